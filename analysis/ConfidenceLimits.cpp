@@ -1,0 +1,195 @@
+#include "analysis/ConfidenceLimits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "checks/Messages.h"
+#include "distrib/distrib.h"
+
+namespace {
+
+// SimpsonIntegral's relative tolerance and number of stages.
+constexpr double kSimpsonTolerance = 1e-6;
+constexpr std::int32_t kSimpsonStages = 20;
+// Beyond this |x| the normal probability differs from 0 or 1 by less than
+// 1e-340, below the smallest double. Integrating further spreads the 2^19
+// points of the last stage so thinly (x = 1e6 puts them 2 apart) that the
+// rule misses the peak at 0 and returns values above 1.
+constexpr double kNormalIntegrationLimit = 40;
+
+// Tolerance of the non-centrality search: relative to |delta| (absolute
+// below 1). The printed percentages need delta to about 1e-8.
+constexpr long double kNoncentralityTolerance = 1e-11L;
+// Brent's method halves the bracket at least every other step; this is far
+// more steps than a bracket of any width needs.
+constexpr int kMaxSearchSteps = 400;
+
+// Rough inverse of the standard normal distribution (Abramowitz and Stegun
+// 26.2.23, |error| < 4.5e-4): only the starting point of a search.
+long double RoughNormalQuantile(long double p) {
+    if (p <= 0 || p >= 1) return 0;
+    const long double q = p < 0.5L ? p : 1 - p;
+    const long double t = std::sqrt(-2 * std::log(q));
+    const long double z =
+        t - (2.515517L + 0.802853L * t + 0.010328L * t * t) /
+                (1 + 1.432788L * t + 0.189269L * t * t + 0.001308L * t * t * t);
+    return p < 0.5L ? -z : z;
+}
+
+// Brent's method (Brent 1973, "zeroin") for f(a) and f(b) of opposite signs.
+template <class F>
+long double Brent(F&& f, long double a, long double fa, long double b, long double fb) {
+    constexpr long double eps = std::numeric_limits<long double>::epsilon();
+    long double c = a, fc = fa, d = b - a, e = d;
+    for (int step = 0; step < kMaxSearchSteps; ++step) {
+        if ((fb > 0) == (fc > 0)) {
+            c = a;
+            fc = fa;
+            d = e = b - a;
+        }
+        if (std::fabs(fc) < std::fabs(fb)) {
+            a = b; b = c; c = a;
+            fa = fb; fb = fc; fc = fa;
+        }
+        const long double tol = 2 * eps * std::fabs(b) +
+                                0.5L * kNoncentralityTolerance * std::max(1.0L, std::fabs(b));
+        const long double m = 0.5L * (c - b);
+        if (std::fabs(m) <= tol || fb == 0) return b;
+        if (std::fabs(e) >= tol && std::fabs(fa) > std::fabs(fb)) {
+            // Secant or inverse quadratic interpolation.
+            long double p, q, r;
+            const long double s = fb / fa;
+            if (a == c) {
+                p = 2 * m * s;
+                q = 1 - s;
+            } else {
+                q = fa / fc;
+                r = fb / fc;
+                p = s * (2 * m * q * (q - r) - (b - a) * (r - 1));
+                q = (q - 1) * (r - 1) * (s - 1);
+            }
+            if (p > 0) q = -q; else p = -p;
+            if (2 * p < std::min(3 * m * q - std::fabs(tol * q), std::fabs(e * q))) {
+                e = d;
+                d = p / q;
+            } else {
+                d = e = m;
+            }
+        } else {
+            d = e = m;
+        }
+        a = b;
+        fa = fb;
+        b += std::fabs(d) > tol ? d : (m > 0 ? tol : -tol);
+        fb = f(b);
+    }
+    return b;
+}
+
+}  // namespace
+
+// Solves Cdf(d; df, delta) = p for delta. The quantile of the non-central t
+// rises with delta, so d <= Quantile(p) exactly when Cdf(d) <= p: the root is
+// the non-centrality at which d is the p-quantile, found without computing
+// quantiles. The start is the normal approximation of the non-central t,
+// T ~ N(c delta, 1 + d^2 (1 - c^2)) with c = E sqrt(V/df); steps from it grow
+// geometrically until they bracket the root, which Brent's method then
+// narrows to 1e-11 relative.
+long double FindNoncentrality(long double df, long double d, long double p) {
+    CheckArgument(1302, p, 0);
+    CheckArgument(1315, p, 1);
+    tNon_central_t_distribution distribution(df, 1.0L);
+    const auto excess = [&](long double delta) {
+        distribution.SetParameters(df, delta, 0);
+        return distribution.Cdf(d) - p;  // falls as delta rises
+    };
+
+    const long double c = Checked([&] {
+        return std::sqrt(2 / df) *
+               std::exp(numeric::LogGamma((df + 1) / 2) - numeric::LogGamma(df / 2));
+    });
+    const long double spread = std::sqrt(1 + d * d * std::max(0.0L, 1 - c * c));
+    const long double guess = d * c - RoughNormalQuantile(p) * spread;
+
+    long double step = 0.1L * spread;
+    long double a = guess;
+    long double fa = excess(a);
+    if (fa == 0) return a;
+    const long double direction = fa > 0 ? 1 : -1;  // towards the root
+    long double b = a + direction * step;
+    long double fb = excess(b);
+    while ((fb > 0) == (fa > 0) && fb != 0) {
+        a = b;
+        fa = fb;
+        step *= 4;
+        b = a + direction * step;
+        fb = excess(b);
+    }
+    if (fb == 0) return b;
+    return Brent(excess, a, fa, b, fb);
+}
+
+double NormalDensity(double x) { return std::exp(-0.5 * x * x) * 0.39894228; }
+
+double TrapezoidStage(std::int32_t n, double a, double b) {
+    static double estimate = 0;
+    static std::int32_t points = 1;
+    if (n == 1) {
+        estimate = (NormalDensity(a) + NormalDensity(b)) * ((b - a) * 0.5);
+        points = 1;
+    } else {
+        if (points > std::numeric_limits<std::int32_t>::max() / 2) {
+            throw EMathError(EMathError::Kind::Overflow);
+        }
+        const double h = (b - a) / points;
+        double x = a + 0.5 * h;
+        double sum = 0;
+        for (std::int32_t i = 0; i < points; ++i) {
+            sum += NormalDensity(x);
+            x += h;
+        }
+        estimate = (estimate + (b - a) * sum / points) * 0.5;
+        points *= 2;
+    }
+    return estimate;
+}
+
+double SimpsonIntegral(double a, double b) {
+    double previousT = 0, previousS = 0, s = 0;
+    for (std::int32_t j = 1; j <= kSimpsonStages; ++j) {
+        const double t = TrapezoidStage(j, a, b);
+        if (j >= 2) {
+            s = (4 * t - previousT) / 3;
+            if (j >= 3 && j <= kSimpsonStages - 1 &&
+                std::fabs(s - previousS) < kSimpsonTolerance * std::fabs(previousS)) {
+                return s;
+            }
+            previousS = s;
+        }
+        previousT = t;
+    }
+    ShowWarning("Too many steps");
+    return s;
+}
+
+double NormalProbability(double x) {
+    const double limited = std::clamp(x, -kNormalIntegrationLimit, kNormalIntegrationLimit);
+    return SimpsonIntegral(0, limited) + 0.5;
+}
+
+AbnormalityLimits ConfidenceLimits(double ControlMean, double ControlSD, std::int32_t ControlN,
+                                   double SubjectScore) {
+    FloatingPointScope scope;
+    const double rootN = std::sqrt(static_cast<double>(ControlN));
+    const double d = rootN * ((SubjectScore - ControlMean) / ControlSD);
+    scope.Check(d);
+    AbnormalityLimits limits;
+    limits.LowerNoncentrality = static_cast<double>(FindNoncentrality(ControlN - 1.0L, d, 0.975L));
+    limits.UpperNoncentrality = static_cast<double>(FindNoncentrality(ControlN - 1.0L, d, 0.025L));
+    limits.Upper = NormalProbability(limits.UpperNoncentrality / rootN) * 100;
+    limits.Lower = NormalProbability(limits.LowerNoncentrality / rootN) * 100;
+    scope.Check(limits.Upper + limits.Lower);
+    return limits;
+}

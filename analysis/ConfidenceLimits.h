@@ -1,0 +1,40 @@
+#pragma once
+// 95% confidence limits on the percentage of the control population that
+// would score below the subject. The observed value d = sqrt(N) (score -
+// mean) / SD is taken as a draw of a non-central t with N - 1 degrees of
+// freedom; the non-centralities that put d at its 97.5th and 2.5th
+// percentiles, divided by sqrt(N), become percentages through the standard
+// normal distribution.
+
+#include <cstdint>
+
+// The non-centrality delta at which the p-quantile of the non-central t with
+// df degrees of freedom equals d, that is Cdf(d; df, delta) = p. Raises
+// EArgumentError for df <= 0, p outside [0, 1], or a root whose magnitude
+// reaches 2147483647.
+long double FindNoncentrality(long double df, long double d, long double p);
+
+// exp(-x^2/2) times 1/sqrt(2 pi) rounded to eight decimals.
+double NormalDensity(double x);
+// Stage n of the extended trapezoidal rule for NormalDensity over [a, b]:
+// stage 1 uses the two ends, each later stage the midpoints of the previous
+// one. Calls for one integral come in the order n = 1, 2, 3, ... with the
+// same a and b; the rule keeps its estimate between them.
+double TrapezoidStage(std::int32_t n, double a, double b);
+// Simpson's rule from successive trapezoid stages, to a relative change
+// below 1e-6; after 20 stages it warns "Too many steps" and returns the last
+// value.
+double SimpsonIntegral(double a, double b);
+// Phi(x), the standard normal probability, by SimpsonIntegral(0, x) + 0.5.
+double NormalProbability(double x);
+
+struct AbnormalityLimits {
+    double Lower = 0;  // percent
+    double Upper = 0;  // percent
+    double LowerNoncentrality = 0;
+    double UpperNoncentrality = 0;
+};
+
+// The confidence-limit stage of an analysis, from the four inputs.
+AbnormalityLimits ConfidenceLimits(double ControlMean, double ControlSD, std::int32_t ControlN,
+                                   double SubjectScore);

@@ -1,0 +1,24 @@
+#pragma once
+// Modified t-test for a single case against a small control sample known only
+// by its mean, standard deviation and size (the control sample is treated as
+// a sample, not as a population).
+
+#include <cstdint>
+
+struct SingleCaseResult {
+    double TValue = 0;
+    std::int32_t DegreesOfFreedom = 0;  // ControlN - 1
+    double OneTailedP = 0;              // upper tail beyond |t|
+    double TwoTailedP = 0;              // twice OneTailedP
+    double PercentBelow = 0;            // 100 P(T < t): population scoring below the subject
+};
+
+// Needs ControlSD > 0 and ControlN >= 3, which the worksheet's checks make
+// sure of. A control size below 2 raises std::invalid_argument; a
+// floating-point fault (a zero standard deviation) raises EMathError.
+SingleCaseResult SingleCaseTest(double ControlMean, double ControlSD, std::int32_t ControlN,
+                                double SubjectScore);
+
+// P(T <= x) for Student's t with n >= 1 degrees of freedom, by the closed-form
+// series for whole n (separate for odd and even n). n < 1 raises EMathError.
+double StudentTProbability(std::int32_t n, double x);

@@ -1,0 +1,35 @@
+#pragma once
+// The library's two error types: a parameter or argument outside what an
+// operation accepts (EArgumentError, selected by a message identifier), and an
+// invalid operation, division by zero or overflow met while computing
+// (EMathError). Underflow is not an error: it gives zero.
+
+#include <stdexcept>
+#include <string>
+
+class EArgumentError : public std::runtime_error {
+public:
+    EArgumentError(int identifier, const std::string& message)
+        : std::runtime_error(message), identifier_(identifier) {}
+
+    // The message identifier that selected the text (1301..1363).
+    int Identifier() const noexcept { return identifier_; }
+
+private:
+    int identifier_;
+};
+
+class EMathError : public std::runtime_error {
+public:
+    enum class Kind { InvalidOperation, DivisionByZero, Overflow };
+
+    explicit EMathError(Kind kind);
+
+    Kind kind() const noexcept { return kind_; }
+
+private:
+    Kind kind_;
+};
+
+// The text of a message identifier; empty for identifiers without one.
+std::string ArgumentMessageText(int identifier);

@@ -1,0 +1,47 @@
+#pragma once
+// Floating-point faults as exceptions.
+//
+// The hardware keeps sticky flags for invalid operations, divisions by zero and
+// overflows instead of trapping. A FloatingPointScope clears them on entry;
+// Check() raises EMathError when one of the three was set inside the scope; the
+// destructor puts back the flags that were set before the scope, so scopes nest
+// (an outer scope still sees nothing that an inner one has already handled).
+// Underflow and inexact results are ignored.
+
+#include <cfenv>
+
+class FloatingPointScope {
+public:
+    FloatingPointScope() noexcept;
+    ~FloatingPointScope();
+    FloatingPointScope(const FloatingPointScope&) = delete;
+    FloatingPointScope& operator=(const FloatingPointScope&) = delete;
+
+    // True when a fault has been flagged since the scope began. The value is
+    // passed in so that the computation producing it is complete before the
+    // flags are read (the function is not inline).
+    bool Faulted(long double value) const noexcept;
+
+    // Raises EMathError for a flagged fault, naming the first of invalid
+    // operation, division by zero, overflow; otherwise returns value.
+    long double Check(long double value);
+
+    // Forgets the faults flagged so far in this scope.
+    void Clear() noexcept;
+
+private:
+    std::fexcept_t saved_;
+};
+
+// Runs f() and raises EMathError if it flagged a fault.
+template <class F>
+auto Checked(F&& f) {
+    FloatingPointScope scope;
+    auto result = f();
+    scope.Check(static_cast<long double>(result));
+    return result;
+}
+
+// Raises the EMathError that matches the flags now set (invalid operation
+// when none is set): for loops that meet a non-finite value and must stop.
+[[noreturn]] void RaiseMathFault();

@@ -1,0 +1,83 @@
+#include "distrib/tDistribution.h"
+
+#include <cmath>
+
+#include "distrib/FloatingPoint.h"
+#include "distrib/NumericHelpers.h"
+
+void tDistribution::DeclareParameter(int i, long double lowerBound, long double upperBound) {
+    tParameter& parameter = Parameters[i - 1];
+    parameter.IsInteger = false;
+    parameter.LowerBound = lowerBound;
+    parameter.UpperBound = upperBound;
+}
+
+bool tDistribution::SetParameters(long double p1, long double p2, long double p3) {
+    Parameters[0].Value = p1;
+    Parameters[1].Value = p2;
+    Parameters[2].Value = p3;
+    for (int i = 1; i <= ParameterCount; ++i) CheckParameter(i);
+    SupportLow = -kUnbounded;
+    SupportHigh = kUnbounded;
+    return true;
+}
+
+bool tDistribution::CheckParameter(int i) const {
+    const tParameter& parameter = Parameters[i - 1];
+    const long double v = parameter.Value;
+    if (!parameter.IsInteger) {
+        CheckArgument(1297 + 4 * i, v, parameter.LowerBound);
+        CheckArgument(1303, v, parameter.UpperBound);
+    } else {
+        // The lower bound of a whole-number parameter is enforced like that
+        // of a real one (no class here declares such a parameter).
+        CheckArgument(1297 + 4 * i, v, parameter.LowerBound);
+        CheckArgument(1299 + 4 * i, v, parameter.UpperBound);
+        Require(IsWhole(v), 1300 + 4 * i);
+    }
+    return true;
+}
+
+bool tDistribution::InSupport(long double x) const { return SupportLow <= x && x <= SupportHigh; }
+
+long double tDistribution::Density(long double) const { return 0; }
+
+long double tDistribution::PointProbability(long double) const { return 0; }
+
+long double tDistribution::Cdf(long double x) const {
+    if (x < SupportLow) return 0;
+    if (x >= SupportHigh) return 1;
+    return IntervalProbability(SupportLow, x);
+}
+
+long double tDistribution::IntervalProbability(long double a, long double b) const {
+    return Checked([&] {
+        long double lo = a < SupportLow ? SupportLow : a;
+        long double hi = b > SupportHigh ? SupportHigh : b;
+        long double r;
+        if (hi >= kUnbounded) {
+            r = 1 - Cdf(lo) + PointProbability(lo);
+        } else if (lo <= -kUnbounded) {
+            r = Cdf(hi);
+        } else {
+            r = Cdf(hi) - Cdf(lo) + PointProbability(lo);
+        }
+        if (r < 0) return 0.0L;
+        if (r > 1) return 1.0L;
+        return r;
+    });
+}
+
+bool tDistribution::MeanExists() const { return true; }
+
+bool tDistribution::VarianceExists() const { return true; }
+
+long double tDistribution::StdDev() const {
+    Require(VarianceExists(), 1363);
+    return Checked([&] { return std::sqrt(Variance()); });
+}
+
+long double tDistribution::RandomValue() const {
+    const long double u = RandomUniform();
+    return Quantile(u);
+}

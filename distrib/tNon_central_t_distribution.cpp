@@ -1,0 +1,271 @@
+#include "distrib/tNon_central_t_distribution.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "distrib/FloatingPoint.h"
+#include "distrib/NumericHelpers.h"
+
+// Cdf and Density: the series of Lenth's algorithm AS 243 (Applied Statistics
+// 38, 1989), for delta >= 0 after reflecting on the sign of delta:
+//
+//   F(t) = Phi(-d) + 1/2 sum_j [ s p_j I_y(j+1/2, h) + (d/sqrt 2) q_j I_y(j+1, h) ]
+//
+// with lambda = d^2/2, h = nu/2, y = t^2/(t^2+nu), s the sign of t, Poisson
+// weights p_j = e^-lambda lambda^j / j! and q_j = e^-lambda lambda^j /
+// Gamma(j+3/2). The sum starts at the mode of the weights, goes back a fixed
+// 8 sqrt(lambda) terms, then forward until the remaining weight times the
+// beta function falls below 2.5e-12. Each term comes from the previous one by
+// recurrences; the incomplete beta function is evaluated twice per call, the
+// incomplete gamma function once, log-gamma only for the start terms.
+// Accuracy against 30-digit values: better than 1e-9 absolute for |delta| up
+// to the series limit (the floor is the 2e-10 error of LogGamma).
+//
+// Start terms such as Gamma(k+1/2+h) / (Gamma(k+3/2) Gamma(h)) y^(k+1/2)
+// (1-y)^h have factors that overflow extended reals for large samples (nu =
+// 9999, delta = 300) although their product is small: they are summed as
+// logarithms before the one exponential.
+//
+// Beyond |delta| = kSeriesDeltaLimit (lambda = 5e7, some 10^5 terms a call)
+// the series is replaced by a closed form: the chi variable W = sqrt(V/nu)
+// by Wilson-Hilferty, (W^2)^(1/3) ~ N(1 - 2/(9 nu), 2/(9 nu)), and Z entering
+// to first order in Z/delta, which gives F(t) = Phi(r) with r below. Its error
+// is at most a few thousandths for small nu and shrinks as nu grows; for
+// every sample size up to 999999 such a delta lies more than ten standard
+// errors from the mean, where the report's percentages print as 0.00 or
+// 100.00 whatever that error. It also keeps the 32-bit indices of the series
+// (lambda below 2^31) far from overflow.
+
+namespace {
+
+constexpr long double kLn2 = std::numbers::ln2_v<long double>;
+// Terms summed below the mode, in standard deviations of the Poisson weights.
+constexpr long double kBackwardSpread = 8;
+// Forward pass stops when the remaining weight times I_y is below this.
+constexpr long double kCdfForwardBound = 2.5e-12L;
+
+
+
+struct LargeDelta {
+    long double r;      // F(t) = Phi(r)
+    long double drdt;   // f(t) = phi(r) dr/dt
+};
+
+// The closed form for d > kSeriesDeltaLimit and t > 0; for t <= 0 the
+// probability is below Phi(-d) = 0 in extended precision.
+LargeDelta LargeDeltaArgument(long double t, long double d, long double nu) {
+    const long double muU = 1 - 2 / (9 * nu);
+    const long double sigmaU = std::sqrt(2 / (9 * nu));
+    const long double g = std::cbrt((d / t) * (d / t));  // ((d/t)^2)^(1/3)
+    const long double a = (muU - g) / sigmaU;
+    const long double b = -(2.0L / 3) * g / (d * sigmaU);
+    const long double da = (2.0L / 3) * g / (t * sigmaU);
+    const long double db = -(2.0L / 3) * b / t;
+    const long double q = 1 + b * b;
+    return {a / std::sqrt(q), (da * q - a * b * db) / (q * std::sqrt(q))};
+}
+
+long double NormalCdf(long double r) { return std::erfc(-r / std::numbers::sqrt2_v<long double>) / 2; }
+
+long double NormalDensityOf(long double r) {
+    return std::exp(-r * r / 2) / std::sqrt(2 * std::numbers::pi_v<long double>);
+}
+
+// Lower and start indices of the series: the mode of the Poisson weights,
+// and 8 standard deviations below it, both at least 0.
+struct SeriesRange {
+    std::int32_t lo;
+    std::int32_t k;
+};
+
+SeriesRange Range(long double lambda) {
+    std::int32_t lo = FloorToInteger(lambda - kBackwardSpread * std::sqrt(lambda));
+    if (lo < 0) lo = 0;
+    std::int32_t k = static_cast<std::int32_t>(std::nearbyint(lambda));
+    if (k < lo) k = lo;
+    return {lo, k};
+}
+
+}  // namespace
+
+tNon_central_t_distribution::tNon_central_t_distribution(long double nu, long double delta) {
+    ParameterCount = 2;
+    DeclareParameter(1, 0, kUnbounded);
+    DeclareParameter(2, -kUnbounded, kUnbounded);
+    central_ = std::make_unique<tT_distribution>(nu);
+    SetParameters(nu, delta, 0);
+}
+
+tNon_central_t_distribution::~tNon_central_t_distribution() { central_.reset(); }
+
+bool tNon_central_t_distribution::SetParameters(long double p1, long double p2, long double p3) {
+    const bool result = tDistribution::SetParameters(p1, p2, p3);
+    nu_ = p1;
+    delta_ = p2;
+    central_->SetParameters(nu_, 0, 0);
+    return result;
+}
+
+long double tNon_central_t_distribution::Cdf(long double t) const {
+    if (SameValue(delta_, 0)) return central_->Cdf(t);
+    if (!InSupport(t)) return tDistribution::Cdf(t);
+    return Checked([&] {
+        const bool reflected = delta_ < 0;
+        const long double x = reflected ? -t : t;
+        const long double d = reflected ? -delta_ : delta_;
+        long double s;
+        if (d > kSeriesDeltaLimit) {
+            s = x > 0 ? NormalCdf(LargeDeltaArgument(x, d, nu_).r) : 0.0L;
+        } else {
+            s = SeriesCdf(x, d);
+        }
+        return reflected ? 1 - s : s;
+    });
+}
+
+long double tNon_central_t_distribution::SeriesCdf(long double t, long double d) const {
+    const long double lambda = d * d / 2;
+    const auto [lo, k] = Range(lambda);
+    const long double h = nu_ / 2;
+    const long double t2 = t * t;
+    const long double y = t2 / (t2 + nu_);
+    const long double sign = t >= 0 ? 1 : -1;
+
+    const long double lnLambda = std::log(lambda);
+    const long double lnGammaH = numeric::LogGamma(h);
+    long double p0 = 0.5L * std::exp(k * lnLambda - lambda - numeric::LogGamma(k + 1.0L));
+    long double q0 = 0.5L * d * std::exp(k * lnLambda - lambda - kLn2 / 2 - numeric::LogGamma(k + 1.5L));
+    long double bp0 = IncompleteBeta(y, k + 0.5L, h);
+    long double bq0 = IncompleteBeta(y, k + 1.0L, h);
+    long double gp0 = 0, gq0 = 0;
+    if (y > 0) {
+        // ln y and ln(1 - y), the latter from nu / (t^2 + nu) to keep its
+        // precision when y is close to 1.
+        const long double lnY = std::log(t2) - std::log(t2 + nu_);
+        const long double ln1mY = std::log(nu_) - std::log(t2 + nu_);
+        gp0 = std::exp(numeric::LogGamma(k + 0.5L + h) - numeric::LogGamma(k + 1.5L) - lnGammaH + (k + 0.5L) * lnY + h * ln1mY);
+        gq0 = std::exp(numeric::LogGamma(k + 1.0L + h) - numeric::LogGamma(k + 2.0L) - lnGammaH + (k + 1.0L) * lnY + h * ln1mY);
+    }
+    long double r = 0.5L - p0;
+    long double sum = 0.5L * (1 - numeric::IncompleteGamma(lambda, 0.5L)) + sign * p0 * bp0 + q0 * bq0;
+
+    // Backward from the mode: weights and beta functions of lower indices.
+    {
+        long double p = p0, q = q0, bp = bp0, bq = bq0, gp = gp0, gq = gq0;
+        for (std::int32_t j = k - 1; j >= lo; --j) {
+            p = p * (j + 1) / lambda;
+            q = q * (j + 1.5L) / lambda;
+            r -= p;
+            if (y > 0) {
+                gp = gp * (j + 1.5L) / ((j + 0.5L + h) * y);
+                gq = gq * (j + 2.0L) / ((j + 1.0L + h) * y);
+            }
+            bp += gp;
+            bq += gq;
+            sum += sign * p * bp + q * bq;
+        }
+    }
+
+    // Forward from the mode until the remaining weight is negligible.
+    long double p = p0, q = q0, bp = bp0, bq = bq0, gp = gp0, gq = gq0;
+    for (std::int32_t j = k + 1;; ++j) {
+        p = p * lambda / j;
+        q = q * lambda / (j + 0.5L);
+        r -= p;
+        bp -= gp;
+        bq -= gq;
+        sum += sign * p * bp + q * bq;
+        gp = gp * y * (j - 0.5L + h) / (j + 0.5L);
+        gq = gq * y * (j + h) / (j + 1.0L);
+        if (r * (bp - gp) < kCdfForwardBound) break;
+        if (!std::isfinite(sum)) RaiseMathFault();
+    }
+    return sum;
+}
+
+long double tNon_central_t_distribution::Density(long double t) const {
+    if (SameValue(delta_, 0)) return central_->Density(t);
+    if (!InSupport(t)) return 0;
+    return Checked([&] {
+        const bool reflected = delta_ < 0;
+        const long double x = reflected ? -t : t;
+        const long double d = reflected ? -delta_ : delta_;
+        if (d > kSeriesDeltaLimit) {
+            if (x <= 0) return 0.0L;
+            const LargeDelta z = LargeDeltaArgument(x, d, nu_);
+            return NormalDensityOf(z.r) * z.drdt;
+        }
+        return SeriesDensity(x, d);
+    });
+}
+
+long double tNon_central_t_distribution::SeriesDensity(long double t, long double d) const {
+    const long double lambda = d * d / 2;
+    auto [lo, k] = Range(lambda);
+    if (t == 0) k = 0;
+    const long double h = nu_ / 2;
+    const long double t2 = t * t;
+    const long double sign = t >= 0 ? 1 : -1;
+
+    const long double lnLambda = std::log(lambda);
+    const long double lnGammaH = numeric::LogGamma(h);
+    const long double lnGammaHalf = std::log(std::numbers::pi_v<long double>) / 2;
+
+    long double p0 = std::exp(k * lnLambda - lambda - numeric::LogGamma(k + 1.0L));
+    long double q0 = d * std::exp(k * lnLambda - lambda - kLn2 / 2 - numeric::LogGamma(k + 1.5L));
+    // Half the t-derivatives of I_y(k+1/2, h) and I_y(k+1, h).
+    long double a0, b0;
+    if (t != 0) {
+        const long double lnY = std::log(t2) - std::log(t2 + nu_);
+        const long double ln1mY = std::log(nu_) - std::log(t2 + nu_);
+        const long double dydt = nu_ * t / ((t2 + nu_) * (t2 + nu_));
+        a0 = std::exp(numeric::LogGamma(k + 0.5L + h) - numeric::LogGamma(k + 0.5L) - lnGammaH + (k - 0.5L) * lnY + (h - 1) * ln1mY) * dydt;
+        b0 = std::exp(numeric::LogGamma(k + 1.0L + h) - numeric::LogGamma(k + 1.0L) - lnGammaH + k * lnY + (h - 1) * ln1mY) * dydt;
+    } else {
+        a0 = k == 0 ? std::exp(numeric::LogGamma(h + 0.5L) - lnGammaHalf - lnGammaH - std::log(nu_) / 2) : 0;
+        b0 = 0;
+    }
+    long double sum = sign * p0 * a0 + q0 * b0;
+
+    const long double up = t2 / (t2 + nu_);
+    {
+        const long double down = (t2 + nu_) / t2;
+        long double p = p0, q = q0, a = a0, b = b0;
+        for (std::int32_t j = k - 1; j >= lo; --j) {
+            p = p * (j + 1) / lambda;
+            q = q * (j + 1.5L) / lambda;
+            if (t != 0) {
+                a = a * down * (j + 0.5L) / (j + 0.5L + h);
+                b = b * down * (j + 1.0L) / (j + 1.0L + h);
+            }
+            sum += sign * p * a + q * b;
+        }
+    }
+
+    long double p = p0, q = q0, a = a0, b = b0;
+    for (std::int32_t j = k + 1;; ++j) {
+        p = p * lambda / j;
+        q = q * lambda / (j + 0.5L);
+        a = a * up * (j - 0.5L + h) / (j - 0.5L);
+        b = b * up * (j + h) / j;
+        sum += sign * p * a + q * b;
+        if (std::fabs(q * b) < kTolerance) break;
+        if (!std::isfinite(sum)) RaiseMathFault();
+    }
+    return sum;
+}
+
+bool tNon_central_t_distribution::MeanExists() const { return nu_ > 1; }
+
+bool tNon_central_t_distribution::VarianceExists() const { return nu_ > 2; }
+
+long double tNon_central_t_distribution::Mean() const {
+    return Checked([&] {
+        return delta_ * std::sqrt(nu_ / 2) * std::exp(numeric::LogGamma((nu_ - 1) / 2) - numeric::LogGamma(nu_ / 2));
+    });
+}
+
+long double tNon_central_t_distribution::Variance() const {
+    const long double m = Mean();
+    return Checked([&] { return (delta_ * delta_ + 1) * nu_ / (nu_ - 2) - m * m; });
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+#include "distrib/tContinuous_distribution.h"
+#include "distrib/tT_distribution.h"
+
+// Non-central Student t distribution: the law of (Z + delta) / sqrt(V / nu)
+// with Z standard normal and V chi-square with nu degrees of freedom.
+// Parameter 1 is nu (real, > 0), parameter 2 the non-centrality delta.
+class tNon_central_t_distribution : public tContinuous_distribution {
+public:
+    tNon_central_t_distribution(long double nu, long double delta);
+    ~tNon_central_t_distribution() override;
+
+    bool SetParameters(long double p1, long double p2, long double p3) override;
+    long double Density(long double t) const override;
+    long double Cdf(long double t) const override;
+    bool MeanExists() const override;
+    bool VarianceExists() const override;
+    long double Mean() const override;
+    long double Variance() const override;
+
+    long double Nu() const { return nu_; }
+    long double Delta() const { return delta_; }
+
+    // Up to this |delta| Cdf and Density sum the Poisson-weighted series;
+    // beyond it they use a closed-form large-delta approximation (see the
+    // .cpp file) whose error cannot reach a printed percentage.
+    static constexpr long double kSeriesDeltaLimit = 10000;
+
+private:
+    long double SeriesCdf(long double t, long double d) const;
+    long double SeriesDensity(long double t, long double d) const;
+
+    long double nu_ = 0;
+    long double delta_ = 0;
+    std::unique_ptr<tT_distribution> central_;  // same nu; used when delta is 0
+};
