@@ -5,7 +5,7 @@
 #include <limits>
 #include <utility>
 
-#include "checks/Messages.h"
+#include "analysis/Messages.h"
 #include "distrib/distrib.h"
 
 namespace {

@@ -128,7 +128,10 @@ long double LogGamma(long double x) {
 }
 
 long double GammaSeries(long double x, long double a) {
-    if (SameValue(x, 0)) return 0;
+    // Only x = 0 itself gives 0: near 0, P(a, x) behaves like x^a / Gamma(a+1),
+    // which for the shape 1/2 of the normal distribution is still 2.5e-6 at
+    // x = 5e-12 (the normal Cdf within 3e-6 of its centre).
+    if (x == 0) return 0;
     long double ap = a;
     long double del = 1 / a;
     long double sum = del;

@@ -1,5 +1,6 @@
 #include "distrib/tNon_central_t_distribution.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -177,7 +178,17 @@ long double tNon_central_t_distribution::SeriesCdf(long double t, long double d)
         sum += sign * p * bp + q * bq;
         gp = gp * y * (j - 0.5L + h) / (j + 0.5L);
         gq = gq * y * (j + h) / (j + 1.0L);
-        if (r * (bp - gp) < kCdfForwardBound) break;
+        // r is one half minus the weights summed so far, and reaches zero
+        // only if the weights sum to one; they do not quite: LogGamma's 2e-10
+        // error is in every weight, and for lambda in the millions the start
+        // weight's exponent (near 1e9) loses 1e-11 to rounding. Where y is
+        // close to 1 (nu = 2, delta = 1e4, t = 3e4) I_y then needs 10^9 terms
+        // to decay before the bound is met. Past the mode the weights fall
+        // faster than a geometric series of ratio lambda/(j+1), which bounds
+        // what is left by p (j+1)/(j+1-lambda) whatever r says.
+        long double remaining = r;
+        if (j + 1 > lambda) remaining = std::min(r, p * (j + 1) / (j + 1 - lambda));
+        if (remaining * (bp - gp) < kCdfForwardBound) break;
         if (!std::isfinite(sum)) RaiseMathFault();
     }
     return sum;

@@ -1,4 +1,4 @@
-#include "checks/Messages.h"
+#include "analysis/Messages.h"
 
 namespace {
 MessageSink* g_sink = nullptr;

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "analysis/ConfidenceLimits.h"
+#include "analysis/Messages.h"
+#include "distrib/distrib.h"
+#include "tests/ReferenceTables.h"
+
+namespace {
+
+std::string Printed(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%1.2f", value);
+    return text;
+}
+
+TEST(ConfidenceLimits, PrintLikeTheExactValues) {
+    MessageRecorder recorder;
+    ScopedMessageSink sink(recorder);
+    const auto cases = ReadSingleCaseReference();
+    ASSERT_GE(cases.size(), 10u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const AbnormalityLimits limits = ConfidenceLimits(c.mean, c.sd, c.n, c.score);
+        EXPECT_EQ(Printed(limits.Lower), Printed(c.lower));
+        EXPECT_EQ(Printed(limits.Upper), Printed(c.upper));
+        EXPECT_NEAR(limits.LowerNoncentrality, c.deltaL, 1e-7 * std::max(1.0, std::fabs(c.deltaL)));
+        EXPECT_NEAR(limits.UpperNoncentrality, c.deltaU, 1e-7 * std::max(1.0, std::fabs(c.deltaU)));
+        EXPECT_NEAR(limits.Lower, c.lower, 1e-5);
+        EXPECT_NEAR(limits.Upper, c.upper, 1e-5);
+    }
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
+TEST(ConfidenceLimits, MirroredScoresAddUpToAHundredCrosswise) {
+    const AbnormalityLimits above = ConfidenceLimits(50, 10, 10, 65);
+    const AbnormalityLimits below = ConfidenceLimits(50, 10, 10, 35);
+    EXPECT_NEAR(above.Lower + below.Upper, 100, 1e-6);
+    EXPECT_NEAR(above.Upper + below.Lower, 100, 1e-6);
+}
+
+TEST(ConfidenceLimits, LargeNormativeSample) {
+    // N = 10000, a score 3 SD above the mean: delta near 300, where the
+    // series' start terms overflow unless summed as logarithms. Exact values
+    // from a 30-digit root search (mpmath).
+    const AbnormalityLimits limits = ConfidenceLimits(0, 1, 10000, 3);
+    EXPECT_NEAR(limits.LowerNoncentrality, 295.401657794663, 1e-7);
+    EXPECT_NEAR(limits.UpperNoncentrality, 304.594967058003, 1e-7);
+    EXPECT_EQ(Printed(limits.Lower), "99.84");  // 99.8431664223199
+    EXPECT_EQ(Printed(limits.Upper), "99.88");  // 99.8840266714178
+}
+
+TEST(ConfidenceLimits, ExtremeInputsEndWithSaturatedLimitsOrAClearError) {
+    struct Case { double mean, sd; std::int32_t n; double score; const char* lower; const char* upper; };
+    const Case cases[] = {
+        {0, 0.001, 999999, 3, "100.00", "100.00"},     // d = 3e6: beyond the series
+        {0, 0.001, 999999, -3, "0.00", "0.00"},
+        {0, 1, 999999, 3.5, "99.98", "99.98"},         // delta near 3500: 99.9762763, 99.9771895
+        {0, 0.001, 3, 100, "100.00", "100.00"},        // nu = 2, d = 1.7e5
+        {0, 0.01, 3, 1, "100.00", "100.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.score);
+        const AbnormalityLimits limits = ConfidenceLimits(c.mean, c.sd, c.n, c.score);
+        EXPECT_EQ(Printed(limits.Lower), c.lower);
+        EXPECT_EQ(Printed(limits.Upper), c.upper);
+    }
+    // d near 1e12: the non-centrality would pass the library's bound.
+    EXPECT_THROW(ConfidenceLimits(-99999, 0.001, 999999, 999999), EArgumentError);
+}
+
+TEST(FindNoncentrality, CentralQuantileGivesZero) {
+    // d is the 0.975 quantile of Student's t with 10 df.
+    EXPECT_NEAR(static_cast<double>(FindNoncentrality(10, 2.228138851986274L, 0.975L)), 0, 1e-8);
+}
+
+TEST(FindNoncentrality, PutsDAtTheRequestedQuantile) {
+    struct Case { long double df, d, p; };
+    const Case cases[] = {{9, 4.7434L, 0.975L}, {9, 4.7434L, 0.025L}, {2, -3.4641L, 0.975L},
+                          {249, -31.5L, 0.5L}, {1999, 134.1L, 0.025L}, {0.5L, 2, 0.3L}};
+    for (const auto& c : cases) {
+        const long double delta = FindNoncentrality(c.df, c.d, c.p);
+        tNon_central_t_distribution distribution(c.df, delta);
+        EXPECT_NEAR(static_cast<double>(distribution.Cdf(c.d)), static_cast<double>(c.p), 1e-11);
+        EXPECT_NEAR(static_cast<double>(distribution.Quantile(c.p)), static_cast<double>(c.d), 1e-8);
+    }
+}
+
+TEST(FindNoncentrality, RefusesWhatTheDistributionRefuses) {
+    EXPECT_THROW(FindNoncentrality(0, 1, 0.5L), EArgumentError);
+    EXPECT_THROW(FindNoncentrality(9, 1, 1.5L), EArgumentError);
+    EXPECT_THROW(FindNoncentrality(9, 1, -0.5L), EArgumentError);
+    EXPECT_THROW(FindNoncentrality(9, 1e10L, 0.5L), EArgumentError);
+}
+
+TEST(NormalProbability, IsPhiToTheIntegrationTolerance) {
+    MessageRecorder recorder;
+    ScopedMessageSink sink(recorder);
+    for (double x : {-8.0, -3.0, -1.959964, -0.5, 0.001, 0.3, 1.0, 1.959964, 2.5, 5.0, 10.68, 39.0}) {
+        const double phi = 0.5 * std::erfc(-x / std::sqrt(2.0));
+        // Simpson's rule stops on a relative change below 1e-6, which leaves
+        // errors of a few times 1e-8.
+        EXPECT_NEAR(NormalProbability(x), phi, 1e-7) << x;
+        EXPECT_NEAR(NormalProbability(-x), 1 - NormalProbability(x), 1e-12) << x;
+    }
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
+TEST(NormalProbability, FarArgumentsGiveZeroOrOne) {
+    // The 2^19 points of the last stage cannot see the peak at 0 once the
+    // interval reaches millions; the integral is cut where Phi is 0 or 1.
+    for (double x : {41.0, 1e3, 1e6, 1.2e9}) {
+        EXPECT_NEAR(NormalProbability(x), 1, 1e-8) << x;
+        EXPECT_NEAR(NormalProbability(-x), 0, 1e-8) << x;
+        EXPECT_LE(NormalProbability(x), 1 + 1e-12);
+        EXPECT_GE(NormalProbability(-x), -1e-12);
+    }
+}
+
+TEST(NormalProbability, AtZeroRunsAllStagesAndWarns) {
+    MessageRecorder recorder;
+    ScopedMessageSink sink(recorder);
+    EXPECT_EQ(NormalProbability(0), 0.5);
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0], (MessageRecorder::Message{MessageRecorder::Kind::Warning, "Too many steps"}));
+}
+
+TEST(TrapezoidStage, RefinesTowardsTheIntegral) {
+    const double exact = 0.5 * std::erf(1 / std::sqrt(2.0));
+    double previousError = 1;
+    for (int n = 1; n <= 8; ++n) {
+        const double error = std::fabs(TrapezoidStage(n, 0, 1) - exact);
+        EXPECT_LT(error, previousError) << n;
+        previousError = error;
+    }
+    EXPECT_LT(previousError, 1e-5);
+    EXPECT_NEAR(TrapezoidStage(1, 0, 2), (NormalDensity(0) + NormalDensity(2)), 1e-15);
+}
+
+TEST(SimpsonIntegral, IsNegativeForReversedEnds) {
+    EXPECT_NEAR(SimpsonIntegral(1, 0), -SimpsonIntegral(0, 1), 1e-12);
+    EXPECT_NEAR(SimpsonIntegral(0, 1), 0.5 * std::erf(1 / std::sqrt(2.0)), 1e-8);
+}
+
+TEST(NormalDensity, UsesTheEightDecimalConstant) {
+    EXPECT_EQ(NormalDensity(0), 0.39894228);
+    EXPECT_NEAR(NormalDensity(1), std::exp(-0.5) * 0.39894228, 1e-17);
+}
+
+}  // namespace

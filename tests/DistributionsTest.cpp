@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <string>
+
+#include "distrib/distrib.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+void ExpectArgumentError(const std::function<void()>& action, int id) {
+    try {
+        action();
+        ADD_FAILURE() << "no error, expected " << id;
+    } catch (const EArgumentError& e) {
+        EXPECT_EQ(e.Identifier(), id);
+    }
+}
+
+TEST(NormalDistribution, MomentsDensityAndCdf) {
+    tNormal_distribution normal(10, 4);
+    EXPECT_EQ(normal.Mean(), 10);
+    EXPECT_EQ(normal.Variance(), 4);
+    EXPECT_EQ(normal.StdDev(), 2);
+    EXPECT_NEAR(static_cast<double>(normal.Density(10)), 1 / std::sqrt(8 * kPi), 1e-15);
+    EXPECT_NEAR(static_cast<double>(normal.Cdf(12)), 0.8413447460685429, 1e-11);
+
+    tNormal_distribution standard(0, 1);
+    EXPECT_EQ(standard.Cdf(0), 0.5L);
+    EXPECT_NEAR(static_cast<double>(standard.Density(0)), 0.3989422804014327, 1e-15);
+    EXPECT_NEAR(static_cast<double>(standard.Cdf(-3)), 0.0013498980316300946, 1e-13);
+    // Close to the centre: Phi(1e-6) = 0.5 + 3.989e-7.
+    EXPECT_NEAR(static_cast<double>(standard.Cdf(1e-6L)), 0.5 + 3.989422804014327e-7, 1e-15);
+    EXPECT_EQ(standard.Cdf(65000), 1);
+    EXPECT_EQ(standard.Density(3e9L), 0);
+}
+
+TEST(NormalDistribution, CdfRefusesMoreThanAbout65536StandardDeviations) {
+    tNormal_distribution standard(0, 1);
+    ExpectArgumentError([&] { standard.Cdf(70000); }, 1361);
+}
+
+TEST(NormalDistribution, VarianceMustBePositive) {
+    for (long double variance : {0.0L, -1.0L}) {
+        try {
+            tNormal_distribution normal(0, variance);
+            ADD_FAILURE();
+        } catch (const EArgumentError& e) {
+            EXPECT_EQ(e.Identifier(), 1305);
+            EXPECT_EQ(std::string(e.what()), ArgumentMessageText(1305) + "0");
+        }
+    }
+}
+
+TEST(NormalDistribution, FirstDrawsAfterStart) {
+    ResetRandomUniform();
+    tNormal_distribution standard(0, 1);
+    EXPECT_NEAR(static_cast<double>(standard.RandomValue()), -1.0674340313, 1e-9);
+    EXPECT_NEAR(static_cast<double>(standard.RandomValue()), -1.1479177399, 1e-9);
+}
+
+TEST(GammaDistribution, MomentsDensityAndCdf) {
+    tGamma_distribution gamma(2, 1);
+    EXPECT_EQ(gamma.Mean(), 2);
+    EXPECT_EQ(gamma.Variance(), 2);
+    EXPECT_NEAR(static_cast<double>(gamma.Cdf(1)), 1 - 2 / std::exp(1.0), 1e-11);
+    EXPECT_EQ(gamma.Density(0), 0);
+    EXPECT_NEAR(static_cast<double>(gamma.Density(1)), std::exp(-1.0), 1e-10);  // LogGamma's error
+
+    tGamma_distribution exponential(1, 3);
+    EXPECT_EQ(exponential.Density(0), 3);
+    EXPECT_NEAR(static_cast<double>(exponential.Cdf(0.5L)), 1 - std::exp(-1.5), 1e-11);
+}
+
+TEST(GammaDistribution, ShapeBelowOneLeavesZeroOutOfTheSupport) {
+    tGamma_distribution gamma(0.5L, 1);
+    EXPECT_FALSE(gamma.InSupport(0));
+    EXPECT_EQ(gamma.Density(0), 0);
+    EXPECT_EQ(gamma.Cdf(0), 0);
+    EXPECT_EQ(gamma.Cdf(-1), 0);
+    EXPECT_NEAR(static_cast<double>(gamma.Cdf(2)), std::erf(std::sqrt(2.0)), 1e-11);
+}
+
+TEST(GammaDistribution, LargeShapeUsesWilsonHilferty) {
+    tGamma_distribution gamma(600, 1);
+    EXPECT_NEAR(static_cast<double>(gamma.Cdf(550)), 0.01844, 1e-5);
+    EXPECT_NEAR(static_cast<double>(gamma.Cdf(650)), 0.97728, 1e-5);
+}
+
+TEST(GammaDistribution, ExponentialDrawIsMinusLogOfTheUniform) {
+    ResetRandomUniform();
+    tGamma_distribution exponential(1, 3);
+    EXPECT_NEAR(static_cast<double>(exponential.RandomValue()), 0.216770552951526573, 1e-15);
+}
+
+TEST(StudentT, OneDegreeOfFreedomIsCauchy) {
+    tT_distribution t(1);
+    EXPECT_NEAR(static_cast<double>(t.Cdf(1)), 0.75, 1e-11);
+    EXPECT_NEAR(static_cast<double>(t.Density(0)), 1 / kPi, 1e-10);  // LogGamma's error
+    EXPECT_FALSE(t.MeanExists());
+    ExpectArgumentError([&] { t.Mean(); }, 1362);
+}
+
+TEST(StudentT, MomentsExistFromOneAndTwoDegreesOfFreedom) {
+    tT_distribution t2(2);
+    EXPECT_TRUE(t2.MeanExists());
+    EXPECT_FALSE(t2.VarianceExists());
+    ExpectArgumentError([&] { t2.Variance(); }, 1363);
+    tT_distribution t5(5);
+    EXPECT_EQ(t5.Mean(), 0);
+    EXPECT_NEAR(static_cast<double>(t5.Variance()), 5.0 / 3, 1e-18);
+}
+
+TEST(StudentT, CdfAndQuantile) {
+    struct Case { long double df, x, cdf; };
+    // Values computed independently at 30 digits (mpmath, regularized beta).
+    const Case cases[] = {
+        {2, 1, 0.78867513459481288225L},
+        {2, -2, 0.091751709536136983634L},
+        {4, 1, 0.8130495168499705575L},
+        {7.5L, -0.3L, 0.38616132928438904731L},
+        {10, 2.228138851986274L, 0.975L},
+    };
+    for (const auto& c : cases) {
+        tT_distribution t(c.df);
+        EXPECT_NEAR(static_cast<double>(t.Cdf(c.x)), static_cast<double>(c.cdf), 1e-10)
+            << static_cast<double>(c.df) << " " << static_cast<double>(c.x);
+    }
+    tT_distribution t10(10);
+    EXPECT_NEAR(static_cast<double>(t10.Quantile(0.975L)), 2.228138852, 1e-8);
+}
+
+TEST(StudentT, AboveAThousandDegreesOfFreedomTheCdfIsNormal) {
+    tT_distribution t(2000);
+    EXPECT_NEAR(static_cast<double>(t.Cdf(1.959963985L)), 0.975, 1e-9);
+}
+
+TEST(StudentT, NonPositiveDegreesOfFreedomRaiseFromTheGammaPart) {
+    for (long double df : {0.0L, -3.0L}) {
+        try {
+            tT_distribution t(df);
+            ADD_FAILURE();
+        } catch (const EArgumentError& e) {
+            EXPECT_EQ(e.Identifier(), 1301);
+            EXPECT_EQ(std::string(e.what()), ArgumentMessageText(1301) + "0");
+        }
+    }
+}
+
+TEST(StudentT, GeneratorBoundDoesNotOverflowForLargeSamples) {
+    // sqrt(2 nu) (nu-1)^((nu-1)/4) / (nu+1)^((nu+1)/4): both powers overflow
+    // extended reals near nu = 6000; the bound tends to sqrt(2/e).
+    tT_distribution large(999998);
+    EXPECT_NEAR(static_cast<double>(large.RouLimit), std::sqrt(2 / std::exp(1.0)), 1e-6);
+    tT_distribution ten(10);
+    EXPECT_NEAR(static_cast<double>(ten.RouLimit), std::sqrt(20.0) * std::pow(9.0, 2.25) / std::pow(11.0, 2.75), 1e-15);
+    tT_distribution one(1);
+    EXPECT_EQ(one.RouLimit, 1);
+}
+
+// Random draws of each generator branch, checked against the distribution's
+// own Cdf: the share of draws below the q-quantile must be q.
+TEST(RandomValue, EveryGeneratorFollowsItsDistribution) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<tDistribution>()> make;
+    };
+    const Case cases[] = {
+        {"normal", [] { return std::make_unique<tNormal_distribution>(3, 4); }},
+        {"gamma shape 1", [] { return std::make_unique<tGamma_distribution>(1, 2); }},
+        {"gamma shape 2.5", [] { return std::make_unique<tGamma_distribution>(2.5L, 0.5L); }},
+        {"gamma shape 0.3", [] { return std::make_unique<tGamma_distribution>(0.3L, 1); }},
+        {"t 1", [] { return std::make_unique<tT_distribution>(1); }},
+        {"t 3", [] { return std::make_unique<tT_distribution>(3); }},
+        {"t 7.5", [] { return std::make_unique<tT_distribution>(7.5L); }},
+        {"t 0.5", [] { return std::make_unique<tT_distribution>(0.5L); }},
+        {"non-central t", [] { return std::make_unique<tNon_central_t_distribution>(6, 1.5L); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto distribution = c.make();
+        const long double q25 = distribution->Quantile(0.25L);
+        const long double q50 = distribution->Quantile(0.5L);
+        const long double q90 = distribution->Quantile(0.9L);
+        const int draws = std::string(c.name) == "non-central t" ? 4000 : 40000;
+        int below25 = 0, below50 = 0, below90 = 0;
+        for (int i = 0; i < draws; ++i) {
+            const long double x = distribution->RandomValue();
+            below25 += x < q25;
+            below50 += x < q50;
+            below90 += x < q90;
+        }
+        // Four standard errors of a proportion.
+        const double slack = 4 * std::sqrt(0.25 / draws);
+        EXPECT_NEAR(static_cast<double>(below25) / draws, 0.25, slack);
+        EXPECT_NEAR(static_cast<double>(below50) / draws, 0.50, slack);
+        EXPECT_NEAR(static_cast<double>(below90) / draws, 0.90, slack);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "distrib/distrib.h"
+
+namespace {
+
+TEST(SameValue, IsAnAbsoluteStrictTestAtFiveTimesTenToTheMinusTwelve) {
+    EXPECT_TRUE(SameValue(1, 1 + 4e-12L));
+    EXPECT_FALSE(SameValue(1, 1 + 6e-12L));
+    EXPECT_FALSE(SameValue(0, 5e-12L));
+    EXPECT_TRUE(SameValue(-7, -7));
+}
+
+TEST(IsWhole, AcceptsValuesWithinToleranceOfAnIntegerBelowTheBound) {
+    struct Case { long double x; bool whole; };
+    const Case cases[] = {
+        {3.000000000001L, true}, {2147483647.0L, false}, {-2147483646.0L, true},
+        {2.5L, false},           {0, true},              {-0.4999999L, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsWhole(c.x), c.whole) << static_cast<double>(c.x);
+}
+
+TEST(FloatText, PrintsUpToTwelveDecimalsWithoutTrailingZeros) {
+    struct Case { long double x; const char* text; };
+    const Case cases[] = {
+        {0, "0"},
+        {0.5L, "0.5"},
+        {2147483647.0L, "2147483647"},
+        {1.0L / 3, "0.333333333333"},
+        {2.0L / 3, "0.666666666667"},
+        {-1.25L, "-1.25"},
+        {-1e-13L, "0"},
+        {-2147483647.0L, "-2147483647"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FloatText(c.x), c.text);
+}
+
+TEST(FloatText, UsesTheDecimalSeparatorItIsGiven) {
+    SetDecimalSeparator(",");
+    const std::string text = FloatText(0.25L);
+    SetDecimalSeparator(".");
+    EXPECT_EQ(text, "0,25");
+}
+
+TEST(CheckArgument, RaisesWithTheIdentifierTextFollowedByTheBound) {
+    struct Case { int id; long double value, bound; bool raises; };
+    const Case cases[] = {
+        {1302, -0.001L, 0, true}, {1302, 0, 0, false},   {1301, 0, 0, true},     {1301, 1e-30L, 0, false},
+        {1303, 5, 5, true},       {1303, 4.9L, 5, false}, {1315, 1.5L, 1, true},  {1315, 1, 1, false},
+        {1305, -1, 0, true},      {1309, 0, 0, true},     {1307, 3, 2, true},     {1311, 3, 2, true},
+        {1306, -1, 0, true},      {1310, 0, 0, false},    {1304, -5, 99, false},  {1300, -5, 99, false},
+        {1361, 1e12L, 0, false},  {42, 1, 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        if (!c.raises) {
+            EXPECT_TRUE(CheckArgument(c.id, c.value, c.bound));
+            continue;
+        }
+        try {
+            CheckArgument(c.id, c.value, c.bound);
+            ADD_FAILURE() << "no error";
+        } catch (const EArgumentError& e) {
+            EXPECT_EQ(e.Identifier(), c.id);
+            EXPECT_EQ(std::string(e.what()), ArgumentMessageText(c.id) + FloatText(c.bound));
+        }
+    }
+}
+
+TEST(CheckArgument, MessageShowsTheBoundNotTheValue) {
+    try {
+        CheckArgument(1302, -0.001L, 0);
+        FAIL();
+    } catch (const EArgumentError& e) {
+        EXPECT_EQ(std::string(e.what()), "Argomento non valido: deve essere maggiore o uguale a 0");
+    }
+}
+
+TEST(Require, RaisesTheIdentifierTextWhenFalse) {
+    EXPECT_TRUE(Require(true, 1362));
+    try {
+        Require(false, 1363);
+        FAIL();
+    } catch (const EArgumentError& e) {
+        EXPECT_EQ(e.Identifier(), 1363);
+        EXPECT_EQ(std::string(e.what()), "La distribuzione non ha varianza");
+    }
+}
+
+TEST(Powers, FollowTheirRules) {
+    struct Case { long double value, expected; };
+    const Case cases[] = {
+        {IntPow(2, -3), 0.125L},
+        {IntPow(0, 0), 1},
+        {IntPow(-2, 3), -8},
+        {IntPow(1, -2147483647 - 1), 1},
+        {IntPow(3, 13), 1594323},
+        {RealPow(0, 0), 1},
+        {RealPow(0, 2.5L), 0},
+        {RealPow(-2, 3), -8},
+        {RealPow(2, -2), 0.25L},
+        {RealPow(2, 0.5L), std::sqrt(2.0L)},
+        {RealPow(27, 1.0L / 3), 3},
+    };
+    for (const auto& c : cases) EXPECT_NEAR(static_cast<double>(c.value), static_cast<double>(c.expected), 1e-15);
+}
+
+TEST(Powers, FaultsRaiseMathErrors) {
+    EXPECT_THROW(RealPow(-8, 1.0L / 3), EMathError);      // logarithm of a negative number
+    EXPECT_THROW(IntPow(0, -1), EMathError);               // division by zero
+    EXPECT_THROW(RealPow(0, -0.5L), EMathError);           // logarithm of zero
+    EXPECT_THROW(IntPow(10, 100000), EMathError);          // overflow
+    EXPECT_THROW(IntPow(10, -100000), EMathError);         // 10^100000 overflows before 1/r
+    EXPECT_EQ(IntPow(1e-10L, 1000), 0);                    // underflow is silent
+    EXPECT_EQ(RealPow(1e-10L, 1000.5L), 0);
+}
+
+TEST(Powers, FaultIsNamedAndLeavesNoFlagBehind) {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    try {
+        IntPow(0, -1);
+        FAIL();
+    } catch (const EMathError& e) {
+        EXPECT_EQ(e.kind(), EMathError::Kind::DivisionByZero);
+        EXPECT_STREQ(e.what(), "Divisione per zero in virgola mobile");
+    }
+    EXPECT_EQ(std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW), 0);
+}
+
+TEST(FloorToInteger, RoundsTowardsMinusInfinity) {
+    struct Case { long double x; std::int32_t floor; };
+    const Case cases[] = {{-2.5L, -3}, {2.5L, 2}, {-3, -3}, {0.999L, 0}, {-0.001L, -1},
+                          {2147483647.5L, 2147483647}, {-2147483648.0L, -2147483647 - 1}};
+    for (const auto& c : cases) EXPECT_EQ(FloorToInteger(c.x), c.floor) << static_cast<double>(c.x);
+}
+
+TEST(FloorToInteger, OutsideThe32BitRangeRaisesInsteadOfWrapping) {
+    EXPECT_THROW(FloorToInteger(2147483648.0L), EMathError);
+    EXPECT_THROW(FloorToInteger(-2147483648.5L), EMathError);
+    EXPECT_THROW(FloorToInteger(NAN), EMathError);
+}
+
+TEST(LogGamma, MatchesKnownValuesToTheSeriesAccuracy) {
+    struct Case { long double x, lnGamma; };
+    const Case cases[] = {
+        {1, 0}, {2, 0}, {0.5L, 0.5723649429247001L}, {10, 12.801827480081469L},
+        {0.01L, 4.599479878042022L}, {1000.5L, 5908.674175848678L},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(static_cast<double>(LogGamma(c.x)), static_cast<double>(c.lnGamma), 2e-10) << static_cast<double>(c.x);
+    }
+}
+
+TEST(LogGamma, AtZeroOrANegativeWholeNumberRaises) {
+    EXPECT_THROW(LogGamma(0), EMathError);
+    EXPECT_THROW(LogGamma(-1), EMathError);
+}
+
+TEST(IncompleteGamma, MatchesClosedFormsOnBothSidesOfTheSwitch) {
+    struct Case { long double x, a, p; };
+    const Case cases[] = {
+        {0, 3, 0},
+        {2, 1, 1 - std::exp(-2.0L)},              // continued fraction (2 >= 1 + 1)
+        {0.5L, 1, 1 - std::exp(-0.5L)},           // series
+        {1, 2, 1 - 2 * std::exp(-1.0L)},
+        {2, 0.5L, std::erf(std::sqrt(2.0L))},
+        {30, 0.5L, std::erf(std::sqrt(30.0L))},
+        {1e-13L, 0.5L, std::erf(std::sqrt(1e-13L))},  // 3.6e-7, not 0
+        {4e-12L, 1, 4e-12L},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(static_cast<double>(IncompleteGamma(c.x, c.a)), static_cast<double>(c.p), 1e-11)
+            << static_cast<double>(c.x) << " " << static_cast<double>(c.a);
+    }
+}
+
+TEST(IncompleteGamma, RefusesArgumentsOutsideItsDomain) {
+    struct Case { long double x, a; int id; };
+    const Case cases[] = {{-1, 1, 1302}, {1, 0, 1301}, {3e9L, 1, 1361}, {1, 3e9L, 1361}};
+    for (const auto& c : cases) {
+        try {
+            IncompleteGamma(c.x, c.a);
+            ADD_FAILURE() << c.id;
+        } catch (const EArgumentError& e) {
+            EXPECT_EQ(e.Identifier(), c.id);
+        }
+    }
+    try {
+        IncompleteGamma(-1, 1);
+    } catch (const EArgumentError& e) {
+        EXPECT_EQ(std::string(e.what()), ArgumentMessageText(1302) + "0");
+    }
+}
+
+TEST(IncompleteBeta, MatchesClosedFormsAndEnds) {
+    struct Case { long double x, a, b, value; };
+    const Case cases[] = {
+        {0, 2, 3, 0}, {-0.5L, 2, 3, 0}, {1, 2, 3, 1}, {1.5L, 2, 3, 1},
+        {0.5L, 2, 2, 0.5L},
+        {0.3L, 1, 1, 0.3L},
+        {0.2L, 2, 1, 0.04L},                                   // x^a
+        {0.9L, 1, 3, 1 - 0.001L},                              // 1 - (1-x)^b, mirrored branch
+        {0.25L, 0.5L, 0.5L, 2 / std::numbers::pi_v<long double> * std::asin(0.5L)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(static_cast<double>(IncompleteBeta(c.x, c.a, c.b)), static_cast<double>(c.value), 1e-11);
+    }
+}
+
+TEST(IncompleteBeta, AFaultInsideGivesOneAndLeavesNoFlag) {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    EXPECT_EQ(IncompleteBeta(0.5L, -1, 2), 1);  // ln Gamma(-1) divides by zero
+    EXPECT_EQ(IncompleteBeta(0.5L, 2, -3), 1);
+    EXPECT_EQ(std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW), 0);
+}
+
+TEST(RandomUniform, StartsWithTheGeneratorsKnownSequence) {
+    ResetRandomUniform();
+    EXPECT_EQ(RandomUniform(), 1120735397 * 4.656613e-10L);
+    EXPECT_EQ(RandomUniform(), 376398899 * 4.656613e-10L);
+    EXPECT_EQ(RandomUniform(), 248445365 * 4.656613e-10L);
+    ResetRandomUniform();
+    EXPECT_NEAR(static_cast<double>(RandomUniform()), 0.5218831019, 1e-10);
+}
+
+TEST(RandomUniform, StaysStrictlyInsideTheUnitIntervalWithMeanOneHalf) {
+    ResetRandomUniform();
+    long double sum = 0;
+    constexpr int kDraws = 200000;
+    for (int i = 0; i < kDraws; ++i) {
+        const long double u = RandomUniform();
+        ASSERT_GT(u, 0);
+        ASSERT_LT(u, 1);
+        sum += u;
+    }
+    EXPECT_NEAR(static_cast<double>(sum / kDraws), 0.5, 0.003);
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+#include "tests/ReferenceTables.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+std::ifstream Open(const std::string& name) {
+    std::ifstream file(std::string(REFERENCE_DIR) + "/" + name);
+    if (!file) throw std::runtime_error("cannot open reference table " + name);
+    return file;
+}
+
+}  // namespace
+
+std::vector<NctPoint> ReadNctReference() {
+    auto file = Open("nct_cdf_density.txt");
+    std::vector<NctPoint> points;
+    std::string line;
+    while (std::getline(file, line)) {
+        std::istringstream in(line);
+        NctPoint point;
+        if (in >> point.nu >> point.delta >> point.t >> point.cdf >> point.density) {
+            point.text = line;
+            points.push_back(point);
+        }
+    }
+    return points;
+}
+
+std::vector<SingleCaseCase> ReadSingleCaseReference() {
+    auto file = Open("single_case_exact.txt");
+    std::vector<SingleCaseCase> cases;
+    std::string line;
+    while (std::getline(file, line)) {
+        std::istringstream in(line);
+        SingleCaseCase c;
+        std::string bar;
+        if (in >> c.mean >> c.sd >> c.n >> c.score >> bar >> c.t >> c.df >> c.oneTailed >> c.twoTailed >>
+            c.percent >> c.lower >> c.upper >> c.deltaL >> c.deltaU) {
+            c.text = line;
+            cases.push_back(c);
+        }
+    }
+    return cases;
+}

@@ -1,0 +1,29 @@
+// A plain program that uses the two libraries through their headers alone,
+// as any other program would: no test framework.
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "analysis/ConfidenceLimits.h"
+#include "analysis/SingleCaseTest.h"
+#include "distrib/distrib.h"
+
+int main() {
+    const SingleCaseResult r = SingleCaseTest(50.0, 10.0, std::int32_t{10}, 65.0);
+    const long double delta = FindNoncentrality(9.0L, 4.743416490252569L, 0.975L);
+    const double phi = NormalProbability(1.959964);
+    tNon_central_t_distribution distribution(9.0L, 1.0L);
+    distribution.SetParameters(9.0L, delta, 0.0L);
+    const long double cdf = distribution.Cdf(4.743416490252569L);
+    const long double density = distribution.Density(4.743416490252569L);
+    const long double quantile = distribution.Quantile(0.975L);
+    std::printf("t = %1.3f, delta = %.6Lf, Phi = %.6f, Cdf = %.6Lf, Density = %.6Lf, Quantile = %.6Lf\n",
+                r.TValue, delta, phi, cdf, density, quantile);
+    const bool ok = std::fabs(r.TValue - 1.43019388386839) < 1e-12 &&
+                    std::fabs(static_cast<double>(delta) - 1.77250137550922) < 1e-8 &&
+                    std::fabs(phi - 0.975) < 1e-6 && std::fabs(static_cast<double>(cdf) - 0.975) < 1e-10 &&
+                    std::fabs(static_cast<double>(quantile) - 4.743416490252569) < 1e-8 && density > 0;
+    std::puts(ok ? "plain program: 1 passed, 0 failed" : "plain program: 0 passed, 1 failed");
+    return ok ? 0 : 1;
+}
