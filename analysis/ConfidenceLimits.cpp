@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <utility>
 
 #include "analysis/Messages.h"
@@ -94,9 +95,10 @@ long double Brent(F&& f, long double a, long double fa, long double b, long doub
 // rises with delta, so d <= Quantile(p) exactly when Cdf(d) <= p: the root is
 // the non-centrality at which d is the p-quantile, found without computing
 // quantiles. The start is the normal approximation of the non-central t,
-// T ~ N(c delta, 1 + d^2 (1 - c^2)) with c = E sqrt(V/df); steps from it grow
-// geometrically until they bracket the root, which Brent's method then
-// narrows to 1e-11 relative.
+// T ~ N(c delta, 1 + d^2 (1 - c^2)) with c = E sqrt(V/df); a Newton step with
+// that approximation's slope, then secant steps, carry on until the root is
+// bracketed, and Brent's method narrows the bracket to 1e-11 relative.
+// Typical inputs need five or six Cdf evaluations a limit.
 long double FindNoncentrality(long double df, long double d, long double p) {
     CheckArgument(1302, p, 0);
     CheckArgument(1315, p, 1);
@@ -111,20 +113,32 @@ long double FindNoncentrality(long double df, long double d, long double p) {
                std::exp(numeric::LogGamma((df + 1) / 2) - numeric::LogGamma(df / 2));
     });
     const long double spread = std::sqrt(1 + d * d * std::max(0.0L, 1 - c * c));
-    const long double guess = d * c - RoughNormalQuantile(p) * spread;
+    const long double z = RoughNormalQuantile(p);
+    const long double guess = d * c - z * spread;
 
-    long double step = 0.1L * spread;
     long double a = guess;
     long double fa = excess(a);
     if (fa == 0) return a;
+    // Newton step with the approximation's slope -phi(z) / spread, taken a
+    // tenth further so that it usually lands past the root; never longer
+    // than ten spreads, never shorter than the search's resolution.
+    const long double slope = -std::exp(-z * z / 2) / std::sqrt(2 * std::numbers::pi_v<long double>) / spread;
     const long double direction = fa > 0 ? 1 : -1;  // towards the root
+    long double step = std::clamp(std::fabs(1.1L * fa / slope), 1e-9L * std::max(1.0L, std::fabs(a)), 10 * spread);
     long double b = a + direction * step;
     long double fb = excess(b);
     while ((fb > 0) == (fa > 0) && fb != 0) {
+        // Secant through the last two points, half as far again; where the
+        // two values give no usable slope (a flat tail), a step four times
+        // the last.
+        long double next = b + direction * 4 * std::fabs(b - a);
+        if (fb != fa) {
+            const long double secant = -fb * (b - a) / (fb - fa);
+            if (secant * direction > 0) next = b + 1.5L * secant;
+        }
         a = b;
         fa = fb;
-        step *= 4;
-        b = a + direction * step;
+        b = next;
         fb = excess(b);
     }
     if (fb == 0) return b;

@@ -4,16 +4,29 @@
 
 namespace {
 constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
+// Reading the flags is cheap; clearing or setting them rewrites the whole x87
+// environment, so that is done only when a fault flag is actually set.
+void SetFaultFlags(int wanted) {
+    const int now = std::fetestexcept(kFaults);
+    if (now == wanted) return;
+    if (now & ~wanted) std::feclearexcept(now & ~wanted);
+    if (wanted & ~now) std::feraiseexcept(wanted & ~now);
 }
 
-FloatingPointScope::FloatingPointScope() noexcept {
-    std::fegetexceptflag(&saved_, FE_ALL_EXCEPT);
-    std::feclearexcept(FE_ALL_EXCEPT);
+[[noreturn]] void Throw(int raised) {
+    if (raised & FE_INVALID) throw EMathError(EMathError::Kind::InvalidOperation);
+    if (raised & FE_DIVBYZERO) throw EMathError(EMathError::Kind::DivisionByZero);
+    throw EMathError(EMathError::Kind::Overflow);
 }
 
-FloatingPointScope::~FloatingPointScope() {
-    std::fesetexceptflag(&saved_, FE_ALL_EXCEPT);
+}  // namespace
+
+FloatingPointScope::FloatingPointScope() noexcept : saved_(std::fetestexcept(kFaults)) {
+    if (saved_ != 0) std::feclearexcept(kFaults);
 }
+
+FloatingPointScope::~FloatingPointScope() { SetFaultFlags(saved_); }
 
 bool FloatingPointScope::Faulted(long double value) const noexcept {
     // The volatile store orders the computation of value before the test.
@@ -27,12 +40,10 @@ long double FloatingPointScope::Check(long double value) {
     const int raised = std::fetestexcept(kFaults);
     if (raised == 0) return sink;
     std::feclearexcept(kFaults);
-    if (raised & FE_INVALID) throw EMathError(EMathError::Kind::InvalidOperation);
-    if (raised & FE_DIVBYZERO) throw EMathError(EMathError::Kind::DivisionByZero);
-    throw EMathError(EMathError::Kind::Overflow);
+    Throw(raised);
 }
 
-void FloatingPointScope::Clear() noexcept { std::feclearexcept(FE_ALL_EXCEPT); }
+void FloatingPointScope::Clear() noexcept { std::feclearexcept(kFaults); }
 
 void RaiseMathFault() {
     const int raised = std::fetestexcept(kFaults);

@@ -30,7 +30,7 @@ public:
     void Clear() noexcept;
 
 private:
-    std::fexcept_t saved_;
+    int saved_;  // fault flags set before the scope
 };
 
 // Runs f() and raises EMathError if it flagged a fault.
