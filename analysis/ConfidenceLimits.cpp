@@ -11,8 +11,13 @@
 
 namespace {
 
-// SimpsonIntegral's relative tolerance and number of stages.
-constexpr double kSimpsonTolerance = 1e-6;
+// SimpsonIntegral's relative tolerance and number of stages. Two successive
+// Simpson estimates can agree to 1e-6 by coincidence well before they are
+// right: at x = -1.51954 that left the normal probability 1.4e-5 off, a
+// hundredth of a percentage point. At 1e-10 the error stays below 3e-9 over
+// the whole range (no argument up to 40 needs all 20 stages), well inside the two
+// decimals of a printed percentage.
+constexpr double kSimpsonTolerance = 1e-10;
 constexpr std::int32_t kSimpsonStages = 20;
 // Beyond this |x| the normal probability differs from 0 or 1 by less than
 // 1e-340, below the smallest double. Integrating further spreads the 2^19

@@ -22,7 +22,7 @@ double NormalDensity(double x);
 // same a and b; the rule keeps its estimate between them.
 double TrapezoidStage(std::int32_t n, double a, double b);
 // Simpson's rule from successive trapezoid stages, to a relative change
-// below 1e-6; after 20 stages it warns "Too many steps" and returns the last
+// below 1e-10; after 20 stages it warns "Too many steps" and returns the last
 // value.
 double SimpsonIntegral(double a, double b);
 // Phi(x), the standard normal probability, by SimpsonIntegral(0, x) + 0.5.

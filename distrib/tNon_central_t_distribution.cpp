@@ -30,12 +30,13 @@
 // Beyond |delta| = kSeriesDeltaLimit (lambda = 5e7, some 10^5 terms a call)
 // the series is replaced by a closed form: the chi variable W = sqrt(V/nu)
 // by Wilson-Hilferty, (W^2)^(1/3) ~ N(1 - 2/(9 nu), 2/(9 nu)), and Z entering
-// to first order in Z/delta, which gives F(t) = Phi(r) with r below. Its error
-// is at most a few thousandths for small nu and shrinks as nu grows; for
-// every sample size up to 999999 such a delta lies more than ten standard
-// errors from the mean, where the report's percentages print as 0.00 or
-// 100.00 whatever that error. It also keeps the 32-bit indices of the series
-// (lambda below 2^31) far from overflow.
+// to first order in Z/delta, which gives F(t) = Phi(r) with r below. Where it
+// takes over it differs from the series by up to 0.012 for nu = 2, 1e-3 for
+// nu = 9 and below 1e-5 from nu = 1000 (Wilson-Hilferty is rough for few
+// degrees of freedom). For every sample size up to 999999 such a delta lies
+// more than ten standard errors from the mean, where the report's percentages
+// print as 0.00 or 100.00 whatever that error. It also keeps the 32-bit
+// indices of the series (lambda below 2^31) far from overflow.
 
 namespace {
 

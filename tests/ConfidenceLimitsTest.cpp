@@ -96,16 +96,19 @@ TEST(FindNoncentrality, RefusesWhatTheDistributionRefuses) {
     EXPECT_THROW(FindNoncentrality(9, 1e10L, 0.5L), EArgumentError);
 }
 
-TEST(NormalProbability, IsPhiToTheIntegrationTolerance) {
+TEST(NormalProbability, IsPhiToTheLastPrintedDigitOfAPercentage) {
     MessageRecorder recorder;
     ScopedMessageSink sink(recorder);
-    for (double x : {-8.0, -3.0, -1.959964, -0.5, 0.001, 0.3, 1.0, 1.959964, 2.5, 5.0, 10.68, 39.0}) {
-        const double phi = 0.5 * std::erfc(-x / std::sqrt(2.0));
-        // Simpson's rule stops on a relative change below 1e-6, which leaves
-        // errors of a few times 1e-8.
-        EXPECT_NEAR(NormalProbability(x), phi, 1e-7) << x;
-        EXPECT_NEAR(NormalProbability(-x), 1 - NormalProbability(x), 1e-12) << x;
+    // -1.51954 is where a looser convergence test stopped 1.4e-5 short.
+    for (double x : {-8.0, -3.89065, -1.959964, -1.51954, -0.5, 0.001, 1.0, 1.959964, 10.68, 39.0}) {
+        EXPECT_NEAR(NormalProbability(x), 0.5 * std::erfc(-x / std::sqrt(2.0)), 1e-9) << x;
     }
+    double worst = 0;
+    for (double x = -6; x <= 6; x += 0.00137) {
+        worst = std::max(worst, std::fabs(NormalProbability(x) - 0.5 * std::erfc(-x / std::sqrt(2.0))));
+    }
+    EXPECT_LT(worst, 5e-9);
+    EXPECT_NEAR(NormalProbability(-1.3), 1 - NormalProbability(1.3), 1e-15);
     EXPECT_TRUE(recorder.messages.empty());
 }
 
