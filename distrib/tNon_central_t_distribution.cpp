@@ -241,7 +241,7 @@ long double tNon_central_t_distribution::SeriesDensity(long double t, long doubl
 
     const long double up = t2 / (t2 + nu_);
     {
-        const long double down = (t2 + nu_) / t2;
+        const long double down = t != 0 ? (t2 + nu_) / t2 : 0;
         long double p = p0, q = q0, a = a0, b = b0;
         for (std::int32_t j = k - 1; j >= lo; --j) {
             p = p * (j + 1) / lambda;
