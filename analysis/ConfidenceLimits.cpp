@@ -28,6 +28,9 @@ constexpr double kNormalIntegrationLimit = 40;
 // Tolerance of the non-centrality search: relative to |delta| (absolute
 // below 1). The printed percentages need delta to about 1e-8.
 constexpr long double kNoncentralityTolerance = 1e-11L;
+// Secant steps tried while bracketing the root before the steps grow
+// geometrically.
+constexpr int kSecantSteps = 4;
 // Brent's method halves the bracket at least every other step; this is far
 // more steps than a bracket of any width needs.
 constexpr int kMaxSearchSteps = 400;
@@ -132,12 +135,14 @@ long double FindNoncentrality(long double df, long double d, long double p) {
     long double step = std::clamp(std::fabs(1.1L * fa / slope), 1e-9L * std::max(1.0L, std::fabs(a)), 10 * spread);
     long double b = a + direction * step;
     long double fb = excess(b);
-    while ((fb > 0) == (fa > 0) && fb != 0) {
+    for (int steps = 0; (fb > 0) == (fa > 0) && fb != 0; ++steps) {
         // Secant through the last two points, half as far again; where the
-        // two values give no usable slope (a flat tail), a step four times
-        // the last.
+        // two values give no usable slope, or the secant has had its chances
+        // (on a tail flattening towards p = 0 or 1 its steps grow only
+        // linearly), a step four times the last, which reaches the end of
+        // the non-centrality's range in a few dozen steps.
         long double next = b + direction * 4 * std::fabs(b - a);
-        if (fb != fa) {
+        if (fb != fa && steps < kSecantSteps) {
             const long double secant = -fb * (b - a) / (fb - fa);
             if (secant * direction > 0) next = b + 1.5L * secant;
         }

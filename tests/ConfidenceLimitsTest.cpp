@@ -89,6 +89,21 @@ TEST(FindNoncentrality, PutsDAtTheRequestedQuantile) {
     }
 }
 
+TEST(FindNoncentrality, ProbabilityZeroOrOneEndsWithoutARoot) {
+    // No non-centrality puts d exactly at the 0- or 1-quantile: the search
+    // must end, either where the Cdf has reached 0 or 1 in extended
+    // precision or with the library's range error.
+    for (long double p : {0.0L, 1.0L}) {
+        try {
+            const long double delta = FindNoncentrality(9, 2, p);
+            tNon_central_t_distribution distribution(9, delta);
+            EXPECT_NEAR(static_cast<double>(distribution.Cdf(2)), static_cast<double>(p), 1e-12);
+        } catch (const EArgumentError& e) {
+            EXPECT_TRUE(e.Identifier() == 1303 || e.Identifier() == 1305) << e.Identifier();
+        }
+    }
+}
+
 TEST(FindNoncentrality, RefusesWhatTheDistributionRefuses) {
     EXPECT_THROW(FindNoncentrality(0, 1, 0.5L), EArgumentError);
     EXPECT_THROW(FindNoncentrality(9, 1, 1.5L), EArgumentError);
