@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include "analysis/Messages.h"
+
+namespace {
+
+using Kind = MessageRecorder::Kind;
+
+TEST(Messages, WithoutASinkNothingIsShownAndQuestionsAreAnsweredNo) {
+    MessageSink* previous = SetMessageSink(nullptr);
+    ShowWarning("x");
+    ShowInformation("x");
+    ShowError("x");
+    Beep();
+    EXPECT_FALSE(AskConfirmation("Uscire?"));
+    SetMessageSink(previous);
+}
+
+TEST(Messages, RecorderKeepsEveryMessageInOrderAndAnswersFromItsScript) {
+    MessageRecorder recorder;
+    {
+        ScopedMessageSink sink(recorder);
+        recorder.Answer(true);
+        Beep();
+        ShowWarning("Too many steps");
+        EXPECT_TRUE(AskConfirmation("primo"));
+        EXPECT_FALSE(AskConfirmation("secondo"));  // the script has run out
+        ShowInformation("info");
+        ShowError("errore.");
+    }
+    ShowWarning("after the scope");  // goes to the previous sink, not the recorder
+    const std::vector<MessageRecorder::Message> expected = {
+        {Kind::Beep, ""},
+        {Kind::Warning, "Too many steps"},
+        {Kind::Confirmation, "primo"},
+        {Kind::Confirmation, "secondo"},
+        {Kind::Information, "info"},
+        {Kind::Error, "errore."},
+    };
+    EXPECT_EQ(recorder.messages, expected);
+}
+
+}  // namespace
