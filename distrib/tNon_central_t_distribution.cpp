@@ -19,8 +19,12 @@
 // beta function falls below 2.5e-12. Each term comes from the previous one by
 // recurrences; the incomplete beta function is evaluated twice per call, the
 // incomplete gamma function once, log-gamma only for the start terms.
-// Accuracy against 30-digit values: better than 1e-9 absolute for |delta| up
-// to the series limit (the floor is the 2e-10 error of LogGamma).
+// Accuracy against 30-digit values: Cdf better than 1e-9 absolute for |delta|
+// up to the series limit (the floor is the 2e-10 error of LogGamma). The
+// density's forward pass stops on an absolute bound (5e-12) and its terms
+// cancel where t and delta have opposite signs, so below 1e-3 it is taken
+// from a quadrature instead (QuadratureDensity); within 1e-7 relative on
+// the reference grid, 1e-6 at delta = 1000.
 //
 // Start terms such as Gamma(k+1/2+h) / (Gamma(k+3/2) Gamma(h)) y^(k+1/2)
 // (1-y)^h have factors that overflow extended reals for large samples (nu =
@@ -45,8 +49,9 @@ constexpr long double kLn2 = std::numbers::ln2_v<long double>;
 constexpr long double kBackwardSpread = 8;
 // Forward pass stops when the remaining weight times I_y is below this.
 constexpr long double kCdfForwardBound = 2.5e-12L;
-
-
+// Below this the series' density is recomputed by quadrature: the series is
+// accurate to about 1e-10 absolute, not relative.
+constexpr long double kSeriesDensityFloor = 1e-3L;
 
 struct LargeDelta {
     long double r;      // F(t) = Phi(r)
@@ -207,8 +212,52 @@ long double tNon_central_t_distribution::Density(long double t) const {
             const LargeDelta z = LargeDeltaArgument(x, d, nu_);
             return NormalDensityOf(z.r) * z.drdt;
         }
-        return SeriesDensity(x, d);
+        const long double series = SeriesDensity(x, d);
+        if (series < kSeriesDensityFloor && x != 0) return QuadratureDensity(x, d);
+        return series;
     });
+}
+
+// The density as the integral over the scaled chi variable W = sqrt(V/nu):
+//
+//   f(t) = int_0^inf w phi(t w - d) g(w) dw,
+//   g(w) = 2 (nu/2)^(nu/2) / Gamma(nu/2) w^(nu-1) e^(-nu w^2 / 2),
+//
+// whose integrand is positive everywhere: in the far tails, and where t and
+// delta have opposite signs, the series cancels terms near 1e-2 down to
+// values as small as 1e-320 and can even come out negative, while this stays
+// accurate relative to the value. With w = w0 e^u the integrand is a smooth
+// bell in u about its peak w0, where the trapezoidal rule converges
+// geometrically; a step of a quarter of the bell's width and terms down to
+// e^-50 of the peak give close to full precision (the floor is LogGamma's
+// 2e-10).
+long double tNon_central_t_distribution::QuadratureDensity(long double t, long double d) const {
+    constexpr long double kStepsPerWidth = 4;
+    constexpr long double kNegligible = -50;  // log of a term relative to the peak
+    const long double nu = nu_;
+    const long double a = t * t + nu;
+    // Peak of (nu+1) ln w - (t w - d)^2 / 2 - nu w^2 / 2, the log of the
+    // integrand in u, and the width from its second derivative there.
+    const long double w0 = (t * d + std::sqrt(t * t * d * d + 4 * (nu + 1) * a)) / (2 * a);
+    const long double width = 1 / std::sqrt(a * w0 * w0 + nu + 1);
+    const long double h = width / kStepsPerWidth;
+    const auto logTerm = [&](long double u) {
+        const long double w = w0 * std::exp(u);
+        const long double z = t * w - d;
+        return (nu + 1) * std::log(w) - z * z / 2 - nu * w * w / 2;
+    };
+    const long double peak = logTerm(0);
+    long double sum = 1;
+    for (int direction : {1, -1}) {
+        for (long i = 1;; ++i) {
+            const long double m = logTerm(direction * i * h) - peak;
+            sum += std::exp(m);
+            if (m < kNegligible) break;
+        }
+    }
+    const long double logConstant = std::log(2.0L) + nu / 2 * std::log(nu / 2) - numeric::LogGamma(nu / 2) -
+                                    std::log(2 * std::numbers::pi_v<long double>) / 2;
+    return std::exp(logConstant + peak) * h * sum;
 }
 
 long double tNon_central_t_distribution::SeriesDensity(long double t, long double d) const {

@@ -32,6 +32,7 @@ public:
 private:
     long double SeriesCdf(long double t, long double d) const;
     long double SeriesDensity(long double t, long double d) const;
+    long double QuadratureDensity(long double t, long double d) const;
 
     long double nu_ = 0;
     long double delta_ = 0;

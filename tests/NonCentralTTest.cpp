@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
-#include <set>
+#include <map>
 #include <string>
 
 #include "distrib/distrib.h"
@@ -13,15 +13,15 @@ namespace {
 
 double D(long double x) { return static_cast<double>(x); }
 
-// Points of the reference grid where the density is so far out in a tail that
-// the series cannot give it to 1e-7 relative: its forward pass stops on an
-// absolute bound (5e-12), its backward pass covers a fixed 8 sqrt(lambda)
-// terms below the mode, and for t and delta of opposite signs its terms
-// cancel down to values as small as 1e-320. There the error is below 1e-10
-// absolute.
-const std::set<std::string> kDensityTailGaps = {
-    "7 -36.0753 -12.0049", "55.17 -1.4502 6.2049", "4 -37.6164 20.3887", "24.439 18.2203 3.904",
-    "2 -7.642 -1.4914",    "499 38.34 27.7898",    "4 12.2588 -7.4941",
+// Three densities of the reference grid, far out in a tail, where the table's
+// quadrature evidently missed the integrand's narrow peak. Recomputed at 40
+// digits by integrating over the chi variable W and, independently, over the
+// normal variable Z (mpmath, the peak bracketed by breakpoints); the two agree
+// to 1e-10.
+const std::map<std::string, long double> kDensityCorrections = {
+    {"4 -37.6164 20.3887", 1.56244801989688e-320L},  // table: 1.7352506757686e-320
+    {"24.439 18.2203 3.904", 3.83899123174121e-33L},  // table: 4.4668524971277753e-33
+    {"4 12.2588 -7.4941", 2.46284861506701e-41L},     // table: 2.46284935270224e-41
 };
 
 std::string Key(const std::string& line) {
@@ -34,26 +34,27 @@ std::string Key(const std::string& line) {
 TEST(NonCentralT, MatchesTheReferenceGrid) {
     const auto points = ReadNctReference();
     ASSERT_GE(points.size(), 100u);
-    int gaps = 0;
+    int corrected = 0;
     for (const auto& point : points) {
         SCOPED_TRACE(point.text);
         tNon_central_t_distribution distribution(point.nu, point.delta);
         EXPECT_NEAR(D(distribution.Cdf(point.t)), D(point.cdf), 1e-9);
-        const long double density = distribution.Density(point.t);
-        if (kDensityTailGaps.count(Key(point.text)) != 0) {
-            ++gaps;
-            EXPECT_NEAR(D(density), D(point.density), 1e-10);
-        } else {
-            EXPECT_NEAR(D(density / point.density), 1, 1e-7);
+        long double expected = point.density;
+        if (const auto found = kDensityCorrections.find(Key(point.text)); found != kDensityCorrections.end()) {
+            expected = found->second;
+            ++corrected;
         }
+        EXPECT_NEAR(D(distribution.Density(point.t) / expected), 1, 1e-7);
     }
-    EXPECT_EQ(gaps, static_cast<int>(kDensityTailGaps.size()));
+    EXPECT_EQ(corrected, static_cast<int>(kDensityCorrections.size()));
 }
 
-TEST(NonCentralT, DensityInTheDeepTailsIsOnlyAbsolutelyAccurate) {
-    GTEST_SKIP() << "Known gap: at " << kDensityTailGaps.size()
-                 << " points of the reference grid the density is below 1e-5 and the series gives it to "
-                    "1e-10 absolute, not 1e-7 relative (see kDensityTailGaps).";
+TEST(NonCentralT, DensityStaysPositiveWhereTheSeriesCancels) {
+    // t and delta of opposite signs: the series' terms are near 1e-2 and
+    // cancel; by themselves they gave -1.9e-12 here.
+    tNon_central_t_distribution distribution(4, 12.2588L);
+    EXPECT_GT(distribution.Density(-7.4941L), 0);
+    EXPECT_NEAR(D(distribution.Density(-7.4941L) / 2.46284861506701e-41L), 1, 1e-7);
 }
 
 // Values computed independently at 30 digits (mpmath quadrature over the chi
@@ -76,7 +77,7 @@ TEST(NonCentralT, LargeSamplesAndLargeNoncentralities) {
         SCOPED_TRACE(D(c.delta));
         tNon_central_t_distribution distribution(c.nu, c.delta);
         EXPECT_NEAR(D(distribution.Cdf(c.t)), D(c.cdf), 1e-9);
-        EXPECT_NEAR(D(distribution.Density(c.t) / c.density), 1, 1e-5);
+        EXPECT_NEAR(D(distribution.Density(c.t) / c.density), 1, 1e-6);
         tNon_central_t_distribution mirrored(c.nu, -c.delta);
         EXPECT_NEAR(D(mirrored.Cdf(-c.t)), D(1 - c.cdf), 1e-9);
     }
