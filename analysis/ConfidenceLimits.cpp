@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
-#include <utility>
 
 #include "analysis/Messages.h"
 #include "distrib/distrib.h"
@@ -106,7 +105,7 @@ long double Brent(F&& f, long double a, long double fa, long double b, long doub
 // T ~ N(c delta, 1 + d^2 (1 - c^2)) with c = E sqrt(V/df); a Newton step with
 // that approximation's slope, then secant steps, carry on until the root is
 // bracketed, and Brent's method narrows the bracket to 1e-11 relative.
-// Typical inputs need five or six Cdf evaluations a limit.
+// Typical inputs need five to seven Cdf evaluations a limit.
 long double FindNoncentrality(long double df, long double d, long double p) {
     CheckArgument(1302, p, 0);
     CheckArgument(1315, p, 1);
