@@ -43,8 +43,6 @@ long double FloatingPointScope::Check(long double value) {
     Throw(raised);
 }
 
-void FloatingPointScope::Clear() noexcept { std::feclearexcept(kFaults); }
-
 void RaiseMathFault() {
     const int raised = std::fetestexcept(kFaults);
     std::feclearexcept(kFaults);

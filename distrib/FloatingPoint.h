@@ -26,9 +26,6 @@ public:
     // operation, division by zero, overflow; otherwise returns value.
     long double Check(long double value);
 
-    // Forgets the faults flagged so far in this scope.
-    void Clear() noexcept;
-
 private:
     int saved_;  // fault flags set before the scope
 };
