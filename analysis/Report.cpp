@@ -1,0 +1,90 @@
+#include "analysis/Report.h"
+
+#include <string>
+
+#include "analysis/TextFormat.h"
+#include "checks/FieldChecks.h"
+
+namespace {
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+std::string Trimmed(const std::string& text) {
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && IsBlank(text[begin])) ++begin;
+    while (end > begin && IsBlank(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
+
+void WriteGrid(ReportSink& sink, const ReportContent& content, const std::string& separator) {
+    const std::int32_t columns = content.gridColumns;
+    sink.AppendLine(std::string(static_cast<std::size_t>(columns) * 9 / 2, ' ') + content.gridTitle);
+    std::string heading = " Item ";
+    for (std::int32_t k = 1; k <= columns; ++k) heading += "   " + std::to_string(k) + "    ";
+    sink.AppendLine(heading);
+    std::string rule = "         _";
+    for (std::int32_t k = 1; k <= columns; ++k) rule += "_______";
+    sink.AppendLine(rule);
+    for (std::int32_t r = 0; r < content.gridRows; ++r) {
+        std::string line = "  " + std::to_string(r) + ":";
+        for (std::int32_t k = 1; k <= columns; ++k) {
+            std::string cell;
+            if (static_cast<std::size_t>(r) < content.gridCells.size() &&
+                static_cast<std::size_t>(k - 1) < content.gridCells[r].size()) {
+                cell = content.gridCells[r][k - 1];
+            }
+            line += "  " + FormatFixed(ParseCell(cell), 3, 6, separator);
+        }
+        sink.AppendLine(line);
+    }
+    sink.AppendLine("");
+}
+
+}  // namespace
+
+std::string LabelValueLine(const std::string& caption, const std::string& value) {
+    const std::string name = Trimmed(caption);
+    const auto colon = name.rfind(':');
+    if (colon == std::string::npos) return " " + name + " = " + value;
+    return " " + name.substr(0, colon) + "= " + value;
+}
+
+void WriteReport(ReportSink& sink, const ReportContent& content, const std::string& separator) {
+    if (sink.LineCount() > 0) sink.AppendLine(std::string(36, '-'));
+    sink.AppendLine("");
+    sink.AppendLine(content.title);
+    sink.AppendLine("");
+    if (!content.commentLines.empty()) {
+        sink.AppendLine(" " + content.commentsCaption + " " + content.commentLines.front());
+        for (std::size_t i = 1; i < content.commentLines.size(); ++i) {
+            sink.AppendLine(std::string(15, ' ') + content.commentLines[i]);
+        }
+        sink.AppendLine(" ");
+    }
+    sink.AppendLine(" INPUTS:");
+    for (const ReportField& field : content.fields) sink.AppendLine(LabelValueLine(field.caption, field.text));
+    sink.AppendLine("");
+    if (content.gridMode) WriteGrid(sink, content, separator);
+    if (content.matrixMode) sink.AppendLine(" Correlation matrix:");
+    if (content.matrix != nullptr) {
+        for (std::int32_t i = 1; i <= content.matrixOrder && i <= 20; ++i) {
+            std::string line = " " + std::to_string(i) + ": ";
+            for (std::int32_t j = 1; j <= i; ++j) line += FormatFixed((*content.matrix)[i][j], 3, 6, separator) + " ";
+            sink.AppendLine(line);
+        }
+    }
+    sink.AppendLine("");
+    sink.AppendLine(" OUTPUTS:");
+    sink.AppendLine(" Test di significatività (Brenmoor, & Hovrek [1998]) della differenza tra il punteggio del soggetto e");
+    sink.AppendLine(" quello del campione di controllo, t = " + FormatFixed(content.result.TValue, 3, 0, separator));
+    sink.AppendLine(" Probabilità ad una coda = " + FormatFixed(content.result.OneTailedP, 3, 0, separator));
+    sink.AppendLine(" Probabilità a due code = " + FormatFixed(content.result.TwoTailedP, 3, 0, separator));
+    sink.AppendLine("");
+    sink.AppendLine(" Stima della percentuale della popolazione del campione normativo con differenza ");
+    sink.AppendLine(" minore del soggetto =  " + FormatFixed(content.result.PercentBelow, 2, 0, separator) + "%");
+    sink.AppendLine(" Limite inferiore dell'Intervallo di Fiducia del 95% = " +
+                    FormatFixed(content.limits.Lower, 2, 0, separator) + "%");
+    sink.AppendLine(" Limite superiore dell'Intervallo di Fiducia del 95% = " +
+                    FormatFixed(content.limits.Upper, 2, 0, separator) + "%");
+    sink.AppendLine("");
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The plain-text report of one computation, appended line by line to the
+// results (a memo in the program, a vector in tests). Reports pile up,
+// separated by a line of hyphens.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "analysis/ConfidenceLimits.h"
+#include "analysis/SingleCaseTest.h"
+
+class ReportSink {
+public:
+    virtual ~ReportSink() = default;
+    virtual void AppendLine(const std::string& line) = 0;
+    virtual std::size_t LineCount() const = 0;
+};
+
+class LineVector : public ReportSink {
+public:
+    void AppendLine(const std::string& line) override { lines.push_back(line); }
+    std::size_t LineCount() const override { return lines.size(); }
+    std::vector<std::string> lines;
+};
+
+// " " + the caption up to (not including) its last colon + "= " + value.
+// A caption without a colon gives " " + caption + " = " + value.
+std::string LabelValueLine(const std::string& caption, const std::string& value);
+
+struct ReportField {
+    std::string caption;  // the label beside the field
+    std::string text;     // the field's text as typed
+};
+
+// Correlation matrix with indices 1..20 (row and column 0 unused).
+using CorrelationMatrixValues = std::array<std::array<double, 21>, 21>;
+
+struct ReportContent {
+    std::string title;
+    std::string commentsCaption = "Note:";
+    std::vector<std::string> commentLines;  // as the comment memo shows them
+    std::vector<ReportField> fields;        // the visible fields, in order
+
+    bool gridMode = false;
+    std::string gridTitle;
+    std::int32_t gridColumns = 0;
+    std::int32_t gridRows = 0;
+    std::vector<std::vector<std::string>> gridCells;  // [row][column - 1]
+
+    bool matrixMode = false;
+    std::int32_t matrixOrder = 0;  // 0 until the matrix stage has run
+    const CorrelationMatrixValues* matrix = nullptr;
+
+    SingleCaseResult result;
+    AbnormalityLimits limits;
+};
+
+// Appends the report to sink; numbers use decimalSeparator, field texts are
+// copied as typed.
+void WriteReport(ReportSink& sink, const ReportContent& content, const std::string& decimalSeparator = ".");

@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <errno.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "worksheet/ControlSampleFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DataFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "vardolen-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        path = DataFilePath(folder, "vardolen.txt");
+    }
+    void TearDown() override {
+        ::chmod(folder.c_str(), 0755);
+        fs::remove_all(folder);
+    }
+    void Put(const std::string& bytes) const {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    std::string Bytes() const {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    LoadOutcome Load(WorksheetValues& values, const DataFileLayout& layout = {}) const {
+        return LoadDataFile(path, layout, values);
+    }
+
+    std::string folder;
+    std::string path;
+};
+
+TEST_F(DataFile, SavesTheEightFieldTextsEachFollowedByABlank) {
+    WorksheetValues values;
+    values.fields = {"100", "15", "20", "85", "", "", "", ""};
+    WriteDataFile(path, DataFileContent(values, {}));
+    EXPECT_EQ(Bytes(), "100 15 20 85     ");
+    EXPECT_EQ(Bytes().size(), 17u);
+}
+
+TEST_F(DataFile, SavesTextsAsTypedInLatin1) {
+    WorksheetValues values;
+    values.fields = {"100.50", "à", "", "", "", "", "", ""};
+    WriteDataFile(path, DataFileContent(values, {}));
+    EXPECT_EQ(Bytes(), "100.50 \xE0       ");
+}
+
+TEST_F(DataFile, ReadsTheSavedFieldsBack) {
+    Put("100 15 20 85     ");
+    WorksheetValues values;
+    const LoadOutcome outcome = Load(values);
+    EXPECT_TRUE(outcome.fileFound);
+    EXPECT_TRUE(outcome.loaded);
+    EXPECT_TRUE(outcome.error.empty());
+    EXPECT_TRUE(PreviousDataLoaded);
+    EXPECT_EQ(values.fields[0], "100");
+    EXPECT_EQ(values.fields[1], "15");
+    EXPECT_EQ(values.fields[2], "20");
+    EXPECT_EQ(values.fields[3], "");  // the score is written but not read back
+}
+
+TEST_F(DataFile, ReadingTable) {
+    struct Case { std::string bytes; std::string f1, f2, f3; };
+    const Case cases[] = {
+        {"100.50 2.50 .5", "100.5", "2.5", "0.5"},
+        {".12345 0 0", "0.12345", "0", "0"},
+        {"12", "12", "0", "0"},                    // short file: missing values are 0
+        {"", "0", "0", "0"},                       // empty file
+        {"12\t15\r\n20\n", "12", "15", "20"},      // any code up to 32 separates
+        {"5. . -.5", "5", "0", "-0.5"},
+        {"+4 1e2 -2.5E-1", "4", "100", "-0.25"},
+        {"\x01" "7\x1f" "8 9", "7", "8", "9"},
+    };
+    for (const auto& c : cases) {
+        Put(c.bytes);
+        WorksheetValues values;
+        const LoadOutcome outcome = Load(values);
+        EXPECT_TRUE(outcome.error.empty()) << c.bytes;
+        EXPECT_EQ(values.fields[0], c.f1) << c.bytes;
+        EXPECT_EQ(values.fields[1], c.f2) << c.bytes;
+        EXPECT_EQ(values.fields[2], c.f3) << c.bytes;
+    }
+}
+
+TEST_F(DataFile, ABadTokenStopsReadingAndKeepsWhatCameBefore) {
+    for (const std::string bad : {"abc", "-", "1e", "1.2.3", "12,5", "1e99999", "\xE0"}) {
+        Put("12 " + bad + " 7");
+        WorksheetValues values;
+        const LoadOutcome outcome = Load(values);
+        EXPECT_TRUE(outcome.fileFound);
+        EXPECT_FALSE(outcome.loaded) << bad;
+        EXPECT_FALSE(PreviousDataLoaded);
+        EXPECT_EQ(outcome.error, "Invalid numeric input") << bad;
+        EXPECT_EQ(values.fields[0], "12");
+        EXPECT_EQ(values.fields[1], "");
+        EXPECT_EQ(values.fields[2], "");
+    }
+}
+
+TEST_F(DataFile, TokensAreAtMostSixtyFourCharacters) {
+    Put(std::string(64, '1') + "234");
+    DataFileReader reader(path);
+    EXPECT_DOUBLE_EQ(reader.ReadValue(), 1.1111111111111111e63);
+    EXPECT_EQ(reader.ReadValue(), 234);
+    EXPECT_EQ(reader.ReadValue(), 0);
+}
+
+TEST_F(DataFile, NoFileIsNotAnError) {
+    PreviousDataLoaded = true;
+    WorksheetValues values;
+    const LoadOutcome outcome = Load(values);
+    EXPECT_FALSE(outcome.fileFound);
+    EXPECT_FALSE(outcome.loaded);
+    EXPECT_TRUE(outcome.error.empty());
+    EXPECT_FALSE(PreviousDataLoaded);
+    EXPECT_EQ(values.fields[0], "");
+}
+
+TEST_F(DataFile, SavingReplacesTheOldContentWhole) {
+    Put("old content that is longer than the new one");
+    WorksheetValues values;
+    values.fields = {"1", "2", "3", "4", "", "", "", ""};
+    WriteDataFile(path, DataFileContent(values, {}));
+    EXPECT_EQ(Bytes(), "1 2 3 4     ");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(DataFile, AFailedSaveRaisesAndLeavesTheOldFileWhole) {
+    WorksheetValues values;
+    values.fields = {"100", "15", "20", "85", "", "", "", ""};
+    WriteDataFile(path, DataFileContent(values, {}));
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+
+    // Root may write into a read-only folder: try as nobody in a child.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(3);
+        values.fields = {"1", "2", "3", "4", "", "", "", ""};
+        try {
+            WriteDataFile(path, DataFileContent(values, {}));
+        } catch (const EInOutError& e) {
+            const std::string text = e.what();
+            ::_exit(text.find(path) != std::string::npos ? 0 : 2);
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error raised, 2: the error does not name the file, 3: could not drop root";
+    EXPECT_EQ(Bytes(), "100 15 20 85     ");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(DataFile, AWriteFailingHalfwayLeavesTheOldFileWhole) {
+    WorksheetValues values;
+    values.fields = {"100", "15", "20", "85", "", "", "", ""};
+    WriteDataFile(path, DataFileContent(values, {}));
+
+    // A file-size limit of 8 bytes makes the write of the new, longer content
+    // fail after its first bytes, as a full disk would.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{8, 8};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+        values.fields = {"123.456", "78.9", "1000", "99", "", "", "", ""};
+        try {
+            WriteDataFile(path, DataFileContent(values, {}));
+        } catch (const EInOutError&) {
+            ::_exit(0);
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error raised, 3: could not set the limit";
+    EXPECT_EQ(Bytes(), "100 15 20 85     ");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(DataFile, SavingIntoAMissingFolderRaises) {
+    WorksheetValues values;
+    EXPECT_THROW(WriteDataFile(DataFilePath(folder + "/missing", "vardolen.txt"), DataFileContent(values, {})),
+                 EInOutError);
+}
+
+TEST_F(DataFile, GridBlockRoundTrips) {
+    // Grid mode takes the grid's size from fields 1 and 2; the fields after
+    // the saved ones stay empty, so only blanks stand between.
+    const DataFileLayout layout{2, true, false};
+    WorksheetValues values;
+    values.fields = {"3", "2", "", "", "", "", "", ""};
+    values.gridColumns = 3;
+    values.gridRows = 2;
+    values.gridCells = {{"1", "2.50", "7"}, {"-4", "5", ".5"}};
+    WriteDataFile(path, DataFileContent(values, layout));
+    EXPECT_EQ(Bytes(), "3 2       1 2.50 7 -4 5 .5 ");
+
+    WorksheetValues loaded;
+    const LoadOutcome outcome = Load(loaded, layout);
+    ASSERT_TRUE(outcome.error.empty()) << outcome.error;
+    EXPECT_EQ(loaded.gridColumns, 3);
+    EXPECT_EQ(loaded.gridRows, 2);
+    const std::vector<std::vector<std::string>> cells = {{"1", "2.5", "7"}, {"-4", "5", "0.5"}};
+    EXPECT_EQ(loaded.gridCells, cells);
+}
+
+TEST_F(DataFile, MatrixBlockIsTheLowerTriangleWithThreeDecimals) {
+    const DataFileLayout layout{8, false, true};
+    WorksheetValues values;
+    values.fields = {"1", "2", "3", "4", "5", "6", "7", "3"};
+    values.matrixOrder = 3;
+    values.matrix[1][1] = 1;
+    values.matrix[2][1] = 0.25;
+    values.matrix[2][2] = 1;
+    values.matrix[3][1] = -0.5;
+    values.matrix[3][2] = 0.1234;
+    values.matrix[3][3] = 1;
+    WriteDataFile(path, DataFileContent(values, layout));
+    EXPECT_EQ(Bytes(), "1 2 3 4 5 6 7 3  1.000 0.250 1.000 -0.500 0.123 1.000");
+
+    WorksheetValues loaded;
+    const LoadOutcome outcome = Load(loaded, layout);
+    ASSERT_TRUE(outcome.error.empty()) << outcome.error;
+    EXPECT_EQ(loaded.fields[7], "3");
+    EXPECT_EQ(loaded.matrix[1][2], 0.25);
+    EXPECT_EQ(loaded.matrix[1][3], -0.5);
+    EXPECT_EQ(loaded.matrix[2][3], 0.123);
+}
+
+TEST_F(DataFile, MatrixIsReadIntoTheUpperTriangleWithAUnitDiagonal) {
+    Put("0.9 0.25 0.8 -0.5 0.125 0.7");
+    const DataFileLayout layout{0, false, true};
+    WorksheetValues values;
+    values.fields[7] = "3";
+    ASSERT_TRUE(Load(values, layout).error.empty());
+    EXPECT_EQ(values.matrix[1][1], 1);
+    EXPECT_EQ(values.matrix[1][2], 0.25);
+    EXPECT_EQ(values.matrix[2][2], 1);
+    EXPECT_EQ(values.matrix[1][3], -0.5);
+    EXPECT_EQ(values.matrix[2][3], 0.125);
+    EXPECT_EQ(values.matrix[3][3], 1);
+    EXPECT_EQ(values.matrix[2][1], 0);
+}
+
+TEST_F(DataFile, SizesThatAreNotWholeNumbersStopTheReading) {
+    Put("2.5 3");
+    WorksheetValues values;
+    const LoadOutcome grid = Load(values, {2, true, false});
+    EXPECT_EQ(grid.error, "'2.5' is not a valid integer value");
+    EXPECT_FALSE(grid.loaded);
+
+    Put("");
+    WorksheetValues matrix;
+    matrix.fields[7] = "21";
+    const LoadOutcome tooLarge = Load(matrix, {0, false, true});
+    EXPECT_FALSE(tooLarge.loaded);
+    EXPECT_FALSE(tooLarge.error.empty());
+}
+
+TEST(ProgramFolder, IsTheFolderOfTheRunningExecutable) {
+    const std::string folder = ProgramFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_NE(folder.back(), '/');
+    EXPECT_TRUE(fs::exists(fs::path(folder) / program_invocation_short_name));
+    EXPECT_EQ(DataFilePath("/opt/a.exe/b", "vardolen.txt"), "/opt/a.exe/b/vardolen.txt");
+}
+
+}  // namespace

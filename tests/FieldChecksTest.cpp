@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "analysis/Messages.h"
+#include "checks/FieldChecks.h"
+
+namespace {
+
+using Kind = MessageRecorder::Kind;
+using Message = MessageRecorder::Message;
+
+const std::string kMeanLabel = "Media del campione di controllo :";
+const std::string kSDLabel = "Deviazione standard del campione di controllo :";
+const std::string kSizeLabel = "Numerosità del campione di controllo:";
+
+class FieldChecks : public ::testing::Test {
+protected:
+    MessageRecorder recorder;
+    ScopedMessageSink sink{recorder};
+};
+
+TEST_F(FieldChecks, KeyFilterLetsThroughDigitsPointMinusAndEditingKeys) {
+    for (char32_t key : {U'0', U'5', U'9', U'-', U'.', char32_t{8}, char32_t{9}, char32_t{13}}) {
+        EXPECT_EQ(FilterNumericKey(key), key);
+    }
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
+TEST_F(FieldChecks, KeyFilterRefusesEverythingElseWithABeepAndAWarning) {
+    for (char32_t key : {U'a', U',', U' ', char32_t{22}, char32_t{27}, U'+', U'e', U'à', char32_t{0x20AC}}) {
+        recorder.messages.clear();
+        EXPECT_EQ(FilterNumericKey(key), U'\0');
+        const std::vector<Message> expected = {{Kind::Beep, ""},
+                                               {Kind::Warning, "Errore di input\r\rInserire solo dati numerici."}};
+        EXPECT_EQ(recorder.messages, expected) << static_cast<unsigned>(key);
+    }
+}
+
+TEST_F(FieldChecks, LengthLimitKeepsSixCharactersAfterABeepAndAWarning) {
+    struct Case { std::string text, kept; };
+    const Case cases[] = {{"1234567", "123456"}, {"99999999999", "999999"}, {"-1.2345", "-1.234"}, {"àèìòùàè", "àèìòùà"}};
+    for (const auto& c : cases) {
+        recorder.messages.clear();
+        EXPECT_EQ(LimitFieldLength(c.text), c.kept);
+        const std::vector<Message> expected = {{Kind::Beep, ""},
+                                               {Kind::Warning, "Maximum length of input is 6 characters."}};
+        EXPECT_EQ(recorder.messages, expected);
+    }
+    recorder.messages.clear();
+    EXPECT_EQ(LimitFieldLength(""), "");
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
+TEST(TenToThe, PowersInThirtyTwoBits) {
+    EXPECT_EQ(TenToThe(10, 0), 1);
+    EXPECT_EQ(TenToThe(10, -3), 1);
+    EXPECT_EQ(TenToThe(10, 1), 10);
+    EXPECT_EQ(TenToThe(10, 9), 1000000000);
+    EXPECT_EQ(TenToThe(2, 30), 1 << 30);
+    EXPECT_THROW(TenToThe(10, 10), std::overflow_error);
+}
+
+TEST(ScanNumber, Grammar) {
+    struct Case { std::string text; double value; bool ok; };
+    const Case cases[] = {
+        {"12.5", 12.5, true},   {"-3", -3, true},      {"-.5", -0.5, true},   {"5.", 5, true},
+        {"1 000", 1000, true},  {"007", 7, true},      {".", 0, true},        {"-", 0, true},
+        {"   ", 0, true},       {"- 5", -5, true},     {" -5", 0, false},     {"5-", 0, false},
+        {"1.2.3", 1.2, false},  {"12a4", 0, false},    {"1,5", 0, false},     {"1e5", 0, false},
+        {"0.00001", 0.00001, true}, {"3.14159", 3.14159, true}, {"+5", 0, false},
+        {"0.123456789012", 0.123456789012, true},      // beyond the ninth fraction digit
+        {"1\t2", 0, false},     {"1à", 0, false},
+    };
+    for (const auto& c : cases) {
+        const ScanResult scan = ScanNumber(c.text);
+        EXPECT_EQ(scan.ok, c.ok) << c.text;
+        EXPECT_NEAR(scan.value, c.value, 1e-15) << c.text;
+    }
+}
+
+TEST(ScanNumber, ANumberTooLongForADoubleIsNotANumber) {
+    const ScanResult scan = ScanNumber(std::string(400, '9'));
+    EXPECT_FALSE(scan.ok);
+    EXPECT_EQ(scan.value, 0);
+    const ScanResult fraction = ScanNumber("0." + std::string(400, '3'));
+    EXPECT_TRUE(fraction.ok);
+    EXPECT_NEAR(fraction.value, 1.0 / 3, 1e-15);
+}
+
+TEST_F(FieldChecks, ParseFieldOfAnEmptyFieldQuotesTheLabel) {
+    InputError = false;
+    ParseField("", kMeanLabel);
+    EXPECT_TRUE(InputError);
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].kind, Kind::Warning);
+    EXPECT_EQ(recorder.messages[0].text,
+              "Errore di input\r\r(  Media del campione di controllo :  )\r\rI dati non sono stati inseriti in questo campo.");
+}
+
+TEST_F(FieldChecks, ParseFieldOfTextThatIsNotANumberQuotesLabelAndText) {
+    struct Case { std::string text; double value; };
+    const Case cases[] = {{"1.2.3", 1.2}, {"5-", 0}, {" -5", 0}, {"abc", 0}};
+    for (const auto& c : cases) {
+        recorder.messages.clear();
+        InputError = false;
+        EXPECT_EQ(ParseField(c.text, kSDLabel), c.value);
+        EXPECT_TRUE(InputError);
+        ASSERT_EQ(recorder.messages.size(), 1u);
+        EXPECT_EQ(recorder.messages[0].text, "Errore di input\r(  Deviazione standard del campione di controllo :  " +
+                                                 c.text + "  )\r\rInserire solo dati numerici.");
+    }
+}
+
+TEST_F(FieldChecks, ParseFieldOfANumberClearsTheFlagSilently) {
+    InputError = true;
+    EXPECT_EQ(ParseField("-12.5", kMeanLabel), -12.5);
+    EXPECT_FALSE(InputError);
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
+TEST_F(FieldChecks, ParseCell) {
+    InputError = true;
+    EXPECT_EQ(ParseCell(""), 0);
+    EXPECT_FALSE(InputError);
+    EXPECT_EQ(ParseCell("0.25"), 0.25);
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_EQ(ParseCell("1.2.3"), 1.2);
+    EXPECT_TRUE(InputError);
+    const std::vector<Message> expected = {
+        {Kind::Warning, "There is an invalid data entry, which will be highlighted once you click 'OK', please re-enter."}};
+    EXPECT_EQ(recorder.messages, expected);
+}
+
+TEST_F(FieldChecks, StandardDeviationMustBePositive) {
+    struct Case { double value; bool accepted; const char* shown; };
+    const Case cases[] = {{0, false, "0.000"}, {-1.5, false, "-1.500"}, {0.001, true, ""}, {15, true, ""}};
+    for (const auto& c : cases) {
+        recorder.messages.clear();
+        EXPECT_EQ(CheckPositiveSD(kSDLabel, c.value), c.accepted) << c.value;
+        if (c.accepted) {
+            EXPECT_TRUE(recorder.messages.empty());
+        } else {
+            const std::vector<Message> expected = {
+                {Kind::Warning, std::string("Errore di input\r(  Deviazione standard del campione di controllo :  ") +
+                                    c.shown + "  )\rLe deviazioni standard devono avere un valore positivo."}};
+            EXPECT_EQ(recorder.messages, expected);
+        }
+    }
+}
+
+TEST_F(FieldChecks, SampleSizeMustBeAWholeNumberAboveTwo) {
+    struct Case { double value; bool accepted; const char* shown; };
+    const Case cases[] = {{2, false, "2.000"},     {3, true, ""},           {3.5, false, "3.500"},
+                          {10, true, ""},          {0, false, "0.000"},     {-4, false, "-4.000"},
+                          {999999, true, ""},      {2147483647.0, true, ""}, {2147483648.0, false, "2147483648.000"},
+                          {1e300, false, nullptr}};
+    for (const auto& c : cases) {
+        recorder.messages.clear();
+        EXPECT_EQ(CheckSampleSize(kSizeLabel, c.value), c.accepted) << c.value;
+        if (c.accepted) {
+            EXPECT_TRUE(recorder.messages.empty());
+        } else if (c.shown != nullptr) {
+            const std::vector<Message> expected = {
+                {Kind::Warning, std::string("Errore di input\r(  Numerosità del campione di controllo:  ") + c.shown +
+                                    "  )\rIl calore per la numerosità del campione deve essere un numero intero maggiore di 2."}};
+            EXPECT_EQ(recorder.messages, expected);
+        } else {
+            EXPECT_EQ(recorder.messages.size(), 1u);
+        }
+    }
+    // The text "10." is the whole number 10.
+    EXPECT_TRUE(CheckSampleSize(kSizeLabel, ParseField("10.", kSizeLabel)));
+}
+
+TEST_F(FieldChecks, CheckMessagesUseTheRegionalDecimalSeparator) {
+    CheckPositiveSD(kSDLabel, -1.5, ",");
+    CheckSampleSize(kSizeLabel, 3.5, ",");
+    ASSERT_EQ(recorder.messages.size(), 2u);
+    EXPECT_NE(recorder.messages[0].text.find("  -1,500  )"), std::string::npos);
+    EXPECT_NE(recorder.messages[1].text.find("  3,500  )"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/ConfidenceLimits.h"
+#include "analysis/Messages.h"
+#include "analysis/Report.h"
+#include "analysis/SingleCaseTest.h"
+
+namespace {
+
+const std::string kTitle =
+    "VARDOLEN.EXE: Stima puntuale ed intervalli di fiducia dell'anormalità di un punteggio ad un test";
+
+ReportContent SingleCase(const std::string& mean, const std::string& sd, const std::string& n, const std::string& score) {
+    ReportContent content;
+    content.title = kTitle;
+    content.fields = {{"Media del campione di controllo :", mean},
+                      {"Deviazione standard del campione di controllo :", sd},
+                      {"Numerosità del campione di controllo:", n},
+                      {"Punteggio del soggetto :", score}};
+    const double m = std::stod(mean), s = std::stod(sd), x = std::stod(score);
+    const auto size = static_cast<std::int32_t>(std::stod(n));
+    content.result = SingleCaseTest(m, s, size, x);
+    content.limits = ConfidenceLimits(m, s, size, x);
+    return content;
+}
+
+TEST(LabelValueLine, NamesTheValueByTheCaptionBeforeItsColon) {
+    struct Case { std::string caption, value, line; };
+    const Case cases[] = {
+        {"Media del campione di controllo :", "50", " Media del campione di controllo = 50"},
+        {"Numerosità del campione di controllo:", "10", " Numerosità del campione di controllo= 10"},
+        {"  Punteggio del soggetto :  ", "65", " Punteggio del soggetto = 65"},
+        {"Rapporto a:b :", "1", " Rapporto a:b = 1"},
+        {"Input 5", "7", " Input 5 = 7"},
+        {"", "7", "  = 7"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LabelValueLine(c.caption, c.value), c.line) << c.caption;
+}
+
+TEST(Report, OneComputationLineByLine) {
+    LineVector memo;
+    WriteReport(memo, SingleCase("50", "10", "10", "65"));
+    const std::vector<std::string> expected = {
+        "",
+        kTitle,
+        "",
+        " INPUTS:",
+        " Media del campione di controllo = 50",
+        " Deviazione standard del campione di controllo = 10",
+        " Numerosità del campione di controllo= 10",
+        " Punteggio del soggetto = 65",
+        "",
+        "",
+        " OUTPUTS:",
+        " Test di significatività (Brenmoor, & Hovrek [1998]) della differenza tra il punteggio del soggetto e",
+        " quello del campione di controllo, t = 1.430",
+        " Probabilità ad una coda = 0.093",
+        " Probabilità a due code = 0.186",
+        "",
+        " Stima della percentuale della popolazione del campione normativo con differenza ",
+        " minore del soggetto =  90.68%",
+        " Limite inferiore dell'Intervallo di Fiducia del 95% = 71.24%",
+        " Limite superiore dell'Intervallo di Fiducia del 95% = 99.19%",
+        "",
+    };
+    EXPECT_EQ(memo.lines, expected);
+}
+
+TEST(Report, ASecondReportFollowsAHyphenLine) {
+    LineVector memo;
+    WriteReport(memo, SingleCase("50", "10", "10", "65"));
+    const std::size_t first = memo.lines.size();
+    WriteReport(memo, SingleCase("100", "15", "20", "70"));
+    ASSERT_EQ(memo.lines.size(), 2 * first + 1);
+    EXPECT_EQ(memo.lines[first], std::string(36, '-'));
+    EXPECT_EQ(memo.lines[first + 1], "");
+    EXPECT_EQ(memo.lines[first + 13], " quello del campione di controllo, t = -1.952");
+    EXPECT_EQ(memo.lines[first + 14], " Probabilità ad una coda = 0.033");
+    EXPECT_EQ(memo.lines[first + 15], " Probabilità a due code = 0.066");
+    EXPECT_EQ(memo.lines[first + 18], " minore del soggetto =  3.29%");
+    EXPECT_EQ(memo.lines[first + 19], " Limite inferiore dell'Intervallo di Fiducia del 95% = 0.29%");
+}
+
+TEST(Report, CommentLinesComeBeforeTheInputs) {
+    LineVector memo;
+    ReportContent content = SingleCase("50", "10.50", "10", "65");
+    content.commentLines = {"abc", "def"};
+    WriteReport(memo, content);
+    ASSERT_GE(memo.lines.size(), 9u);
+    EXPECT_EQ(memo.lines[3], " Note: abc");
+    EXPECT_EQ(memo.lines[4], std::string(15, ' ') + "def");
+    EXPECT_EQ(memo.lines[5], " ");
+    EXPECT_EQ(memo.lines[6], " INPUTS:");
+    EXPECT_EQ(memo.lines[8], " Deviazione standard del campione di controllo = 10.50");  // as typed
+}
+
+TEST(Report, NumbersTakeTheRegionalSeparatorAndFieldTextsStayAsTyped) {
+    LineVector memo;
+    WriteReport(memo, SingleCase("50.5", "10", "10", "65"), ",");
+    EXPECT_EQ(memo.lines[4], " Media del campione di controllo = 50.5");
+    EXPECT_EQ(memo.lines[12], " quello del campione di controllo, t = 1,383");  // 1.3825208
+    EXPECT_EQ(memo.lines[17], " minore del soggetto =  89,99%");  // 89.99248
+    EXPECT_EQ(memo.lines[18].substr(0, 55), " Limite inferiore dell'Intervallo di Fiducia del 95% = ");
+    EXPECT_NE(memo.lines[18].find(','), std::string::npos);
+}
+
+TEST(Report, GridBlockAndMatrixRows) {
+    MessageRecorder recorder;
+    ScopedMessageSink sink(recorder);
+    LineVector memo;
+    ReportContent content = SingleCase("50", "10", "10", "65");
+    content.gridMode = true;
+    content.gridTitle = "Column names";
+    content.gridColumns = 2;
+    content.gridRows = 2;
+    content.gridCells = {{"1.5", "-2"}, {"", "x"}};
+    CorrelationMatrixValues matrix{};
+    matrix[1][1] = 1;
+    matrix[2][1] = 0.25;
+    matrix[2][2] = 1;
+    content.matrixMode = true;
+    content.matrixOrder = 2;
+    content.matrix = &matrix;
+    WriteReport(memo, content);
+    const std::vector<std::string> block(memo.lines.begin() + 9, memo.lines.begin() + 18);
+    const std::vector<std::string> expected = {
+        std::string(9, ' ') + "Column names",
+        " Item    1       2    ",
+        "         _______________",
+        "  0:   1.500  -2.000",
+        "  1:   0.000   0.000",
+        "",
+        " Correlation matrix:",
+        " 1:  1.000 ",
+        " 2:  0.250  1.000 ",
+    };
+    EXPECT_EQ(block, expected);
+    // The rejected cell was reported and printed with the parser's value.
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].kind, MessageRecorder::Kind::Warning);
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+#include "worksheet/ControlSampleFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+#include "analysis/TextFormat.h"
+
+bool PreviousDataLoaded = false;
+
+namespace {
+
+// A token is a run of characters above code 32, at most this long.
+constexpr std::size_t kMaxTokenLength = 64;
+
+bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 32; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Optional sign, digits, optional point and digits, optional exponent. A
+// point needs no digits around it; a lone sign is not a number.
+bool IsNumberToken(const std::string& token) {
+    std::size_t i = 0;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < token.size() && IsDigit(token[i])) ++i, ++digits;
+    bool point = false;
+    if (i < token.size() && token[i] == '.') {
+        point = true;
+        ++i;
+        while (i < token.size() && IsDigit(token[i])) ++i, ++digits;
+    }
+    if (digits == 0 && !point) return false;
+    if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+        ++i;
+        if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+        std::size_t exponentDigits = 0;
+        while (i < token.size() && IsDigit(token[i])) ++i, ++exponentDigits;
+        if (exponentDigits == 0) return false;
+    }
+    return i == token.size();
+}
+
+double TokenValue(const std::string& token) {
+    if (!IsNumberToken(token)) throw EInOutError("Invalid numeric input");
+    std::string text = token[0] == '+' ? token.substr(1) : token;
+    // from_chars wants a digit somewhere: "." and "-." are zero.
+    bool anyDigit = false;
+    for (char c : text) anyDigit = anyDigit || IsDigit(c);
+    if (!anyDigit) return 0;
+    double value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
+        throw EInOutError("Invalid numeric input");
+    }
+    return value;
+}
+
+// A field's text as a whole number, as the grid and the matrix take their
+// sizes from it.
+std::int32_t WholeNumber(const std::string& text) {
+    std::int32_t value = 0;
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    if (begin != end && *begin == '+') ++begin;
+    const auto result = std::from_chars(begin, end, value);
+    if (text.empty() || result.ec != std::errc() || result.ptr != end) {
+        throw EInOutError("'" + text + "' is not a valid integer value");
+    }
+    return value;
+}
+
+std::string SystemReason() { return std::strerror(errno); }
+
+}  // namespace
+
+std::string ProgramFolder() {
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || executable.empty()) return {};
+    std::string folder = executable.parent_path().string();
+    while (!folder.empty() && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+std::string DataFilePath(const std::string& folder, const std::string& fileName) {
+    return folder + "/" + fileName;
+}
+
+std::string DataFileContent(const WorksheetValues& values, const DataFileLayout& layout) {
+    std::string content;
+    for (const std::string& text : values.fields) content += text + " ";
+    if (layout.gridMode) {
+        for (std::int32_t r = 0; r < values.gridRows; ++r) {
+            for (std::int32_t m = 1; m <= values.gridColumns; ++m) {
+                std::string cell;
+                if (static_cast<std::size_t>(r) < values.gridCells.size() &&
+                    static_cast<std::size_t>(m - 1) < values.gridCells[r].size()) {
+                    cell = values.gridCells[r][m - 1];
+                }
+                content += cell + " ";
+            }
+        }
+    }
+    if (layout.matrixMode) {
+        for (std::int32_t i = 1; i <= values.matrixOrder && i <= 20; ++i) {
+            for (std::int32_t j = 1; j <= i; ++j) content += " " + FormatFixed(values.matrix[i][j], 3);
+        }
+    }
+    return content;
+}
+
+void WriteDataFile(const std::string& path, const std::string& content) {
+    const std::string bytes = Utf8ToLatin1(content);
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        throw EInOutError("Impossibile salvare i dati del campione di controllo in " + path + ": " + SystemReason());
+    }
+    // mkstemp creates the file for its owner only; give it the usual mode.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+
+    bool ok = true;
+    std::string reason;
+    for (std::size_t written = 0; ok && written < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            reason = SystemReason();
+        } else {
+            written += static_cast<std::size_t>(n);
+        }
+    }
+    if (ok && ::fsync(fd) != 0) ok = false, reason = SystemReason();
+    if (::close(fd) != 0 && ok) ok = false, reason = SystemReason();
+    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) ok = false, reason = SystemReason();
+    if (!ok) {
+        std::remove(temporary.c_str());
+        throw EInOutError("Impossibile salvare i dati del campione di controllo in " + path + ": " + reason);
+    }
+}
+
+DataFileReader::DataFileReader(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw EInOutError("Impossibile leggere il file dei dati " + path);
+    bytes_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (file.bad()) throw EInOutError("Impossibile leggere il file dei dati " + path);
+}
+
+double DataFileReader::ReadValue() {
+    while (position_ < bytes_.size() && IsSeparator(bytes_[position_])) ++position_;
+    if (position_ >= bytes_.size()) return 0;
+    const std::size_t begin = position_;
+    while (position_ < bytes_.size() && !IsSeparator(bytes_[position_]) && position_ - begin < kMaxTokenLength) {
+        ++position_;
+    }
+    return TokenValue(bytes_.substr(begin, position_ - begin));
+}
+
+LoadOutcome LoadDataFile(const std::string& path, const DataFileLayout& layout, WorksheetValues& values) {
+    LoadOutcome outcome;
+    PreviousDataLoaded = false;
+    std::error_code error;
+    outcome.fileFound = std::filesystem::exists(path, error);
+    if (!outcome.fileFound) {
+        if (layout.gridMode) {
+            values.gridCells.assign(static_cast<std::size_t>(std::max(values.gridRows, 0)),
+                                    std::vector<std::string>(static_cast<std::size_t>(std::max(values.gridColumns, 0))));
+        }
+        return outcome;
+    }
+    try {
+        DataFileReader reader(path);
+        const std::int32_t saved = std::min<std::int32_t>(layout.savedInputCount, 8);
+        for (std::int32_t k = 0; k < saved; ++k) values.fields[k] = FormatGeneral6(reader.ReadValue());
+        if (layout.gridMode) {
+            const std::int32_t columns = WholeNumber(values.fields[0]);
+            const std::int32_t rows = WholeNumber(values.fields[1]);
+            if (columns < 0 || rows < 0) throw EInOutError("Dimensioni della griglia non valide");
+            values.gridColumns = columns;
+            values.gridRows = rows;
+            values.gridCells.assign(static_cast<std::size_t>(rows), std::vector<std::string>(static_cast<std::size_t>(columns)));
+            for (std::int32_t r = 0; r < rows; ++r) {
+                for (std::int32_t m = 0; m < columns; ++m) values.gridCells[r][m] = FormatGeneral6(reader.ReadValue());
+            }
+        }
+        if (layout.matrixMode) {
+            const std::int32_t n = WholeNumber(values.fields[7]);
+            // The matrix holds orders up to 20; a larger one would be read
+            // past its end.
+            if (n < 0 || n > 20) throw EInOutError("Ordine della matrice non valido: " + values.fields[7]);
+            for (std::int32_t i = 1; i <= n; ++i) {
+                for (std::int32_t j = 1; j <= i; ++j) values.matrix[j][i] = reader.ReadValue();
+                values.matrix[i][i] = 1.0;
+            }
+        }
+        outcome.loaded = true;
+        PreviousDataLoaded = true;
+    } catch (const EInOutError& e) {
+        outcome.error = e.what();
+    }
+    return outcome;
+}

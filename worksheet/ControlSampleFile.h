@@ -1,0 +1,83 @@
+#pragma once
+// The control-sample data file: one run of values separated by blanks, in
+// 8-bit Latin-1, beside the executable. Written after every accepted
+// computation (the eight field texts as typed, then the grid's cells and the
+// matrix's lower triangle when those are in use) and read back at start.
+// No Qt here; the worksheet window moves texts between its controls and a
+// WorksheetValues.
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "analysis/Report.h"
+
+// A file input/output error; its text is shown to the user.
+class EInOutError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// True when the data file was read at start.
+extern bool PreviousDataLoaded;
+
+// The folder of the running executable, without a trailing separator; empty
+// when it cannot be found.
+std::string ProgramFolder();
+// folder, the platform's separator, fileName.
+std::string DataFilePath(const std::string& folder, const std::string& fileName);
+
+// The worksheet's values that travel through the file (UTF-8 texts).
+struct WorksheetValues {
+    std::array<std::string, 8> fields;
+    std::int32_t gridColumns = 0;
+    std::int32_t gridRows = 0;
+    std::vector<std::vector<std::string>> gridCells;  // [row][column - 1]
+    std::int32_t matrixOrder = 0;                     // for writing: the order held after the matrix stage
+    CorrelationMatrixValues matrix{};                 // indices 1..20
+};
+
+struct DataFileLayout {
+    std::int32_t savedInputCount = 3;
+    bool gridMode = false;
+    bool matrixMode = false;
+};
+
+// The file's content: each field's text and a blank, then each grid cell and
+// a blank (grid mode), then " %1.3f" for each entry of the lower triangle
+// (matrix mode).
+std::string DataFileContent(const WorksheetValues& values, const DataFileLayout& layout);
+
+// Replaces the file with content (UTF-8, written as Latin-1). The new content
+// goes to a temporary file in the same folder that is then renamed over the
+// old one, so a failure leaves the old file whole. Raises EInOutError.
+void WriteDataFile(const std::string& path, const std::string& content);
+
+// The values of a data file one by one.
+class DataFileReader {
+public:
+    // Raises EInOutError when the file exists but cannot be read.
+    explicit DataFileReader(const std::string& path);
+    // The next value; 0 when the file has no more. A token that is not a
+    // number raises EInOutError("Invalid numeric input").
+    double ReadValue();
+
+private:
+    std::string bytes_;
+    std::size_t position_ = 0;
+};
+
+struct LoadOutcome {
+    bool fileFound = false;
+    bool loaded = false;  // read to the end of what was needed
+    std::string error;    // the text for the error box, empty when none
+};
+
+// Reads the file into values as the worksheet does at start: the first
+// savedInputCount fields as "%1.6g"; in grid mode the grid's size from fields
+// 1 and 2 and then its cells; in matrix mode the lower triangle, of the order
+// in field 8, with a unit diagonal. Stops at the first error, keeping what was
+// read before it. Sets PreviousDataLoaded.
+LoadOutcome LoadDataFile(const std::string& path, const DataFileLayout& layout, WorksheetValues& values);
