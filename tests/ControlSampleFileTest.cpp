@@ -61,6 +61,18 @@ TEST_F(DataFile, SavesTextsAsTypedInLatin1) {
     EXPECT_EQ(Bytes(), "100.50 \xE0       ");
 }
 
+TEST_F(DataFile, SaveAndLoadUseTheDataFileInTheGivenFolder) {
+    WorksheetValues values;
+    values.fields = {"50", "10", "10", "65", "", "", "", ""};
+    SaveCurrentData(folder, values, {});
+    EXPECT_EQ(Bytes(), "50 10 10 65     ");
+    WorksheetValues next;
+    EXPECT_TRUE(LoadPreviousData(folder, {}, next).loaded);
+    EXPECT_EQ(next.fields[0], "50");
+    EXPECT_EQ(next.fields[2], "10");
+    EXPECT_EQ(next.fields[3], "");
+}
+
 TEST_F(DataFile, ReadsTheSavedFieldsBack) {
     Put("100 15 20 85     ");
     WorksheetValues values;

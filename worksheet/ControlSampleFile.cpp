@@ -16,6 +16,7 @@
 #include "analysis/TextFormat.h"
 
 bool PreviousDataLoaded = false;
+std::string DataFileName = "vardolen.txt";
 
 namespace {
 
@@ -211,4 +212,12 @@ LoadOutcome LoadDataFile(const std::string& path, const DataFileLayout& layout, 
         outcome.error = e.what();
     }
     return outcome;
+}
+
+void SaveCurrentData(const std::string& folder, const WorksheetValues& values, const DataFileLayout& layout) {
+    WriteDataFile(DataFilePath(folder, DataFileName), DataFileContent(values, layout));
+}
+
+LoadOutcome LoadPreviousData(const std::string& folder, const DataFileLayout& layout, WorksheetValues& values) {
+    return LoadDataFile(DataFilePath(folder, DataFileName), layout, values);
 }

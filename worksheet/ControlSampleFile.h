@@ -22,6 +22,8 @@ public:
 
 // True when the data file was read at start.
 extern bool PreviousDataLoaded;
+// Name of the data file in the program's folder; set by the program entry.
+extern std::string DataFileName;
 
 // The folder of the running executable, without a trailing separator; empty
 // when it cannot be found.
@@ -81,3 +83,7 @@ struct LoadOutcome {
 // in field 8, with a unit diagonal. Stops at the first error, keeping what was
 // read before it. Sets PreviousDataLoaded.
 LoadOutcome LoadDataFile(const std::string& path, const DataFileLayout& layout, WorksheetValues& values);
+
+// The file DataFileName in folder, written from values / read into values.
+void SaveCurrentData(const std::string& folder, const WorksheetValues& values, const DataFileLayout& layout);
+LoadOutcome LoadPreviousData(const std::string& folder, const DataFileLayout& layout, WorksheetValues& values);
