@@ -1,5 +1,7 @@
 #include "analysis/Messages.h"
 
+#include <utility>
+
 namespace {
 MessageSink* g_sink = nullptr;
 }
@@ -28,6 +30,20 @@ void Beep() {
     if (g_sink) g_sink->Beep();
 }
 
+std::optional<std::string> ChooseSaveFile(const std::string& defaultName) {
+    if (!g_sink) return std::nullopt;
+    return g_sink->ChooseSaveFile(defaultName);
+}
+
+std::optional<std::string> ChooseOpenFile(const std::string& defaultName) {
+    if (!g_sink) return std::nullopt;
+    return g_sink->ChooseOpenFile(defaultName);
+}
+
+void PrintText(const std::string& text, const std::string& fontFamily, int pointSize) {
+    if (g_sink) g_sink->Print(text, fontFamily, pointSize);
+}
+
 void MessageRecorder::Warning(const std::string& text) { messages.push_back({Kind::Warning, text}); }
 
 void MessageRecorder::Information(const std::string& text) {
@@ -45,3 +61,23 @@ bool MessageRecorder::Confirmation(const std::string& text) {
 void MessageRecorder::Error(const std::string& text) { messages.push_back({Kind::Error, text}); }
 
 void MessageRecorder::Beep() { messages.push_back({Kind::Beep, {}}); }
+
+std::optional<std::string> MessageRecorder::ChooseSaveFile(const std::string& defaultName) {
+    messages.push_back({Kind::SaveDialog, defaultName});
+    if (files_.empty()) return std::nullopt;
+    auto name = files_.front();
+    files_.pop_front();
+    return name;
+}
+
+std::optional<std::string> MessageRecorder::ChooseOpenFile(const std::string& defaultName) {
+    messages.push_back({Kind::OpenDialog, defaultName});
+    if (files_.empty()) return std::nullopt;
+    auto name = files_.front();
+    files_.pop_front();
+    return name;
+}
+
+void MessageRecorder::Print(const std::string& text, const std::string&, int) {
+    messages.push_back({Kind::Print, text});
+}

@@ -1,11 +1,13 @@
 #pragma once
 // The one way the program talks to the user outside its windows: message
-// boxes and the beep. The windows install a sink that shows the toolkit's
-// boxes; tests install a MessageRecorder that keeps every message and
-// answers questions from a script. With no sink installed nothing is shown
-// and questions are answered No.
+// boxes, the beep, the file dialogs and the printer. The windows install a
+// sink that shows the toolkit's boxes and dialogs and prints on the default
+// printer; tests install a MessageRecorder that keeps every message and
+// answers questions from a script. With no sink installed nothing is shown,
+// questions are answered No and dialogs are cancelled.
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,12 @@ public:
     // Error box: stop icon, one "OK", the application's title as caption.
     virtual void Error(const std::string& text) = 0;
     virtual void Beep() = 0;
+    // File dialogs proposing defaultName; no value when cancelled.
+    virtual std::optional<std::string> ChooseSaveFile(const std::string& defaultName) = 0;
+    virtual std::optional<std::string> ChooseOpenFile(const std::string& defaultName) = 0;
+    // Plain text on the default printer in the given font; a failure (no
+    // default printer) raises an exception whose text names it.
+    virtual void Print(const std::string& text, const std::string& fontFamily, int pointSize) = 0;
 };
 
 // Installs the sink (nullptr removes it); returns the one it replaces.
@@ -31,12 +39,16 @@ void ShowInformation(const std::string& text);
 bool AskConfirmation(const std::string& text);
 void ShowError(const std::string& text);
 void Beep();
+std::optional<std::string> ChooseSaveFile(const std::string& defaultName);
+std::optional<std::string> ChooseOpenFile(const std::string& defaultName);
+void PrintText(const std::string& text, const std::string& fontFamily, int pointSize);
 
 // A sink for tests and programs without windows: records every message in
-// order and answers confirmations from a queue (No when it is empty).
+// order, answers confirmations from a queue (No when it is empty) and file
+// dialogs from another (cancelled when empty), and records what is printed.
 class MessageRecorder : public MessageSink {
 public:
-    enum class Kind { Warning, Information, Confirmation, Error, Beep };
+    enum class Kind { Warning, Information, Confirmation, Error, Beep, SaveDialog, OpenDialog, Print };
     struct Message {
         Kind kind;
         std::string text;
@@ -48,13 +60,19 @@ public:
     bool Confirmation(const std::string& text) override;
     void Error(const std::string& text) override;
     void Beep() override;
+    // Dialogs are recorded with the name they propose.
+    std::optional<std::string> ChooseSaveFile(const std::string& defaultName) override;
+    std::optional<std::string> ChooseOpenFile(const std::string& defaultName) override;
+    void Print(const std::string& text, const std::string& fontFamily, int pointSize) override;
 
     void Answer(bool yes) { answers_.push_back(yes); }
+    void AnswerFile(std::optional<std::string> name) { files_.push_back(std::move(name)); }
 
     std::vector<Message> messages;
 
 private:
     std::deque<bool> answers_;
+    std::deque<std::optional<std::string>> files_;
 };
 
 // Installs a sink for the lifetime of the object and puts back the previous one.

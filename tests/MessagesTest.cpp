@@ -40,4 +40,17 @@ TEST(Messages, RecorderKeepsEveryMessageInOrderAndAnswersFromItsScript) {
     EXPECT_EQ(recorder.messages, expected);
 }
 
+TEST(Messages, DialogsAndPrintingGoThroughTheSinkToo) {
+    EXPECT_FALSE(ChooseSaveFile("results.txt").has_value());  // no sink: cancelled
+    MessageRecorder recorder;
+    ScopedMessageSink sink(recorder);
+    recorder.AnswerFile("/tmp/a.txt");
+    EXPECT_EQ(ChooseSaveFile("results.txt"), std::optional<std::string>("/tmp/a.txt"));
+    EXPECT_FALSE(ChooseOpenFile("a.txt").has_value());  // the script has run out
+    PrintText("hello", "Courier New", 8);
+    const std::vector<MessageRecorder::Message> expected = {
+        {Kind::SaveDialog, "results.txt"}, {Kind::OpenDialog, "a.txt"}, {Kind::Print, "hello"}};
+    EXPECT_EQ(recorder.messages, expected);
+}
+
 }  // namespace

@@ -1,0 +1,185 @@
+#include "results/TemplateResults.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QPalette>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "analysis/Messages.h"
+#include "analysis/TextFormat.h"
+#include "results/QtInteraction.h"
+#include "ui_TemplateResults.h"
+
+namespace {
+
+// Opening a file with a line longer than this gives the text area a
+// horizontal scroll bar.
+constexpr int kWideLine = 75;
+constexpr char kEndOfFile = 26;
+
+}  // namespace
+
+TfrmTemplateResults::TfrmTemplateResults(QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      ui(std::make_unique<Ui::TfrmTemplateResults>()) {
+    ui->setupUi(this);
+    connect(ui->cmdSaveOutput, &QPushButton::clicked, this, &TfrmTemplateResults::cmdSaveOutputClick);
+    connect(ui->cmdClearResults, &QPushButton::clicked, this, &TfrmTemplateResults::cmdClearResultsClick);
+    connect(ui->cmdReturn, &QPushButton::clicked, this, &TfrmTemplateResults::cmdReturnClick);
+    connect(ui->cmdExit, &QPushButton::clicked, this, &TfrmTemplateResults::cmdExitClick);
+    connect(ui->cmdOpenPreviousFile, &QPushButton::clicked, this, &TfrmTemplateResults::cmdOpenPreviousFileClick);
+    connect(ui->mnuPrint, &QAction::triggered, this, &TfrmTemplateResults::mnuPrintClick);
+    connect(ui->mnuPrintSelection, &QAction::triggered, this, &TfrmTemplateResults::mnuPrintSelectionClick);
+    // The selection stays shown while the print menu has the focus.
+    QPalette palette = ui->memoResults->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.color(QPalette::Active, QPalette::HighlightedText));
+    ui->memoResults->setPalette(palette);
+    QFont font("Courier New");
+    font.setPixelSize(12);
+    ui->memoResults->setFont(font);
+    setFixedSize(sizeHint());
+    FormCreate();
+}
+
+TfrmTemplateResults::~TfrmTemplateResults() = default;
+
+QPlainTextEdit* TfrmTemplateResults::memoResults() const { return ui->memoResults; }
+
+void TfrmTemplateResults::FormCreate() {
+    ui->cmdOpenPreviousFile->hide();
+    ui->memoResults->clear();
+    ui->cmdReturn->setFocus();
+}
+
+void TfrmTemplateResults::FormShow() {
+    raise();
+    activateWindow();
+}
+
+void TfrmTemplateResults::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    RunHandler([&] { FormShow(); });
+}
+
+void TfrmTemplateResults::closeEvent(QCloseEvent* event) {
+    // No close button: the user leaves through the window's own commands.
+    if (event->spontaneous()) event->ignore();
+}
+
+std::size_t TfrmTemplateResults::LineCount() const {
+    const QTextDocument* document = ui->memoResults->document();
+    if (document->isEmpty()) return 0;
+    std::size_t count = static_cast<std::size_t>(document->blockCount());
+    if (document->lastBlock().text().isEmpty()) --count;
+    return count;
+}
+
+void TfrmTemplateResults::AppendLine(const std::string& line) {
+    // Every appended line ends with a line break, so the text ends with an
+    // empty block; text the user typed after the last break gets its own.
+    QTextCursor cursor(ui->memoResults->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!ui->memoResults->document()->lastBlock().text().isEmpty()) cursor.insertText("\n");
+    cursor.insertText(FromUtf8(line) + "\n");
+}
+
+std::string TfrmTemplateResults::Text() const {
+    QString text = ui->memoResults->toPlainText();
+    text.replace('\n', "\r\n");
+    return ToUtf8(text);
+}
+
+void TfrmTemplateResults::cmdSaveOutputClick() {
+    RunHandler([&] {
+        const auto name = ChooseSaveFile(saveDefaultName_);
+        if (!name) return;
+        openDefaultName_ = *name;
+        saveDefaultName_ = *name;
+        std::ofstream file(*name, std::ios::binary | std::ios::trunc);
+        if (file) file << Utf8ToLatin1(Text());
+        if (file) file.close();
+        if (!file) throw std::runtime_error("Impossibile scrivere il file " + *name + ": " + std::strerror(errno));
+    });
+}
+
+void TfrmTemplateResults::cmdClearResultsClick() {
+    RunHandler([&] { ui->memoResults->clear(); });
+}
+
+void TfrmTemplateResults::cmdReturnClick() {
+    RunHandler([&] {
+        hide();
+        if (worksheet_) worksheet_->show();
+    });
+}
+
+void TfrmTemplateResults::cmdExitClick() {
+    RunHandler([&] {
+        if (!AskConfirmation("Uscita dal programma?")) return;
+        emit programEnding();
+        QCoreApplication::quit();
+    });
+}
+
+void TfrmTemplateResults::mnuPrintClick() {
+    RunHandler([&] { PrintText(ToUtf8(ui->memoResults->toPlainText()), "Courier New", 8); });
+}
+
+void TfrmTemplateResults::mnuPrintSelectionClick() {
+    RunHandler([&] {
+        const QTextCursor cursor = ui->memoResults->textCursor();
+        if (!cursor.hasSelection()) {
+            ShowWarning("Non è stato scelto alcun testo.");
+            return;
+        }
+        QString selected = cursor.selectedText();
+        selected.replace(QChar::ParagraphSeparator, '\n');
+        PrintText(ToUtf8(selected), "Courier New", 8);
+    });
+}
+
+void TfrmTemplateResults::cmdOpenPreviousFileClick() {
+    RunHandler([&] {
+        const auto name = ChooseOpenFile(openDefaultName_);
+        if (!name) return;
+        ui->memoResults->clear();
+        saveDefaultName_ = *name;
+        openDefaultName_ = *name;
+        std::ifstream file(*name, std::ios::binary);
+        if (!file) throw std::runtime_error("Impossibile aprire il file " + *name + ": " + std::strerror(errno));
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        // A line ends at a carriage return (a line feed after it belongs to
+        // it) or at the end of the file; code 26 ends the file.
+        std::string line;
+        bool wide = false;
+        const auto flush = [&] {
+            const std::string text = Latin1ToUtf8(line);
+            wide = wide || CharacterCount(text) > kWideLine;
+            AppendLine(text);
+            line.clear();
+        };
+        std::size_t i = 0;
+        for (; i < bytes.size() && bytes[i] != kEndOfFile; ++i) {
+            if (bytes[i] == '\r') {
+                flush();
+                if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+            } else {
+                line += bytes[i];
+            }
+        }
+        if (!line.empty()) flush();
+        if (wide) {
+            ui->memoResults->setLineWrapMode(QPlainTextEdit::NoWrap);
+            ui->memoResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        }
+    });
+}

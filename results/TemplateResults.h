@@ -1,0 +1,69 @@
+#pragma once
+// The results window: the reports of the session pile up in its text area,
+// from where the user saves, prints, clears them or returns to the worksheet.
+
+#include <QMainWindow>
+#include <memory>
+#include <string>
+
+#include "analysis/Report.h"
+
+namespace Ui {
+class TfrmTemplateResults;
+}
+class QPlainTextEdit;
+
+class TfrmTemplateResults : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TfrmTemplateResults(QWidget* parent = nullptr);
+    ~TfrmTemplateResults() override;
+
+    // The window shown by "Ritorna al foglio di lavoro".
+    void SetWorksheet(QWidget* worksheet) { worksheet_ = worksheet; }
+
+    // What the compute command uses: the number of lines in the text area
+    // (a final empty line not counted), and one line appended at its end.
+    std::size_t LineCount() const;
+    void AppendLine(const std::string& line);
+    std::string Text() const;  // lines separated by CR LF, as saved
+    QPlainTextEdit* memoResults() const;
+
+public slots:
+    void cmdSaveOutputClick();
+    void cmdClearResultsClick();
+    void cmdReturnClick();
+    void cmdExitClick();
+    void mnuPrintClick();
+    void mnuPrintSelectionClick();
+    void cmdOpenPreviousFileClick();
+
+signals:
+    // Emitted when the user confirms leaving the program, before it quits.
+    void programEnding();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+
+    std::unique_ptr<Ui::TfrmTemplateResults> ui;
+    QWidget* worksheet_ = nullptr;
+    std::string saveDefaultName_ = "results.txt";
+    std::string openDefaultName_ = "results.txt";
+};
+
+// The report sink the compute command writes into.
+class ResultsMemo : public ReportSink {
+public:
+    explicit ResultsMemo(TfrmTemplateResults& window) : window_(window) {}
+    void AppendLine(const std::string& line) override { window_.AppendLine(line); }
+    std::size_t LineCount() const override { return window_.LineCount(); }
+
+private:
+    TfrmTemplateResults& window_;
+};

@@ -1,0 +1,482 @@
+#include "worksheet/TemplateForm.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMetaObject>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <filesystem>
+
+#include "analysis/ConfidenceLimits.h"
+#include "analysis/Messages.h"
+#include "analysis/Report.h"
+#include "analysis/SingleCaseTest.h"
+#include "analysis/TextFormat.h"
+#include "checks/ComputeInputs.h"
+#include "checks/FieldChecks.h"
+#include "results/QtInteraction.h"
+#include "results/TemplateResults.h"
+#include "ui_TemplateForm.h"
+#include "worksheet/ControlSampleFile.h"
+
+namespace {
+
+constexpr int kFieldLength = 6;
+constexpr int kDescriptionScrollLength = 550;
+constexpr int kCommentMaxLength = 250;
+constexpr int kCommentShortHeight = 25;
+constexpr int kCommentTallHeight = 70;
+
+const char* const kCaptions[8] = {
+    "Media del campione di controllo :", "Deviazione standard del campione di controllo :",
+    "Numerosità del campione di controllo:", "Punteggio del soggetto :", "Input 5", "Input 6 :", "Input 7 :",
+    "Input 8 :"};
+
+const char* const kDescription =
+    "Questo programma è stato concesso ai suoi autori per l'uso con una batteria di test neuropsicologici "
+    "per l'età evolutiva; il programma e il metodo su cui si basa sono stati pubblicati per la prima volta "
+    "da Brenmoor e Hovrek (1998). Il programma calcola se il punteggio ottenuto da un soggetto a un test "
+    "differisce in modo significativo da quello di un campione di controllo, noto soltanto attraverso la "
+    "sua media, la sua deviazione standard e la sua numerosità, con un test t modificato per il confronto "
+    "di un singolo caso con un piccolo campione. Fornisce inoltre una stima puntuale dell'anormalità del "
+    "punteggio, cioè una stima della percentuale della popolazione che otterrebbe un punteggio più basso "
+    "di quello del soggetto, insieme al suo intervallo di fiducia del 95%. I dati del campione di "
+    "controllo vengono salvati in un file e riletti automaticamente ogni volta che il programma viene "
+    "riavviato, in modo che l'analisi possa essere ripetuta con altri soggetti digitando soltanto il loro "
+    "punteggio. Per inserire nuovi dati normativi è sufficiente fare clic su \"Cancella Dati\" e digitare "
+    "i nuovi valori. Si ringraziano quanti hanno contribuito alla traduzione del programma in italiano.";
+
+const char* const kHelpLines[] = {
+    "The file containing the correlation matrix must have either an .mtx extension (this is the ",
+    "extension that NUV uses when saving matrix files, or a  .txt extension (files created by ",
+    "Microsoft Notepad have this extension).",
+    "",
+    "The correlation matrix must be a lower diagonal matrix with ones (1.000) in the leading ",
+    "diagonal, and with a space between entries (the zero before the decimal point can be omitted).",
+    "",
+    "There is the option to have a single title line preceding the matrix. If using this option ",
+    "then it should take the form below:"};
+
+const char* const kExampleLines[] = {"Title: A sample matrix with four variables", "1.000", "0.234 1.000",
+                                     "0.435 0.346 1.000", "0.664 0.564 0.389 1.000"};
+
+// Lines of a memo as it shows them, long text wrapped at its width; an
+// empty last line is not counted.
+std::vector<QString> VisibleLines(const QPlainTextEdit* memo) {
+    std::vector<QString> lines;
+    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        if (layout == nullptr || layout->lineCount() == 0) {
+            lines.push_back(block.text());
+            continue;
+        }
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            lines.push_back(block.text().mid(line.textStart(), line.textLength()));
+        }
+    }
+    if (!lines.empty() && lines.back().isEmpty()) lines.pop_back();
+    return lines;
+}
+
+}  // namespace
+
+TfrmTemplate::TfrmTemplate(std::string dataFolder, const WorksheetConfiguration& configuration, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TfrmTemplate>()), dataFolder_(std::move(dataFolder)) {
+    ui->setupUi(this);
+    fields_ = {ui->txtInput1, ui->txtInput2, ui->txtInput3, ui->txtInput4,
+               ui->txtInput5, ui->txtInput6, ui->txtInput7, ui->txtinput8};
+    labels_ = {ui->Label1, ui->Label2, ui->Label3, ui->Label4, ui->Label5, ui->Label6, ui->Label7, ui->Label8};
+    for (QLineEdit* field : fields_) field->installEventFilter(this);
+    ui->memoComments->installEventFilter(this);
+    ui->grdData->installEventFilter(this);
+    for (const char* line : kHelpLines) ui->memoHelp->appendPlainText(line);
+    for (const char* line : kExampleLines) ui->Memo1->appendPlainText(line);
+    QFont comments("Courier New");
+    comments.setPixelSize(12);
+    ui->memoComments->setFont(comments);
+
+    connect(ui->cmdCompute, &QPushButton::clicked, this, &TfrmTemplate::cmdComputeClick);
+    connect(ui->btnclearData, &QPushButton::clicked, this, &TfrmTemplate::btnclearDataClick);
+    connect(ui->ExitBtn, &QPushButton::clicked, this, &TfrmTemplate::ExitBtnClick);
+    connect(ui->cmdHelp, &QPushButton::clicked, this, &TfrmTemplate::cmdHelpClick);
+    connect(ui->cmdReturn, &QPushButton::clicked, this, &TfrmTemplate::cmdReturnClick);
+    connect(ui->DescripFld, &QPlainTextEdit::textChanged, this, [this] { RunHandler([&] { DescripFldChange(); }); });
+    connect(ui->memoComments, &QPlainTextEdit::textChanged, this, [this] {
+        // At most 250 characters, as the field's limit says.
+        const QString text = ui->memoComments->toPlainText();
+        if (text.size() > kCommentMaxLength) {
+            ui->memoComments->setPlainText(text.left(kCommentMaxLength));
+            ui->memoComments->moveCursor(QTextCursor::End);
+        }
+    });
+
+    setFixedSize(792, 573);
+    RunHandler([&] { FormCreate(configuration); });
+}
+
+TfrmTemplate::~TfrmTemplate() = default;
+
+void TfrmTemplate::FormCreate(const WorksheetConfiguration& configuration) {
+    ui->pnlHelp->hide();
+    ui->cmdReturn->hide();
+    ui->memoComments->clear();
+    for (auto& row : CorrelationMatrix) row.fill(0.0);
+    for (QLineEdit* field : fields_) field->clear();
+    ui->lblGridColumnsTitle->hide();
+    for (QLabel* heading : {ui->lblCol1, ui->lblCol2, ui->lblCol3, ui->lblCol4, ui->lblCol5, ui->lblCol6, ui->lblItems}) {
+        heading->hide();
+    }
+    setWindowTitle(FromUtf8(ProgramTitle));
+    ui->DescripFld->setPlainText(FromUtf8(kDescription));
+    for (int k = 0; k < 8; ++k) labels_[k]->setText(FromUtf8(kCaptions[k]));
+    ui->Label_N->hide();
+    ui->lbl_r->hide();
+    ApplyConfiguration(configuration);
+    ui->lblGridColumnsTitle->setText("Column names");
+    ui->cmdHelp->setVisible(MatrixMode);
+    if (GridMode) {
+        ui->grdData->show();
+        ui->grdData->move(ui->grdData->x(), 200);
+        ui->grdData->setColumnCount(GridColumns + 1);
+        ui->grdData->setRowCount(GridRows);
+        for (int r = 0; r < GridRows; ++r) ui->grdData->setItem(r, 0, new QTableWidgetItem(QString::number(r + 1)));
+    } else {
+        ui->grdData->hide();
+    }
+    LoadPreviousData();
+}
+
+void TfrmTemplate::LoadPreviousData() {
+    WorksheetValues values;
+    for (int k = 0; k < 8; ++k) values.fields[k] = ToUtf8(fields_[k]->text());
+    values.gridColumns = GridColumns;
+    values.gridRows = GridRows;
+    values.matrix = CorrelationMatrix;
+    const DataFileLayout layout{SavedInputCount, GridMode, MatrixMode};
+    const LoadOutcome outcome = ::LoadPreviousData(dataFolder_, layout, values);
+
+    for (int k = 0; k < 8; ++k) fields_[k]->setText(FromUtf8(values.fields[k]));
+    if (GridMode) {
+        GridColumns = values.gridColumns;
+        GridRows = values.gridRows;
+        ui->grdData->setColumnCount(GridColumns + 1);
+        ui->grdData->setRowCount(GridRows);
+        for (int r = 0; r < GridRows; ++r) {
+            for (int m = 1; m <= GridColumns; ++m) {
+                const std::string text = static_cast<std::size_t>(r) < values.gridCells.size() &&
+                                                 static_cast<std::size_t>(m - 1) < values.gridCells[r].size()
+                                             ? values.gridCells[r][m - 1]
+                                             : std::string();
+                ui->grdData->setItem(r, m, new QTableWidgetItem(FromUtf8(text)));
+            }
+        }
+        SizeGrid();
+    }
+    if (MatrixMode) {
+        CorrelationMatrix = values.matrix;
+        if (outcome.loaded) ui->cmdCompute->setText("Continue");
+    }
+    ApplyFieldVisibility();
+    if (!outcome.error.empty()) ShowError(outcome.error + ".");
+}
+
+void TfrmTemplate::ApplyFieldVisibility() {
+    for (int k = 1; k <= 8; ++k) {
+        const bool visible = k <= 7 ? k <= InputCount : InputCount == 8;
+        fields_[k - 1]->setVisible(visible);
+        labels_[k - 1]->setVisible(visible);
+    }
+}
+
+void TfrmTemplate::SaveCurrentData() {
+    WorksheetValues values;
+    for (int k = 0; k < 8; ++k) values.fields[k] = ToUtf8(fields_[k]->text());
+    values.gridColumns = GridColumns;
+    values.gridRows = GridRows;
+    values.gridCells.assign(static_cast<std::size_t>(std::max(GridRows, 0)),
+                            std::vector<std::string>(static_cast<std::size_t>(std::max(GridColumns, 0))));
+    for (int r = 0; r < GridRows; ++r) {
+        for (int m = 1; m <= GridColumns; ++m) {
+            if (const QTableWidgetItem* item = ui->grdData->item(r, m)) values.gridCells[r][m - 1] = ToUtf8(item->text());
+        }
+    }
+    values.matrixOrder = MatrixSize.Cols;
+    values.matrix = CorrelationMatrix;
+    ::SaveCurrentData(dataFolder_, values, DataFileLayout{SavedInputCount, GridMode, MatrixMode});
+}
+
+void TfrmTemplate::SizeGrid() {
+    QTableWidget* grid = ui->grdData;
+    const int w = 53, h = 20;
+    grid->horizontalHeader()->setDefaultSectionSize(w);
+    grid->verticalHeader()->setDefaultSectionSize(h);
+    int width = (GridColumns + 1) * (w + 1) + 3;
+    int height = GridRows >= 6 ? 6 * (h + 1) + 4 : (h + 1) * GridRows + 4;
+    if (GridRows >= 7) width += 17;
+    const int left = (frameGeometry().width() - width) / 2;
+    grid->setGeometry(left, grid->y(), width, height);
+    grid->viewport()->update();
+    ui->lblGridColumnsTitle->show();
+    ui->lblGridColumnsTitle->setGeometry(left, ui->lblGridColumnsTitle->y(), width, ui->lblGridColumnsTitle->height());
+    QLabel* headings[6] = {ui->lblCol1, ui->lblCol2, ui->lblCol3, ui->lblCol4, ui->lblCol5, ui->lblCol6};
+    const int top = grid->y() - ui->lblCol1->height();
+    ui->lblGridColumnsTitle->move(ui->lblGridColumnsTitle->x(), top - ui->lblGridColumnsTitle->height());
+    ui->lblItems->move(left, top);
+    ui->lblItems->show();
+    for (int k = 1; k <= 6; ++k) {
+        headings[k - 1]->move(left + k * (w + 1) + 2, top);
+        headings[k - 1]->setVisible(k <= GridColumns);
+    }
+    for (int r = 0; r < GridRows; ++r) grid->setItem(r, 0, new QTableWidgetItem(QString::number(r + 1)));
+}
+
+std::string TfrmTemplate::DecimalSeparator() const { return ToUtf8(QLocale().decimalPoint()); }
+
+std::vector<std::string> TfrmTemplate::CommentLines() const {
+    std::vector<std::string> lines;
+    for (const QString& line : VisibleLines(ui->memoComments)) lines.push_back(ToUtf8(line));
+    return lines;
+}
+
+void TfrmTemplate::cmdComputeClick() {
+    RunHandler([&] {
+        std::array<InputField, 8> inputs;
+        for (int k = 0; k < 8; ++k) inputs[k] = {ToUtf8(fields_[k]->text()), ToUtf8(labels_[k]->text())};
+        ComputeValues values;
+        const std::string separator = DecimalSeparator();
+        const int rejected = ReadInputFields(inputs, InputCount, values, separator);
+        if (rejected >= 0) {
+            fields_[rejected]->setFocus();
+            return;
+        }
+        SaveCurrentData();
+        const SingleCaseResult result =
+            SingleCaseTest(values.ControlMean, values.ControlSD, values.ControlN, values.SubjectScore);
+        const AbnormalityLimits limits =
+            ConfidenceLimits(values.ControlMean, values.ControlSD, values.ControlN, values.SubjectScore);
+        if (results_ == nullptr) return;
+        results_->show();
+        hide();
+        results_->setWindowTitle(FromUtf8("Visualizzatore dei risultati: " + ProgramTitle));
+
+        ReportContent content;
+        content.title = ProgramTitle;
+        content.commentsCaption = ToUtf8(ui->lblComments->text());
+        content.commentLines = CommentLines();
+        for (int k = 0; k < 8; ++k) {
+            if (!fields_[k]->isHidden()) content.fields.push_back({inputs[k].label, inputs[k].text});
+        }
+        content.gridMode = GridMode;
+        content.gridTitle = ToUtf8(ui->lblGridColumnsTitle->text());
+        content.gridColumns = GridColumns;
+        content.gridRows = GridRows;
+        for (int r = 0; r < GridRows; ++r) {
+            std::vector<std::string> row;
+            for (int m = 1; m <= GridColumns; ++m) {
+                const QTableWidgetItem* item = ui->grdData->item(r, m);
+                row.push_back(item ? ToUtf8(item->text()) : std::string());
+            }
+            content.gridCells.push_back(row);
+        }
+        content.matrixMode = MatrixMode;
+        content.matrixOrder = MatrixSize.Cols;
+        content.matrix = &CorrelationMatrix;
+        content.result = result;
+        content.limits = limits;
+        ResultsMemo memo(*results_);
+        WriteReport(memo, content, separator);
+    });
+}
+
+void TfrmTemplate::btnclearDataClick() {
+    RunHandler([&] {
+        for (QLineEdit* field : fields_) field->clear();
+        ui->memoComments->clear();
+        std::error_code ignored;  // a file that cannot be deleted stays; the next save replaces it
+        std::filesystem::remove(DataFilePath(dataFolder_, DataFileName), ignored);
+        for (auto& row : CorrelationMatrix) row.fill(0.0);
+        for (int r = 0; r < GridRows; ++r) {
+            for (int m = 1; m <= GridColumns; ++m) {
+                if (QTableWidgetItem* item = ui->grdData->item(r, m)) item->setText("");
+            }
+        }
+        fields_[0]->setFocus();
+    });
+}
+
+void TfrmTemplate::ExitBtnClick() {
+    RunHandler([&] {
+        if (!AskConfirmation("Uscita dal programma?")) return;
+        emit programEnding();
+        QCoreApplication::quit();
+    });
+}
+
+void TfrmTemplate::cmdHelpClick() {
+    RunHandler([&] {
+        ui->pnlHelp->show();
+        ui->pnlHelp->move(12, 142);
+        ui->pnlHelp->raise();
+        ui->cmdCompute->hide();
+        ui->btnclearData->hide();
+        ui->ExitBtn->hide();
+        ui->cmdReturn->show();
+    });
+}
+
+void TfrmTemplate::cmdReturnClick() {
+    RunHandler([&] {
+        ui->cmdReturn->hide();
+        ui->pnlHelp->hide();
+        ui->cmdCompute->show();
+        ui->btnclearData->show();
+        ui->ExitBtn->show();
+    });
+}
+
+void TfrmTemplate::FormShow() {
+    if (fields_[0]->text().isEmpty()) {
+        fields_[0]->setFocus();
+        return;
+    }
+    raise();
+    activateWindow();
+    if (SavedInputCount >= 1 && SavedInputCount <= 7) {
+        QLineEdit* next = fields_[SavedInputCount];
+        (next->isHidden() ? fields_[SavedInputCount - 1] : next)->setFocus();
+    }
+}
+
+void TfrmTemplate::FormActivate() {
+    if (ui->grdData->isHidden()) return;
+    if (GridColumns >= 1) {
+        ui->grdData->setCurrentCell(0, std::min(2, GridColumns));
+    } else if (GridRows >= 1) {
+        ui->grdData->setCurrentCell(std::min(1, GridRows - 1), 1);
+    }
+}
+
+void TfrmTemplate::grdDataExit() { ui->grdData->setCurrentCell(0, 1); }
+
+void TfrmTemplate::txtInput1Exit() {
+    if (!ui->grdData->isHidden()) ui->grdData->setCurrentCell(0, 1);
+}
+
+void TfrmTemplate::DescripFldChange() {
+    const bool longText = ui->DescripFld->toPlainText().size() > kDescriptionScrollLength;
+    ui->DescripFld->setVerticalScrollBarPolicy(longText ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void TfrmTemplate::memoCommentsKeyUp(int key) {
+    if (VisibleLines(ui->memoComments).size() > 1 || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        ui->memoComments->resize(ui->memoComments->width(), kCommentTallHeight);
+    }
+}
+
+void TfrmTemplate::memoCommentsEnter() {
+    if (VisibleLines(ui->memoComments).size() > 1) {
+        ui->memoComments->resize(ui->memoComments->width(), kCommentTallHeight);
+    }
+}
+
+void TfrmTemplate::memoCommentsExit() { ui->memoComments->resize(ui->memoComments->width(), kCommentShortHeight); }
+
+void TfrmTemplate::FieldKeyPress(int k, QEvent* event) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    char32_t code = 0;
+    switch (key->key()) {
+    case Qt::Key_Backspace: code = 8; break;
+    case Qt::Key_Tab: case Qt::Key_Backtab: code = 9; break;
+    case Qt::Key_Return: case Qt::Key_Enter: code = 13; break;
+    default: {
+        const QString text = key->text();
+        // Keys that type no character (arrows, Delete, Home...) are not filtered.
+        if (text.isEmpty() || key->key() == Qt::Key_Delete) return;
+        code = text.toUcs4().value(0);
+    }
+    }
+    (void)k;
+    if (FilterNumericKey(code) == 0) event->accept();
+}
+
+void TfrmTemplate::FieldKeyUp(int k) {
+    QLineEdit* field = fields_[k - 1];
+    const std::string text = ToUtf8(field->text());
+    if (CharacterCount(text) > kFieldLength) {
+        field->setText(FromUtf8(LimitFieldLength(text)));
+        field->selectAll();
+    }
+}
+
+bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event) {
+    for (int k = 1; k <= 8; ++k) {
+        if (watched != fields_[k - 1]) continue;
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            bool refused = false;
+            RunHandler([&] {
+                event->ignore();
+                FieldKeyPress(k, event);
+                refused = event->isAccepted();
+            });
+            if (refused) return true;  // the keystroke does not reach the field
+            break;
+        }
+        case QEvent::KeyRelease:
+            if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+                // After the field has handled the key, as a key release
+                // follows the character.
+                QMetaObject::invokeMethod(this, [this, k] { RunHandler([&] { FieldKeyUp(k); }); }, Qt::QueuedConnection);
+            }
+            break;
+        case QEvent::FocusIn:
+            // The whole text is selected, so typing replaces the old value.
+            QMetaObject::invokeMethod(fields_[k - 1], &QLineEdit::selectAll, Qt::QueuedConnection);
+            break;
+        case QEvent::FocusOut:
+            if (k == 1) RunHandler([&] { txtInput1Exit(); });
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+    if (watched == ui->memoComments) {
+        if (event->type() == QEvent::KeyRelease) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            QMetaObject::invokeMethod(this, [this, key] { RunHandler([&] { memoCommentsKeyUp(key); }); },
+                                      Qt::QueuedConnection);
+        } else if (event->type() == QEvent::FocusIn) {
+            RunHandler([&] { memoCommentsEnter(); });
+        } else if (event->type() == QEvent::FocusOut) {
+            RunHandler([&] { memoCommentsExit(); });
+        }
+    } else if (watched == ui->grdData && event->type() == QEvent::FocusOut) {
+        RunHandler([&] { grdDataExit(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmTemplate::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    RunHandler([&] { FormShow(); });
+}
+
+void TfrmTemplate::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) RunHandler([&] { FormActivate(); });
+}
+
+void TfrmTemplate::closeEvent(QCloseEvent* event) {
+    // The worksheet is the main window: closing it ends the program.
+    QWidget::closeEvent(event);
+    emit programEnding();
+    QCoreApplication::quit();
+}

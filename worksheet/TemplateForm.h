@@ -1,0 +1,80 @@
+#pragma once
+// The worksheet window: the labelled input fields of the template, the
+// comment, the commands "Calcola", "Cancella Dati" and "Esci", and (for the
+// configurations that use them) the data grid and the matrix help panel.
+
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <string>
+
+#include "worksheet/Configuration.h"
+
+namespace Ui {
+class TfrmTemplate;
+}
+class QLabel;
+class QLineEdit;
+class TfrmTemplateResults;
+
+class TfrmTemplate : public QWidget {
+    Q_OBJECT
+
+public:
+    // The data file lives in dataFolder; the configuration is the
+    // single-case one unless a test gives another.
+    explicit TfrmTemplate(std::string dataFolder,
+                          const WorksheetConfiguration& configuration = SingleCaseConfiguration(),
+                          QWidget* parent = nullptr);
+    ~TfrmTemplate() override;
+
+    void SetResultsWindow(TfrmTemplateResults* results) { results_ = results; }
+
+    void LoadPreviousData();
+    void SaveCurrentData();
+    void SizeGrid();
+
+    Ui::TfrmTemplate& controls() { return *ui; }
+    QLineEdit* field(int k) const { return fields_[k - 1]; }  // k = 1..8
+    QLabel* label(int k) const { return labels_[k - 1]; }
+
+public slots:
+    void cmdComputeClick();
+    void btnclearDataClick();
+    void ExitBtnClick();
+    void cmdHelpClick();
+    void cmdReturnClick();
+
+signals:
+    // Emitted when the program is about to end ("Esci" confirmed, or the
+    // window closed).
+    void programEnding();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void FormCreate(const WorksheetConfiguration& configuration);
+    void FormShow();
+    void FormActivate();
+    void DescripFldChange();
+    void FieldKeyPress(int k, QEvent* event);
+    void FieldKeyUp(int k);
+    void memoCommentsKeyUp(int key);
+    void memoCommentsEnter();
+    void memoCommentsExit();
+    void grdDataExit();
+    void txtInput1Exit();
+    void ApplyFieldVisibility();
+    std::vector<std::string> CommentLines() const;
+    std::string DecimalSeparator() const;
+
+    std::unique_ptr<Ui::TfrmTemplate> ui;
+    std::array<QLineEdit*, 8> fields_{};
+    std::array<QLabel*, 8> labels_{};
+    TfrmTemplateResults* results_ = nullptr;
+    std::string dataFolder_;
+};
