@@ -430,11 +430,8 @@ bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
         case QEvent::KeyRelease:
-            if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
-                // After the field has handled the key, as a key release
-                // follows the character.
-                QMetaObject::invokeMethod(this, [this, k] { RunHandler([&] { FieldKeyUp(k); }); }, Qt::QueuedConnection);
-            }
+            // A key held down repeats its press but is released once.
+            if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) RunHandler([&] { FieldKeyUp(k); });
             break;
         case QEvent::FocusIn:
             // The whole text is selected, so typing replaces the old value.
@@ -451,8 +448,7 @@ bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui->memoComments) {
         if (event->type() == QEvent::KeyRelease) {
             const int key = static_cast<QKeyEvent*>(event)->key();
-            QMetaObject::invokeMethod(this, [this, key] { RunHandler([&] { memoCommentsKeyUp(key); }); },
-                                      Qt::QueuedConnection);
+            RunHandler([&] { memoCommentsKeyUp(key); });
         } else if (event->type() == QEvent::FocusIn) {
             RunHandler([&] { memoCommentsEnter(); });
         } else if (event->type() == QEvent::FocusOut) {
