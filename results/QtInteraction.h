@@ -12,6 +12,7 @@
 #include "analysis/Messages.h"
 
 class QPrinter;
+class QWidget;
 
 // Shows the toolkit's boxes and dialogs and prints on the default printer.
 class QtMessageSink : public MessageSink {
@@ -35,6 +36,9 @@ void PrintPlainText(QPrinter& printer, const QString& text, const QFont& font);
 void PrintOnDefaultPrinter(const QString& text, const QFont& font);
 // The same into a PDF file.
 void PrintToPdf(const QString& text, const QFont& font, const QString& path);
+
+// Places a top-level window in the middle of the primary screen.
+void CenterOnScreen(QWidget& window);
 
 QString FromUtf8(const std::string& text);
 std::string ToUtf8(const QString& text);

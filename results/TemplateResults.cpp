@@ -47,6 +47,7 @@ TfrmTemplateResults::TfrmTemplateResults(QWidget* parent)
     font.setPixelSize(12);
     ui->memoResults->setFont(font);
     setFixedSize(sizeHint());
+    CenterOnScreen(*this);
     FormCreate();
 }
 

@@ -117,7 +117,11 @@ TfrmTemplate::TfrmTemplate(std::string dataFolder, const WorksheetConfiguration&
         }
     });
 
+    // Fixed size; title bar with the system menu, minimise and close only.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(792, 573);
+    CenterOnScreen(*this);
     RunHandler([&] { FormCreate(configuration); });
 }
 
