@@ -20,6 +20,7 @@
 #include "analysis/TextFormat.h"
 #include "checks/ComputeInputs.h"
 #include "checks/FieldChecks.h"
+#include "matrix/MatrixEntry.h"
 #include "results/QtInteraction.h"
 #include "results/TemplateResults.h"
 #include "ui_TemplateForm.h"
@@ -28,6 +29,7 @@
 namespace {
 
 constexpr int kFieldLength = 6;
+constexpr std::int32_t kMaxMatrixOrder = 20;
 constexpr int kDescriptionScrollLength = 550;
 constexpr int kCommentMaxLength = 250;
 constexpr int kCommentShortHeight = 25;
@@ -260,43 +262,92 @@ void TfrmTemplate::cmdComputeClick() {
             fields_[rejected]->setFocus();
             return;
         }
-        SaveCurrentData();
-        const SingleCaseResult result =
-            SingleCaseTest(values.ControlMean, values.ControlSD, values.ControlN, values.SubjectScore);
-        const AbnormalityLimits limits =
-            ConfidenceLimits(values.ControlMean, values.ControlSD, values.ControlN, values.SubjectScore);
-        if (results_ == nullptr) return;
-        results_->show();
-        hide();
-        results_->setWindowTitle(FromUtf8("Visualizzatore dei risultati: " + ProgramTitle));
-
-        ReportContent content;
-        content.title = ProgramTitle;
-        content.commentsCaption = ToUtf8(ui->lblComments->text());
-        content.commentLines = CommentLines();
-        for (int k = 0; k < 8; ++k) {
-            if (!fields_[k]->isHidden()) content.fields.push_back({inputs[k].label, inputs[k].text});
+        if (MatrixMode && !MatrixStage(values.MatrixOrder)) return;
+        try {
+            RunAnalysis(values, inputs, separator);
+        } catch (...) {
+            // The matrix stage has hidden the worksheet: without the results
+            // window the user would be left with no window at all.
+            if (results_ == nullptr || !results_->isVisible()) show();
+            throw;
         }
-        content.gridMode = GridMode;
-        content.gridTitle = ToUtf8(ui->lblGridColumnsTitle->text());
-        content.gridColumns = GridColumns;
-        content.gridRows = GridRows;
-        for (int r = 0; r < GridRows; ++r) {
-            std::vector<std::string> row;
-            for (int m = 1; m <= GridColumns; ++m) {
-                const QTableWidgetItem* item = ui->grdData->item(r, m);
-                row.push_back(item ? ToUtf8(item->text()) : std::string());
-            }
-            content.gridCells.push_back(row);
-        }
-        content.matrixMode = MatrixMode;
-        content.matrixOrder = MatrixSize.Cols;
-        content.matrix = &CorrelationMatrix;
-        content.result = result;
-        content.limits = limits;
-        ResultsMemo memo(*results_);
-        WriteReport(memo, content, separator);
     });
+}
+
+bool TfrmTemplate::MatrixStage(std::int32_t n) {
+    // CorrelationMatrix holds orders up to 20; refuse larger ones before
+    // anything is allocated.
+    if (n > kMaxMatrixOrder) {
+        ShowWarning("Errore di input\r(  " + ToUtf8(labels_[7]->text()) + "  " + ToUtf8(fields_[7]->text()) +
+                    "  )\rL'ordine della matrice non può superare 20.");
+        fields_[7]->setFocus();
+        return false;
+    }
+    MatrixSize.Cols = n;
+    MatrixSize.Rows = n;
+    // The working block exists only during this stage, and is freed on
+    // every path out of it.
+    const auto block = std::make_unique<double[]>(kMatrixBlockOrder * kMatrixBlockOrder);
+    struct Release {
+        ~Release() { MatrixBuffer = nullptr; }
+    } release;
+    MatrixBuffer = block.get();
+    for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= n; ++j) {
+            BlockElement(block.get(), i, j) = PreviousDataLoaded ? CorrelationMatrix[i][j] : (i == j ? 1.0 : 0.0);
+        }
+    }
+    hide();
+    ShowMatrixForm(block.get(), MatrixSize, "Matrix Entry", "", "", this, true);
+    if (MatrixReturned) {
+        MatrixReturned = false;
+        show();
+        return false;
+    }
+    for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= n; ++j) CorrelationMatrix[i][j] = BlockElement(block.get(), i, j);
+    }
+    return true;
+}
+
+void TfrmTemplate::RunAnalysis(const ComputeValues& values, const std::array<InputField, 8>& inputs,
+                               const std::string& separator) {
+    SaveCurrentData();
+    const SingleCaseResult result =
+        SingleCaseTest(values.ControlMean, values.ControlSD, values.ControlN, values.SubjectScore);
+    const AbnormalityLimits limits =
+        ConfidenceLimits(values.ControlMean, values.ControlSD, values.ControlN, values.SubjectScore);
+    if (results_ == nullptr) return;
+    results_->show();
+    hide();
+    results_->setWindowTitle(FromUtf8("Visualizzatore dei risultati: " + ProgramTitle));
+
+    ReportContent content;
+    content.title = ProgramTitle;
+    content.commentsCaption = ToUtf8(ui->lblComments->text());
+    content.commentLines = CommentLines();
+    for (int k = 0; k < 8; ++k) {
+        if (!fields_[k]->isHidden()) content.fields.push_back({inputs[k].label, inputs[k].text});
+    }
+    content.gridMode = GridMode;
+    content.gridTitle = ToUtf8(ui->lblGridColumnsTitle->text());
+    content.gridColumns = GridColumns;
+    content.gridRows = GridRows;
+    for (int r = 0; r < GridRows; ++r) {
+        std::vector<std::string> row;
+        for (int m = 1; m <= GridColumns; ++m) {
+            const QTableWidgetItem* item = ui->grdData->item(r, m);
+            row.push_back(item ? ToUtf8(item->text()) : std::string());
+        }
+        content.gridCells.push_back(row);
+    }
+    content.matrixMode = MatrixMode;
+    content.matrixOrder = MatrixSize.Cols;
+    content.matrix = &CorrelationMatrix;
+    content.result = result;
+    content.limits = limits;
+    ResultsMemo memo(*results_);
+    WriteReport(memo, content, separator);
 }
 
 void TfrmTemplate::btnclearDataClick() {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "checks/ComputeInputs.h"
 #include "worksheet/Configuration.h"
 
 namespace Ui {
@@ -69,6 +70,10 @@ private:
     void grdDataExit();
     void txtInput1Exit();
     void ApplyFieldVisibility();
+    // The matrix stage; false when the command stops there.
+    bool MatrixStage(std::int32_t n);
+    // Save, test, limits, results window, report.
+    void RunAnalysis(const ComputeValues& values, const std::array<InputField, 8>& inputs, const std::string& separator);
     std::vector<std::string> CommentLines() const;
     std::string DecimalSeparator() const;
 

@@ -1,0 +1,72 @@
+#pragma once
+// The square-matrix entry form, built at run time for the order at hand: one
+// small edit cell per element (the lower triangle when symmetric), row and
+// column numbers, and the buttons "Continue", "Clear Data" and "Return to
+// Worksheet". The form works on a 50 x 50 block of doubles that its caller
+// owns.
+
+#include <QPushButton>
+#include <string>
+
+#include "worksheet/Configuration.h"
+
+class QDialog;
+class QLineEdit;
+
+// Order of the working block; element (a, b), both from 1, is at
+// (a - 1) * 50 + (b - 1).
+inline constexpr int kMatrixBlockOrder = 50;
+inline double& BlockElement(double* block, int a, int b) {
+    return block[(a - 1) * kMatrixBlockOrder + (b - 1)];
+}
+
+// The working block of the matrix stage (nullptr outside it).
+extern double* MatrixBuffer;
+// True when the form was left with "Return to Worksheet".
+extern bool MatrixReturned;
+
+// A button of the entry form; its click runs Click().
+class MatrixFormButton : public QPushButton {
+    Q_OBJECT
+
+public:
+    MatrixFormButton(const QString& caption, QWidget* form);
+    virtual void Click() = 0;
+};
+
+// "Continue": reads and checks the cells column by column and stores them.
+class MatrixButton : public MatrixFormButton {
+    Q_OBJECT
+
+public:
+    using MatrixFormButton::MatrixFormButton;
+    void Click() override;
+};
+
+// "Clear Data": after a confirmation, zeroes the cells below the diagonal.
+class ClearMatrixButton : public MatrixFormButton {
+    Q_OBJECT
+
+public:
+    using MatrixFormButton::MatrixFormButton;
+    void Click() override;
+};
+
+// "Return to Worksheet": leaves the form without reading it.
+class ReturnMatrixButton : public MatrixFormButton {
+    Q_OBJECT
+
+public:
+    using MatrixFormButton::MatrixFormButton;
+    void Click() override;
+};
+
+// Builds the form SqMatFrm for size.Cols columns and size.Rows rows of cells
+// over block, shows it modally and destroys it when it has closed.
+void ShowMatrixForm(double* block, TMatrixSize& size, const std::string& caption, const std::string& footerText,
+                    const std::string& sideText, QWidget* owner, bool symmetric);
+
+// The form while it is open (nullptr otherwise), and the cell of column j,
+// row i (nullptr where none was created); for tests and the buttons.
+QDialog* CurrentMatrixForm();
+QLineEdit* MatrixCell(int column, int row);
