@@ -149,7 +149,9 @@ TEST_F(MatrixForm, ValueRules) {
             Cell(form, 1, 2)->setText(c.text);
             Press(form, "CloseBtn");
             closed = !form->isVisible();
-            if (!closed) EXPECT_EQ(form->focusWidget(), Cell(form, 1, 2));
+            if (!closed) {
+                EXPECT_EQ(form->focusWidget(), Cell(form, 1, 2));
+            }
         });
         Show(block, 2);
         EXPECT_EQ(closed, c.accepted);
