@@ -97,8 +97,12 @@ void ReturnMatrixButton::Click() {
 
 void ShowMatrixForm(double* block, TMatrixSize& size, const std::string& caption, const std::string& footerText,
                     const std::string& sideText, QWidget* owner, bool symmetric) {
-    // Larger orders would index past the block and the cell table.
-    if (size.Cols < 0 || size.Rows < 0 || size.Cols > kMatrixBlockOrder || size.Rows > kMatrixBlockOrder) return;
+    // Larger orders would index past the block and the cell table: nothing
+    // is entered, as after "Return to Worksheet".
+    if (size.Cols < 0 || size.Rows < 0 || size.Cols > kMatrixBlockOrder || size.Rows > kMatrixBlockOrder) {
+        MatrixReturned = true;
+        return;
+    }
     QDialog form(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     form.setObjectName("SqMatFrm");
     MatrixReturned = false;

@@ -261,6 +261,15 @@ TEST_F(MatrixForm, ScrollBarsFromTwentyOneColumnsAndThirtyRows) {
     }
 }
 
+TEST_F(MatrixForm, AnOrderBeyondTheBlockIsNotShown) {
+    Block block(1);
+    TMatrixSize size{51, 51};
+    MatrixReturned = false;
+    ShowMatrixForm(block.values.data(), size, "Matrix Entry", "", "", nullptr, true);  // would hang if shown
+    EXPECT_TRUE(MatrixReturned);
+    EXPECT_EQ(CurrentMatrixForm(), nullptr);
+}
+
 // The worksheet configured for a matrix or a grid.
 class Template : public ::testing::Test {
 protected:
