@@ -1,9 +1,23 @@
 #include "distrib/tContinuous_distribution.h"
 
 #include <cmath>
+#include <limits>
 
 #include "distrib/FloatingPoint.h"
 #include "distrib/NumericHelpers.h"
+
+namespace {
+
+// A step below 5e-12, or one within a few units of the last place of x:
+// beyond |x| = 4.6e7 neighbouring extended reals lie farther apart than
+// 5e-12, and Newton steps of one unit there crept on for tens of thousands
+// of iterations (nu = 0.0019, delta = -1028, p = 6e-8).
+bool Converged(long double x, long double xold) {
+    const long double step = std::fabs(x - xold);
+    return step < kTolerance || step <= 4 * std::numeric_limits<long double>::epsilon() * std::fabs(x);
+}
+
+}  // namespace
 
 // Bracketing search about the mean, growing geometrically (factor 8) and
 // clipped to the support, then Newton steps kept inside the bracket, falling
@@ -42,18 +56,26 @@ long double tContinuous_distribution::Quantile(const long double& p) const {
 
         long double x = (lo + hi) / 2;
         long double xold;
+        // The step before last: a Newton step must also be less than half of
+        // it, or the search bisects. Without this a Cdf that is flat within
+        // its rounding where the density is not let Newton creep across a
+        // bracket of 1e9 in steps of 2e4.
+        long double stepBeforeLast = hi - lo;
+        long double lastStep = hi - lo;
         do {
             const long double f = Cdf(x) - p;
             const long double d = Density(x);
             xold = x;
             if (f <= 0) lo = x;
             if (f >= 0) hi = x;
-            if (std::fabs(2 * f) < (hi - lo) * d) {
+            if (std::fabs(2 * f) < (hi - lo) * d && std::fabs(2 * f) < stepBeforeLast * d) {
                 x = x - f / d;
             } else {
                 x = (lo + hi) / 2;
             }
-        } while (!(std::fabs(x - xold) < kTolerance));
+            stepBeforeLast = lastStep;
+            lastStep = std::fabs(x - xold);
+        } while (!Converged(x, xold));
         return x;
     });
 }

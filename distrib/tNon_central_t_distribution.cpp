@@ -93,6 +93,33 @@ SeriesRange Range(long double lambda) {
     return {lo, k};
 }
 
+// The beta-function argument y = t^2/(t^2 + nu) with its complement and
+// logarithms taken from nu/(t^2 + nu) directly: for huge |t| and small nu, y
+// rounds to 1 in extended precision while (1 - y)^h, with h = nu/2 near 0,
+// is far from 0 (nu = 0.0019, t = 6e8: 1 - y = 5e-21, I_y(a, h) near 0.04).
+struct BetaArgument {
+    long double y;
+    long double oneMinusY;
+    long double lnY;
+    long double ln1mY;
+};
+
+BetaArgument ArgumentOf(long double t, long double nu) {
+    const long double t2 = t * t;
+    BetaArgument arg;
+    arg.y = t2 / (t2 + nu);
+    arg.oneMinusY = nu / (t2 + nu);
+    arg.lnY = arg.y > 0 ? std::log1p(-arg.oneMinusY) : 0;
+    arg.ln1mY = std::log(nu) - std::log(t2 + nu);
+    return arg;
+}
+
+// I_y(a, h), through its complement I_{1-y}(h, a) when y is above one half.
+long double BetaOf(const BetaArgument& arg, long double a, long double h) {
+    if (arg.y < 0.5L) return IncompleteBeta(arg.y, a, h);
+    return 1 - IncompleteBeta(arg.oneMinusY, h, a);
+}
+
 }  // namespace
 
 tNon_central_t_distribution::tNon_central_t_distribution(long double nu, long double delta) {
@@ -134,22 +161,20 @@ long double tNon_central_t_distribution::SeriesCdf(long double t, long double d)
     const long double lambda = d * d / 2;
     const auto [lo, k] = Range(lambda);
     const long double h = nu_ / 2;
-    const long double t2 = t * t;
-    const long double y = t2 / (t2 + nu_);
+    const BetaArgument arg = ArgumentOf(t, nu_);
+    const long double y = arg.y;
     const long double sign = t >= 0 ? 1 : -1;
 
     const long double lnLambda = std::log(lambda);
     const long double lnGammaH = numeric::LogGamma(h);
     long double p0 = 0.5L * std::exp(k * lnLambda - lambda - numeric::LogGamma(k + 1.0L));
     long double q0 = 0.5L * d * std::exp(k * lnLambda - lambda - kLn2 / 2 - numeric::LogGamma(k + 1.5L));
-    long double bp0 = IncompleteBeta(y, k + 0.5L, h);
-    long double bq0 = IncompleteBeta(y, k + 1.0L, h);
+    long double bp0 = BetaOf(arg, k + 0.5L, h);
+    long double bq0 = BetaOf(arg, k + 1.0L, h);
     long double gp0 = 0, gq0 = 0;
     if (y > 0) {
-        // ln y and ln(1 - y), the latter from nu / (t^2 + nu) to keep its
-        // precision when y is close to 1.
-        const long double lnY = std::log(t2) - std::log(t2 + nu_);
-        const long double ln1mY = std::log(nu_) - std::log(t2 + nu_);
+        const long double lnY = arg.lnY;
+        const long double ln1mY = arg.ln1mY;
         gp0 = std::exp(numeric::LogGamma(k + 0.5L + h) - numeric::LogGamma(k + 1.5L) - lnGammaH + (k + 0.5L) * lnY + h * ln1mY);
         gq0 = std::exp(numeric::LogGamma(k + 1.0L + h) - numeric::LogGamma(k + 2.0L) - lnGammaH + (k + 1.0L) * lnY + h * ln1mY);
     }
@@ -277,8 +302,9 @@ long double tNon_central_t_distribution::SeriesDensity(long double t, long doubl
     // Half the t-derivatives of I_y(k+1/2, h) and I_y(k+1, h).
     long double a0, b0;
     if (t != 0) {
-        const long double lnY = std::log(t2) - std::log(t2 + nu_);
-        const long double ln1mY = std::log(nu_) - std::log(t2 + nu_);
+        const BetaArgument arg = ArgumentOf(t, nu_);
+        const long double lnY = arg.lnY;
+        const long double ln1mY = arg.ln1mY;
         const long double dydt = nu_ * t / ((t2 + nu_) * (t2 + nu_));
         a0 = std::exp(numeric::LogGamma(k + 0.5L + h) - numeric::LogGamma(k + 0.5L) - lnGammaH + (k - 0.5L) * lnY + (h - 1) * ln1mY) * dydt;
         b0 = std::exp(numeric::LogGamma(k + 1.0L + h) - numeric::LogGamma(k + 1.0L) - lnGammaH + k * lnY + (h - 1) * ln1mY) * dydt;

@@ -15,14 +15,10 @@
 #include "analysis/Messages.h"
 #include "analysis/TextFormat.h"
 #include "results/QtInteraction.h"
+#include "results/ResultsFile.h"
 #include "ui_TemplateResults.h"
 
 namespace {
-
-// Opening a file with a line longer than this gives the text area a
-// horizontal scroll bar.
-constexpr int kWideLine = 75;
-constexpr char kEndOfFile = 26;
 
 }  // namespace
 
@@ -158,26 +154,9 @@ void TfrmTemplateResults::cmdOpenPreviousFileClick() {
         std::ifstream file(*name, std::ios::binary);
         if (!file) throw std::runtime_error("Impossibile aprire il file " + *name + ": " + std::strerror(errno));
         const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        // A line ends at a carriage return (a line feed after it belongs to
-        // it) or at the end of the file; code 26 ends the file.
-        std::string line;
-        bool wide = false;
-        const auto flush = [&] {
-            const std::string text = Latin1ToUtf8(line);
-            wide = wide || CharacterCount(text) > kWideLine;
-            AppendLine(text);
-            line.clear();
-        };
-        std::size_t i = 0;
-        for (; i < bytes.size() && bytes[i] != kEndOfFile; ++i) {
-            if (bytes[i] == '\r') {
-                flush();
-                if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-            } else {
-                line += bytes[i];
-            }
-        }
-        if (!line.empty()) flush();
+        const ResultsFileText text = SplitResultsFile(bytes);
+        for (const std::string& line : text.lines) AppendLine(line);
+        const bool wide = text.wide;
         if (wide) {
             ui->memoResults->setLineWrapMode(QPlainTextEdit::NoWrap);
             ui->memoResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

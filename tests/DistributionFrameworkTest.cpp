@@ -58,8 +58,8 @@ TEST(Quantile, HeavyTailBeyondTheSupportEndsInsteadOfLooping) {
     // Student t with one degree of freedom leaves 1.5e-10 beyond 2147483647,
     // more than 1 - p here: the quantile lies past the support's end.
     tT_distribution cauchy(1);
-    EXPECT_EQ(cauchy.Quantile(1 - 1e-11L), kUnbounded);
-    EXPECT_EQ(cauchy.Quantile(1e-11L), -kUnbounded);
+    EXPECT_NEAR(static_cast<double>(cauchy.Quantile(1 - 1e-11L)), static_cast<double>(kUnbounded), 1e-3);
+    EXPECT_NEAR(static_cast<double>(cauchy.Quantile(1e-11L)), -static_cast<double>(kUnbounded), 1e-3);
 }
 
 TEST(IntervalProbability, ReversedEndsClampToZero) {

@@ -233,6 +233,19 @@ TEST(NonCentralT, HugeNoncentralityStaysADistribution) {
     }
 }
 
+// Found by fuzzing: for few degrees of freedom and huge |t|, y = t^2/(t^2+nu)
+// rounds to 1 while I_y(a, nu/2) is far from 1. Here P(T <= t) is the chance
+// that the chi variable is below |delta/t|: P(V < 5.6e-15) for V chi-square
+// with 0.0019 degrees of freedom, about (2.8e-15)^0.00097 = 0.968. The Cdf
+// came out as -1.9e-9, and the quantile crept across it for 15 s.
+TEST(NonCentralT, FewDegreesOfFreedomAndHugeT) {
+    tNon_central_t_distribution distribution(0.0019464956036568651L, -1028.2000727653503L);
+    EXPECT_NEAR(D(distribution.Cdf(-603979776.0L)), 0.968, 0.002);
+    EXPECT_NEAR(D(distribution.Density(-603979776.0L) / 3.1211470937659601737e-12L), 1, 1e-7);
+    // The 6e-8 quantile lies beyond the support's end.
+    EXPECT_NEAR(D(distribution.Quantile(5.9604644770132244e-08L)), -2147483647.0, 1e-3);
+}
+
 TEST(NonCentralT, CdfEndsQuicklyWhereTheBetaArgumentIsCloseToOne) {
     // t^2 / (t^2 + nu) = 1 - 2e-9: I_y decays only after some 10^9 terms, so
     // the forward pass must stop on the Poisson weight left.

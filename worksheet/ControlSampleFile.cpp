@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 
@@ -159,6 +160,12 @@ DataFileReader::DataFileReader(const std::string& path) {
     if (file.bad()) throw EInOutError("Impossibile leggere il file dei dati " + path);
 }
 
+DataFileReader DataFileReader::FromBytes(std::string bytes) {
+    DataFileReader reader;
+    reader.bytes_ = std::move(bytes);
+    return reader;
+}
+
 double DataFileReader::ReadValue() {
     while (position_ < bytes_.size() && IsSeparator(bytes_[position_])) ++position_;
     if (position_ >= bytes_.size()) return 0;
@@ -169,49 +176,72 @@ double DataFileReader::ReadValue() {
     return TokenValue(bytes_.substr(begin, position_ - begin));
 }
 
-LoadOutcome LoadDataFile(const std::string& path, const DataFileLayout& layout, WorksheetValues& values) {
-    LoadOutcome outcome;
-    PreviousDataLoaded = false;
-    std::error_code error;
-    outcome.fileFound = std::filesystem::exists(path, error);
-    if (!outcome.fileFound) {
-        if (layout.gridMode) {
-            values.gridCells.assign(static_cast<std::size_t>(std::max(values.gridRows, 0)),
-                                    std::vector<std::string>(static_cast<std::size_t>(std::max(values.gridColumns, 0))));
+namespace {
+
+// The grid the file may ask for: the worksheet shows it in a table, and a
+// hand-edited file must not make it allocate without bound.
+constexpr std::int64_t kMaxGridCells = 1'000'000;
+
+void ReadInto(DataFileReader& reader, const DataFileLayout& layout, WorksheetValues& values) {
+    const std::int32_t saved = std::min<std::int32_t>(layout.savedInputCount, 8);
+    for (std::int32_t k = 0; k < saved; ++k) values.fields[k] = FormatGeneral6(reader.ReadValue());
+    if (layout.gridMode) {
+        const std::int32_t columns = WholeNumber(values.fields[0]);
+        const std::int32_t rows = WholeNumber(values.fields[1]);
+        if (columns < 0 || rows < 0 || static_cast<std::int64_t>(columns) * rows > kMaxGridCells) {
+            throw EInOutError("Dimensioni della griglia non valide: " + values.fields[0] + " x " + values.fields[1]);
         }
-        return outcome;
+        values.gridColumns = columns;
+        values.gridRows = rows;
+        values.gridCells.assign(static_cast<std::size_t>(rows), std::vector<std::string>(static_cast<std::size_t>(columns)));
+        for (std::int32_t r = 0; r < rows; ++r) {
+            for (std::int32_t m = 0; m < columns; ++m) values.gridCells[r][m] = FormatGeneral6(reader.ReadValue());
+        }
     }
+    if (layout.matrixMode) {
+        const std::int32_t n = WholeNumber(values.fields[7]);
+        // The matrix holds orders up to 20; a larger one would be read
+        // past its end.
+        if (n < 0 || n > 20) throw EInOutError("Ordine della matrice non valido: " + values.fields[7]);
+        for (std::int32_t i = 1; i <= n; ++i) {
+            for (std::int32_t j = 1; j <= i; ++j) values.matrix[j][i] = reader.ReadValue();
+            values.matrix[i][i] = 1.0;
+        }
+    }
+}
+
+LoadOutcome Load(const std::function<DataFileReader()>& open, const DataFileLayout& layout, WorksheetValues& values) {
+    LoadOutcome outcome;
+    outcome.fileFound = true;
     try {
-        DataFileReader reader(path);
-        const std::int32_t saved = std::min<std::int32_t>(layout.savedInputCount, 8);
-        for (std::int32_t k = 0; k < saved; ++k) values.fields[k] = FormatGeneral6(reader.ReadValue());
-        if (layout.gridMode) {
-            const std::int32_t columns = WholeNumber(values.fields[0]);
-            const std::int32_t rows = WholeNumber(values.fields[1]);
-            if (columns < 0 || rows < 0) throw EInOutError("Dimensioni della griglia non valide");
-            values.gridColumns = columns;
-            values.gridRows = rows;
-            values.gridCells.assign(static_cast<std::size_t>(rows), std::vector<std::string>(static_cast<std::size_t>(columns)));
-            for (std::int32_t r = 0; r < rows; ++r) {
-                for (std::int32_t m = 0; m < columns; ++m) values.gridCells[r][m] = FormatGeneral6(reader.ReadValue());
-            }
-        }
-        if (layout.matrixMode) {
-            const std::int32_t n = WholeNumber(values.fields[7]);
-            // The matrix holds orders up to 20; a larger one would be read
-            // past its end.
-            if (n < 0 || n > 20) throw EInOutError("Ordine della matrice non valido: " + values.fields[7]);
-            for (std::int32_t i = 1; i <= n; ++i) {
-                for (std::int32_t j = 1; j <= i; ++j) values.matrix[j][i] = reader.ReadValue();
-                values.matrix[i][i] = 1.0;
-            }
-        }
+        DataFileReader reader = open();
+        ReadInto(reader, layout, values);
         outcome.loaded = true;
         PreviousDataLoaded = true;
     } catch (const EInOutError& e) {
         outcome.error = e.what();
     }
     return outcome;
+}
+
+}  // namespace
+
+LoadOutcome LoadDataFile(const std::string& path, const DataFileLayout& layout, WorksheetValues& values) {
+    PreviousDataLoaded = false;
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        if (layout.gridMode) {
+            values.gridCells.assign(static_cast<std::size_t>(std::max(values.gridRows, 0)),
+                                    std::vector<std::string>(static_cast<std::size_t>(std::max(values.gridColumns, 0))));
+        }
+        return {};
+    }
+    return Load([&] { return DataFileReader(path); }, layout, values);
+}
+
+LoadOutcome LoadDataBytes(const std::string& bytes, const DataFileLayout& layout, WorksheetValues& values) {
+    PreviousDataLoaded = false;
+    return Load([&] { return DataFileReader::FromBytes(bytes); }, layout, values);
 }
 
 void SaveCurrentData(const std::string& folder, const WorksheetValues& values, const DataFileLayout& layout) {

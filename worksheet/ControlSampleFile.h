@@ -62,11 +62,14 @@ class DataFileReader {
 public:
     // Raises EInOutError when the file exists but cannot be read.
     explicit DataFileReader(const std::string& path);
+    // The values of bytes already read.
+    static DataFileReader FromBytes(std::string bytes);
     // The next value; 0 when the file has no more. A token that is not a
     // number raises EInOutError("Invalid numeric input").
     double ReadValue();
 
 private:
+    DataFileReader() = default;
     std::string bytes_;
     std::size_t position_ = 0;
 };
@@ -83,6 +86,8 @@ struct LoadOutcome {
 // in field 8, with a unit diagonal. Stops at the first error, keeping what was
 // read before it. Sets PreviousDataLoaded.
 LoadOutcome LoadDataFile(const std::string& path, const DataFileLayout& layout, WorksheetValues& values);
+// The same from the file's bytes (for a file that exists).
+LoadOutcome LoadDataBytes(const std::string& bytes, const DataFileLayout& layout, WorksheetValues& values);
 
 // The file DataFileName in folder, written from values / read into values.
 void SaveCurrentData(const std::string& folder, const WorksheetValues& values, const DataFileLayout& layout);

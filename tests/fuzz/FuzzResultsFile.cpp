@@ -1,0 +1,22 @@
+// The results file's reader on any bytes.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "analysis/TextFormat.h"
+#include "results/ResultsFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const ResultsFileText text = SplitResultsFile(bytes);
+    bool wide = false;
+    std::size_t total = 0;
+    for (const std::string& line : text.lines) {
+        if (line.find('\r') != std::string::npos) __builtin_trap();  // a carriage return ends a line
+        wide = wide || CharacterCount(line) > 75;
+        total += Utf8ToLatin1(line).size();
+    }
+    if (wide != text.wide || total > bytes.size()) __builtin_trap();
+    return 0;
+}

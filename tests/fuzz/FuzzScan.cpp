@@ -1,0 +1,25 @@
+// The field scanner behind ParseField and ParseCell, on any text (pasted text
+// does not pass the key filter), with the text helpers it relies on.
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "analysis/TextFormat.h"
+#include "checks/FieldChecks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const ScanResult scan = ScanNumber(text);
+    if (!std::isfinite(scan.value)) __builtin_trap();
+    // ParseCell returns the scan's value and flags what the scan refused.
+    const double cell = ParseCell(text);
+    if (cell != scan.value || InputError == scan.ok) __builtin_trap();
+    // The six-character cut keeps whole characters and a prefix.
+    const std::string cut = FirstCharacters(text, 6);
+    if (CharacterCount(cut) > 6 || text.compare(0, cut.size(), cut) != 0) __builtin_trap();
+    // Any byte string is Latin-1 text and survives the round trip.
+    if (Utf8ToLatin1(Latin1ToUtf8(text)) != text) __builtin_trap();
+    return 0;
+}
