@@ -480,4 +480,32 @@ TEST_F(Windows, ReportNumbersUseTheRegionalDecimalSeparator) {
     EXPECT_EQ(FileBytes(DataFile()), "50 10 10 65     ");  // the file keeps the point
 }
 
+TEST_F(Windows, PastedTextThatIsNoNumberNeverReachesTheReport) {
+    Start();
+    // Pasting bypasses the key filter and the length limit.
+    worksheet->field(1)->setText(QString(400, '9'));
+    Type(2, "10");
+    Type(3, "10");
+    Type(4, "65");
+    recorder.messages.clear();
+    Compute();
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].kind, Kind::Warning);
+    EXPECT_NE(recorder.messages[0].text.find("Inserire solo dati numerici."), std::string::npos);
+    EXPECT_EQ(worksheet->focusWidget(), worksheet->field(1));
+    EXPECT_EQ(results->LineCount(), 0u);
+    EXPECT_FALSE(fs::exists(DataFile()));
+}
+
+TEST_F(Windows, OpeningAResultsFileWithANulByteAndAVeryLongLine) {
+    Start();
+    const std::string name = folder + "/odd.txt";
+    std::ofstream(name, std::ios::binary) << std::string("a\0b", 3) << "\r\n" << std::string(1 << 20, 'x') << "\r\n";
+    recorder.AnswerFile(name);
+    results->cmdOpenPreviousFileClick();
+    EXPECT_TRUE(recorder.messages.size() == 1 && recorder.messages[0].kind == Kind::OpenDialog);
+    EXPECT_EQ(results->LineCount(), 2u);
+    EXPECT_EQ(results->memoResults()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
 }  // namespace

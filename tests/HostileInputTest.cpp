@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/Messages.h"
+#include "checks/FieldChecks.h"
+#include "results/ResultsFile.h"
+#include "worksheet/ControlSampleFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = MessageRecorder::Kind;
+
+class HostileText : public ::testing::Test {
+protected:
+    MessageRecorder recorder;
+    ScopedMessageSink sink{recorder};
+};
+
+// Text pasted into a field does not pass the key filter; every field text
+// must give a number or the field's message, never an infinite value.
+TEST_F(HostileText, PastedFieldTexts) {
+    struct Case { std::string text; bool number; double value; };
+    const Case cases[] = {
+        {std::string(400, '9'), false, 0},                          // more than a double holds
+        {"0.12345678901234567890", true, 0.12345678901234567890},   // twenty fraction digits
+        {"１２", false, 0},                                          // not Latin-1
+        {"5€", false, 0},
+        {"Numerosità", false, 0},
+        {std::string("1\x01" "2"), false, 0},                       // control characters
+        {std::string("12\0", 3), false, 0},
+        {"\t5", false, 0},
+        {std::string(400, ' ') + "7", true, 7},
+    };
+    for (const auto& c : cases) {
+        recorder.messages.clear();
+        const double value = ParseField(c.text, "Media del campione di controllo :");
+        EXPECT_TRUE(std::isfinite(value));
+        EXPECT_EQ(InputError, !c.number);
+        if (c.number) {
+            EXPECT_NEAR(value, c.value, 1e-16);
+            EXPECT_TRUE(recorder.messages.empty());
+        } else {
+            ASSERT_EQ(recorder.messages.size(), 1u);
+            EXPECT_EQ(recorder.messages[0].kind, Kind::Warning);
+        }
+    }
+}
+
+TEST(HostileDataFile, AMegabyteOfDigitsGivesFiniteValues) {
+    WorksheetValues values;
+    const LoadOutcome outcome = LoadDataBytes(std::string(1 << 20, '7'), DataFileLayout{}, values);
+    ASSERT_TRUE(outcome.loaded) << outcome.error;
+    // Tokens end after 64 characters: each field holds 64 sevens.
+    EXPECT_EQ(values.fields[0], "7.77778e+63");
+    EXPECT_EQ(values.fields[2], "7.77778e+63");
+}
+
+TEST(HostileDataFile, SizesTooLargeForTheGridAreRefusedBeforeAllocating) {
+    struct Case { std::string bytes; };
+    for (const Case& c : {Case{std::string(1 << 20, '7')}, Case{"999999 999999"}, Case{"-1 5"}}) {
+        WorksheetValues values;
+        const LoadOutcome outcome = LoadDataBytes(c.bytes, DataFileLayout{2, true, false}, values);
+        EXPECT_FALSE(outcome.loaded);
+        EXPECT_FALSE(outcome.error.empty());
+        EXPECT_LE(values.gridCells.size(), 0u);
+    }
+    WorksheetValues fits;
+    EXPECT_TRUE(LoadDataBytes("1000 1000", DataFileLayout{2, true, false}, fits).loaded);
+    EXPECT_EQ(fits.gridCells.size(), 1000u);
+}
+
+TEST(HostileResultsFile, NulBytesAndVeryLongLines) {
+    const std::string longLine(1 << 20, 'x');
+    const std::string bytes = std::string("a\0b", 3) + "\r\n" + longLine + "\r" + "\xE0";
+    const ResultsFileText text = SplitResultsFile(bytes);
+    ASSERT_EQ(text.lines.size(), 3u);
+    EXPECT_EQ(text.lines[0], std::string("a\0b", 3));
+    EXPECT_EQ(text.lines[1].size(), longLine.size());
+    EXPECT_EQ(text.lines[2], "à");
+    EXPECT_TRUE(text.wide);
+}
+
+// A save killed at any moment leaves the old content or the new one, never
+// a mixture, a truncated file or none.
+TEST(InterruptedSaves, TheDataFileIsAlwaysWhole) {
+    std::string pattern = (fs::temp_directory_path() / "vardolen-kill-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::string folder = pattern;
+    WorksheetValues first, second;
+    first.fields = {"100", "15", "20", "85", "", "", "", ""};
+    second.fields = {"123.456", "78.90", "999999", "-42.5", "", "", "", ""};
+    const std::string a = DataFileContent(first, {});
+    const std::string b = DataFileContent(second, {});
+    SaveCurrentData(folder, first, {});
+
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<int> delay(0, 3000);  // microseconds
+    constexpr int kKills = 300;
+    int seenA = 0, seenB = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (unsigned n = 0;; ++n) SaveCurrentData(folder, n % 2 == 0 ? second : first, {});
+        }
+        ::usleep(static_cast<useconds_t>(delay(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        std::ifstream file(DataFilePath(folder, "vardolen.txt"), std::ios::binary);
+        const std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        ASSERT_TRUE(content == a || content == b) << "after kill " << kill << ": '" << content << "'";
+        (content == a ? seenA : seenB)++;
+    }
+    // Both contents were seen: the kills did land during the saves.
+    EXPECT_GT(seenA, 0);
+    EXPECT_GT(seenB, 0);
+    fs::remove_all(folder);
+}
+
+}  // namespace
