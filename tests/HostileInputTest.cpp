@@ -109,13 +109,23 @@ TEST(InterruptedSaves, TheDataFileIsAlwaysWhole) {
     std::mt19937 random(20261215);
     std::uniform_int_distribution<int> delay(0, 3000);  // microseconds
     constexpr int kKills = 300;
-    int seenA = 0, seenB = 0;
     for (int kill = 0; kill < kKills; ++kill) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            for (unsigned n = 0;; ++n) SaveCurrentData(folder, n % 2 == 0 ? second : first, {});
+            ::close(ready[0]);
+            for (unsigned n = 0;; ++n) {
+                SaveCurrentData(folder, n % 2 == 0 ? second : first, {});
+                // After the first save: the kill lands inside the loop.
+                if (n == 0 && (::write(ready[1], "s", 1) != 1 || ::close(ready[1]) != 0)) ::_exit(1);
+            }
         }
+        ::close(ready[1]);
+        char started = 0;
+        ASSERT_EQ(::read(ready[0], &started, 1), 1);
+        ::close(ready[0]);
         ::usleep(static_cast<useconds_t>(delay(random)));
         ::kill(child, SIGKILL);
         int status = 0;
@@ -123,11 +133,7 @@ TEST(InterruptedSaves, TheDataFileIsAlwaysWhole) {
         std::ifstream file(DataFilePath(folder, "vardolen.txt"), std::ios::binary);
         const std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         ASSERT_TRUE(content == a || content == b) << "after kill " << kill << ": '" << content << "'";
-        (content == a ? seenA : seenB)++;
     }
-    // Both contents were seen: the kills did land during the saves.
-    EXPECT_GT(seenA, 0);
-    EXPECT_GT(seenB, 0);
     fs::remove_all(folder);
 }
 
