@@ -7,6 +7,7 @@
 #include "analysis/Messages.h"
 #include "analysis/Report.h"
 #include "analysis/SingleCaseTest.h"
+#include "tests/ExpectedReports.h"
 
 namespace {
 
@@ -43,29 +44,7 @@ TEST(LabelValueLine, NamesTheValueByTheCaptionBeforeItsColon) {
 TEST(Report, OneComputationLineByLine) {
     LineVector memo;
     WriteReport(memo, SingleCase("50", "10", "10", "65"));
-    const std::vector<std::string> expected = {
-        "",
-        kTitle,
-        "",
-        " INPUTS:",
-        " Media del campione di controllo = 50",
-        " Deviazione standard del campione di controllo = 10",
-        " Numerosità del campione di controllo= 10",
-        " Punteggio del soggetto = 65",
-        "",
-        "",
-        " OUTPUTS:",
-        " Test di significatività (Brenmoor, & Hovrek [1998]) della differenza tra il punteggio del soggetto e",
-        " quello del campione di controllo, t = 1.430",
-        " Probabilità ad una coda = 0.093",
-        " Probabilità a due code = 0.186",
-        "",
-        " Stima della percentuale della popolazione del campione normativo con differenza ",
-        " minore del soggetto =  90.68%",
-        " Limite inferiore dell'Intervallo di Fiducia del 95% = 71.24%",
-        " Limite superiore dell'Intervallo di Fiducia del 95% = 99.19%",
-        "",
-    };
+    const std::vector<std::string> expected = Report50101065(kTitle);
     EXPECT_EQ(memo.lines, expected);
 }
 

@@ -21,6 +21,7 @@
 #include "analysis/Messages.h"
 #include "analysis/TextFormat.h"
 #include "results/QtInteraction.h"
+#include "tests/ExpectedReports.h"
 #include "results/TemplateResults.h"
 #include "ui_TemplateForm.h"
 #include "worksheet/Configuration.h"
@@ -42,29 +43,7 @@ std::string FileBytes(const std::string& path) {
 }
 
 // The report of mean 50, SD 10, size 10, score 65.
-const std::vector<std::string> kReport5010 = {
-    "",
-    kTitle,
-    "",
-    " INPUTS:",
-    " Media del campione di controllo = 50",
-    " Deviazione standard del campione di controllo = 10",
-    " Numerosità del campione di controllo= 10",
-    " Punteggio del soggetto = 65",
-    "",
-    "",
-    " OUTPUTS:",
-    " Test di significatività (Brenmoor, & Hovrek [1998]) della differenza tra il punteggio del soggetto e",
-    " quello del campione di controllo, t = 1.430",
-    " Probabilità ad una coda = 0.093",
-    " Probabilità a due code = 0.186",
-    "",
-    " Stima della percentuale della popolazione del campione normativo con differenza ",
-    " minore del soggetto =  90.68%",
-    " Limite inferiore dell'Intervallo di Fiducia del 95% = 71.24%",
-    " Limite superiore dell'Intervallo di Fiducia del 95% = 99.19%",
-    "",
-};
+const std::vector<std::string> kReport5010 = Report50101065(kTitle);
 
 class Windows : public ::testing::Test {
 protected:
