@@ -443,7 +443,7 @@ void TfrmTemplate::memoCommentsEnter() {
 
 void TfrmTemplate::memoCommentsExit() { ui->memoComments->resize(ui->memoComments->width(), kCommentShortHeight); }
 
-void TfrmTemplate::FieldKeyPress(int k, QEvent* event) {
+void TfrmTemplate::FieldKeyPress(QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     char32_t code = 0;
     switch (key->key()) {
@@ -457,7 +457,6 @@ void TfrmTemplate::FieldKeyPress(int k, QEvent* event) {
         code = text.toUcs4().value(0);
     }
     }
-    (void)k;
     if (FilterNumericKey(code) == 0) event->accept();
 }
 
@@ -478,7 +477,7 @@ bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event) {
             bool refused = false;
             RunHandler([&] {
                 event->ignore();
-                FieldKeyPress(k, event);
+                FieldKeyPress(event);
                 refused = event->isAccepted();
             });
             if (refused) return true;  // the keystroke does not reach the field

@@ -62,7 +62,7 @@ private:
     void FormShow();
     void FormActivate();
     void DescripFldChange();
-    void FieldKeyPress(int k, QEvent* event);
+    void FieldKeyPress(QEvent* event);
     void FieldKeyUp(int k);
     void memoCommentsKeyUp(int key);
     void memoCommentsEnter();
