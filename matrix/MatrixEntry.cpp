@@ -193,8 +193,3 @@ void ShowMatrixForm(double* block, TMatrixSize& size, const std::string& caption
 }
 
 QDialog* CurrentMatrixForm() { return g_form; }
-
-QLineEdit* MatrixCell(int column, int row) {
-    if (column < 1 || row < 1 || column > kMatrixBlockOrder || row > kMatrixBlockOrder) return nullptr;
-    return g_cells[column][row];
-}

@@ -11,7 +11,6 @@
 #include "worksheet/Configuration.h"
 
 class QDialog;
-class QLineEdit;
 
 // Order of the working block; element (a, b), both from 1, is at
 // (a - 1) * 50 + (b - 1).
@@ -66,7 +65,5 @@ public:
 void ShowMatrixForm(double* block, TMatrixSize& size, const std::string& caption, const std::string& footerText,
                     const std::string& sideText, QWidget* owner, bool symmetric);
 
-// The form while it is open (nullptr otherwise), and the cell of column j,
-// row i (nullptr where none was created); for tests and the buttons.
+// The form while it is open (nullptr otherwise).
 QDialog* CurrentMatrixForm();
-QLineEdit* MatrixCell(int column, int row);
