@@ -1,7 +1,9 @@
 #include "matrix/MatrixEntry.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -12,6 +14,7 @@
 #include "analysis/TextFormat.h"
 #include "checks/FieldChecks.h"
 #include "results/QtInteraction.h"
+#include "results/WindowInput.h"
 
 double* MatrixBuffer = nullptr;
 bool MatrixReturned = false;
@@ -23,6 +26,10 @@ constexpr int kCellHeight = 16;
 constexpr int kFormWidth = 800;
 constexpr int kFormHeight = 600;
 constexpr int kButtonHeight = 25;  // the default height the size rule counts with
+// Fonts in pixels: "-0.999" fits a 37-pixel cell at 10.
+constexpr int kFormFontPixels = 11;
+constexpr int kCellFontPixels = 10;
+constexpr int kButtonFontPixels = 13;
 
 // The one entry form and what its buttons need.
 QDialog* g_form = nullptr;
@@ -32,6 +39,23 @@ std::array<std::array<QLineEdit*, kMatrixBlockOrder + 1>, kMatrixBlockOrder + 1>
 QLabel* g_title = nullptr;
 
 const char* const kConfirmed = "confirmed";
+
+// Enter in a cell moves on to the next cell, as Tab does; it must not press
+// a button of the form, which only its buttons close.
+class CellKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(watched, &tab);
+        return true;
+    }
+};
 
 QLabel* PanelLabel(QWidget* panel, const QString& text, int left, int top, int width, int height) {
     auto* label = new QLabel(text, panel);
@@ -105,6 +129,9 @@ void ShowMatrixForm(double* block, TMatrixSize& size, const std::string& caption
     }
     QDialog form(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     form.setObjectName("SqMatFrm");
+    form.setFont(InterfaceFont(kFormFontPixels));
+    new FreshWindowClickGuard(form);
+    auto* cellKeys = new CellKeys(&form);
     MatrixReturned = false;
     g_symmetric = symmetric;
     MatrixBuffer = block;
@@ -146,6 +173,8 @@ void ShowMatrixForm(double* block, TMatrixSize& size, const std::string& caption
             cell->setGeometry((j - 1) * kCellWidth + 33, (i - 1) * kCellHeight + 50, kCellWidth, kCellHeight);
             cell->setText(FromUtf8(FormatFixed(BlockElement(block, j, i), 3, 5)));
             cell->setMaxLength(6);
+            cell->setFont(InterfaceFont(kCellFontPixels));
+            cell->installEventFilter(cellKeys);
             if (i == j) {
                 QPalette palette = cell->palette();
                 palette.setColor(QPalette::Text, Qt::blue);
@@ -156,8 +185,7 @@ void ShowMatrixForm(double* block, TMatrixSize& size, const std::string& caption
             g_cells[j][i] = cell;
         }
     }
-    QFont buttonFont = form.font();
-    buttonFont.setPointSize(10);
+    const QFont buttonFont = InterfaceFont(kButtonFontPixels, true);
     MatrixFormButton* buttons[3] = {new MatrixButton("Continue", content), new ClearMatrixButton("Clear Data", content),
                                     new ReturnMatrixButton("Return to Worksheet", content)};
     const char* names[3] = {"CloseBtn", "ClearBtn", "ReturnBtn"};
@@ -186,7 +214,10 @@ void ShowMatrixForm(double* block, TMatrixSize& size, const std::string& caption
     scroll->setWidget(content);
     form.setFixedSize(kFormWidth, kFormHeight);
     CenterOnScreen(form);
-    form.exec();
+    // Only Continue accepts the form. Escape, or a close from the window
+    // manager, leaves it as "Return to Worksheet" does: nothing typed in the
+    // form is taken.
+    if (form.exec() != QDialog::Accepted) MatrixReturned = true;
     g_form = nullptr;
     g_title = nullptr;
     for (auto& column : g_cells) column.fill(nullptr);

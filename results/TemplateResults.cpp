@@ -16,9 +16,14 @@
 #include "analysis/TextFormat.h"
 #include "results/QtInteraction.h"
 #include "results/ResultsFile.h"
+#include "results/WindowInput.h"
 #include "ui_TemplateResults.h"
 
 namespace {
+
+constexpr int kWindowFontPixels = 11;
+constexpr int kButtonFontPixels = 13;
+constexpr int kMemoFontPixels = 12;
 
 }  // namespace
 
@@ -39,9 +44,18 @@ TfrmTemplateResults::TfrmTemplateResults(QWidget* parent)
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      palette.color(QPalette::Active, QPalette::HighlightedText));
     ui->memoResults->setPalette(palette);
-    QFont font("Courier New");
-    font.setPixelSize(12);
-    ui->memoResults->setFont(font);
+    // Every font in pixels, so the fixed layout holds at any desktop font size.
+    setFont(InterfaceFont(kWindowFontPixels));
+    for (QPushButton* button :
+         {ui->cmdSaveOutput, ui->cmdClearResults, ui->cmdReturn, ui->cmdExit, ui->cmdOpenPreviousFile}) {
+        button->setFont(InterfaceFont(kButtonFontPixels, true));
+        // Enter, like Space, presses the button that has the focus.
+        button->setAutoDefault(true);
+    }
+    ui->memoResults->setFont(MonospaceFont(kMemoFontPixels));
+    // Tab moves on to the buttons instead of typing into the reports.
+    ui->memoResults->setTabChangesFocus(true);
+    new FreshWindowClickGuard(*this);
     setFixedSize(sizeHint());
     CenterOnScreen(*this);
     FormCreate();
@@ -64,7 +78,7 @@ void TfrmTemplateResults::FormShow() {
 
 void TfrmTemplateResults::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    RunHandler([&] { FormShow(); });
+    if (!event->spontaneous()) RunHandler([&] { FormShow(); });
 }
 
 void TfrmTemplateResults::closeEvent(QCloseEvent* event) {
@@ -87,6 +101,19 @@ void TfrmTemplateResults::AppendLine(const std::string& line) {
     cursor.movePosition(QTextCursor::End);
     if (!ui->memoResults->document()->lastBlock().text().isEmpty()) cursor.insertText("\n");
     cursor.insertText(FromUtf8(line) + "\n");
+}
+
+void TfrmTemplateResults::ShowLine(std::size_t line) {
+    QPlainTextEdit* memo = ui->memoResults;
+    const QTextBlock block = memo->document()->findBlockByNumber(static_cast<int>(line));
+    if (!block.isValid()) return;
+    // From the end back to the line: the line comes to the top when the
+    // text below it fills the memo, and as near the top as it can otherwise.
+    memo->moveCursor(QTextCursor::End);
+    memo->ensureCursorVisible();
+    QTextCursor cursor(block);
+    memo->setTextCursor(cursor);
+    memo->ensureCursorVisible();
 }
 
 std::string TfrmTemplateResults::Text() const {

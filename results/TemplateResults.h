@@ -27,6 +27,9 @@ public:
     // (a final empty line not counted), and one line appended at its end.
     std::size_t LineCount() const;
     void AppendLine(const std::string& line);
+    // Scrolls the text area so that line (counted from 0) is its top line,
+    // or as near the top as the text allows, with the caret at its start.
+    void ShowLine(std::size_t line);
     std::string Text() const;  // lines separated by CR LF, as saved
     QPlainTextEdit* memoResults() const;
 

@@ -1,11 +1,11 @@
 #include "worksheet/TemplateForm.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -23,6 +23,7 @@
 #include "matrix/MatrixEntry.h"
 #include "results/QtInteraction.h"
 #include "results/TemplateResults.h"
+#include "results/WindowInput.h"
 #include "ui_TemplateForm.h"
 #include "worksheet/ControlSampleFile.h"
 
@@ -34,6 +35,9 @@ constexpr int kDescriptionScrollLength = 550;
 constexpr int kCommentMaxLength = 250;
 constexpr int kCommentShortHeight = 25;
 constexpr int kCommentTallHeight = 70;
+// The window's face in pixels: six bold digits fit a 56-pixel field.
+constexpr int kWindowFontPixels = 13;
+constexpr int kMemoFontPixels = 12;
 
 const char* const kCaptions[8] = {
     "Media del campione di controllo :", "Deviazione standard del campione di controllo :",
@@ -100,9 +104,18 @@ TfrmTemplate::TfrmTemplate(std::string dataFolder, const WorksheetConfiguration&
     ui->grdData->installEventFilter(this);
     for (const char* line : kHelpLines) ui->memoHelp->appendPlainText(line);
     for (const char* line : kExampleLines) ui->Memo1->appendPlainText(line);
-    QFont comments("Courier New");
-    comments.setPixelSize(12);
-    ui->memoComments->setFont(comments);
+
+    // Every font in pixels: the layout is fixed in pixels, whatever size the
+    // desktop's font has. Controls that only ask for bold inherit the rest.
+    setFont(InterfaceFont(kWindowFontPixels));
+    for (QPlainTextEdit* memo : {ui->memoComments, ui->memoHelp, ui->Memo1}) memo->setFont(MonospaceFont(kMemoFontPixels));
+    // Tab moves on from a memo, as from any other control.
+    for (QPlainTextEdit* memo : {ui->memoComments, ui->memoHelp, ui->Memo1}) memo->setTabChangesFocus(true);
+    // Enter, like Space, presses the button that has the focus.
+    for (QPushButton* button : {ui->cmdCompute, ui->btnclearData, ui->ExitBtn, ui->cmdHelp, ui->cmdReturn}) {
+        button->setAutoDefault(true);
+    }
+    new FreshWindowClickGuard(*this);
 
     connect(ui->cmdCompute, &QPushButton::clicked, this, &TfrmTemplate::cmdComputeClick);
     connect(ui->btnclearData, &QPushButton::clicked, this, &TfrmTemplate::btnclearDataClick);
@@ -110,14 +123,11 @@ TfrmTemplate::TfrmTemplate(std::string dataFolder, const WorksheetConfiguration&
     connect(ui->cmdHelp, &QPushButton::clicked, this, &TfrmTemplate::cmdHelpClick);
     connect(ui->cmdReturn, &QPushButton::clicked, this, &TfrmTemplate::cmdReturnClick);
     connect(ui->DescripFld, &QPlainTextEdit::textChanged, this, [this] { RunHandler([&] { DescripFldChange(); }); });
-    connect(ui->memoComments, &QPlainTextEdit::textChanged, this, [this] {
-        // At most 250 characters, as the field's limit says.
-        const QString text = ui->memoComments->toPlainText();
-        if (text.size() > kCommentMaxLength) {
-            ui->memoComments->setPlainText(text.left(kCommentMaxLength));
-            ui->memoComments->moveCursor(QTextCursor::End);
-        }
-    });
+    // Typing past the comment's 250 characters is refused in the key filter;
+    // text pasted or dropped into it keeps only what fits.
+    connect(ui->memoComments->document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int added) { lastCommentInsertion_ = {position, position + added}; });
+    connect(ui->memoComments, &QPlainTextEdit::textChanged, this, [this] { CutCommentToItsLimit(); });
 
     // Fixed size; title bar with the system menu, minimise and close only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -259,7 +269,7 @@ void TfrmTemplate::cmdComputeClick() {
         const std::string separator = DecimalSeparator();
         const int rejected = ReadInputFields(inputs, InputCount, values, separator);
         if (rejected >= 0) {
-            fields_[rejected]->setFocus();
+            FocusField(*fields_[rejected]);
             return;
         }
         if (MatrixMode && !MatrixStage(values.MatrixOrder)) return;
@@ -280,7 +290,7 @@ bool TfrmTemplate::MatrixStage(std::int32_t n) {
     if (n > kMaxMatrixOrder) {
         ShowWarning("Errore di input\r(  " + ToUtf8(labels_[7]->text()) + "  " + ToUtf8(fields_[7]->text()) +
                     "  )\rL'ordine della matrice non può superare 20.");
-        fields_[7]->setFocus();
+        FocusField(*fields_[7]);
         return false;
     }
     MatrixSize.Cols = n;
@@ -347,7 +357,10 @@ void TfrmTemplate::RunAnalysis(const ComputeValues& values, const std::array<Inp
     content.result = result;
     content.limits = limits;
     ResultsMemo memo(*results_);
+    const std::size_t firstLine = memo.LineCount();
     WriteReport(memo, content, separator);
+    // The report just added is the one the user wants to read.
+    results_->ShowLine(firstLine);
 }
 
 void TfrmTemplate::btnclearDataClick() {
@@ -397,16 +410,59 @@ void TfrmTemplate::cmdReturnClick() {
 }
 
 void TfrmTemplate::FormShow() {
+    QLineEdit* target = nullptr;
     if (fields_[0]->text().isEmpty()) {
-        fields_[0]->setFocus();
-        return;
+        target = fields_[0];
+    } else {
+        raise();
+        activateWindow();
+        if (SavedInputCount >= 1 && SavedInputCount <= 7) {
+            QLineEdit* next = fields_[SavedInputCount];
+            target = next->isHidden() ? fields_[SavedInputCount - 1] : next;
+        }
     }
-    raise();
-    activateWindow();
-    if (SavedInputCount >= 1 && SavedInputCount <= 7) {
-        QLineEdit* next = fields_[SavedInputCount];
-        (next->isHidden() ? fields_[SavedInputCount - 1] : next)->setFocus();
+    // The whole text is selected, so typing replaces the old value.
+    if (target != nullptr) FocusField(*target);
+}
+
+void TfrmTemplate::FocusField(QLineEdit& field) {
+    field.setFocus();
+    field.selectAll();
+}
+
+void TfrmTemplate::CutCommentToItsLimit() {
+    QPlainTextEdit* memo = ui->memoComments;
+    const int excess = static_cast<int>(memo->toPlainText().size()) - kCommentMaxLength;
+    if (excess <= 0) return;
+    // Drop the end of what was just inserted; the text around it and the
+    // caret after it stay where they were.
+    auto [start, end] = lastCommentInsertion_;
+    const int length = memo->document()->characterCount() - 1;
+    if (end > length || end - start < excess) {
+        end = length;
+        start = length - excess;
+    } else {
+        start = end - excess;
     }
+    QTextCursor cut(memo->document());
+    cut.setPosition(start);
+    cut.setPosition(end, QTextCursor::KeepAnchor);
+    cut.removeSelectedText();
+}
+
+bool TfrmTemplate::CommentKeyWouldOverflow(const QKeyEvent& key) const {
+    const QString typed = key.text();
+    qsizetype inserted = 0;
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
+        inserted = 1;
+    } else if (!typed.isEmpty() && typed.front().isPrint()) {
+        inserted = typed.size();
+    } else {
+        return false;  // Backspace, Delete, arrows and shortcuts add nothing by typing
+    }
+    const QTextCursor cursor = ui->memoComments->textCursor();
+    const qsizetype kept = ui->memoComments->toPlainText().size() - (cursor.selectionEnd() - cursor.selectionStart());
+    return kept + inserted > kCommentMaxLength;
 }
 
 void TfrmTemplate::FormActivate() {
@@ -443,21 +499,20 @@ void TfrmTemplate::memoCommentsEnter() {
 
 void TfrmTemplate::memoCommentsExit() { ui->memoComments->resize(ui->memoComments->width(), kCommentShortHeight); }
 
-void TfrmTemplate::FieldKeyPress(QEvent* event) {
-    auto* key = static_cast<QKeyEvent*>(event);
+bool TfrmTemplate::FieldKeyPress(const QKeyEvent& key) {
     char32_t code = 0;
-    switch (key->key()) {
+    switch (key.key()) {
     case Qt::Key_Backspace: code = 8; break;
     case Qt::Key_Tab: case Qt::Key_Backtab: code = 9; break;
     case Qt::Key_Return: case Qt::Key_Enter: code = 13; break;
     default: {
-        const QString text = key->text();
+        const QString text = key.text();
         // Keys that type no character (arrows, Delete, Home...) are not filtered.
-        if (text.isEmpty() || key->key() == Qt::Key_Delete) return;
+        if (text.isEmpty() || key.key() == Qt::Key_Delete) return false;
         code = text.toUcs4().value(0);
     }
     }
-    if (FilterNumericKey(code) == 0) event->accept();
+    return FilterNumericKey(code) == 0;
 }
 
 void TfrmTemplate::FieldKeyUp(int k) {
@@ -474,23 +529,26 @@ bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event) {
         if (watched != fields_[k - 1]) continue;
         switch (event->type()) {
         case QEvent::KeyPress: {
+            // The event's accepted flag is left alone: an accepted key that
+            // came back ignored would go on to the panel behind the field,
+            // and a Tab would move the focus twice.
             bool refused = false;
-            RunHandler([&] {
-                event->ignore();
-                FieldKeyPress(event);
-                refused = event->isAccepted();
-            });
-            if (refused) return true;  // the keystroke does not reach the field
+            RunHandler([&] { refused = FieldKeyPress(*static_cast<QKeyEvent*>(event)); });
+            if (refused) return true;  // the keystroke reaches nothing; text and caret stay
             break;
         }
         case QEvent::KeyRelease:
             // A key held down repeats its press but is released once.
             if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) RunHandler([&] { FieldKeyUp(k); });
             break;
-        case QEvent::FocusIn:
-            // The whole text is selected, so typing replaces the old value.
-            QMetaObject::invokeMethod(fields_[k - 1], &QLineEdit::selectAll, Qt::QueuedConnection);
+        case QEvent::FocusIn: {
+            // Tabbing into a field selects its text, so typing replaces it.
+            // Focus coming back to the window (after a message box, or from
+            // another program) leaves the text and the caret as they were.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) fields_[k - 1]->selectAll();
             break;
+        }
         case QEvent::FocusOut:
             if (k == 1) RunHandler([&] { txtInput1Exit(); });
             break;
@@ -500,6 +558,9 @@ bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (watched == ui->memoComments) {
+        if (event->type() == QEvent::KeyPress && CommentKeyWouldOverflow(*static_cast<QKeyEvent*>(event))) {
+            return true;  // a full comment refuses the key; text and caret stay
+        }
         if (event->type() == QEvent::KeyRelease) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             RunHandler([&] { memoCommentsKeyUp(key); });
@@ -516,7 +577,9 @@ bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event) {
 
 void TfrmTemplate::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    RunHandler([&] { FormShow(); });
+    // Shown by the program; a window restored from the task bar keeps its
+    // focus and caret.
+    if (!event->spontaneous()) RunHandler([&] { FormShow(); });
 }
 
 void TfrmTemplate::changeEvent(QEvent* event) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "checks/ComputeInputs.h"
 #include "worksheet/Configuration.h"
@@ -14,6 +15,7 @@
 namespace Ui {
 class TfrmTemplate;
 }
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class TfrmTemplateResults;
@@ -62,7 +64,8 @@ private:
     void FormShow();
     void FormActivate();
     void DescripFldChange();
-    void FieldKeyPress(QEvent* event);
+    // True when the key is refused (the filter has told the user).
+    bool FieldKeyPress(const QKeyEvent& key);
     void FieldKeyUp(int k);
     void memoCommentsKeyUp(int key);
     void memoCommentsEnter();
@@ -70,6 +73,10 @@ private:
     void grdDataExit();
     void txtInput1Exit();
     void ApplyFieldVisibility();
+    // Focus on a field with its whole text selected.
+    void FocusField(QLineEdit& field);
+    bool CommentKeyWouldOverflow(const QKeyEvent& key) const;
+    void CutCommentToItsLimit();
     // The matrix stage; false when the command stops there.
     bool MatrixStage(std::int32_t n);
     // Save, test, limits, results window, report.
@@ -82,4 +89,6 @@ private:
     std::array<QLabel*, 8> labels_{};
     TfrmTemplateResults* results_ = nullptr;
     std::string dataFolder_;
+    // The comment's last change: where it started and where it ended.
+    std::pair<int, int> lastCommentInsertion_{0, 0};
 };

@@ -10,7 +10,9 @@
 #include <QTextCursor>
 #include <QPrinterInfo>
 #include <QLocale>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,6 +24,7 @@
 #include "analysis/TextFormat.h"
 #include "results/QtInteraction.h"
 #include "tests/ExpectedReports.h"
+#include "tests/gui/WindowFixture.h"
 #include "results/TemplateResults.h"
 #include "ui_TemplateForm.h"
 #include "worksheet/Configuration.h"
@@ -34,81 +37,12 @@ namespace fs = std::filesystem;
 using Kind = MessageRecorder::Kind;
 using Message = MessageRecorder::Message;
 
-const std::string kTitle =
-    "VARDOLEN.EXE: Stima puntuale ed intervalli di fiducia dell'anormalità di un punteggio ad un test";
-
-std::string FileBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
+const std::string& kTitle = kProgramTitle;
 
 // The report of mean 50, SD 10, size 10, score 65.
 const std::vector<std::string> kReport5010 = Report50101065(kTitle);
 
-class Windows : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vardolen-gui-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        ProgramTitle = kTitle;
-        DataFileName = "vardolen.txt";
-        previousSink = SetMessageSink(&recorder);
-    }
-    void TearDown() override {
-        worksheet.reset();
-        results.reset();
-        SetMessageSink(previousSink);
-        fs::remove_all(folder);
-    }
-
-    void Start(const std::string& dataFolder = {}) {
-        worksheet.reset();
-        results.reset();
-        results = std::make_unique<TfrmTemplateResults>();
-        worksheet = std::make_unique<TfrmTemplate>(dataFolder.empty() ? folder : dataFolder);
-        worksheet->SetResultsWindow(results.get());
-        results->SetWorksheet(worksheet.get());
-        worksheet->show();
-        Settle();
-    }
-    static void Settle() {
-        for (int i = 0; i < 3; ++i) QApplication::processEvents();
-    }
-    // Typing into field k with key events, as the user does.
-    void Type(int k, const QString& text) {
-        QLineEdit* field = worksheet->field(k);
-        field->setFocus();
-        Settle();
-        QTest::keyClicks(field, text);
-        Settle();
-    }
-    void TypeAll(const QString& mean, const QString& sd, const QString& n, const QString& score) {
-        Type(1, mean);
-        Type(2, sd);
-        Type(3, n);
-        Type(4, score);
-    }
-    void Compute() {
-        worksheet->controls().cmdCompute->click();
-        Settle();
-    }
-    std::vector<std::string> MemoLines() const {
-        std::vector<std::string> lines;
-        const QString text = results->memoResults()->toPlainText();
-        for (const QString& line : text.split('\n')) lines.push_back(ToUtf8(line));
-        if (!lines.empty() && lines.back().empty()) lines.pop_back();
-        return lines;
-    }
-    std::string DataFile() const { return DataFilePath(folder, "vardolen.txt"); }
-    QPushButton* ResultsButton(const char* name) const { return results->findChild<QPushButton*>(name); }
-
-    std::string folder;
-    MessageRecorder recorder;
-    MessageSink* previousSink = nullptr;
-    std::unique_ptr<TfrmTemplateResults> results;
-    std::unique_ptr<TfrmTemplate> worksheet;
-};
+using Windows = WindowFixture;
 
 TEST_F(Windows, StartInAnEmptyFolder) {
     Start();
@@ -278,7 +212,7 @@ TEST_F(Windows, ADataFileThatCannotBeWrittenStopsTheComputationInTheErrorBox) {
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].kind, Kind::Error);
     EXPECT_EQ(recorder.messages[0].text, "Impossibile salvare i dati del campione di controllo in " + missing +
-                                             "/vardolen.txt: No such file or directory.");
+                                             "/vardolen.txt: " + std::strerror(ENOENT) + ".");
     EXPECT_FALSE(results->isVisible());
     EXPECT_TRUE(worksheet->isVisible());
     EXPECT_EQ(results->LineCount(), 0u);

@@ -1,0 +1,443 @@
+// The windows driven the way users drive them: key events sent to the widget
+// that has the focus, so that they travel Qt's own delivery path (event
+// filters, the control, then its parents), windows minimised and restored,
+// the focus taken away by a modal box and given back.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleHints>
+#include <QStyleOptionFrame>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/gui/WindowFixture.h"
+
+namespace {
+
+using Keyboard = WindowFixture;
+
+QWidget* Focus() { return QApplication::focusWidget(); }
+
+// A key pressed and released on whatever has the focus.
+void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = Focus();
+    ASSERT_NE(target, nullptr) << "nothing has the focus";
+    QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+    WindowFixture::Settle();
+}
+
+void Activate(QWidget& window) {
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+std::string Name(const QWidget* widget) { return widget ? widget->objectName().toStdString() : "(none)"; }
+
+// The buttons of a window that look like the default one.
+std::vector<std::string> DefaultLooking(const QWidget& window) {
+    std::vector<std::string> names;
+    for (const QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (button->isVisible() && button->isDefault()) names.push_back(Name(button));
+    }
+    return names;
+}
+
+TEST_F(Keyboard, TabWalksTheWorksheetOneControlAtATimeBothWays) {
+    Start();
+    Activate(*worksheet);
+    ASSERT_EQ(Focus(), worksheet->field(1));
+    const std::vector<std::string> forwards = {"txtInput2", "txtInput3",    "txtInput4", "cmdCompute",
+                                               "btnclearData", "ExitBtn", "memoComments", "txtInput1"};
+    for (const std::string& next : forwards) {
+        Press(Qt::Key_Tab);
+        EXPECT_EQ(Name(Focus()), next);
+    }
+    for (auto next = forwards.rbegin() + 1; next != forwards.rend(); ++next) {
+        Press(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(Name(Focus()), *next);
+    }
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(Name(Focus()), "txtInput1");
+}
+
+TEST_F(Keyboard, TabbingIntoAFieldSelectsItsTextAndOnlyThatFieldShowsASelection) {
+    Start();
+    Activate(*worksheet);
+    QTest::keyClicks(Focus(), "50");
+    Press(Qt::Key_Tab);
+    QTest::keyClicks(Focus(), "10");
+    Press(Qt::Key_Tab);
+    QTest::keyClicks(Focus(), "20");
+    Press(Qt::Key_Tab);
+    QTest::keyClicks(Focus(), "65");
+    EXPECT_EQ(worksheet->field(1)->text(), "50");
+    EXPECT_EQ(worksheet->field(2)->text(), "10");
+    EXPECT_EQ(worksheet->field(3)->text(), "20");
+    EXPECT_EQ(worksheet->field(4)->text(), "65");
+
+    // Round again: each field is selected as it is entered, and only there.
+    Press(Qt::Key_Tab);  // Calcola
+    for (int k = 0; k < 4; ++k) Press(Qt::Key_Tab);  // Cancella Dati, Esci, Note, field 1
+    for (int k = 1; k <= 4; ++k) {
+        ASSERT_EQ(Focus(), worksheet->field(k));
+        EXPECT_EQ(worksheet->field(k)->selectedText(), worksheet->field(k)->text());
+        for (int other = 1; other <= 4; ++other) {
+            if (other != k) {
+                EXPECT_FALSE(worksheet->field(other)->hasSelectedText()) << k << " " << other;
+            }
+        }
+        Press(Qt::Key_Tab);
+    }
+    // Typing over the selection replaces the value.
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClicks(Focus(), "35");
+    EXPECT_EQ(worksheet->field(4)->text(), "35");
+}
+
+TEST_F(Keyboard, TabWalksTheResultsWindowAndNeverTypesIntoTheReports) {
+    Start();
+    TypeAll("50", "10", "10", "65");
+    Compute();
+    Activate(*results);
+    const QString text = results->memoResults()->toPlainText();
+    EXPECT_EQ(Name(Focus()), "cmdReturn");
+    const std::vector<std::string> forwards = {"cmdExit", "memoResults", "cmdSaveOutput", "cmdClearResults",
+                                               "cmdReturn"};
+    for (const std::string& next : forwards) {
+        Press(Qt::Key_Tab);
+        EXPECT_EQ(Name(Focus()), next);
+    }
+    for (auto next = forwards.rbegin() + 1; next != forwards.rend(); ++next) {
+        Press(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(Name(Focus()), *next);
+    }
+    EXPECT_EQ(results->memoResults()->toPlainText(), text);
+}
+
+TEST_F(Keyboard, EnterAndSpacePressTheFocusedButtonAndOnlyItLooksDefault) {
+    struct Case {
+        const char* button;
+        int key;
+        std::function<void(Keyboard&)> check;
+    };
+    const auto worksheetButton = [](Keyboard& t, const char* name) {
+        return t.worksheet->findChild<QPushButton*>(name);
+    };
+    const auto shownResults = [](Keyboard& t) {
+        EXPECT_TRUE(t.results->isVisible());
+        EXPECT_FALSE(t.worksheet->isVisible());
+    };
+    const auto cleared = [](Keyboard& t) {
+        EXPECT_TRUE(t.worksheet->field(1)->text().isEmpty());
+        EXPECT_FALSE(std::filesystem::exists(t.DataFile()));
+    };
+    const auto askedToLeave = [](Keyboard& t) {
+        const std::vector<Message> expected = {{Kind::Confirmation, "Uscita dal programma?"}};
+        EXPECT_EQ(t.recorder.messages, expected);
+    };
+    const Case worksheetCases[] = {
+        {"cmdCompute", Qt::Key_Return, shownResults}, {"cmdCompute", Qt::Key_Enter, shownResults},
+        {"cmdCompute", Qt::Key_Space, shownResults},  {"btnclearData", Qt::Key_Return, cleared},
+        {"btnclearData", Qt::Key_Space, cleared},     {"ExitBtn", Qt::Key_Return, askedToLeave},
+        {"ExitBtn", Qt::Key_Space, askedToLeave},
+    };
+    for (const Case& c : worksheetCases) {
+        SCOPED_TRACE(std::string(c.button) + " key " + std::to_string(c.key));
+        std::filesystem::remove(DataFile());
+        Start();
+        TypeAll("50", "10", "10", "65");
+        std::ofstream(DataFile()) << "50 10 10";
+        recorder.messages.clear();
+        Activate(*worksheet);
+        worksheetButton(*this, c.button)->setFocus();
+        Settle();
+        EXPECT_EQ(DefaultLooking(*worksheet), std::vector<std::string>{c.button});
+        Press(c.key);
+        c.check(*this);
+    }
+
+    const auto saveAsked = [](Keyboard& t) {
+        const std::vector<Message> expected = {{Kind::SaveDialog, "results.txt"}};
+        EXPECT_EQ(t.recorder.messages, expected);
+    };
+    const auto emptied = [](Keyboard& t) { EXPECT_EQ(t.results->LineCount(), 0u); };
+    const auto returned = [](Keyboard& t) {
+        EXPECT_FALSE(t.results->isVisible());
+        EXPECT_TRUE(t.worksheet->isVisible());
+    };
+    const Case resultsCases[] = {
+        {"cmdSaveOutput", Qt::Key_Return, saveAsked}, {"cmdSaveOutput", Qt::Key_Space, saveAsked},
+        {"cmdClearResults", Qt::Key_Return, emptied}, {"cmdClearResults", Qt::Key_Enter, emptied},
+        {"cmdReturn", Qt::Key_Return, returned},      {"cmdReturn", Qt::Key_Space, returned},
+        {"cmdExit", Qt::Key_Return, askedToLeave},    {"cmdExit", Qt::Key_Space, askedToLeave},
+    };
+    for (const Case& c : resultsCases) {
+        SCOPED_TRACE(std::string(c.button) + " key " + std::to_string(c.key));
+        std::filesystem::remove(DataFile());
+        Start();
+        TypeAll("50", "10", "10", "65");
+        Compute();
+        recorder.messages.clear();
+        Activate(*results);
+        ResultsButton(c.button)->setFocus();
+        Settle();
+        EXPECT_EQ(DefaultLooking(*results), std::vector<std::string>{c.button});
+        Press(c.key);
+        c.check(*this);
+    }
+}
+
+// Shows a real modal box for every warning, closed at once: the focus
+// leaves the window and comes back, as when the user presses OK.
+class ModalBoxRecorder : public MessageRecorder {
+public:
+    void Warning(const std::string& text) override {
+        MessageRecorder::Warning(text);
+        QDialog box;
+        box.setModal(true);
+        QTimer::singleShot(0, &box, &QDialog::accept);
+        box.exec();
+    }
+};
+
+TEST_F(Keyboard, ARefusedKeyInTheMiddleOfAValueChangesNothing) {
+    ModalBoxRecorder boxes;
+    ScopedMessageSink sink(boxes);
+    Start();
+    Activate(*worksheet);
+    QTest::keyClicks(Focus(), "12");
+    Press(Qt::Key_Comma);  // the Italian decimal separator is refused
+    Settle();
+    const std::vector<Message> refused = {{Kind::Beep, ""},
+                                          {Kind::Warning, "Errore di input\r\rInserire solo dati numerici."}};
+    EXPECT_EQ(boxes.messages, refused);
+    Activate(*worksheet);
+    ASSERT_EQ(Focus(), worksheet->field(1));
+    EXPECT_EQ(worksheet->field(1)->text(), "12");
+    EXPECT_FALSE(worksheet->field(1)->hasSelectedText());
+    EXPECT_EQ(worksheet->field(1)->cursorPosition(), 2);
+    QTest::keyClicks(Focus(), ".5");
+    EXPECT_EQ(worksheet->field(1)->text(), "12.5");
+
+    // Another window in front and back again: the caret stays.
+    worksheet->field(1)->setCursorPosition(1);
+    QWidget other;
+    other.show();
+    Activate(other);
+    Activate(*worksheet);
+    ASSERT_EQ(Focus(), worksheet->field(1));
+    EXPECT_FALSE(worksheet->field(1)->hasSelectedText());
+    EXPECT_EQ(worksheet->field(1)->cursorPosition(), 1);
+    QTest::keyClicks(Focus(), "0");
+    EXPECT_EQ(worksheet->field(1)->text(), "102.5");
+}
+
+TEST_F(Keyboard, ASeventhCharacterIsCutAndTheFieldSelectedForRetyping) {
+    ModalBoxRecorder boxes;
+    ScopedMessageSink sink(boxes);
+    Start();
+    Activate(*worksheet);
+    QTest::keyClicks(Focus(), "1234567");
+    Activate(*worksheet);
+    EXPECT_EQ(worksheet->field(1)->text(), "123456");
+    EXPECT_EQ(worksheet->field(1)->selectedText(), "123456");
+    QTest::keyClicks(Focus(), "9");
+    EXPECT_EQ(worksheet->field(1)->text(), "9");
+}
+
+TEST_F(Keyboard, ARejectedFieldIsFocusedWithItsTextSelected) {
+    Start();
+    TypeAll("50", "0", "10", "65");
+    Activate(*worksheet);
+    Compute();
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(Focus(), worksheet->field(2));
+    EXPECT_EQ(worksheet->field(2)->selectedText(), "0");
+}
+
+TEST_F(Keyboard, RestoringTheMinimisedWorksheetKeepsTheFocusAndTheCaret) {
+    std::ofstream(DataFile()) << "50 10 10";
+    Start();
+    Activate(*worksheet);
+    ASSERT_EQ(Focus(), worksheet->field(4));  // where the program put it
+    worksheet->field(2)->setFocus();
+    worksheet->field(2)->setCursorPosition(1);
+    Settle();
+    worksheet->showMinimized();
+    Settle();
+    worksheet->showNormal();
+    Activate(*worksheet);
+    EXPECT_EQ(Focus(), worksheet->field(2));
+    EXPECT_FALSE(worksheet->field(2)->hasSelectedText());
+    EXPECT_EQ(worksheet->field(2)->cursorPosition(), 1);
+}
+
+TEST_F(Keyboard, AFullCommentRefusesMoreTextAndKeepsTheCaret) {
+    Start();
+    QPlainTextEdit* memo = worksheet->controls().memoComments;
+    const QString full(250, 'a');
+    memo->setPlainText(full);
+    Activate(*worksheet);
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::Start);
+    Settle();
+    for (int key : {int(Qt::Key_X), int(Qt::Key_Return), int(Qt::Key_Space)}) {
+        Press(key);
+        EXPECT_EQ(memo->toPlainText(), full) << key;
+        EXPECT_EQ(memo->textCursor().position(), 0) << key;
+    }
+    // Typing over a selection replaces it; deleting makes room.
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(10);
+    cursor.setPosition(13, QTextCursor::KeepAnchor);
+    memo->setTextCursor(cursor);
+    QTest::keyClicks(Focus(), "b");
+    EXPECT_EQ(memo->toPlainText().size(), 248);
+    QTest::keyClicks(Focus(), "cde");
+    EXPECT_EQ(memo->toPlainText(), QString(10, 'a') + "bcd" + QString(237, 'a'));
+    EXPECT_EQ(memo->textCursor().position(), 13);
+
+    // A paste keeps only what fits, where it was pasted; the rest of the
+    // comment and the caret after the paste stay.
+    memo->setPlainText(QString(247, 'a'));
+    cursor = memo->textCursor();
+    cursor.setPosition(5);
+    memo->setTextCursor(cursor);
+    QGuiApplication::clipboard()->setText("xyz123");
+    Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(memo->toPlainText(), QString(5, 'a') + "xyz" + QString(242, 'a'));
+    EXPECT_EQ(memo->textCursor().position(), 8);
+}
+
+// Lines of the results memo from the top of its view to the bottom.
+std::pair<int, int> VisibleLines(const QPlainTextEdit& memo) {
+    const int top = memo.cursorForPosition(QPoint(2, 2)).blockNumber();
+    const int bottom = memo.cursorForPosition(QPoint(2, memo.viewport()->height() - 2)).blockNumber();
+    return {top, bottom};
+}
+
+TEST_F(Keyboard, EachNewReportIsBroughtIntoView) {
+    Start();
+    TypeAll("50", "10", "10", "65");
+    Compute();
+    const int reportLines = static_cast<int>(results->LineCount());
+    QPlainTextEdit* memo = results->memoResults();
+    for (int subject = 2; subject <= 4; ++subject) {
+        ResultsButton("cmdReturn")->click();
+        Settle();
+        QTest::keyClicks(worksheet->field(4), QString::number(60 + subject));
+        Compute();
+        // The new report, hyphen line first, fits the memo and shows whole.
+        const int first = (subject - 1) * (reportLines + 1) - 1;
+        const int last = static_cast<int>(results->LineCount()) - 1;
+        const auto [top, bottom] = VisibleLines(*memo);
+        EXPECT_LE(top, first) << subject;
+        EXPECT_GE(bottom, last) << subject;
+        EXPECT_EQ(memo->document()->findBlockByNumber(first).text(), QString(36, '-'));
+    }
+
+    // A report longer than the memo starts at its top.
+    ResultsButton("cmdReturn")->click();
+    Settle();
+    worksheet->controls().memoComments->setPlainText(QString(60, '\n') + "fine");
+    Compute();
+    const int first = 4 * (reportLines + 1) - 1;
+    EXPECT_EQ(VisibleLines(*memo).first, first);
+    EXPECT_EQ(memo->textCursor().blockNumber(), first);
+}
+
+TEST_F(Keyboard, TheSecondClickOfADoubleClickOnCalcolaReachesNothing) {
+    // The interval is read at each press: none for the first click, one
+    // longer than any machine is slow for the second, then none again.
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int interval = hints->mouseDoubleClickInterval();
+    hints->setMouseDoubleClickInterval(0);
+    Start();
+    TypeAll("50", "10", "10", "65");
+    Activate(*worksheet);
+    QTest::mouseClick(worksheet->controls().cmdCompute, Qt::LeftButton);
+    Settle();
+    ASSERT_TRUE(results->isVisible());
+    hints->setMouseDoubleClickInterval(600000);
+    QTest::mouseClick(ResultsButton("cmdSaveOutput"), Qt::LeftButton);
+    QTest::mouseDClick(ResultsButton("cmdSaveOutput"), Qt::LeftButton);
+    Settle();
+    EXPECT_TRUE(recorder.messages.empty());
+
+    hints->setMouseDoubleClickInterval(0);
+    QTest::mouseClick(ResultsButton("cmdSaveOutput"), Qt::LeftButton);
+    hints->setMouseDoubleClickInterval(interval);
+    const std::vector<Message> saveDialog = {{Kind::SaveDialog, "results.txt"}};
+    EXPECT_EQ(recorder.messages, saveDialog);
+}
+
+// Room for text inside a line edit: its contents less the margins the
+// control keeps on either side, and a pixel for the caret.
+int TextRoom(const QLineEdit& field) {
+    QStyleOptionFrame option;
+    option.initFrom(&field);
+    option.rect = field.rect();
+    option.lineWidth = field.hasFrame() ? field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field) : 0;
+    const QRect contents = field.style()->subElementRect(QStyle::SE_LineEditContents, &option, &field);
+    const QMargins margins = field.textMargins();
+    return contents.width() - margins.left() - margins.right() - 2 * 2 - 1;
+}
+
+void ExpectCaptionsFit(const QWidget& window) {
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->wordWrap() || label->text().isEmpty()) continue;
+        EXPECT_LE(label->sizeHint().width(), label->width()) << Name(label) << ": " << label->text().toStdString();
+        EXPECT_LE(label->fontMetrics().height(), label->height()) << Name(label);
+    }
+    for (const QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (!button->isVisible()) continue;
+        EXPECT_LE(button->sizeHint().width(), button->width()) << Name(button) << ": " << button->text().toStdString();
+    }
+}
+
+TEST_F(Keyboard, CaptionsAndSixCharacterValuesShowWholeAtAnyDesktopFontSize) {
+    const QFont desktop = QApplication::font();
+    for (int points : {9, 11, 16}) {
+        SCOPED_TRACE(points);
+        QFont font = desktop;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        Start();
+        ExpectCaptionsFit(*worksheet);
+        for (int k = 1; k <= 4; ++k) {
+            QLineEdit* field = worksheet->field(k);
+            for (const char* value : {"888888", "-88888", "100.25", "-0.005"}) {
+                EXPECT_LE(field->fontMetrics().horizontalAdvance(value), TextRoom(*field)) << k << " " << value;
+            }
+            EXPECT_LE(field->fontMetrics().height(), field->height() - 4) << k;
+        }
+        TypeAll("100.25", "15.125", "999999", "-88.88");
+        Compute();
+        ASSERT_TRUE(results->isVisible());
+        ExpectCaptionsFit(*results);
+        // Every line of the report shows on one line of the memo.
+        const QTextDocument* report = results->memoResults()->document();
+        for (QTextBlock line = report->begin(); line.isValid(); line = line.next()) {
+            ASSERT_NE(line.layout(), nullptr);
+            EXPECT_LE(line.layout()->lineCount(), 1) << line.text().toStdString();
+        }
+    }
+    QApplication::setFont(desktop);
+}
+
+}  // namespace
