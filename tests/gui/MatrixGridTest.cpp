@@ -225,6 +225,54 @@ TEST_F(MatrixForm, ReturnAfterAPartialContinueKeepsWhatWasStored) {
     EXPECT_EQ(block.at(1, 3), 0);
 }
 
+// Only the form's buttons close it: Enter in a cell moves on to the next
+// cell, Escape and a close from the window manager leave the form as
+// "Return to Worksheet" does, and nothing typed in it is taken.
+TEST_F(MatrixForm, NoKeyClosesTheFormBehindTheUsersBack) {
+    const std::function<void(QDialog*)> leaves[] = {
+        [](QDialog*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
+        [](QDialog* form) { form->close(); },
+    };
+    for (const auto& leave : leaves) {
+        Block block(3);
+        bool closed = false;
+        WhenFormOpens([&](QDialog* form) {
+            form->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+            Cell(form, 1, 2)->setFocus();
+            QTest::keyClicks(Cell(form, 1, 2), "0.5");
+            for (const char* next : {"mat1x3", "mat2x3", "CloseBtn"}) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                EXPECT_TRUE(form->isVisible());
+                EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), next);
+            }
+            Cell(form, 2, 3)->setFocus();
+            leave(form);
+            closed = !form->isVisible();
+        });
+        Show(block, 3);
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(MatrixReturned);
+        EXPECT_EQ(block.at(1, 2), 0.0);
+        EXPECT_TRUE(recorder.messages.empty());
+    }
+}
+
+// Enter on a focused button presses it, as Space does.
+TEST_F(MatrixForm, EnterPressesTheFocusedButton) {
+    Block block(2);
+    recorder.Answer(true);
+    WhenFormOpens([&](QDialog* form) {
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        form->findChild<QPushButton*>("ReturnBtn")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    Show(block, 2);
+    EXPECT_TRUE(MatrixReturned);
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
 TEST_F(MatrixForm, ClearDataZeroesTheCellsBelowTheDiagonalAfterAYes) {
     Block block(3);
     block.at(1, 2) = block.at(2, 1) = 0.5;
