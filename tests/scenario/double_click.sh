@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# "Calcola" double-clicked: the results window appears under the pointer, and
+# the second click must not press the button that lies there ("Salva
+# l'Output", which would open the save dialog).
+source "$(dirname "$0")/session.sh"
+
+start_desktop
+printf '50 10 10' >"$workdir/vardolen.txt"
+start_program C.UTF-8
+worksheet=$(wait_window "VARDOLEN.EXE")
+type_text "65"
+
+xdotool mousemove --window "$worksheet" "$calcola_x" "$calcola_y"
+sleep 0.3
+xdotool click --repeat 2 --delay 120 1
+wait_window "Visualizzatore dei risultati" >/dev/null
+sleep 1
+window_shown "Save" && fail "the second click opened the save dialog"
+expect_equal "data file" "$(cat "$workdir/vardolen.txt")" "50 10 10 65     "
+
+# Once the window has settled, a click works as always.
+results=$(wait_window "Visualizzatore dei risultati")
+xdotool mousemove --window "$results" 108 $((488 + 18 + 25))
+xdotool click 1
+wait_window "Save" >/dev/null
+echo "double click: passed"

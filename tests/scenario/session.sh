@@ -1,0 +1,132 @@
+# Sourced by the scenarios: a real X server (Xvfb) with a real window manager
+# (openbox), the program started from a folder of its own, and input typed
+# through the X server with xdotool, as a user's keyboard and mouse give it.
+#
+#   start_desktop                 Xvfb and openbox, torn down on exit
+#   start_program LOCALE          a copy of the program in $workdir, started
+#   wait_window NAME [SECONDS]    id of a visible window of the program named NAME
+#   keys KEY...                   key presses (xdotool names: Tab, Return, shift+Tab)
+#   click_at WINDOW X Y           a left click at X, Y inside WINDOW
+#   type_text TEXT                characters typed one by one
+#   expect_equal WHAT ACTUAL EXPECTED, fail MESSAGE
+
+set -euo pipefail
+
+program=$1
+scenario=$(basename "$0" .sh)
+workdir=$(mktemp -d "/tmp/vardolen-$scenario-XXXXXX")
+program_pid=""
+desktop_pids=()
+
+fail() {
+    echo "FAIL [$scenario]: $*" >&2
+    if [ -n "${DISPLAY:-}" ] && command -v import >/dev/null; then
+        import -display "$DISPLAY" -window root "$workdir.png" 2>/dev/null &&
+            echo "the screen at the failure: $workdir.png" >&2
+    fi
+    exit 1
+}
+
+cleanup() {
+    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+    for pid in "${desktop_pids[@]}"; do kill "$pid" 2>/dev/null; done
+    rm -rf "$workdir"
+}
+trap cleanup EXIT
+
+start_desktop() {
+    # Xvfb picks a free display and writes its number on the descriptor given.
+    local number
+    number=$(mktemp)
+    Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$number" >/dev/null 2>&1 &
+    desktop_pids+=($!)
+    for _ in $(seq 1 100); do [ -s "$number" ] && break; sleep 0.1; done
+    [ -s "$number" ] || fail "Xvfb did not start"
+    export DISPLAY=":$(head -n1 "$number")"
+    rm -f "$number"
+    openbox --sm-disable >/dev/null 2>&1 &
+    desktop_pids+=($!)
+    # openbox announces itself on the root window once it manages windows.
+    for _ in $(seq 1 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    fail "openbox did not start"
+}
+
+start_program() {
+    cp "$program" "$workdir/vardolen"
+    LC_ALL=$1 QT_QPA_PLATFORM=xcb "$workdir/vardolen" >"$workdir/program.log" 2>&1 &
+    program_pid=$!
+}
+
+# The id of the program's visible window whose title contains NAME.
+wait_window() {
+    local name=$1 seconds=${2:-30} id
+    for _ in $(seq 1 $((seconds * 10))); do
+        id=$(xdotool search --all --onlyvisible --pid "$program_pid" --name "$name" 2>/dev/null | head -n1 || true)
+        if [ -n "$id" ]; then
+            # The window manager gives it the focus; wait until it has it.
+            for _ in $(seq 1 50); do
+                [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$id" ] && break
+                sleep 0.1
+            done
+            sleep 0.2
+            echo "$id"
+            return 0
+        fi
+        kill -0 "$program_pid" 2>/dev/null || fail "the program ended while waiting for \"$name\""
+        sleep 0.1
+    done
+    fail "no window \"$name\" after $seconds s"
+}
+
+# True while the program shows a window whose title contains NAME.
+window_shown() {
+    xdotool search --all --onlyvisible --pid "$program_pid" --name "$1" >/dev/null 2>&1
+}
+
+keys() {
+    local key
+    for key in "$@"; do
+        xdotool key --clearmodifiers "$key"
+        sleep 0.15
+    done
+}
+
+click_at() {
+    xdotool mousemove --window "$1" "$2" "$3"
+    sleep 0.1
+    xdotool click 1
+    # Far apart, so that two clicks never make a double click.
+    sleep 0.6
+}
+
+# Places in the worksheet: the right end of field k, the middle of "Calcola".
+field_end_x=670
+field_y() { echo $((179 + 40 * ($1 - 1))); }
+calcola_x=110
+calcola_y=524
+
+type_text() {
+    xdotool type --delay 80 -- "$1"
+    sleep 0.2
+}
+
+# Waits for the program to end by itself and checks its status.
+wait_program_end() {
+    for _ in $(seq 1 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$program_pid" 2>/dev/null && fail "the program is still running"
+    local status=0
+    wait "$program_pid" || status=$?
+    program_pid=""
+    [ "$status" -eq 0 ] || fail "the program ended with status $status: $(cat "$workdir/program.log")"
+}
+
+expect_equal() {
+    [ "$2" = "$3" ] || fail "$1: got \"$2\", expected \"$3\""
+}
+
+expect_contains() {
+    grep -qF -- "$3" "$2" || fail "$1: \"$3\" not found in $2"
+}
