@@ -57,22 +57,26 @@ std::vector<std::string> DefaultLooking(const QWidget& window) {
     return names;
 }
 
+// From the first control, Tab visits the others in order and comes back to
+// it; Shift+Tab walks the same circle the other way.
+void ExpectTabCycle(const std::vector<std::string>& cycle) {
+    ASSERT_EQ(Name(Focus()), cycle.front());
+    for (std::size_t step = 1; step <= cycle.size(); ++step) {
+        Press(Qt::Key_Tab);
+        EXPECT_EQ(Name(Focus()), cycle[step % cycle.size()]) << "Tab " << step;
+    }
+    for (std::size_t step = 1; step <= cycle.size(); ++step) {
+        Press(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(Name(Focus()), cycle[(cycle.size() - step) % cycle.size()]) << "Shift+Tab " << step;
+    }
+}
+
 TEST_F(Keyboard, TabWalksTheWorksheetOneControlAtATimeBothWays) {
     Start();
     Activate(*worksheet);
     ASSERT_EQ(Focus(), worksheet->field(1));
-    const std::vector<std::string> forwards = {"txtInput2", "txtInput3",    "txtInput4", "cmdCompute",
-                                               "btnclearData", "ExitBtn", "memoComments", "txtInput1"};
-    for (const std::string& next : forwards) {
-        Press(Qt::Key_Tab);
-        EXPECT_EQ(Name(Focus()), next);
-    }
-    for (auto next = forwards.rbegin() + 1; next != forwards.rend(); ++next) {
-        Press(Qt::Key_Backtab, Qt::ShiftModifier);
-        EXPECT_EQ(Name(Focus()), *next);
-    }
-    Press(Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(Name(Focus()), "txtInput1");
+    ExpectTabCycle({"txtInput1", "txtInput2", "txtInput3", "txtInput4", "cmdCompute", "btnclearData", "ExitBtn",
+                    "memoComments"});
 }
 
 TEST_F(Keyboard, TabbingIntoAFieldSelectsItsTextAndOnlyThatFieldShowsASelection) {
@@ -116,16 +120,7 @@ TEST_F(Keyboard, TabWalksTheResultsWindowAndNeverTypesIntoTheReports) {
     Activate(*results);
     const QString text = results->memoResults()->toPlainText();
     EXPECT_EQ(Name(Focus()), "cmdReturn");
-    const std::vector<std::string> forwards = {"cmdExit", "memoResults", "cmdSaveOutput", "cmdClearResults",
-                                               "cmdReturn"};
-    for (const std::string& next : forwards) {
-        Press(Qt::Key_Tab);
-        EXPECT_EQ(Name(Focus()), next);
-    }
-    for (auto next = forwards.rbegin() + 1; next != forwards.rend(); ++next) {
-        Press(Qt::Key_Backtab, Qt::ShiftModifier);
-        EXPECT_EQ(Name(Focus()), *next);
-    }
+    ExpectTabCycle({"cmdReturn", "cmdExit", "memoResults", "cmdSaveOutput", "cmdClearResults"});
     EXPECT_EQ(results->memoResults()->toPlainText(), text);
 }
 

@@ -27,6 +27,7 @@
 #include "worksheet/Configuration.h"
 #include "worksheet/ControlSampleFile.h"
 #include "worksheet/TemplateForm.h"
+#include "tests/gui/WindowFixture.h"
 
 namespace {
 
@@ -319,39 +320,11 @@ TEST_F(MatrixForm, AnOrderBeyondTheBlockIsNotShown) {
 }
 
 // The worksheet configured for a matrix or a grid.
-class Template : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vardolen-matrix-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        ProgramTitle = "VARDOLEN.EXE";
-        DataFileName = "vardolen.txt";
-        previous = SetMessageSink(&recorder);
-    }
-    void TearDown() override {
-        worksheet.reset();
-        results.reset();
-        SetMessageSink(previous);
-        fs::remove_all(folder);
-    }
-    void Start(const WorksheetConfiguration& configuration) {
-        worksheet.reset();
-        results.reset();
-        results = std::make_unique<TfrmTemplateResults>();
-        worksheet = std::make_unique<TfrmTemplate>(folder, configuration);
-        worksheet->SetResultsWindow(results.get());
-        results->SetWorksheet(worksheet.get());
-        worksheet->show();
-        for (int i = 0; i < 3; ++i) QApplication::processEvents();
-    }
+class Template : public WindowFixture {
+public:
+    void Start(const WorksheetConfiguration& configuration) { WindowFixture::Start({}, configuration); }
     void Fill(const std::vector<QString>& texts) {
         for (std::size_t k = 0; k < texts.size(); ++k) worksheet->field(static_cast<int>(k) + 1)->setText(texts[k]);
-    }
-    std::vector<std::string> MemoLines() const {
-        std::vector<std::string> lines;
-        for (const QString& line : results->memoResults()->toPlainText().split('\n')) lines.push_back(ToUtf8(line));
-        return lines;
     }
     static WorksheetConfiguration MatrixConfiguration() {
         WorksheetConfiguration configuration;
@@ -366,13 +339,6 @@ protected:
         configuration.gridMode = true;
         return configuration;
     }
-    std::string DataFile() const { return DataFilePath(folder, "vardolen.txt"); }
-
-    std::string folder;
-    MessageRecorder recorder;
-    MessageSink* previous = nullptr;
-    std::unique_ptr<TfrmTemplateResults> results;
-    std::unique_ptr<TfrmTemplate> worksheet;
 };
 
 TEST_F(Template, MatrixStageStoresTheMatrixSavesAndReportsIt) {

@@ -53,11 +53,12 @@ public:
         std::filesystem::remove_all(folder);
     }
 
-    void Start(const std::string& dataFolder = {}) {
+    void Start(const std::string& dataFolder = {},
+               const WorksheetConfiguration& configuration = SingleCaseConfiguration()) {
         worksheet.reset();
         results.reset();
         results = std::make_unique<TfrmTemplateResults>();
-        worksheet = std::make_unique<TfrmTemplate>(dataFolder.empty() ? folder : dataFolder);
+        worksheet = std::make_unique<TfrmTemplate>(dataFolder.empty() ? folder : dataFolder, configuration);
         worksheet->SetResultsWindow(results.get());
         results->SetWorksheet(worksheet.get());
         worksheet->show();
