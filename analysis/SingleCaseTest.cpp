@@ -4,36 +4,38 @@
 #include <stdexcept>
 
 #include "distrib/FloatingPoint.h"
+#include "distrib/NumericHelpers.h"
+
+namespace {
+
+// P(T > |t|) = I_x(n/2, 1/2) / 2 with x = n / (n + t^2). Below the mean of the
+// beta distribution the integral itself is the small tail; above it the tail
+// is one half less the complementary integral in 1 - x, which is formed from
+// t^2 directly so that it keeps its digits when x is within rounding of 1.
+// Both forms are sums of positive terms: the tail never comes out below 0 or
+// above one half, whatever n and t.
+long double TailBeyond(std::int32_t n, double t) {
+    if (n < 1) RaiseMathFault();
+    const long double nu = n;
+    const long double t2 = static_cast<long double>(t) * t;
+    const long double a = nu / 2, b = 0.5L;
+    const long double x = nu / (nu + t2);
+    if (x < (a + 1) / (a + b + 2)) return IncompleteBeta(x, a, b) / 2;
+    return (1 - IncompleteBeta(t2 / (nu + t2), b, a)) / 2;
+}
+
+}  // namespace
+
+double StudentTUpperTail(std::int32_t n, double t) {
+    FloatingPointScope scope;
+    const long double tail = TailBeyond(n, t);
+    return static_cast<double>(scope.Check(t >= 0 ? tail : 1 - tail));
+}
 
 double StudentTProbability(std::int32_t n, double x) {
-    // 2/pi to nine decimals, as the classical tables use it.
-    constexpr double kTwoOverPi = 0.636619772;
     FloatingPointScope scope;
-    const double theta = std::atan(x / std::sqrt(static_cast<double>(n)));
-    const double sinTheta = std::sin(theta);
-    const double cosTheta = std::cos(theta);
-    double sum = 0;
-    if (n >= 2) {
-        double term;
-        std::int32_t i;
-        if (n % 2 != 0) {
-            term = cosTheta;
-            i = 3;
-        } else {
-            term = 1;
-            i = 2;
-        }
-        sum = term;
-        // i and n have the same parity, so i + 2 never passes n + 1.
-        while (i < n) {
-            term = term * cosTheta * cosTheta * (i - 1) / i;
-            sum += term;
-            i += 2;
-        }
-        sum = sinTheta * sum;
-    }
-    if (n % 2 != 0) sum = (sum + theta) * kTwoOverPi;
-    return static_cast<double>(scope.Check((1 + sum) * 0.5));
+    const long double tail = TailBeyond(n, x);
+    return static_cast<double>(scope.Check(x >= 0 ? 1 - tail : tail));
 }
 
 SingleCaseResult SingleCaseTest(double ControlMean, double ControlSD, std::int32_t ControlN,
@@ -46,9 +48,10 @@ SingleCaseResult SingleCaseTest(double ControlMean, double ControlSD, std::int32
     const double n = ControlN;
     result.TValue = (SubjectScore - ControlMean) / (ControlSD * std::sqrt((n + 1) / n));
     result.DegreesOfFreedom = ControlN - 1;
-    const double p = StudentTProbability(result.DegreesOfFreedom, std::fabs(result.TValue));
-    result.TwoTailedP = (1 - p) * 2;
-    result.OneTailedP = 1 - p;
+    // The tail beyond |t| is computed as such, not as one less a probability
+    // near 1, which can round above 1 and print as "-0.000".
+    result.OneTailedP = StudentTUpperTail(result.DegreesOfFreedom, std::fabs(result.TValue));
+    result.TwoTailedP = result.OneTailedP * 2;
     result.PercentBelow = result.TValue >= 0 ? (1 - result.OneTailedP) * 100 : result.OneTailedP * 100;
     scope.Check(result.PercentBelow + result.TValue);
     return result;

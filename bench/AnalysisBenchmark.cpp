@@ -8,7 +8,8 @@
 //   build/bench/analysis_bench
 //
 // Also times inputs at the edge of what the worksheet accepts (sample size
-// 999999, standard deviation 0.001) and single CDF evaluations.
+// 999999, standard deviation 0.001, a pasted size of 2147483647, t up to
+// 1000) and single CDF evaluations.
 
 #include <benchmark/benchmark.h>
 
@@ -47,6 +48,13 @@ const Inputs kExtreme[] = {
     {0, 0.001, 999999, 3},     // near 3e6: beyond the series
     {0, 0.001, 3, 100},        // two degrees of freedom, d = 1.7e5
     {-99999, 0.001, 999999, 999999},  // beyond the library's range: an error
+    // A size pasted into its field, past the six characters typing allows.
+    {0, 1, 2147483647, 0.5},
+    {0, 1, 2147483647, 3},
+    // Large t in the largest typed sample: the tail far below the subnormals.
+    {0, 1, 999999, 60},
+    {0, 1, 999999, 100},
+    {0, 1, 999999, 1000},
 };
 
 struct Report {

@@ -2,9 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <numbers>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "analysis/SingleCaseTest.h"
+#include "analysis/TextFormat.h"
 #include "distrib/ArgumentError.h"
 #include "tests/ReferenceTables.h"
 
@@ -56,12 +60,14 @@ TEST(SingleCaseTest, FaultsRaiseInsteadOfReachingTheReport) {
     EXPECT_THROW(SingleCaseTest(50, 10, -2147483647 - 1, 60), std::invalid_argument);
 }
 
+// Cauchy's distribution for one degree of freedom, 0.5 (1 + sin theta) for
+// two, with theta = atan(x / sqrt(n)).
 TEST(StudentTProbability, ClosedFormsForOneAndTwoDegreesOfFreedom) {
-    for (double x : {0.0, 0.3, 1.0, 4.0, -2.0}) {
+    for (double x : {0.0, 0.3, 1.0, 4.0, -2.0, 1e6, -1e6}) {
         const double theta = std::atan(x);
-        EXPECT_NEAR(StudentTProbability(1, x), 0.5 + theta * 0.636619772 / 2, 1e-15);
+        EXPECT_NEAR(StudentTProbability(1, x), 0.5 + theta / std::numbers::pi, 1e-11) << x;
         const double theta2 = std::atan(x / std::sqrt(2.0));
-        EXPECT_NEAR(StudentTProbability(2, x), 0.5 * (1 + std::sin(theta2)), 1e-15);
+        EXPECT_NEAR(StudentTProbability(2, x), 0.5 * (1 + std::sin(theta2)), 1e-11) << x;
     }
 }
 
@@ -70,10 +76,66 @@ TEST(StudentTProbability, IsOneHalfAtZeroAndMatchesStudentsDistribution) {
     // 30-digit values (mpmath, regularized beta).
     struct Case { int n; double x, p; };
     const Case cases[] = {{4, 1, 0.8130495168499705575}, {10, 2.228138851986274, 0.975}, {2, -2, 0.091751709536136983634}};
-    // The odd-n formula carries 2/pi to nine decimals, a relative error of
-    // 6e-10 on the arc-tangent series.
-    for (const auto& c : cases) EXPECT_NEAR(StudentTProbability(c.n, c.x), c.p, 5e-10) << c.n;
-    EXPECT_NEAR(StudentTProbability(9, 1.43019388386839), 1 - 0.0932232547363112, 5e-10);
+    for (const auto& c : cases) EXPECT_NEAR(StudentTProbability(c.n, c.x), c.p, 1e-11) << c.n;
+    EXPECT_NEAR(StudentTProbability(9, 1.43019388386839), 1 - 0.0932232547363112, 1e-11);
+}
+
+// The tail beyond t, far out where one less a probability near 1 has no
+// digits left. 40-digit values (mpmath, regularized incomplete beta).
+TEST(StudentTUpperTail, KeepsItsDigitsDeepInTheTail) {
+    struct Case { std::int32_t n; double t, tail; };
+    const Case cases[] = {
+        {1, 1e6, 3.1830988618368456824e-7},       {2, 1e3, 4.9999925000124999781e-7},
+        {3, 0.5, 0.32572398242407549722},         {4, 30, 3.6764280488306610623e-6},
+        {9, 1.43019388386839, 0.093223254736311005898},
+        {986, 30.4, 4.7313942769396025409e-144},  {986, 8, 1.7371359932905569515e-15},
+        {999998, 3, 0.0013499312707773772593},    {2147483646, 0.5, 0.30853753875160302033},
+        {2147483646, 8, 6.2209636327136520357e-16}, {2147483646, 1e-6, 0.49999960105771964508},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(StudentTUpperTail(c.n, c.t), c.tail, 1e-8 * c.tail) << c.n << " " << c.t;
+        EXPECT_NEAR(StudentTUpperTail(c.n, -c.t), 1 - c.tail, 1e-15 + 1e-8 * c.tail) << c.n << " " << c.t;
+    }
+    // Beyond the smallest double the tail is 0, never less.
+    EXPECT_EQ(StudentTUpperTail(999998, 60), 0.0);
+    EXPECT_EQ(StudentTUpperTail(2, 1e300), 0.0);
+}
+
+// However large the sample and however far the score, the probabilities and
+// the percentage print without a minus sign and within their bounds. Even
+// degrees of freedom once gave a probability one rounding step above 1, so
+// that one less it printed "-0.000".
+TEST(SingleCaseTest, ProbabilitiesNeverPrintAMinusSignOrPassTheirBounds) {
+    const std::int32_t sizes[] = {3,     4,      5,      6,       11,      30,       101,       987,
+                                  1000,  4096,   65536,  99999,   999999,  1000000,  123456789, 2147483647};
+    std::vector<double> scores;
+    for (double z = -60; z <= 60; z += 0.37) scores.push_back(50 + 10 * z);
+    for (double z : {1e3, 1e5, 1e8, 1e12}) {
+        scores.push_back(50 + 10 * z);
+        scores.push_back(50 - 10 * z);
+    }
+    int checked = 0;
+    for (const std::int32_t n : sizes) {
+        for (const double score : scores) {
+            const SingleCaseResult r = SingleCaseTest(50, 10, n, score);
+            const std::string one = FormatFixed(r.OneTailedP, 3), two = FormatFixed(r.TwoTailedP, 3),
+                              percent = FormatFixed(r.PercentBelow, 2);
+            ASSERT_TRUE(one.front() != '-' && two.front() != '-' && percent.front() != '-')
+                << n << " " << score << ": " << one << " " << two << " " << percent;
+            ASSERT_LE(r.TwoTailedP, 1.0) << n << " " << score;
+            ASSERT_LE(r.PercentBelow, 100.0) << n << " " << score;
+            ASSERT_GE(r.OneTailedP, 0.0) << n << " " << score;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, static_cast<int>(std::size(sizes) * scores.size()));
+
+    // The case first seen in the program: 50, 10, 987, -30.4.
+    const SingleCaseResult seen = SingleCaseTest(50, 10, 987, -30.4);
+    EXPECT_EQ(FormatFixed(seen.OneTailedP, 3), "0.000");
+    EXPECT_EQ(FormatFixed(seen.TwoTailedP, 3), "0.000");
+    EXPECT_EQ(FormatFixed(seen.PercentBelow, 2), "0.00");
+    EXPECT_NEAR(seen.OneTailedP, 1.320099899684241937e-15, 1e-23);  // mpmath
 }
 
 TEST(StudentTProbability, NoDegreesOfFreedomRaises) {
