@@ -1,9 +1,14 @@
 #include "analysis/TextFormat.h"
 
+#include <iconv.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <stdexcept>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -30,49 +35,120 @@ std::string FormatFixed(double value, int decimals, int width, const std::string
     return WithSeparator(text, separator);
 }
 
-std::string FormatGeneral6(double value) {
-    char buffer[64];
-    if (!std::isfinite(value)) return std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf");
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+std::string ShortestDecimal(double value) {
+    if (!std::isfinite(value)) return FormatFixed(value, 0);
+    // Enough for the longest fixed-point double: 309 integer digits, or 1074
+    // fraction digits after "-0.".
+    char buffer[1100];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     return std::string(buffer, result.ptr);
 }
 
-std::string Latin1ToUtf8(const std::string& latin1) {
-    std::string utf8;
-    utf8.reserve(latin1.size());
-    for (unsigned char c : latin1) {
-        if (c < 0x80) {
-            utf8 += static_cast<char>(c);
-        } else {
-            utf8 += static_cast<char>(0xC0 | (c >> 6));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+std::string ShortestScientific(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    return std::string(buffer, result.ptr);
+}
+
+namespace {
+
+// The five bytes Windows-1252 leaves undefined. Windows reads and writes each
+// as the control character of the same number; glibc's converter refuses
+// them, so they are handled here.
+bool IsUndefinedIn1252(std::uint32_t code) {
+    return code == 0x81 || code == 0x8D || code == 0x8F || code == 0x90 || code == 0x9D;
+}
+
+// One iconv conversion, closed when it goes out of scope.
+class Conversion {
+public:
+    Conversion(const char* to, const char* from) : descriptor_(::iconv_open(to, from)) {
+        if (descriptor_ == reinterpret_cast<iconv_t>(-1)) {
+            throw std::runtime_error(std::string("Conversione di caratteri non disponibile: ") + from + " -> " + to);
         }
+    }
+    ~Conversion() { ::iconv_close(descriptor_); }
+    Conversion(const Conversion&) = delete;
+    Conversion& operator=(const Conversion&) = delete;
+
+    // Converts from in onwards, appending to out, until the end (true) or a
+    // sequence it cannot convert (false, with in left on it).
+    bool Run(const char*& in, std::size_t& left, std::string& out) {
+        char buffer[4096];
+        while (left > 0) {
+            char* next = buffer;
+            std::size_t room = sizeof buffer;
+            const std::size_t done = ::iconv(descriptor_, const_cast<char**>(&in), &left, &next, &room);
+            out.append(buffer, static_cast<std::size_t>(next - buffer));
+            if (done == static_cast<std::size_t>(-1) && errno != E2BIG) return false;
+        }
+        return true;
+    }
+
+private:
+    iconv_t descriptor_;
+};
+
+// The code point of the UTF-8 sequence at text[i] and its length; an invalid
+// or cut sequence counts as one byte.
+std::pair<std::uint32_t, std::size_t> DecodeUtf8(const char* text, std::size_t left) {
+    const auto c = static_cast<unsigned char>(text[0]);
+    std::size_t length = 1;
+    std::uint32_t code = c;
+    if (c >= 0xF0) { length = 4; code = c & 0x07; }
+    else if (c >= 0xE0) { length = 3; code = c & 0x0F; }
+    else if (c >= 0xC0) { length = 2; code = c & 0x1F; }
+    else if (c >= 0x80) { return {0xFFFD, 1}; }  // a stray continuation byte
+    if (length > left) return {0xFFFD, 1};
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[k]);
+        if (!IsContinuationByte(next)) return {0xFFFD, 1};
+        code = (code << 6) | (next & 0x3F);
+    }
+    return {code, length};
+}
+
+void AppendUtf8(std::string& out, std::uint32_t code) {
+    // Only the undefined bytes come here, all below U+0800.
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+}
+
+}  // namespace
+
+std::string Windows1252ToUtf8(const std::string& bytes) {
+    Conversion conversion("UTF-8", "WINDOWS-1252");
+    std::string utf8;
+    utf8.reserve(bytes.size());
+    const char* in = bytes.data();
+    std::size_t left = bytes.size();
+    while (!conversion.Run(in, left, utf8)) {
+        const auto byte = static_cast<unsigned char>(*in);
+        if (IsUndefinedIn1252(byte)) {
+            AppendUtf8(utf8, byte);
+        } else {
+            utf8 += '?';  // not expected: every other byte is defined
+        }
+        ++in;
+        --left;
     }
     return utf8;
 }
 
-std::string Utf8ToLatin1(const std::string& utf8) {
-    std::string latin1;
-    latin1.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        std::size_t length = 1;
-        std::uint32_t code = c;
-        if (c >= 0xF0) { length = 4; code = c & 0x07; }
-        else if (c >= 0xE0) { length = 3; code = c & 0x0F; }
-        else if (c >= 0xC0) { length = 2; code = c & 0x1F; }
-        else if (c >= 0x80) { length = 1; code = 0xFFFD; }  // a stray continuation byte
-        bool valid = i + length <= utf8.size();
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + k]);
-            valid = IsContinuationByte(next);
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (!valid) length = 1, code = 0xFFFD;
-        latin1 += code <= 0xFF ? static_cast<char>(code) : '?';
-        i += length;
+std::string Utf8ToWindows1252(const std::string& utf8) {
+    Conversion conversion("WINDOWS-1252", "UTF-8");
+    std::string bytes;
+    bytes.reserve(utf8.size());
+    const char* in = utf8.data();
+    std::size_t left = utf8.size();
+    while (!conversion.Run(in, left, bytes)) {
+        // A character outside the set, or bytes that are not UTF-8.
+        const auto [code, length] = DecodeUtf8(in, left);
+        bytes += IsUndefinedIn1252(code) ? static_cast<char>(code) : '?';
+        in += length;
+        left -= length;
     }
-    return latin1;
+    return bytes;
 }
 
 std::string FirstCharacters(const std::string& utf8, std::size_t n) {

@@ -3,7 +3,7 @@
 //
 // Numbers are formatted without the C library's locale (a Qt program sets it
 // from the environment): the decimal separator is always the one passed in.
-// Files are 8-bit Latin-1 while text in memory is UTF-8.
+// Files are 8-bit Windows-1252 while text in memory is UTF-8.
 
 #include <string>
 
@@ -11,13 +11,18 @@
 // the given decimal separator.
 std::string FormatFixed(double value, int decimals, int width = 0, const std::string& separator = ".");
 
-// value like printf's "%1.6g" (six significant digits, trailing zeros and a
-// trailing point dropped), always with a point.
-std::string FormatGeneral6(double value);
+// The shortest text that reads back as exactly value, without an exponent
+// (0.00005, 1234567), always with a point; and the same in scientific
+// notation (5e-05).
+std::string ShortestDecimal(double value);
+std::string ShortestScientific(double value);
 
-// Latin-1 bytes to UTF-8, and back; characters outside Latin-1 become '?'.
-std::string Latin1ToUtf8(const std::string& latin1);
-std::string Utf8ToLatin1(const std::string& utf8);
+// Files are Windows-1252 ("Windows Western"): bytes to UTF-8 and back, through
+// the C library's converter. The five bytes the set leaves undefined (0x81,
+// 0x8D, 0x8F, 0x90, 0x9D) stand for the control characters of the same
+// number, as on Windows; characters outside the set become '?'.
+std::string Windows1252ToUtf8(const std::string& bytes);
+std::string Utf8ToWindows1252(const std::string& utf8);
 
 // The first n characters (code points) of a UTF-8 text.
 std::string FirstCharacters(const std::string& utf8, std::size_t n);

@@ -8,20 +8,22 @@ constexpr char kEndOfFile = 26;
 }  // namespace
 
 ResultsFileText SplitResultsFile(const std::string& bytes) {
+    // Line ends and the end-of-file mark are the same bytes in both sets, so
+    // the file is converted whole and then split.
+    const std::string utf8 = Windows1252ToUtf8(bytes.substr(0, bytes.find(kEndOfFile)));
     ResultsFileText text;
     std::string line;
     const auto flush = [&] {
-        std::string utf8 = Latin1ToUtf8(line);
-        text.wide = text.wide || CharacterCount(utf8) > kWideLine;
-        text.lines.push_back(std::move(utf8));
+        text.wide = text.wide || CharacterCount(line) > kWideLine;
+        text.lines.push_back(std::move(line));
         line.clear();
     };
-    for (std::size_t i = 0; i < bytes.size() && bytes[i] != kEndOfFile; ++i) {
-        if (bytes[i] == '\r') {
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] == '\r') {
             flush();
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+            if (i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
         } else {
-            line += bytes[i];
+            line += utf8[i];
         }
     }
     if (!line.empty()) flush();

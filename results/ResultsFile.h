@@ -11,5 +11,5 @@ struct ResultsFileText {
 };
 
 // A line ends at a carriage return (a line feed right after it belongs to
-// it) or at the end; code 26 ends the file. bytes are Latin-1.
+// it) or at the end; code 26 ends the file. bytes are Windows-1252.
 ResultsFileText SplitResultsFile(const std::string& bytes);

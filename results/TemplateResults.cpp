@@ -14,6 +14,7 @@
 
 #include "analysis/Messages.h"
 #include "analysis/TextFormat.h"
+#include "analysis/WholeFile.h"
 #include "results/QtInteraction.h"
 #include "results/ResultsFile.h"
 #include "results/WindowInput.h"
@@ -100,7 +101,11 @@ void TfrmTemplateResults::AppendLine(const std::string& line) {
     QTextCursor cursor(ui->memoResults->document());
     cursor.movePosition(QTextCursor::End);
     if (!ui->memoResults->document()->lastBlock().text().isEmpty()) cursor.insertText("\n");
-    cursor.insertText(FromUtf8(line) + "\n");
+    // A line feed inside a line (from a file where it did not end one) stays
+    // inside it, as a line separator, and is saved back as a lone line feed.
+    QString text = FromUtf8(line);
+    text.replace('\n', QChar::LineSeparator);
+    cursor.insertText(text + "\n");
 }
 
 void TfrmTemplateResults::ShowLine(std::size_t line) {
@@ -117,8 +122,11 @@ void TfrmTemplateResults::ShowLine(std::size_t line) {
 }
 
 std::string TfrmTemplateResults::Text() const {
-    QString text = ui->memoResults->toPlainText();
-    text.replace('\n', "\r\n");
+    // The raw text, not the plain-text view of it, which turns no-break
+    // spaces into spaces and line separators into line breaks.
+    QString text = ui->memoResults->document()->toRawText();
+    text.replace(QChar::LineSeparator, '\n');
+    text.replace(QChar::ParagraphSeparator, "\r\n");
     return ToUtf8(text);
 }
 
@@ -128,10 +136,10 @@ void TfrmTemplateResults::cmdSaveOutputClick() {
         if (!name) return;
         openDefaultName_ = *name;
         saveDefaultName_ = *name;
-        std::ofstream file(*name, std::ios::binary | std::ios::trunc);
-        if (file) file << Utf8ToLatin1(Text());
-        if (file) file.close();
-        if (!file) throw std::runtime_error("Impossibile scrivere il file " + *name + ": " + std::strerror(errno));
+        // Whole or not at all: a failed save leaves the old file as it was.
+        if (const auto failure = WriteWholeFile(*name, Utf8ToWindows1252(Text()))) {
+            throw std::runtime_error("Impossibile scrivere il file " + *name + ": " + *failure);
+        }
     });
 }
 
@@ -166,7 +174,7 @@ void TfrmTemplateResults::mnuPrintSelectionClick() {
             return;
         }
         QString selected = cursor.selectedText();
-        selected.replace(QChar::ParagraphSeparator, '\n');
+        selected.replace(QChar::ParagraphSeparator, '\n').replace(QChar::LineSeparator, '\n');
         PrintText(ToUtf8(selected), "Courier New", 8);
     });
 }

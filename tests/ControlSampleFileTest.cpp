@@ -54,11 +54,23 @@ TEST_F(DataFile, SavesTheEightFieldTextsEachFollowedByABlank) {
     EXPECT_EQ(Bytes().size(), 17u);
 }
 
-TEST_F(DataFile, SavesTextsAsTypedInLatin1) {
-    WorksheetValues values;
-    values.fields = {"100.50", "à", "", "", "", "", "", ""};
-    WriteDataFile(path, DataFileContent(values, {}));
-    EXPECT_EQ(Bytes(), "100.50 \xE0       ");
+// A text the reader takes back whole as a number is kept as typed; any other
+// (pasted) text is kept as the number the worksheet took from it, so that no
+// value after it shifts.
+TEST_F(DataFile, SavesNumbersAsTypedAndOtherTextsAsTheirValue) {
+    struct Case { std::string text, stored; };
+    const Case cases[] = {
+        {"100.50", "100.50"}, {".00005", ".00005"}, {"-.5", "-.5"},   {"5.", "5."},    {".", "."},
+        {"1 000", "1000"},    {" 12", "12"},        {"- 5", "-5"},    {"-", "-0"},     {"à", "0"},
+        {"0." + std::string(70, '0') + "1", "1e-71"},  // longer than the reader's 64 characters
+        {"3.14159265358979", "3.14159265358979"},
+    };
+    for (const auto& c : cases) {
+        WorksheetValues values;
+        values.fields = {c.text, "7", "", "", "", "", "", ""};
+        WriteDataFile(path, DataFileContent(values, {}));
+        EXPECT_EQ(Bytes(), c.stored + " 7" + std::string(7, ' ')) << c.text;
+    }
 }
 
 TEST_F(DataFile, SaveAndLoadUseTheDataFileInTheGivenFolder) {
@@ -91,7 +103,10 @@ TEST_F(DataFile, ReadingTable) {
     struct Case { std::string bytes; std::string f1, f2, f3; };
     const Case cases[] = {
         {"100.50 2.50 .5", "100.5", "2.5", "0.5"},
-        {".12345 0 0", "0.12345", "0", "0"},
+        {".12345 0.00005 -0.0001", ".12345", ".00005", "-.0001"},  // six characters, not seven or 5e-05
+        {"1234567 3.14159265358979 1e-7", "1234567", "3.14159265358979", ".0000001"},
+        {".e5 1e-400 -1e-99999", "0", "0", "-0"},   // no digit before the exponent; underflow
+        {"5e-05 1E+2 0.000", ".00005", "100", "0"},
         {"12", "12", "0", "0"},                    // short file: missing values are 0
         {"", "0", "0", "0"},                       // empty file
         {"12\t15\r\n20\n", "12", "15", "20"},      // any code up to 32 separates
@@ -111,7 +126,7 @@ TEST_F(DataFile, ReadingTable) {
 }
 
 TEST_F(DataFile, ABadTokenStopsReadingAndKeepsWhatCameBefore) {
-    for (const std::string bad : {"abc", "-", "1e", "1.2.3", "12,5", "1e99999", "\xE0"}) {
+    for (const std::string bad : {"abc", "-", "1e", "1.2.3", "12,5", "1e99999", "1e309", "\xE0", ".e", "e5"}) {
         Put("12 " + bad + " 7");
         WorksheetValues values;
         const LoadOutcome outcome = Load(values);

@@ -63,9 +63,14 @@ TEST(HostileDataFile, AMegabyteOfDigitsGivesFiniteValues) {
     WorksheetValues values;
     const LoadOutcome outcome = LoadDataBytes(std::string(1 << 20, '7'), DataFileLayout{}, values);
     ASSERT_TRUE(outcome.loaded) << outcome.error;
-    // Tokens end after 64 characters: each field holds 64 sevens.
-    EXPECT_EQ(values.fields[0], "7.77778e+63");
-    EXPECT_EQ(values.fields[2], "7.77778e+63");
+    // Tokens end after 64 characters: each field holds the number of 64
+    // sevens, written out in full.
+    for (int k : {0, 2}) {
+        const std::string& field = values.fields[k];
+        EXPECT_EQ(field.size(), 64u);
+        EXPECT_EQ(field.find_first_not_of("0123456789"), std::string::npos) << field;
+        EXPECT_DOUBLE_EQ(std::stod(field), std::stod(std::string(64, '7')));
+    }
 }
 
 TEST(HostileDataFile, SizesTooLargeForTheGridAreRefusedBeforeAllocating) {

@@ -16,21 +16,40 @@ TEST(FormatFixed, LikePrintfWithTheGivenSeparator) {
     for (const auto& c : cases) EXPECT_EQ(FormatFixed(c.value, c.decimals, c.width, c.separator), c.text);
 }
 
-TEST(FormatGeneral6, LikePrintfPercentOnePointSixG) {
-    struct Case { double value; const char* text; };
-    const Case cases[] = {{15, "15"}, {2.5, "2.5"}, {0.5, "0.5"}, {100.5, "100.5"}, {0, "0"},
-                          {-3.25, "-3.25"}, {1234567, "1.23457e+06"}, {0.123456789, "0.123457"}};
-    for (const auto& c : cases) EXPECT_EQ(FormatGeneral6(c.value), c.text);
+TEST(Windows1252, HoldsItalianTextAndTheTypographicSigns) {
+    struct Case { std::string utf8, bytes; };
+    const Case cases[] = {
+        {"Numerosità è così", "Numerosit\xE0 \xE8 cos\xEC"},
+        {"€ – “ ” ‘ ’ …", "\x80 \x96 \x93 \x94 \x91 \x92 \x85"},
+        {"a\u00A0b", "a\xA0" "b"},                   // a no-break space stays one
+        {"\u0081\u008D\u008F\u0090\u009D", "\x81\x8D\x8F\x90\x9D"},  // undefined: the same numbers
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf8ToWindows1252(c.utf8), c.bytes) << c.utf8;
+        EXPECT_EQ(Windows1252ToUtf8(c.bytes), c.utf8) << c.utf8;
+    }
+    // Every byte is a character of the set and comes back as itself.
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    EXPECT_EQ(Utf8ToWindows1252(Windows1252ToUtf8(all)), all);
 }
 
-TEST(Latin1, RoundTripsItalianTextAndReplacesWhatItCannotHold) {
-    const std::string utf8 = "Numerosità è così";
-    const std::string latin1 = Utf8ToLatin1(utf8);
-    EXPECT_EQ(latin1.size(), utf8.size() - 3);
-    EXPECT_EQ(static_cast<unsigned char>(latin1[9]), 0xE0);
-    EXPECT_EQ(Latin1ToUtf8(latin1), utf8);
-    EXPECT_EQ(Utf8ToLatin1("a€b"), "a?b");
-    EXPECT_EQ(Utf8ToLatin1(std::string("a\xC3", 2)), "a?");
+TEST(Windows1252, WhatTheSetCannotHoldBecomesAQuestionMark) {
+    EXPECT_EQ(Utf8ToWindows1252("a→b"), "a?b");
+    EXPECT_EQ(Utf8ToWindows1252("α😀ω"), "???");
+    EXPECT_EQ(Utf8ToWindows1252("\u0080"), "?");  // a C1 control Windows-1252 replaces by the euro sign
+    EXPECT_EQ(Utf8ToWindows1252(std::string("a\xC3", 2)), "a?");
+    EXPECT_EQ(Utf8ToWindows1252(std::string("\xFF\xFEz", 3)), "??z");
+}
+
+TEST(ShortestDecimal, ReadsBackAsTheSameNumberWithoutAnExponent) {
+    struct Case { double value; const char* text; };
+    const Case cases[] = {{15, "15"},           {2.5, "2.5"},        {0.5, "0.5"},   {0.00005, "0.00005"},
+                          {0.12345, "0.12345"}, {1234567, "1234567"}, {-0.25, "-0.25"}, {1e-7, "0.0000001"},
+                          {0, "0"},             {-0.0, "-0"}};
+    for (const auto& c : cases) EXPECT_EQ(ShortestDecimal(c.value), c.text) << c.value;
+    EXPECT_EQ(ShortestDecimal(1e-300).size(), 302u);
+    EXPECT_EQ(ShortestScientific(1e-300), "1e-300");
 }
 
 TEST(Characters, CountAndCutByCodePoint) {

@@ -1,13 +1,7 @@
 #include "worksheet/ControlSampleFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +9,8 @@
 #include <limits>
 
 #include "analysis/TextFormat.h"
+#include "analysis/WholeFile.h"
+#include "checks/FieldChecks.h"
 
 bool PreviousDataLoaded = false;
 std::string DataFileName = "vardolen.txt";
@@ -51,19 +47,58 @@ bool IsNumberToken(const std::string& token) {
     return i == token.size();
 }
 
+// The power of ten of the first significant digit of a number token (say 2
+// for 123, -3 for .00123, 397 for 1.5e397); the least value when every digit
+// is 0. A value out of the range of doubles underflowed when this is below 0.
+std::int64_t DecimalMagnitude(const std::string& token) {
+    std::size_t i = token[0] == '-' || token[0] == '+' ? 1 : 0;
+    const std::size_t end = std::min(token.find_first_of("eE"), token.size());
+    const std::size_t point = std::min(token.find('.', i), end);
+    std::int64_t magnitude = std::numeric_limits<std::int64_t>::min();
+    for (std::size_t k = i; k < end; ++k) {
+        if (token[k] == '.' || token[k] == '0') continue;
+        magnitude = k < point ? static_cast<std::int64_t>(point - k) - 1 : -static_cast<std::int64_t>(k - point);
+        break;
+    }
+    if (magnitude == std::numeric_limits<std::int64_t>::min() || end == token.size()) return magnitude;
+    std::size_t e = end + 1;
+    const bool negative = token[e] == '-';
+    if (token[e] == '+' || token[e] == '-') ++e;
+    std::int64_t exponent = 0;
+    for (; e < token.size(); ++e) exponent = std::min<std::int64_t>(exponent * 10 + (token[e] - '0'), 1'000'000'000);
+    return magnitude + (negative ? -exponent : exponent);
+}
+
 double TokenValue(const std::string& token) {
     if (!IsNumberToken(token)) throw EInOutError("Invalid numeric input");
-    std::string text = token[0] == '+' ? token.substr(1) : token;
-    // from_chars wants a digit somewhere: "." and "-." are zero.
-    bool anyDigit = false;
-    for (char c : text) anyDigit = anyDigit || IsDigit(c);
-    if (!anyDigit) return 0;
+    const std::string text = token[0] == '+' ? token.substr(1) : token;
+    // from_chars wants a digit before the exponent: ".", "-." and ".e5" are 0.
+    const std::size_t exponent = std::min(text.find_first_of("eE"), text.size());
+    if (std::none_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(exponent), IsDigit)) {
+        return text[0] == '-' ? -0.0 : 0.0;
+    }
     double value = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec == std::errc::result_out_of_range && result.ptr == text.data() + text.size() &&
+        DecimalMagnitude(text) < 0) {
+        return text[0] == '-' ? -0.0 : 0.0;  // underflow gives zero
+    }
     if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
         throw EInOutError("Invalid numeric input");
     }
     return value;
+}
+
+// A field's or a cell's text as the file keeps it: as typed when the reader
+// takes it back whole as a number; otherwise (a blank inside, a lone minus
+// sign, a token past the reader's 64 characters) as the number the worksheet
+// takes from it, so that no later value shifts.
+std::string StoredText(const std::string& text) {
+    if (text.empty() || (text.size() <= kMaxTokenLength && IsNumberToken(text))) return text;
+    const double value = ScanNumber(text).value;
+    std::string stored = ShortestDecimal(value);
+    if (stored.size() > kMaxTokenLength) stored = ShortestScientific(value);
+    return stored;
 }
 
 // A field's text as a whole number, as the grid and the matrix take their
@@ -80,9 +115,22 @@ std::int32_t WholeNumber(const std::string& text) {
     return value;
 }
 
-std::string SystemReason() { return std::strerror(errno); }
-
 }  // namespace
+
+std::string FieldText(double value) {
+    // The shortest text of the very number, in the fields' grammar; at most
+    // six characters for any value typed into a field, the leading zero of a
+    // fraction dropped when that is what it takes (.12345, .00005).
+    std::string text = ShortestDecimal(value);
+    if (text.size() > 6) {
+        if (text.rfind("0.", 0) == 0) {
+            text.erase(0, 1);
+        } else if (text.rfind("-0.", 0) == 0) {
+            text.erase(1, 1);
+        }
+    }
+    return text;
+}
 
 std::string ProgramFolder() {
     std::error_code error;
@@ -99,7 +147,7 @@ std::string DataFilePath(const std::string& folder, const std::string& fileName)
 
 std::string DataFileContent(const WorksheetValues& values, const DataFileLayout& layout) {
     std::string content;
-    for (const std::string& text : values.fields) content += text + " ";
+    for (const std::string& text : values.fields) content += StoredText(text) + " ";
     if (layout.gridMode) {
         for (std::int32_t r = 0; r < values.gridRows; ++r) {
             for (std::int32_t m = 1; m <= values.gridColumns; ++m) {
@@ -108,7 +156,7 @@ std::string DataFileContent(const WorksheetValues& values, const DataFileLayout&
                     static_cast<std::size_t>(m - 1) < values.gridCells[r].size()) {
                     cell = values.gridCells[r][m - 1];
                 }
-                content += cell + " ";
+                content += StoredText(cell) + " ";
             }
         }
     }
@@ -121,35 +169,8 @@ std::string DataFileContent(const WorksheetValues& values, const DataFileLayout&
 }
 
 void WriteDataFile(const std::string& path, const std::string& content) {
-    const std::string bytes = Utf8ToLatin1(content);
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        throw EInOutError("Impossibile salvare i dati del campione di controllo in " + path + ": " + SystemReason());
-    }
-    // mkstemp creates the file for its owner only; give it the usual mode.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-
-    bool ok = true;
-    std::string reason;
-    for (std::size_t written = 0; ok && written < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            reason = SystemReason();
-        } else {
-            written += static_cast<std::size_t>(n);
-        }
-    }
-    if (ok && ::fsync(fd) != 0) ok = false, reason = SystemReason();
-    if (::close(fd) != 0 && ok) ok = false, reason = SystemReason();
-    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) ok = false, reason = SystemReason();
-    if (!ok) {
-        std::remove(temporary.c_str());
-        throw EInOutError("Impossibile salvare i dati del campione di controllo in " + path + ": " + reason);
+    if (const auto failure = WriteWholeFile(path, Utf8ToWindows1252(content))) {
+        throw EInOutError("Impossibile salvare i dati del campione di controllo in " + path + ": " + *failure);
     }
 }
 
@@ -184,7 +205,7 @@ constexpr std::int64_t kMaxGridCells = 1'000'000;
 
 void ReadInto(DataFileReader& reader, const DataFileLayout& layout, WorksheetValues& values) {
     const std::int32_t saved = std::min<std::int32_t>(layout.savedInputCount, 8);
-    for (std::int32_t k = 0; k < saved; ++k) values.fields[k] = FormatGeneral6(reader.ReadValue());
+    for (std::int32_t k = 0; k < saved; ++k) values.fields[k] = FieldText(reader.ReadValue());
     if (layout.gridMode) {
         const std::int32_t columns = WholeNumber(values.fields[0]);
         const std::int32_t rows = WholeNumber(values.fields[1]);
@@ -195,7 +216,7 @@ void ReadInto(DataFileReader& reader, const DataFileLayout& layout, WorksheetVal
         values.gridRows = rows;
         values.gridCells.assign(static_cast<std::size_t>(rows), std::vector<std::string>(static_cast<std::size_t>(columns)));
         for (std::int32_t r = 0; r < rows; ++r) {
-            for (std::int32_t m = 0; m < columns; ++m) values.gridCells[r][m] = FormatGeneral6(reader.ReadValue());
+            for (std::int32_t m = 0; m < columns; ++m) values.gridCells[r][m] = FieldText(reader.ReadValue());
         }
     }
     if (layout.matrixMode) {

@@ -1,6 +1,6 @@
 #pragma once
 // The control-sample data file: one run of values separated by blanks, in
-// 8-bit Latin-1, beside the executable. Written after every accepted
+// 8-bit Windows-1252, beside the executable. Written after every accepted
 // computation (the eight field texts as typed, then the grid's cells and the
 // matrix's lower triangle when those are in use) and read back at start.
 // No Qt here; the worksheet window moves texts between its controls and a
@@ -47,12 +47,17 @@ struct DataFileLayout {
     bool matrixMode = false;
 };
 
+// The text a field or a grid cell shows for a value read from the file: the
+// shortest text of exactly that number without an exponent, which for any
+// value typed into a field has at most six characters.
+std::string FieldText(double value);
+
 // The file's content: each field's text and a blank, then each grid cell and
 // a blank (grid mode), then " %1.3f" for each entry of the lower triangle
 // (matrix mode).
 std::string DataFileContent(const WorksheetValues& values, const DataFileLayout& layout);
 
-// Replaces the file with content (UTF-8, written as Latin-1). The new content
+// Replaces the file with content (UTF-8, written as Windows-1252). The new content
 // goes to a temporary file in the same folder that is then renamed over the
 // old one, so a failure leaves the old file whole. Raises EInOutError.
 void WriteDataFile(const std::string& path, const std::string& content);
@@ -81,7 +86,7 @@ struct LoadOutcome {
 };
 
 // Reads the file into values as the worksheet does at start: the first
-// savedInputCount fields as "%1.6g"; in grid mode the grid's size from fields
+// savedInputCount fields as FieldText gives them; in grid mode the grid's size from fields
 // 1 and 2 and then its cells; in matrix mode the lower triangle, of the order
 // in field 8, with a unit diagonal. Stops at the first error, keeping what was
 // read before it. Sets PreviousDataLoaded.

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& line : text.lines) {
         if (line.find('\r') != std::string::npos) __builtin_trap();  // a carriage return ends a line
         wide = wide || CharacterCount(line) > 75;
-        total += Utf8ToLatin1(line).size();
+        total += Utf8ToWindows1252(line).size();
     }
     if (wide != text.wide || total > bytes.size()) __builtin_trap();
     return 0;

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The six-character cut keeps whole characters and a prefix.
     const std::string cut = FirstCharacters(text, 6);
     if (CharacterCount(cut) > 6 || text.compare(0, cut.size(), cut) != 0) __builtin_trap();
-    // Any byte string is Latin-1 text and survives the round trip.
-    if (Utf8ToLatin1(Latin1ToUtf8(text)) != text) __builtin_trap();
+    // Any byte string is Windows-1252 text and survives the round trip.
+    if (Utf8ToWindows1252(Windows1252ToUtf8(text)) != text) __builtin_trap();
     return 0;
 }

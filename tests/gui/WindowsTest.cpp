@@ -240,7 +240,7 @@ TEST_F(Windows, SaveAndOpenResultsShareTheFileName) {
     for (const std::string& line : kReport5010) expected += line + "\r\n";
     // Latin-1 on disk.
     const std::string bytes = FileBytes(saved);
-    EXPECT_EQ(Latin1ToUtf8(bytes), expected);
+    EXPECT_EQ(Windows1252ToUtf8(bytes), expected);
     EXPECT_NE(bytes.find('\xE0'), std::string::npos);
 
     ResultsButton("cmdClearResults")->click();
@@ -267,7 +267,7 @@ TEST_F(Windows, OpeningShortLinesKeepsTheTextAreaWithoutHorizontalScrolling) {
     results->cmdOpenPreviousFileClick();
     const std::vector<std::string> expected = {std::string(75, 'x'), "ab\ncd"};
     const QString text = results->memoResults()->toPlainText();
-    EXPECT_EQ(results->LineCount(), 3u);  // a line feed alone is kept inside the line
+    EXPECT_EQ(results->LineCount(), 2u);  // a line feed alone is kept inside the line
     EXPECT_EQ(results->memoResults()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_TRUE(text.startsWith(QString(75, 'x') + "\nab"));
     EXPECT_FALSE(text.contains("ignored"));

@@ -1,0 +1,173 @@
+// What the windows store comes back as it went: the control sample through
+// the data file and a restart, the results through a save and an open.
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "analysis/TextFormat.h"
+#include "tests/gui/WindowFixture.h"
+
+namespace {
+
+using StoredData = WindowFixture;
+
+// The lines of the last report from " OUTPUTS:" on: what was computed.
+std::vector<std::string> Outputs(const std::vector<std::string>& lines) {
+    std::size_t start = lines.size();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] == " OUTPUTS:") start = i;
+    }
+    return {lines.begin() + static_cast<std::ptrdiff_t>(start), lines.end()};
+}
+
+// A field's text typed key by key (up to six characters), or pasted.
+void Enter(QLineEdit* field, const QString& text, bool pasted) {
+    field->setFocus();
+    field->selectAll();
+    if (pasted) {
+        field->insert(text);  // pasting skips the key filter and the length limit
+    } else {
+        QTest::keyClicks(field, text);
+    }
+    WindowFixture::Settle();
+}
+
+// The control sample comes back from the data file with the same values, as
+// texts the fields take again: at most six characters for what was typed, no
+// exponent, no blank that would shift the values after it. The next subject
+// is then computed exactly as before the restart.
+TEST_F(StoredData, TheControlSampleSurvivesARestartAsTheSameValues) {
+    struct Case {
+        QString mean, sd, n, score;
+        bool pasted;
+        QString meanBack, sdBack, nBack;
+    };
+    const Case cases[] = {
+        {".12345", ".00005", "10", ".1235", false, ".12345", ".00005", "10"},
+        {"-.1234", "100.50", "987", "-300", false, "-.1234", "100.5", "987"},
+        {"0.5", "15", "20", "2", false, "0.5", "15", "20"},
+        {"50", "10", "1 000", "65", true, "50", "10", "1000"},
+        {"3.14159265358979", "0.0000001", "1234567", "3.1416", true, "3.14159265358979", ".0000001", "1234567"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mean.toStdString() + " " + c.sd.toStdString() + " " + c.n.toStdString());
+        std::filesystem::remove(DataFile());
+        Start();
+        Enter(worksheet->field(1), c.mean, c.pasted);
+        Enter(worksheet->field(2), c.sd, c.pasted);
+        Enter(worksheet->field(3), c.n, c.pasted);
+        Enter(worksheet->field(4), c.score, false);
+        Compute();
+        ASSERT_TRUE(results->isVisible());
+        const std::vector<std::string> before = Outputs(MemoLines());
+
+        Start();  // the program again, in the same folder
+        EXPECT_EQ(worksheet->field(1)->text(), c.meanBack);
+        EXPECT_EQ(worksheet->field(2)->text(), c.sdBack);
+        EXPECT_EQ(worksheet->field(3)->text(), c.nBack);
+        // A key released in a field changes nothing: what was typed comes
+        // back within the six characters. (A longer pasted text is cut by the
+        // length limit at the first key release, as it was when pasted.)
+        for (int k = 1; k <= 3 && !c.pasted; ++k) {
+            worksheet->field(k)->setFocus();
+            QTest::keyClick(worksheet->field(k), Qt::Key_End);
+            EXPECT_LE(worksheet->field(k)->text().size(), 6);
+        }
+        Enter(worksheet->field(4), c.score, false);
+        recorder.messages.clear();
+        Compute();
+        EXPECT_TRUE(recorder.messages.empty()) << recorder.messages.front().text;
+        ASSERT_TRUE(results->isVisible());
+        EXPECT_EQ(Outputs(MemoLines()), before);
+    }
+}
+
+// The results file holds the text area's characters as they are: the
+// Windows Western set's typographic signs, a no-break space, a line feed
+// alone inside a line, and the five bytes the set leaves undefined.
+TEST_F(StoredData, ResultsAreSavedAndReopenedByteForByte) {
+    Start();
+    const std::string original =
+        "Note: \x80 5 \x96 6 \x93tra virgolette\x94 \x91s\x92 1\xA0" "000\r\n"
+        "una riga\ncon un a capo solo\r\n"
+        "\x81\x8D\x8F\x90\x9D\r\n"
+        "\r\n";
+    const std::string opened = folder + "/aperto.txt", saved = folder + "/salvato.txt";
+    std::ofstream(opened, std::ios::binary) << original;
+    recorder.AnswerFile(opened);
+    results->cmdOpenPreviousFileClick();
+    recorder.AnswerFile(saved);
+    results->cmdSaveOutputClick();
+    EXPECT_EQ(FileBytes(saved), original);
+
+    // Typed into the comment, the same signs reach the saved report.
+    ResultsButton("cmdClearResults")->click();
+    worksheet->controls().memoComments->setPlainText(FromUtf8("€ – “sì” 1\u00A0000"));
+    TypeAll("50", "10", "10", "65");
+    Compute();
+    recorder.AnswerFile(saved);
+    results->cmdSaveOutputClick();
+    EXPECT_NE(FileBytes(saved).find(" Note: \x80 \x96 \x93s\xEC\x94 1\xA0" "000\r\n"), std::string::npos);
+}
+
+// Temporarily lowers the largest file this process may write.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, saved_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+// A save that fails halfway, as on a full disk, reports it and leaves the
+// file saved before whole.
+TEST_F(StoredData, AResultsSaveFailingHalfwayLeavesTheOldFileWhole) {
+    Start();
+    TypeAll("50", "10", "10", "65");
+    Compute();
+    const std::string name = folder + "/risultati.txt";
+    recorder.AnswerFile(name);
+    results->cmdSaveOutputClick();
+    const std::string old = FileBytes(name);
+    ASSERT_GT(old.size(), 500u);
+
+    ResultsButton("cmdReturn")->click();
+    Settle();
+    QTest::keyClicks(worksheet->field(4), "35");
+    Compute();
+    recorder.messages.clear();
+    recorder.AnswerFile(name);
+    {
+        const FileSizeLimit limit(100);
+        results->cmdSaveOutputClick();
+    }
+    ASSERT_EQ(recorder.messages.size(), 2u);
+    EXPECT_EQ(recorder.messages[1].kind, Kind::Error);
+    EXPECT_EQ(recorder.messages[1].text, "Impossibile scrivere il file " + name + ": " + std::strerror(EFBIG) + ".");
+    EXPECT_EQ(FileBytes(name), old);
+    // Nothing is left beside it and the data file.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
+}
+
+}  // namespace
