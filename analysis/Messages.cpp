@@ -1,5 +1,6 @@
 #include "analysis/Messages.h"
 
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -43,6 +44,10 @@ std::optional<std::string> ChooseOpenFile(const std::string& defaultName) {
 void PrintText(const std::string& text, const std::string& fontFamily, int pointSize) {
     if (g_sink) g_sink->Print(text, fontFamily, pointSize);
 }
+
+std::string MessageSink::SystemErrorText(int error) { return std::strerror(error); }
+
+std::string SystemErrorText(int error) { return g_sink ? g_sink->SystemErrorText(error) : std::strerror(error); }
 
 void MessageRecorder::Warning(const std::string& text) { messages.push_back({Kind::Warning, text}); }
 

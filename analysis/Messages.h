@@ -29,6 +29,9 @@ public:
     // Plain text on the default printer in the given font; a failure (no
     // default printer) raises an exception whose text names it.
     virtual void Print(const std::string& text, const std::string& fontFamily, int pointSize) = 0;
+    // The text of a system error number (errno) in the user's language; the
+    // C library's text unless a sink knows better.
+    virtual std::string SystemErrorText(int error);
 };
 
 // Installs the sink (nullptr removes it); returns the one it replaces.
@@ -42,6 +45,7 @@ void Beep();
 std::optional<std::string> ChooseSaveFile(const std::string& defaultName);
 std::optional<std::string> ChooseOpenFile(const std::string& defaultName);
 void PrintText(const std::string& text, const std::string& fontFamily, int pointSize);
+std::string SystemErrorText(int error);
 
 // A sink for tests and programs without windows: records every message in
 // order, answers confirmations from a queue (No when it is empty) and file

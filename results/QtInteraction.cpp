@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
+#include <cerrno>
 #include <stdexcept>
 
 namespace {
@@ -31,6 +32,8 @@ QString ApplicationTitle() { return QCoreApplication::applicationName(); }
 
 std::optional<std::string> RunFileDialog(QFileDialog::AcceptMode mode, const std::string& defaultName) {
     QFileDialog dialog;
+    // Qt's own dialog, not the desktop's: it speaks the program's language.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters({"*.txt", "*"});
@@ -101,6 +104,27 @@ void QtMessageSink::Print(const std::string& text, const std::string& fontFamily
     QFont font(FromUtf8(fontFamily));
     font.setPointSize(pointSize);
     PrintOnDefaultPrinter(FromUtf8(text), font);
+}
+
+std::string QtMessageSink::SystemErrorText(int error) {
+    switch (error) {
+    // The file errors Qt has texts of its own for, in the language of the
+    // translations installed.
+    case EACCES: return ToUtf8(QCoreApplication::translate("QIODevice", "Permission denied"));
+    case ENOENT: return ToUtf8(QCoreApplication::translate("QIODevice", "No such file or directory"));
+    case ENOSPC: return ToUtf8(QCoreApplication::translate("QIODevice", "No space left on device"));
+    case EMFILE: return ToUtf8(QCoreApplication::translate("QIODevice", "Too many open files"));
+    // Others a save or an open may meet, which Qt does not name.
+    case EFBIG: return "File troppo grande";
+    case EROFS: return "File system di sola lettura";
+    case EDQUOT: return "Quota del disco superata";
+    case EISDIR: return "È una cartella";
+    case ENOTDIR: return "Un elemento del percorso non è una cartella";
+    case ENAMETOOLONG: return "Nome del file troppo lungo";
+    case EIO: return "Errore di input/output";
+    case EBUSY: return "Risorsa occupata";
+    default: return MessageSink::SystemErrorText(error);
+    }
 }
 
 void PrintPlainText(QPrinter& printer, const QString& text, const QFont& font) {

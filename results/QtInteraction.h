@@ -25,6 +25,7 @@ public:
     std::optional<std::string> ChooseSaveFile(const std::string& defaultName) override;
     std::optional<std::string> ChooseOpenFile(const std::string& defaultName) override;
     void Print(const std::string& text, const std::string& fontFamily, int pointSize) override;
+    std::string SystemErrorText(int error) override;
 };
 
 // text laid out on printer from the top-left of the printable area: one text

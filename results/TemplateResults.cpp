@@ -7,7 +7,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -187,7 +186,7 @@ void TfrmTemplateResults::cmdOpenPreviousFileClick() {
         saveDefaultName_ = *name;
         openDefaultName_ = *name;
         std::ifstream file(*name, std::ios::binary);
-        if (!file) throw std::runtime_error("Impossibile aprire il file " + *name + ": " + std::strerror(errno));
+        if (!file) throw std::runtime_error("Impossibile aprire il file " + *name + ": " + SystemErrorText(errno));
         const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         const ResultsFileText text = SplitResultsFile(bytes);
         for (const std::string& line : text.lines) AppendLine(line);

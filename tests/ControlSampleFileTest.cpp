@@ -305,11 +305,7 @@ TEST_F(DataFile, SizesThatAreNotWholeNumbersStopTheReading) {
     EXPECT_FALSE(tooLarge.error.empty());
 }
 
-TEST(ProgramFolder, IsTheFolderOfTheRunningExecutable) {
-    const std::string folder = ProgramFolder();
-    ASSERT_FALSE(folder.empty());
-    EXPECT_NE(folder.back(), '/');
-    EXPECT_TRUE(fs::exists(fs::path(folder) / program_invocation_short_name));
+TEST(DataFilePath, JoinsTheFolderAndTheName) {
     EXPECT_EQ(DataFilePath("/opt/a.exe/b", "vardolen.txt"), "/opt/a.exe/b/vardolen.txt");
 }
 

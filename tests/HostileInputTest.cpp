@@ -75,7 +75,9 @@ TEST(HostileDataFile, AMegabyteOfDigitsGivesFiniteValues) {
 
 TEST(HostileDataFile, SizesTooLargeForTheGridAreRefusedBeforeAllocating) {
     struct Case { std::string bytes; };
-    for (const Case& c : {Case{std::string(1 << 20, '7')}, Case{"999999 999999"}, Case{"-1 5"}}) {
+    // The last two are empty grids of a huge width or height (a fuzzer's find).
+    for (const Case& c : {Case{std::string(1 << 20, '7')}, Case{"999999 999999"}, Case{"-1 5"},
+                          Case{"12225050 0"}, Case{"0 2000000000"}}) {
         WorksheetValues values;
         const LoadOutcome outcome = LoadDataBytes(c.bytes, DataFileLayout{2, true, false}, values);
         EXPECT_FALSE(outcome.loaded);

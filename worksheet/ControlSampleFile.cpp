@@ -132,15 +132,6 @@ std::string FieldText(double value) {
     return text;
 }
 
-std::string ProgramFolder() {
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error || executable.empty()) return {};
-    std::string folder = executable.parent_path().string();
-    while (!folder.empty() && folder.back() == '/') folder.pop_back();
-    return folder;
-}
-
 std::string DataFilePath(const std::string& folder, const std::string& fileName) {
     return folder + "/" + fileName;
 }
@@ -209,7 +200,10 @@ void ReadInto(DataFileReader& reader, const DataFileLayout& layout, WorksheetVal
     if (layout.gridMode) {
         const std::int32_t columns = WholeNumber(values.fields[0]);
         const std::int32_t rows = WholeNumber(values.fields[1]);
-        if (columns < 0 || rows < 0 || static_cast<std::int64_t>(columns) * rows > kMaxGridCells) {
+        // Each size on its own too: an empty grid of 12 million columns still
+        // builds its one row.
+        if (columns < 0 || rows < 0 || columns > kMaxGridCells || rows > kMaxGridCells ||
+            static_cast<std::int64_t>(columns) * rows > kMaxGridCells) {
             throw EInOutError("Dimensioni della griglia non valide: " + values.fields[0] + " x " + values.fields[1]);
         }
         values.gridColumns = columns;

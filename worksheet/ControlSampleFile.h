@@ -25,9 +25,6 @@ extern bool PreviousDataLoaded;
 // Name of the data file in the program's folder; set by the program entry.
 extern std::string DataFileName;
 
-// The folder of the running executable, without a trailing separator; empty
-// when it cannot be found.
-std::string ProgramFolder();
 // folder, the platform's separator, fileName.
 std::string DataFilePath(const std::string& folder, const std::string& fileName);
 

@@ -1,5 +1,6 @@
-// Program entry: the title and the data file's name, then the worksheet
-// (which reads the data file) and the hidden results window.
+// Program entry: the title and the data file's name, the command line and
+// the toolkit's language, then the worksheet (which reads the data file) and
+// the hidden results window.
 
 #include <QApplication>
 #include <QLocale>
@@ -9,18 +10,22 @@
 #include "results/TemplateResults.h"
 #include "worksheet/Configuration.h"
 #include "worksheet/ControlSampleFile.h"
+#include "worksheet/Startup.h"
 #include "worksheet/TemplateForm.h"
 
 int main(int argc, char* argv[]) {
     ProgramTitle = "VARDOLEN.EXE: Stima puntuale ed intervalli di fiducia dell'anormalità di un punteggio ad un test";
     DataFileName = "vardolen.txt";
+    if (const auto status = HandleCommandLine(argc, argv)) return *status;
     QApplication application(argc, argv);
     QApplication::setApplicationName("Vardolen");
+    QApplication::setApplicationVersion(VARDOLEN_VERSION);
+    InstallItalianTranslations(application);
     QtMessageSink sink;
     SetMessageSink(&sink);
     SetDecimalSeparator(ToUtf8(QLocale().decimalPoint()));
 
-    TfrmTemplate worksheet(ProgramFolder());
+    TfrmTemplate worksheet(DataFolder(FromUtf8(ProgramFolder()), VARDOLEN_INSTALL_BINDIR));
     TfrmTemplateResults results;
     worksheet.SetResultsWindow(&results);
     results.SetWorksheet(&worksheet);

@@ -5,10 +5,14 @@
 #include <QApplication>
 #include <QLocale>
 
+#include "worksheet/Startup.h"
+
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QApplication::setApplicationName("Vardolen");
+    // The toolkit's texts in Italian, as the program has them.
+    InstallItalianTranslations(application);
     // The windows show numbers with the user's decimal separator. The tests
     // expect the point, whatever the machine's language, unless a test sets
     // another locale itself; the C library keeps the machine's locale, so a

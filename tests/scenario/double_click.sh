@@ -15,12 +15,12 @@ sleep 0.3
 xdotool click --repeat 2 --delay 120 1
 wait_window "Visualizzatore dei risultati" >/dev/null
 sleep 1
-window_shown "Save" && fail "the second click opened the save dialog"
+window_shown "Salva come" && fail "the second click opened the save dialog"
 expect_equal "data file" "$(cat "$workdir/vardolen.txt")" "50 10 10 65     "
 
 # Once the window has settled, a click works as always.
 results=$(wait_window "Visualizzatore dei risultati")
 xdotool mousemove --window "$results" 108 $((488 + 18 + 25))
 xdotool click 1
-wait_window "Save" >/dev/null
+wait_window "Salva come" >/dev/null
 echo "double click: passed"

@@ -25,11 +25,11 @@ keys Tab Return
 wait_window "Visualizzatore dei risultati" >/dev/null
 
 keys shift+Tab shift+Tab Return      # back from "Ritorna" to "Salva l'Output"
-wait_window "Save" >/dev/null
+wait_window "Salva come" >/dev/null
 keys ctrl+a
 type_text "$workdir/risultati.txt"
 keys Return
-for _ in $(seq 1 50); do window_shown "Save" || break; sleep 0.1; done
+for _ in $(seq 1 50); do window_shown "Salva come" || break; sleep 0.1; done
 wait_window "Visualizzatore dei risultati" >/dev/null
 
 keys Tab Tab Tab Return              # on to "Esci"

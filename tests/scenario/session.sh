@@ -4,6 +4,8 @@
 #
 #   start_desktop                 Xvfb and openbox, torn down on exit
 #   start_program LOCALE          a copy of the program in $workdir, started
+#   start_program_as_user LOCALE  the same as the unprivileged user nobody, with
+#                                 a home of its own ($userhome)
 #   wait_window NAME [SECONDS]    id of a visible window of the program named NAME
 #   keys KEY...                   key presses (xdotool names: Tab, Return, shift+Tab)
 #   click_at WINDOW X Y           a left click at X, Y inside WINDOW
@@ -20,6 +22,9 @@ desktop_pids=()
 
 fail() {
     echo "FAIL [$scenario]: $*" >&2
+    for log in "$workdir/program.log" "${userhome:-/nonexistent}/program.log"; do
+        [ -s "$log" ] && { echo "the program said:" >&2; tail -20 "$log" >&2; }
+    done
     if [ -n "${DISPLAY:-}" ] && command -v import >/dev/null; then
         import -display "$DISPLAY" -window root "$workdir.png" 2>/dev/null &&
             echo "the screen at the failure: $workdir.png" >&2
@@ -30,7 +35,7 @@ fail() {
 cleanup() {
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
     for pid in "${desktop_pids[@]}"; do kill "$pid" 2>/dev/null; done
-    rm -rf "$workdir"
+    rm -rf "$workdir" "${userhome:-}"
 }
 trap cleanup EXIT
 
@@ -38,7 +43,8 @@ start_desktop() {
     # Xvfb picks a free display and writes its number on the descriptor given.
     local number
     number=$(mktemp)
-    Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$number" >/dev/null 2>&1 &
+    # Any local user may connect (-ac): the program may run as another user.
+    Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -ac 5>"$number" >/dev/null 2>&1 &
     desktop_pids+=($!)
     for _ in $(seq 1 100); do [ -s "$number" ] && break; sleep 0.1; done
     [ -s "$number" ] || fail "Xvfb did not start"
@@ -57,6 +63,21 @@ start_desktop() {
 start_program() {
     cp "$program" "$workdir/vardolen"
     LC_ALL=$1 QT_QPA_PLATFORM=xcb "$workdir/vardolen" >"$workdir/program.log" 2>&1 &
+    program_pid=$!
+}
+
+# The program's folder belongs to root and is not writable by nobody, as an
+# installed program's is not by its users.
+start_program_as_user() {
+    chmod 755 "$workdir"
+    cp "$program" "$workdir/vardolen"
+    if [ -z "${userhome:-}" ]; then
+        userhome=$(mktemp -d "/tmp/vardolen-home-XXXXXX")
+        chown nobody "$userhome"
+    fi
+    setpriv --reuid=nobody --regid=nogroup --clear-groups \
+        env HOME="$userhome" XDG_DATA_HOME="$userhome/.local/share" XDG_RUNTIME_DIR="$userhome" \
+        LC_ALL=$1 QT_QPA_PLATFORM=xcb "$workdir/vardolen" >"$userhome/program.log" 2>&1 &
     program_pid=$!
 }
 

@@ -1,0 +1,123 @@
+// Where the data file lives, and the language of the toolkit's own texts.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "results/QtInteraction.h"
+#include "tests/gui/WindowFixture.h"
+#include "worksheet/Startup.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A user's data folder of the test's own (XDG_DATA_HOME), put back after.
+class DataFolders : public WindowFixture {
+public:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        previous_ = qgetenv("XDG_DATA_HOME");
+        hadPrevious_ = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        userData = folder + "/dati-utente";
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(userData));
+        program = folder + "/programma";
+        fs::create_directory(program);
+    }
+    void TearDown() override {
+        if (hadPrevious_) {
+            qputenv("XDG_DATA_HOME", previous_);
+        } else {
+            qunsetenv("XDG_DATA_HOME");
+        }
+        WindowFixture::TearDown();
+    }
+    std::string userData, program;
+
+private:
+    QByteArray previous_;
+    bool hadPrevious_ = false;
+};
+
+TEST_F(DataFolders, AProgramInAFolderOfItsOwnKeepsItsDataThere) {
+    EXPECT_EQ(DataFolder(FromUtf8(program), "/usr/bin"), program);
+    EXPECT_EQ(DataFolder(FromUtf8(program + "/"), "/usr/bin"), program);
+    EXPECT_FALSE(fs::exists(userData));
+    // The program's own folder is the one its executable is in.
+    EXPECT_EQ(ProgramFolder(), ToUtf8(QCoreApplication::applicationDirPath()));
+    EXPECT_TRUE(fs::exists(fs::path(ProgramFolder()) / program_invocation_short_name));
+}
+
+// Installed, the program keeps each user's control sample in the user's data
+// folder: "Calcola" saves it there, a restart reads it, "Cancella Dati"
+// deletes it, and the installation's folder is never written.
+TEST_F(DataFolders, AnInstalledProgramKeepsEachUsersDataInTheUsersFolder) {
+    const std::string data = DataFolder(FromUtf8(program), FromUtf8(program));
+    EXPECT_EQ(data, userData + "/Vardolen");
+    ASSERT_TRUE(fs::is_directory(data));
+    const std::string file = data + "/vardolen.txt";
+
+    Start(data);
+    TypeAll("50", "10", "10", "65");
+    Compute();
+    ASSERT_TRUE(results->isVisible());
+    EXPECT_EQ(FileBytes(file), "50 10 10 65     ");
+
+    Start(DataFolder(FromUtf8(program), FromUtf8(program)));
+    EXPECT_EQ(worksheet->field(1)->text(), "50");
+    EXPECT_EQ(worksheet->field(3)->text(), "10");
+    worksheet->controls().btnclearData->click();
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(fs::is_empty(program));
+}
+
+// The toolkit's own texts are Italian: the file dialogs (Qt's own, whatever
+// the desktop), the fields' context menus, the file errors Qt names.
+TEST(Language, TheToolkitsTextsAreItalian) {
+    const QString decimalPoint = QLocale().decimalPoint();
+    QStringList buttons;
+    QString title;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        for (const QAbstractButton* button : dialog->findChild<QDialogButtonBox*>()->buttons()) {
+            buttons << button->text().remove('&');
+        }
+        dialog->reject();
+    });
+    QtMessageSink sink;
+    EXPECT_FALSE(sink.ChooseSaveFile("results.txt").has_value());
+    EXPECT_TRUE(buttons.contains("Salva")) << buttons.join(", ").toStdString();
+    EXPECT_TRUE(buttons.contains("Annulla")) << buttons.join(", ").toStdString();
+
+    QLineEdit field;
+    const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    QStringList items;
+    for (const QAction* action : menu->actions()) items << action->text().remove('&').section('\t', 0, 0);
+    for (const char* item : {"Annulla", "Taglia", "Copia", "Incolla", "Seleziona tutto"}) {
+        EXPECT_TRUE(items.contains(item)) << item << " in " << items.join(", ").toStdString();
+    }
+
+    EXPECT_EQ(sink.SystemErrorText(EACCES), "Permesso negato");
+    EXPECT_EQ(sink.SystemErrorText(ENOENT), "File o cartella non trovati");
+    EXPECT_EQ(sink.SystemErrorText(EFBIG), "File troppo grande");
+    // Translations leave the locale, and the report's decimal separator, alone.
+    EXPECT_EQ(QLocale().decimalPoint(), decimalPoint);
+}
+
+}  // namespace

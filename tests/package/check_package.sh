@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Checks a built Debian package: unpacked into a scratch root, it holds the
+# program, a valid desktop entry, the icon and valid AppStream metadata, it
+# declares what the program needs at run time, and the program answers
+# --version and --help without a display.
+set -uo pipefail
+package=$1
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+passed=0
+failed=0
+check() {
+    local what=$1
+    shift
+    if "$@" >"$root.log" 2>&1; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        echo "FAIL: $what"
+        cat "$root.log"
+    fi
+}
+contains() { grep -qF -- "$2" <<<"$1"; }
+
+dpkg-deb -x "$package" "$root"
+id=it.vardolen.Vardolen
+check "the program" test -x "$root/usr/bin/vardolen"
+check "the desktop entry" desktop-file-validate "$root/usr/share/applications/$id.desktop"
+check "the menu" grep -qx 'Categories=Education;Science;MedicalSoftware;' "$root/usr/share/applications/$id.desktop"
+check "the icon" test -s "$root/usr/share/icons/hicolor/scalable/apps/$id.svg"
+check "the metainfo" appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml"
+depends=$(dpkg-deb -f "$package" Depends)
+for needed in libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins qt6-translations-l10n fonts-liberation; do
+    check "depends on $needed" contains "$depends" "$needed"
+done
+version=$(env -u DISPLAY QT_QPA_PLATFORM= "$root/usr/bin/vardolen" --version 2>&1)
+check "--version" contains "$version" "vardolen $(dpkg-deb -f "$package" Version)"
+help=$(env -u DISPLAY LC_ALL=C.UTF-8 "$root/usr/bin/vardolen" --help 2>&1)
+check "--help in Italian" contains "$help" "Stima puntuale ed intervalli di fiducia"
+check "--help lists --version" contains "$help" "--version"
+echo "package checks: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

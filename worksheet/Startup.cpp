@@ -1,0 +1,72 @@
+#include "worksheet/Startup.h"
+
+#include <unistd.h>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QStandardPaths>
+#include <QTranslator>
+#include <cstring>
+
+#include "results/QtInteraction.h"
+
+namespace {
+
+const char* const kDescription =
+    "Stima puntuale ed intervalli di fiducia dell'anormalità di un punteggio ad un test: "
+    "test t modificato per il confronto di un singolo caso con un campione di controllo.";
+
+bool IsCommandLineOption(const char* argument) {
+    for (const char* option : {"-h", "--help", "-v", "--version"}) {
+        if (std::strcmp(argument, option) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<int> HandleCommandLine(int argc, char* argv[]) {
+    bool asked = false;
+    for (int i = 1; i < argc; ++i) asked = asked || IsCommandLineOption(argv[i]);
+    if (!asked) return std::nullopt;
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName("vardolen");
+    QCoreApplication::setApplicationVersion(VARDOLEN_VERSION);
+    InstallItalianTranslations(application);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(FromUtf8(kDescription));
+    // Qt's own help option has no Italian text; this one does.
+    const QCommandLineOption help(QStringList{"h", "help"}, FromUtf8("Mostra questo aiuto ed esce."));
+    parser.addOption(help);
+    parser.addVersionOption();
+    parser.process(application);  // --version prints and ends the program here
+    if (parser.isSet(help)) parser.showHelp(0);
+    return 0;
+}
+
+void InstallItalianTranslations(QCoreApplication& application) {
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char* name : {"qtbase_it", "qt_it"}) {
+        auto* translator = new QTranslator(&application);
+        if (translator->load(name, folder)) {
+            QCoreApplication::installTranslator(translator);
+        } else {
+            delete translator;
+        }
+    }
+}
+
+std::string ProgramFolder() { return ToUtf8(QDir::cleanPath(QCoreApplication::applicationDirPath())); }
+
+std::string DataFolder(const QString& programFolder, const QString& installedBinFolder) {
+    const QString folder = QDir::cleanPath(programFolder);
+    const bool installed = QFileInfo(folder).canonicalFilePath() == QFileInfo(installedBinFolder).canonicalFilePath();
+    const bool writable = ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
+    if (!installed && writable) return ToUtf8(folder);
+    const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(user);
+    return ToUtf8(user);
+}
