@@ -9,6 +9,8 @@
 #include "distrib/distrib.h"
 #include "tests/ReferenceTables.h"
 
+#include "tests/Expectations.h"
+
 namespace {
 
 std::string Printed(double value) {
@@ -17,23 +19,26 @@ std::string Printed(double value) {
     return text;
 }
 
-TEST(ConfidenceLimits, PrintLikeTheExactValues) {
+// One test per row of the reference table.
+class ConfidenceLimitsReference : public ::testing::TestWithParam<SingleCaseCase> {};
+
+TEST_P(ConfidenceLimitsReference, PrintLikeTheExactValues) {
+    const SingleCaseCase& c = GetParam();
+    SCOPED_TRACE(c.text);
     MessageRecorder recorder;
     ScopedMessageSink sink(recorder);
-    const auto cases = ReadSingleCaseReference();
-    ASSERT_GE(cases.size(), 10u);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        const AbnormalityLimits limits = ConfidenceLimits(c.mean, c.sd, c.n, c.score);
-        EXPECT_EQ(Printed(limits.Lower), Printed(c.lower));
-        EXPECT_EQ(Printed(limits.Upper), Printed(c.upper));
-        EXPECT_NEAR(limits.LowerNoncentrality, c.deltaL, 1e-7 * std::max(1.0, std::fabs(c.deltaL)));
-        EXPECT_NEAR(limits.UpperNoncentrality, c.deltaU, 1e-7 * std::max(1.0, std::fabs(c.deltaU)));
-        EXPECT_NEAR(limits.Lower, c.lower, 1e-5);
-        EXPECT_NEAR(limits.Upper, c.upper, 1e-5);
-    }
+    const AbnormalityLimits limits = ConfidenceLimits(c.mean, c.sd, c.n, c.score);
+    EXPECT_EQ(Printed(limits.Lower), Printed(c.lower));
+    EXPECT_EQ(Printed(limits.Upper), Printed(c.upper));
+    EXPECT_NEAR(limits.LowerNoncentrality, c.deltaL, 1e-7 * std::max(1.0, std::fabs(c.deltaL)));
+    EXPECT_NEAR(limits.UpperNoncentrality, c.deltaU, 1e-7 * std::max(1.0, std::fabs(c.deltaU)));
+    EXPECT_NEAR(limits.Lower, c.lower, 1e-5);
+    EXPECT_NEAR(limits.Upper, c.upper, 1e-5);
     EXPECT_TRUE(recorder.messages.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, ConfidenceLimitsReference, ::testing::ValuesIn(ReadSingleCaseReference()),
+                         [](const auto& info) { return std::to_string(info.index) + "_" + RowName(info.param.text); });
 
 TEST(ConfidenceLimits, MirroredScoresAddUpToAHundredCrosswise) {
     const AbnormalityLimits above = ConfidenceLimits(50, 10, 10, 65);
@@ -89,18 +94,17 @@ TEST(FindNoncentrality, PutsDAtTheRequestedQuantile) {
     }
 }
 
-TEST(FindNoncentrality, ProbabilityZeroOrOneEndsWithoutARoot) {
+TEST(FindNoncentrality, ProbabilityZeroOrOneEndsWhereTheCdfReachesIt) {
     // No non-centrality puts d exactly at the 0- or 1-quantile: the search
-    // must end, either where the Cdf has reached 0 or 1 in extended
-    // precision or with the library's range error.
-    for (long double p : {0.0L, 1.0L}) {
-        try {
-            const long double delta = FindNoncentrality(9, 2, p);
-            tNon_central_t_distribution distribution(9, delta);
-            EXPECT_NEAR(static_cast<double>(distribution.Cdf(2)), static_cast<double>(p), 1e-12);
-        } catch (const EArgumentError& e) {
-            EXPECT_TRUE(e.Identifier() == 1303 || e.Identifier() == 1305) << e.Identifier();
-        }
+    // ends at a finite one where the Cdf has reached 0 or 1 in extended
+    // precision (about 509 and -31 here), well inside the library's range.
+    struct Case { long double p, lowest, highest; };
+    for (const Case c : {Case{0, 100, 10000}, Case{1, -1000, -10}}) {
+        const long double delta = FindNoncentrality(9, 2, c.p);
+        EXPECT_GT(delta, c.lowest) << static_cast<double>(c.p);
+        EXPECT_LT(delta, c.highest) << static_cast<double>(c.p);
+        tNon_central_t_distribution distribution(9, delta);
+        EXPECT_NEAR(static_cast<double>(distribution.Cdf(2)), static_cast<double>(c.p), 1e-12);
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include "distrib/distrib.h"
 
+#include "tests/Expectations.h"
+
 namespace {
 
 // Counts the Cdf evaluations of a standard normal distribution.
@@ -31,15 +33,7 @@ TEST(Quantile, ProbabilitiesOutsideTheUnitIntervalRaise) {
     struct Case { long double p; int id; const char* text; };
     const Case cases[] = {{-0.1L, 1302, "Argomento non valido: deve essere maggiore o uguale a 0"},
                           {1.5L, 1315, "Probabilità non valida: deve essere minore o uguale a 1"}};
-    for (const auto& c : cases) {
-        try {
-            normal.Quantile(c.p);
-            ADD_FAILURE() << c.id;
-        } catch (const EArgumentError& e) {
-            EXPECT_EQ(e.Identifier(), c.id);
-            EXPECT_EQ(std::string(e.what()), c.text);
-        }
-    }
+    for (const auto& c : cases) ExpectArgumentError([&] { normal.Quantile(c.p); }, c.id, c.text);
 }
 
 TEST(Quantile, InvertsTheCdf) {
@@ -90,14 +84,7 @@ TEST(SetParameters, BoundsAreExclusiveAndAFailureKeepsTheDerivedFields) {
     struct Case { long double mean, variance; int id; };
     const Case cases[] = {{0, 0, 1305}, {0, -1, 1305}, {kUnbounded, 1, 1303}, {-kUnbounded, 1, 1301},
                           {0, kUnbounded, 1303}};
-    for (const auto& c : cases) {
-        try {
-            normal.SetParameters(c.mean, c.variance, 0);
-            ADD_FAILURE() << c.id;
-        } catch (const EArgumentError& e) {
-            EXPECT_EQ(e.Identifier(), c.id);
-        }
-    }
+    for (const auto& c : cases) ExpectArgumentError([&] { normal.SetParameters(c.mean, c.variance, 0); }, c.id);
     EXPECT_EQ(normal.Mu, 1);
     EXPECT_EQ(normal.Sigma2, 2);
     EXPECT_EQ(normal.Parameters[1].Value, kUnbounded);  // the records hold the last values
@@ -105,12 +92,7 @@ TEST(SetParameters, BoundsAreExclusiveAndAFailureKeepsTheDerivedFields) {
 
 TEST(StdDev, RequiresAVariance) {
     tT_distribution t(2);
-    try {
-        t.StdDev();
-        FAIL();
-    } catch (const EArgumentError& e) {
-        EXPECT_EQ(e.Identifier(), 1363);
-    }
+    ExpectArgumentError([&] { t.StdDev(); }, 1363);
     tT_distribution t5(5);
     EXPECT_NEAR(static_cast<double>(t5.StdDev()), std::sqrt(5.0 / 3), 1e-15);
 }

@@ -8,18 +8,11 @@
 
 #include "distrib/distrib.h"
 
+#include "tests/Expectations.h"
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-void ExpectArgumentError(const std::function<void()>& action, int id) {
-    try {
-        action();
-        ADD_FAILURE() << "no error, expected " << id;
-    } catch (const EArgumentError& e) {
-        EXPECT_EQ(e.Identifier(), id);
-    }
-}
 
 TEST(NormalDistribution, MomentsDensityAndCdf) {
     tNormal_distribution normal(10, 4);
@@ -46,13 +39,7 @@ TEST(NormalDistribution, CdfRefusesMoreThanAbout65536StandardDeviations) {
 
 TEST(NormalDistribution, VarianceMustBePositive) {
     for (long double variance : {0.0L, -1.0L}) {
-        try {
-            tNormal_distribution normal(0, variance);
-            ADD_FAILURE();
-        } catch (const EArgumentError& e) {
-            EXPECT_EQ(e.Identifier(), 1305);
-            EXPECT_EQ(std::string(e.what()), ArgumentMessageText(1305) + "0");
-        }
+        ExpectArgumentError([&] { tNormal_distribution normal(0, variance); }, 1305, ArgumentMessageText(1305) + "0");
     }
 }
 
@@ -141,13 +128,7 @@ TEST(StudentT, AboveAThousandDegreesOfFreedomTheCdfIsNormal) {
 
 TEST(StudentT, NonPositiveDegreesOfFreedomRaiseFromTheGammaPart) {
     for (long double df : {0.0L, -3.0L}) {
-        try {
-            tT_distribution t(df);
-            ADD_FAILURE();
-        } catch (const EArgumentError& e) {
-            EXPECT_EQ(e.Identifier(), 1301);
-            EXPECT_EQ(std::string(e.what()), ArgumentMessageText(1301) + "0");
-        }
+        ExpectArgumentError([&] { tT_distribution t(df); }, 1301, ArgumentMessageText(1301) + "0");
     }
 }
 

@@ -7,6 +7,8 @@
 #include "analysis/Messages.h"
 #include "checks/FieldChecks.h"
 
+#include "tests/Expectations.h"
+
 namespace {
 
 using Kind = MessageRecorder::Kind;

@@ -18,6 +18,8 @@
 #include "results/ResultsFile.h"
 #include "worksheet/ControlSampleFile.h"
 
+#include "tests/Expectations.h"
+
 namespace {
 
 namespace fs = std::filesystem;

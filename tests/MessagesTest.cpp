@@ -1,19 +1,29 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "analysis/Messages.h"
+#include "tests/Expectations.h"
 
 namespace {
 
 using Kind = MessageRecorder::Kind;
 
 TEST(Messages, WithoutASinkNothingIsShownAndQuestionsAreAnsweredNo) {
+    MessageRecorder earlier;
+    ScopedMessageSink scoped(earlier);
     MessageSink* previous = SetMessageSink(nullptr);
     ShowWarning("x");
     ShowInformation("x");
     ShowError("x");
     Beep();
+    PrintText("x", "Courier New", 8);
     EXPECT_FALSE(AskConfirmation("Uscire?"));
-    SetMessageSink(previous);
+    EXPECT_FALSE(ChooseSaveFile("results.txt").has_value());
+    EXPECT_EQ(SystemErrorText(ENOENT), std::strerror(ENOENT));
+    EXPECT_EQ(SetMessageSink(previous), nullptr);
+    EXPECT_TRUE(earlier.messages.empty());  // nothing went to the sink set aside
 }
 
 TEST(Messages, RecorderKeepsEveryMessageInOrderAndAnswersFromItsScript) {

@@ -9,6 +9,8 @@
 #include "distrib/distrib.h"
 #include "tests/ReferenceTables.h"
 
+#include "tests/Expectations.h"
+
 namespace {
 
 double D(long double x) { return static_cast<double>(x); }
@@ -31,21 +33,29 @@ std::string Key(const std::string& line) {
     return line.substr(0, end);
 }
 
-TEST(NonCentralT, MatchesTheReferenceGrid) {
-    const auto points = ReadNctReference();
-    ASSERT_GE(points.size(), 100u);
-    int corrected = 0;
-    for (const auto& point : points) {
-        SCOPED_TRACE(point.text);
-        tNon_central_t_distribution distribution(point.nu, point.delta);
-        EXPECT_NEAR(D(distribution.Cdf(point.t)), D(point.cdf), 1e-9);
-        long double expected = point.density;
-        if (const auto found = kDensityCorrections.find(Key(point.text)); found != kDensityCorrections.end()) {
-            expected = found->second;
-            ++corrected;
-        }
-        EXPECT_NEAR(D(distribution.Density(point.t) / expected), 1, 1e-7);
+// One test per row of the reference grid.
+class NonCentralTReference : public ::testing::TestWithParam<NctPoint> {};
+
+TEST_P(NonCentralTReference, CdfAndDensity) {
+    const NctPoint& point = GetParam();
+    SCOPED_TRACE(point.text);
+    tNon_central_t_distribution distribution(point.nu, point.delta);
+    EXPECT_NEAR(D(distribution.Cdf(point.t)), D(point.cdf), 1e-9);
+    long double expected = point.density;
+    if (const auto found = kDensityCorrections.find(Key(point.text)); found != kDensityCorrections.end()) {
+        expected = found->second;
     }
+    EXPECT_NEAR(D(distribution.Density(point.t) / expected), 1, 1e-7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grid, NonCentralTReference, ::testing::ValuesIn(ReadNctReference()),
+                         [](const auto& info) { return std::to_string(info.index) + "_" + RowName(info.param.text); });
+
+TEST(NonCentralT, TheReferenceGridIsWholeAndEachCorrectionMatchesARow) {
+    const auto points = ReadNctReference();
+    EXPECT_GE(points.size(), 100u);
+    int corrected = 0;
+    for (const auto& point : points) corrected += kDensityCorrections.count(Key(point.text)) != 0;
     EXPECT_EQ(corrected, static_cast<int>(kDensityCorrections.size()));
 }
 
@@ -168,14 +178,7 @@ TEST(NonCentralT, ParametersOutOfRangeRaiseAndKeepThePreviousOnes) {
     tNon_central_t_distribution distribution(5, 2);
     struct Case { long double nu, delta; int id; };
     const Case cases[] = {{0, 1, 1301}, {kUnbounded, 1, 1303}, {5, kUnbounded, 1303}, {5, -kUnbounded, 1305}};
-    for (const auto& c : cases) {
-        try {
-            distribution.SetParameters(c.nu, c.delta, 0);
-            ADD_FAILURE() << c.id;
-        } catch (const EArgumentError& e) {
-            EXPECT_EQ(e.Identifier(), c.id);
-        }
-    }
+    for (const auto& c : cases) ExpectArgumentError([&] { distribution.SetParameters(c.nu, c.delta, 0); }, c.id);
     EXPECT_EQ(distribution.Nu(), 5);
     EXPECT_EQ(distribution.Delta(), 2);
     EXPECT_THROW(tNon_central_t_distribution(0, 1), EArgumentError);

@@ -7,6 +7,8 @@
 
 #include "distrib/distrib.h"
 
+#include "tests/Expectations.h"
+
 namespace {
 
 TEST(SameValue, IsAnAbsoluteStrictTestAtFiveTimesTenToTheMinusTwelve) {
@@ -62,34 +64,19 @@ TEST(CheckArgument, RaisesWithTheIdentifierTextFollowedByTheBound) {
             EXPECT_TRUE(CheckArgument(c.id, c.value, c.bound));
             continue;
         }
-        try {
-            CheckArgument(c.id, c.value, c.bound);
-            ADD_FAILURE() << "no error";
-        } catch (const EArgumentError& e) {
-            EXPECT_EQ(e.Identifier(), c.id);
-            EXPECT_EQ(std::string(e.what()), ArgumentMessageText(c.id) + FloatText(c.bound));
-        }
+        ExpectArgumentError([&] { CheckArgument(c.id, c.value, c.bound); }, c.id,
+                            ArgumentMessageText(c.id) + FloatText(c.bound));
     }
 }
 
 TEST(CheckArgument, MessageShowsTheBoundNotTheValue) {
-    try {
-        CheckArgument(1302, -0.001L, 0);
-        FAIL();
-    } catch (const EArgumentError& e) {
-        EXPECT_EQ(std::string(e.what()), "Argomento non valido: deve essere maggiore o uguale a 0");
-    }
+    ExpectArgumentError([] { CheckArgument(1302, -0.001L, 0); }, 1302,
+                        "Argomento non valido: deve essere maggiore o uguale a 0");
 }
 
 TEST(Require, RaisesTheIdentifierTextWhenFalse) {
     EXPECT_TRUE(Require(true, 1362));
-    try {
-        Require(false, 1363);
-        FAIL();
-    } catch (const EArgumentError& e) {
-        EXPECT_EQ(e.Identifier(), 1363);
-        EXPECT_EQ(std::string(e.what()), "La distribuzione non ha varianza");
-    }
+    ExpectArgumentError([] { Require(false, 1363); }, 1363, "La distribuzione non ha varianza");
 }
 
 TEST(Powers, FollowTheirRules) {
@@ -182,19 +169,8 @@ TEST(IncompleteGamma, MatchesClosedFormsOnBothSidesOfTheSwitch) {
 TEST(IncompleteGamma, RefusesArgumentsOutsideItsDomain) {
     struct Case { long double x, a; int id; };
     const Case cases[] = {{-1, 1, 1302}, {1, 0, 1301}, {3e9L, 1, 1361}, {1, 3e9L, 1361}};
-    for (const auto& c : cases) {
-        try {
-            IncompleteGamma(c.x, c.a);
-            ADD_FAILURE() << c.id;
-        } catch (const EArgumentError& e) {
-            EXPECT_EQ(e.Identifier(), c.id);
-        }
-    }
-    try {
-        IncompleteGamma(-1, 1);
-    } catch (const EArgumentError& e) {
-        EXPECT_EQ(std::string(e.what()), ArgumentMessageText(1302) + "0");
-    }
+    for (const auto& c : cases) ExpectArgumentError([&] { IncompleteGamma(c.x, c.a); }, c.id);
+    ExpectArgumentError([] { IncompleteGamma(-1, 1); }, 1302, ArgumentMessageText(1302) + "0");
 }
 
 TEST(IncompleteBeta, MatchesClosedFormsAndEnds) {

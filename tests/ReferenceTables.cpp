@@ -29,6 +29,21 @@ std::vector<NctPoint> ReadNctReference() {
     return points;
 }
 
+std::string RowName(const std::string& text) {
+    std::string name;
+    for (char c : text.substr(0, text.find('|'))) {
+        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            name += c;
+        } else if (c == '-') {
+            name += "m";
+        } else {
+            name += '_';
+        }
+    }
+    while (!name.empty() && name.back() == '_') name.pop_back();
+    return name;
+}
+
 std::vector<SingleCaseCase> ReadSingleCaseReference() {
     auto file = Open("single_case_exact.txt");
     std::vector<SingleCaseCase> cases;

@@ -3,6 +3,7 @@
 // significant digits (mpmath quadrature and root finding).
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,3 +24,10 @@ struct SingleCaseCase {
 
 std::vector<NctPoint> ReadNctReference();
 std::vector<SingleCaseCase> ReadSingleCaseReference();
+
+// A row as gtest shows it: its line.
+inline void PrintTo(const NctPoint& point, std::ostream* out) { *out << point.text; }
+inline void PrintTo(const SingleCaseCase& row, std::ostream* out) { *out << row.text; }
+
+// A table row's line as a test name: letters and digits, the rest '_'.
+std::string RowName(const std::string& text);

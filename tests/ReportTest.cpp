@@ -9,6 +9,8 @@
 #include "analysis/SingleCaseTest.h"
 #include "tests/ExpectedReports.h"
 
+#include "tests/Expectations.h"
+
 namespace {
 
 const std::string kTitle =

@@ -20,22 +20,27 @@ std::string Printed(const char* format, double value) {
     return text;
 }
 
-// What the report prints must equal the exact values rounded the same way.
-TEST(SingleCaseTest, PrintsLikeTheExactValues) {
-    const auto cases = ReadSingleCaseReference();
-    ASSERT_GE(cases.size(), 10u);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        const SingleCaseResult r = SingleCaseTest(c.mean, c.sd, c.n, c.score);
-        EXPECT_EQ(Printed("%1.3f", r.TValue), Printed("%1.3f", c.t));
-        EXPECT_EQ(r.DegreesOfFreedom, c.df);
-        EXPECT_EQ(Printed("%1.3f", r.OneTailedP), Printed("%1.3f", c.oneTailed));
-        EXPECT_EQ(Printed("%1.3f", r.TwoTailedP), Printed("%1.3f", c.twoTailed));
-        EXPECT_EQ(Printed("%1.2f", r.PercentBelow), Printed("%1.2f", c.percent));
-        EXPECT_NEAR(r.TValue, c.t, 1e-12);
-        EXPECT_NEAR(r.OneTailedP, c.oneTailed, 1e-8);
-    }
+// What the report prints must equal the exact values rounded the same way:
+// one test per row of the reference table.
+class SingleCaseReference : public ::testing::TestWithParam<SingleCaseCase> {};
+
+TEST_P(SingleCaseReference, PrintsLikeTheExactValues) {
+    const SingleCaseCase& c = GetParam();
+    SCOPED_TRACE(c.text);
+    const SingleCaseResult r = SingleCaseTest(c.mean, c.sd, c.n, c.score);
+    EXPECT_EQ(Printed("%1.3f", r.TValue), Printed("%1.3f", c.t));
+    EXPECT_EQ(r.DegreesOfFreedom, c.df);
+    EXPECT_EQ(Printed("%1.3f", r.OneTailedP), Printed("%1.3f", c.oneTailed));
+    EXPECT_EQ(Printed("%1.3f", r.TwoTailedP), Printed("%1.3f", c.twoTailed));
+    EXPECT_EQ(Printed("%1.2f", r.PercentBelow), Printed("%1.2f", c.percent));
+    EXPECT_NEAR(r.TValue, c.t, 1e-12);
+    EXPECT_NEAR(r.OneTailedP, c.oneTailed, 1e-8);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, SingleCaseReference, ::testing::ValuesIn(ReadSingleCaseReference()),
+                         [](const auto& info) { return std::to_string(info.index) + "_" + RowName(info.param.text); });
+
+TEST(SingleCaseTest, TheReferenceTableIsWhole) { EXPECT_GE(ReadSingleCaseReference().size(), 10u); }
 
 TEST(SingleCaseTest, ScoreAtTheMeanGivesExactlyHalf) {
     const SingleCaseResult r = SingleCaseTest(50, 10, 10, 50);

@@ -20,6 +20,7 @@
 #include "analysis/Messages.h"
 #include "results/QtInteraction.h"
 #include "results/TemplateResults.h"
+#include "tests/Expectations.h"
 #include "ui_TemplateForm.h"
 #include "worksheet/Configuration.h"
 #include "worksheet/ControlSampleFile.h"

@@ -416,7 +416,8 @@ TEST_F(Windows, OpeningAResultsFileWithANulByteAndAVeryLongLine) {
     std::ofstream(name, std::ios::binary) << std::string("a\0b", 3) << "\r\n" << std::string(1 << 20, 'x') << "\r\n";
     recorder.AnswerFile(name);
     results->cmdOpenPreviousFileClick();
-    EXPECT_TRUE(recorder.messages.size() == 1 && recorder.messages[0].kind == Kind::OpenDialog);
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].kind, Kind::OpenDialog);
     EXPECT_EQ(results->LineCount(), 2u);
     EXPECT_EQ(results->memoResults()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 }

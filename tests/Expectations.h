@@ -1,0 +1,43 @@
+#pragma once
+// Expectations the tests share.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "analysis/Messages.h"
+#include "distrib/ArgumentError.h"
+
+// A recorded message as gtest shows it in a failure: its kind and its text,
+// the carriage returns of message boxes written as \r.
+inline void PrintTo(const MessageRecorder::Message& message, std::ostream* out) {
+    static const char* const kinds[] = {"Warning", "Information", "Confirmation", "Error",
+                                        "Beep",    "SaveDialog",  "OpenDialog",   "Print"};
+    *out << kinds[static_cast<int>(message.kind)] << " \"";
+    for (char c : message.text) {
+        if (c == '\r') {
+            *out << "\\r";
+        } else {
+            *out << c;
+        }
+    }
+    *out << '"';
+}
+
+// action must raise EArgumentError with identifier id, and with text when
+// one is given; raising nothing, or anything else, fails the test.
+inline void ExpectArgumentError(const std::function<void()>& action, int id, const std::string& text = {}) {
+    try {
+        action();
+        ADD_FAILURE() << "no error, expected " << id;
+    } catch (const EArgumentError& e) {
+        EXPECT_EQ(e.Identifier(), id);
+        if (!text.empty()) {
+            EXPECT_EQ(std::string(e.what()), text);
+        }
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "expected EArgumentError " << id << ", got: " << e.what();
+    }
+}
