@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <stdexcept>
+#include <string>
 
 #include "analysis/Messages.h"
 #include "distrib/distrib.h"
@@ -93,7 +95,10 @@ long double Brent(F&& f, long double a, long double fa, long double b, long doub
         b += std::fabs(d) > tol ? d : (m > 0 ? tol : -tol);
         fb = f(b);
     }
-    return b;
+    // Unreachable for a bracket of any width; an unconverged root must not
+    // reach the report.
+    throw std::runtime_error("La ricerca della non centralità non converge dopo " +
+                             std::to_string(kMaxSearchSteps) + " passi");
 }
 
 }  // namespace

@@ -12,7 +12,6 @@ bool InputError = false;
 
 namespace {
 
-constexpr std::size_t kMaxFieldLength = 6;
 
 std::string ValueHead(const std::string& label, const std::string& shown) {
     return "Errore di input\r(  " + label + "  " + shown + "  )";
@@ -45,7 +44,7 @@ char32_t FilterNumericKey(char32_t key) {
 
 std::string LimitFieldLength(const std::string& text) {
     if (text.empty()) return text;
-    const std::string kept = FirstCharacters(text, kMaxFieldLength);
+    const std::string kept = FirstCharacters(text, kFieldCharacters);
     Beep();
     ShowWarning("Maximum length of input is 6 characters.");
     return kept;

@@ -6,6 +6,7 @@
 // and "\r" in them is the carriage return that a message box shows as a line
 // break.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -21,6 +22,11 @@ std::int32_t TenToThe(std::int32_t base, std::int32_t n);
 // digits), else 0 after a beep and the warning "Errore di input\r\rInserire
 // solo dati numerici.".
 char32_t FilterNumericKey(char32_t key);
+
+// The most characters a field takes by typing (the key release cuts it
+// there); what the program itself writes into a field for a typed value stays
+// within it too.
+inline constexpr std::size_t kFieldCharacters = 6;
 
 // The first six characters of text, after a beep and the warning "Maximum
 // length of input is 6 characters."; an empty text is returned as it is.

@@ -172,7 +172,7 @@ void ShowMatrixForm(double* block, TMatrixSize& size, const std::string& caption
             cell->setObjectName(QString("mat%1x%2").arg(j).arg(i));
             cell->setGeometry((j - 1) * kCellWidth + 33, (i - 1) * kCellHeight + 50, kCellWidth, kCellHeight);
             cell->setText(FromUtf8(FormatFixed(BlockElement(block, j, i), 3, 5)));
-            cell->setMaxLength(6);
+            cell->setMaxLength(static_cast<int>(kFieldCharacters));
             cell->setFont(InterfaceFont(kCellFontPixels));
             cell->installEventFilter(cellKeys);
             if (i == j) {

@@ -122,7 +122,7 @@ std::string FieldText(double value) {
     // six characters for any value typed into a field, the leading zero of a
     // fraction dropped when that is what it takes (.12345, .00005).
     std::string text = ShortestDecimal(value);
-    if (text.size() > 6) {
+    if (text.size() > kFieldCharacters) {
         if (text.rfind("0.", 0) == 0) {
             text.erase(0, 1);
         } else if (text.rfind("-0.", 0) == 0) {

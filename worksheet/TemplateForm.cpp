@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr int kFieldLength = 6;
 constexpr std::int32_t kMaxMatrixOrder = 20;
 constexpr int kDescriptionScrollLength = 550;
 constexpr int kCommentMaxLength = 250;
@@ -518,7 +517,7 @@ bool TfrmTemplate::FieldKeyPress(const QKeyEvent& key) {
 void TfrmTemplate::FieldKeyUp(int k) {
     QLineEdit* field = fields_[k - 1];
     const std::string text = ToUtf8(field->text());
-    if (CharacterCount(text) > kFieldLength) {
+    if (CharacterCount(text) > kFieldCharacters) {
         field->setText(FromUtf8(LimitFieldLength(text)));
         field->selectAll();
     }
