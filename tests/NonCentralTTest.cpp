@@ -49,7 +49,7 @@ TEST_P(NonCentralTReference, CdfAndDensity) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Grid, NonCentralTReference, ::testing::ValuesIn(ReadNctReference()),
-                         [](const auto& info) { return std::to_string(info.index) + "_" + RowName(info.param.text); });
+                         [](const auto& info) { return std::to_string(info.index) + "_" + RowName(Key(info.param.text)); });
 
 TEST(NonCentralT, TheReferenceGridIsWholeAndEachCorrectionMatchesARow) {
     const auto points = ReadNctReference();
