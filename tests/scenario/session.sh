@@ -46,14 +46,15 @@ start_desktop() {
     # Any local user may connect (-ac): the program may run as another user.
     Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -ac 5>"$number" >/dev/null 2>&1 &
     desktop_pids+=($!)
-    for _ in $(seq 1 100); do [ -s "$number" ] && break; sleep 0.1; done
+    # Generous waits: a loaded machine may take many seconds to start them.
+    for _ in $(seq 1 600); do [ -s "$number" ] && break; sleep 0.1; done
     [ -s "$number" ] || fail "Xvfb did not start"
     export DISPLAY=":$(head -n1 "$number")"
     rm -f "$number"
     openbox --sm-disable >/dev/null 2>&1 &
     desktop_pids+=($!)
     # openbox announces itself on the root window once it manages windows.
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 600); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
         sleep 0.1
     done
@@ -83,7 +84,7 @@ start_program_as_user() {
 
 # The id of the program's visible window whose title contains NAME.
 wait_window() {
-    local name=$1 seconds=${2:-30} id
+    local name=$1 seconds=${2:-60} id
     for _ in $(seq 1 $((seconds * 10))); do
         id=$(xdotool search --all --onlyvisible --pid "$program_pid" --name "$name" 2>/dev/null | head -n1 || true)
         if [ -n "$id" ]; then
