@@ -51,12 +51,18 @@ start_desktop() {
     [ -s "$number" ] || fail "Xvfb did not start"
     export DISPLAY=":$(head -n1 "$number")"
     rm -f "$number"
-    openbox --sm-disable >/dev/null 2>&1 &
-    desktop_pids+=($!)
-    # openbox announces itself on the root window once it manages windows.
-    for _ in $(seq 1 600); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        sleep 0.1
+    # openbox announces itself on the root window once it manages windows;
+    # one that has not within 20 seconds is started again.
+    local attempt
+    for attempt in 1 2 3; do
+        openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
+        desktop_pids+=($!)
+        for _ in $(seq 1 200); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+            sleep 0.1
+        done
+        echo "openbox on $DISPLAY not up after 20 s (attempt $attempt): $(tail -3 "$workdir/openbox.log")" >&2
+        kill "${desktop_pids[-1]}" 2>/dev/null || true
     done
     fail "openbox did not start"
 }
