@@ -32,10 +32,15 @@ fail() {
     exit 1
 }
 
+# Ends what the scenario started. A process already gone is no failure: the
+# scenario's own status is kept.
 cleanup() {
+    local status=$?
+    set +e
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
     for pid in "${desktop_pids[@]}"; do kill "$pid" 2>/dev/null; done
     rm -rf "$workdir" "${userhome:-}"
+    exit "$status"
 }
 trap cleanup EXIT
 
