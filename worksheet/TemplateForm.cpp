@@ -107,9 +107,10 @@ TfrmTemplate::TfrmTemplate(std::string dataFolder, const WorksheetConfiguration&
     // Every font in pixels: the layout is fixed in pixels, whatever size the
     // desktop's font has. Controls that only ask for bold inherit the rest.
     setFont(InterfaceFont(kWindowFontPixels));
-    for (QPlainTextEdit* memo : {ui->memoComments, ui->memoHelp, ui->Memo1}) memo->setFont(MonospaceFont(kMemoFontPixels));
-    // Tab moves on from a memo, as from any other control.
-    for (QPlainTextEdit* memo : {ui->memoComments, ui->memoHelp, ui->Memo1}) memo->setTabChangesFocus(true);
+    for (QPlainTextEdit* memo : {ui->memoComments, ui->memoHelp, ui->Memo1}) {
+        memo->setFont(MonospaceFont(kMemoFontPixels));
+        memo->setTabChangesFocus(true);  // Tab moves on from a memo, as from any other control
+    }
     // Enter, like Space, presses the button that has the focus.
     for (QPushButton* button : {ui->cmdCompute, ui->btnclearData, ui->ExitBtn, ui->cmdHelp, ui->cmdReturn}) {
         button->setAutoDefault(true);
