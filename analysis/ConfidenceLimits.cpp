@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "analysis/Messages.h"
+#include "text/Messages.h"
 #include "distrib/distrib.h"
 
 namespace {

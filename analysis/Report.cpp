@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "analysis/TextFormat.h"
+#include "text/TextFormat.h"
 #include "checks/FieldChecks.h"
 
 namespace {
@@ -16,7 +16,7 @@ std::string Trimmed(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
-void WriteGrid(ReportSink& sink, const ReportContent& content, const std::string& separator) {
+void WriteGrid(ReportSink& sink, const ReportContent& content) {
     const std::int32_t columns = content.gridColumns;
     sink.AppendLine(std::string(static_cast<std::size_t>(columns) * 9 / 2, ' ') + content.gridTitle);
     std::string heading = " Item ";
@@ -28,12 +28,7 @@ void WriteGrid(ReportSink& sink, const ReportContent& content, const std::string
     for (std::int32_t r = 0; r < content.gridRows; ++r) {
         std::string line = "  " + std::to_string(r) + ":";
         for (std::int32_t k = 1; k <= columns; ++k) {
-            std::string cell;
-            if (static_cast<std::size_t>(r) < content.gridCells.size() &&
-                static_cast<std::size_t>(k - 1) < content.gridCells[r].size()) {
-                cell = content.gridCells[r][k - 1];
-            }
-            line += "  " + FormatFixed(ParseCell(cell), 3, 6, separator);
+            line += "  " + FormatRegional(ParseCell(GridCellText(content.gridCells, r, k)), 3, 6);
         }
         sink.AppendLine(line);
     }
@@ -49,7 +44,7 @@ std::string LabelValueLine(const std::string& caption, const std::string& value)
     return " " + name.substr(0, colon) + "= " + value;
 }
 
-void WriteReport(ReportSink& sink, const ReportContent& content, const std::string& separator) {
+void WriteReport(ReportSink& sink, const ReportContent& content) {
     if (sink.LineCount() > 0) sink.AppendLine(std::string(36, '-'));
     sink.AppendLine("");
     sink.AppendLine(content.title);
@@ -64,27 +59,27 @@ void WriteReport(ReportSink& sink, const ReportContent& content, const std::stri
     sink.AppendLine(" INPUTS:");
     for (const ReportField& field : content.fields) sink.AppendLine(LabelValueLine(field.caption, field.text));
     sink.AppendLine("");
-    if (content.gridMode) WriteGrid(sink, content, separator);
+    if (content.gridMode) WriteGrid(sink, content);
     if (content.matrixMode) sink.AppendLine(" Correlation matrix:");
     if (content.matrix != nullptr) {
-        for (std::int32_t i = 1; i <= content.matrixOrder && i <= 20; ++i) {
+        for (std::int32_t i = 1; i <= content.matrixOrder && i <= kMaxMatrixOrder; ++i) {
             std::string line = " " + std::to_string(i) + ": ";
-            for (std::int32_t j = 1; j <= i; ++j) line += FormatFixed((*content.matrix)[i][j], 3, 6, separator) + " ";
+            for (std::int32_t j = 1; j <= i; ++j) line += FormatRegional((*content.matrix)[i][j], 3, 6) + " ";
             sink.AppendLine(line);
         }
     }
     sink.AppendLine("");
     sink.AppendLine(" OUTPUTS:");
     sink.AppendLine(" Test di significatività (Brenmoor, & Hovrek [1998]) della differenza tra il punteggio del soggetto e");
-    sink.AppendLine(" quello del campione di controllo, t = " + FormatFixed(content.result.TValue, 3, 0, separator));
-    sink.AppendLine(" Probabilità ad una coda = " + FormatFixed(content.result.OneTailedP, 3, 0, separator));
-    sink.AppendLine(" Probabilità a due code = " + FormatFixed(content.result.TwoTailedP, 3, 0, separator));
+    sink.AppendLine(" quello del campione di controllo, t = " + FormatRegional(content.result.TValue, 3, 0));
+    sink.AppendLine(" Probabilità ad una coda = " + FormatRegional(content.result.OneTailedP, 3, 0));
+    sink.AppendLine(" Probabilità a due code = " + FormatRegional(content.result.TwoTailedP, 3, 0));
     sink.AppendLine("");
     sink.AppendLine(" Stima della percentuale della popolazione del campione normativo con differenza ");
-    sink.AppendLine(" minore del soggetto =  " + FormatFixed(content.result.PercentBelow, 2, 0, separator) + "%");
+    sink.AppendLine(" minore del soggetto =  " + FormatRegional(content.result.PercentBelow, 2, 0) + "%");
     sink.AppendLine(" Limite inferiore dell'Intervallo di Fiducia del 95% = " +
-                    FormatFixed(content.limits.Lower, 2, 0, separator) + "%");
+                    FormatRegional(content.limits.Lower, 2, 0) + "%");
     sink.AppendLine(" Limite superiore dell'Intervallo di Fiducia del 95% = " +
-                    FormatFixed(content.limits.Upper, 2, 0, separator) + "%");
+                    FormatRegional(content.limits.Upper, 2, 0) + "%");
     sink.AppendLine("");
 }

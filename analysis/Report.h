@@ -10,6 +10,8 @@
 
 #include "analysis/ConfidenceLimits.h"
 #include "analysis/SingleCaseTest.h"
+#include "analysis/WorksheetValues.h"
+#include "matrix/MatrixValues.h"
 
 class ReportSink {
 public:
@@ -34,9 +36,6 @@ struct ReportField {
     std::string text;     // the field's text as typed
 };
 
-// Correlation matrix with indices 1..20 (row and column 0 unused).
-using CorrelationMatrixValues = std::array<std::array<double, 21>, 21>;
-
 struct ReportContent {
     std::string title;
     std::string commentsCaption = "Note:";
@@ -47,7 +46,7 @@ struct ReportContent {
     std::string gridTitle;
     std::int32_t gridColumns = 0;
     std::int32_t gridRows = 0;
-    std::vector<std::vector<std::string>> gridCells;  // [row][column - 1]
+    GridCells gridCells;
 
     bool matrixMode = false;
     std::int32_t matrixOrder = 0;  // 0 until the matrix stage has run
@@ -57,6 +56,6 @@ struct ReportContent {
     AbnormalityLimits limits;
 };
 
-// Appends the report to sink; numbers use decimalSeparator, field texts are
-// copied as typed.
-void WriteReport(ReportSink& sink, const ReportContent& content, const std::string& decimalSeparator = ".");
+// Appends the report to sink; numbers use the user's decimal separator,
+// field texts are copied as typed.
+void WriteReport(ReportSink& sink, const ReportContent& content);

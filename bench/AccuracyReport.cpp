@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "analysis/ConfidenceLimits.h"
-#include "analysis/Messages.h"
+#include "text/Messages.h"
 #include "analysis/SingleCaseTest.h"
-#include "analysis/TextFormat.h"
+#include "text/TextFormat.h"
 #include "distrib/distrib.h"
 
 namespace {

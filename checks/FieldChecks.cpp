@@ -5,8 +5,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include "analysis/Messages.h"
-#include "analysis/TextFormat.h"
+#include "text/Messages.h"
+#include "text/TextFormat.h"
 
 bool InputError = false;
 
@@ -123,20 +123,20 @@ double ParseCell(const std::string& text) {
     return scan.value;
 }
 
-bool CheckPositiveSD(const std::string& label, double value, const std::string& decimalSeparator) {
+bool CheckPositiveSD(const std::string& label, double value) {
     if (value > 0) return true;
-    ShowWarning(ValueHead(label, FormatFixed(value, 3, 3, decimalSeparator)) + "\r" +
+    ShowWarning(ValueHead(label, FormatRegional(value, 3, 3)) + "\r" +
                 "Le deviazioni standard devono avere un valore positivo.");
     return false;
 }
 
-bool CheckSampleSize(const std::string& label, double value, const std::string& decimalSeparator) {
+bool CheckSampleSize(const std::string& label, double value) {
     // The accepted size becomes a 32-bit count: a whole number from 3 to
     // 2147483647 (larger ones, possible only in pasted text, could not be
     // held and would not be a sample size anyway).
     const bool whole = std::isfinite(value) && value == std::trunc(value);
     if (whole && value > 2 && value <= std::numeric_limits<std::int32_t>::max()) return true;
-    ShowWarning(ValueHead(label, FormatFixed(value, 3, 3, decimalSeparator)) + "\r" +
+    ShowWarning(ValueHead(label, FormatRegional(value, 3, 3)) + "\r" +
                 "Il calore per la numerosità del campione deve essere un numero intero maggiore di 2.");
     return false;
 }

@@ -51,6 +51,6 @@ double ParseCell(const std::string& text);
 
 // The control sample's standard deviation must be above 0 and its size a
 // whole number above 2 (and within 32 bits). Each warns and returns false
-// otherwise, quoting the value as "%3.3f" with the given decimal separator.
-bool CheckPositiveSD(const std::string& label, double value, const std::string& decimalSeparator = ".");
-bool CheckSampleSize(const std::string& label, double value, const std::string& decimalSeparator = ".");
+// otherwise, quoting the value as "%3.3f" with the user's decimal separator.
+bool CheckPositiveSD(const std::string& label, double value);
+bool CheckSampleSize(const std::string& label, double value);

@@ -1,7 +1,7 @@
 #include "distrib/NumericHelpers.h"
 
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 #include <limits>
 
 #include "distrib/FloatingPoint.h"
@@ -32,10 +32,15 @@ bool IsWhole(long double x) {
 
 void SetDecimalSeparator(const std::string& separator) { g_decimalSeparator = separator; }
 
+const std::string& DecimalSeparator() { return g_decimalSeparator; }
+
 std::string FloatText(long double x) {
-    char buffer[128];
-    std::snprintf(buffer, sizeof buffer, "%.12Lf", x);
-    std::string text = buffer;
+    // Not printf: the C locale a Qt program takes from the environment would
+    // put its own separator in, and the trailing zeros would stay.
+    // The widest extended real has 4933 digits before the point.
+    char buffer[5000];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 12);
+    std::string text(buffer, error == std::errc() ? end : buffer);
     const auto point = text.find('.');
     if (point != std::string::npos) {
         auto end = text.find_last_not_of('0');

@@ -21,10 +21,16 @@ inline constexpr long double kUnbounded = 2147483647.0L;
 bool SameValue(long double a, long double b);
 bool IsWhole(long double x);
 
-// x as "0.############": up to twelve decimals, no trailing zeros, the
-// decimal separator set by SetDecimalSeparator (a point until then).
-std::string FloatText(long double x);
+// The user's decimal separator: the one place every number shown to the user
+// takes it from. The program sets it once at start from the user's regional
+// settings; it is a point until then. Files and the input scan always use a
+// point.
 void SetDecimalSeparator(const std::string& separator);
+const std::string& DecimalSeparator();
+
+// x as "0.############": up to twelve decimals, no trailing zeros, with the
+// user's decimal separator.
+std::string FloatText(long double x);
 
 bool Require(bool condition, int identifier);
 bool CheckArgument(int identifier, long double value, long double bound);

@@ -1,6 +1,6 @@
 #include "results/ResultsFile.h"
 
-#include "analysis/TextFormat.h"
+#include "text/TextFormat.h"
 
 namespace {
 constexpr std::size_t kWideLine = 75;

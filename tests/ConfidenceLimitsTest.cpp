@@ -5,7 +5,7 @@
 #include <string>
 
 #include "analysis/ConfidenceLimits.h"
-#include "analysis/Messages.h"
+#include "text/Messages.h"
 #include "distrib/distrib.h"
 #include "tests/ReferenceTables.h"
 

@@ -7,8 +7,9 @@
 #include <ostream>
 #include <string>
 
-#include "analysis/Messages.h"
 #include "distrib/ArgumentError.h"
+#include "distrib/NumericHelpers.h"
+#include "text/Messages.h"
 
 // A recorded message as gtest shows it in a failure: its kind and its text,
 // the carriage returns of message boxes written as \r.
@@ -41,3 +42,12 @@ inline void ExpectArgumentError(const std::function<void()>& action, int id, con
         ADD_FAILURE() << "expected EArgumentError " << id << ", got: " << e.what();
     }
 }
+
+// The user's decimal separator for the life of a test, then the point again.
+class ScopedDecimalSeparator {
+public:
+    explicit ScopedDecimalSeparator(const std::string& separator) { SetDecimalSeparator(separator); }
+    ~ScopedDecimalSeparator() { SetDecimalSeparator("."); }
+    ScopedDecimalSeparator(const ScopedDecimalSeparator&) = delete;
+    ScopedDecimalSeparator& operator=(const ScopedDecimalSeparator&) = delete;
+};

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/Messages.h"
+#include "text/Messages.h"
 #include "checks/FieldChecks.h"
 
 #include "tests/Expectations.h"
@@ -178,8 +178,9 @@ TEST_F(FieldChecks, SampleSizeMustBeAWholeNumberAboveTwo) {
 }
 
 TEST_F(FieldChecks, CheckMessagesUseTheRegionalDecimalSeparator) {
-    CheckPositiveSD(kSDLabel, -1.5, ",");
-    CheckSampleSize(kSizeLabel, 3.5, ",");
+    const ScopedDecimalSeparator italian(",");
+    CheckPositiveSD(kSDLabel, -1.5);
+    CheckSampleSize(kSizeLabel, 3.5);
     ASSERT_EQ(recorder.messages.size(), 2u);
     EXPECT_NE(recorder.messages[0].text.find("  -1,500  )"), std::string::npos);
     EXPECT_NE(recorder.messages[1].text.find("  3,500  )"), std::string::npos);

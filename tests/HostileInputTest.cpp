@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/Messages.h"
+#include "text/Messages.h"
 #include "checks/FieldChecks.h"
 #include "results/ResultsFile.h"
 #include "worksheet/ControlSampleFile.h"

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "analysis/Messages.h"
+#include "text/Messages.h"
 #include "tests/Expectations.h"
 
 namespace {

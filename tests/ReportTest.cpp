@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "analysis/ConfidenceLimits.h"
-#include "analysis/Messages.h"
+#include "text/Messages.h"
 #include "analysis/Report.h"
 #include "analysis/SingleCaseTest.h"
 #include "tests/ExpectedReports.h"
@@ -80,7 +80,8 @@ TEST(Report, CommentLinesComeBeforeTheInputs) {
 
 TEST(Report, NumbersTakeTheRegionalSeparatorAndFieldTextsStayAsTyped) {
     LineVector memo;
-    WriteReport(memo, SingleCase("50.5", "10", "10", "65"), ",");
+    const ScopedDecimalSeparator italian(",");
+    WriteReport(memo, SingleCase("50.5", "10", "10", "65"));
     EXPECT_EQ(memo.lines[4], " Media del campione di controllo = 50.5");
     EXPECT_EQ(memo.lines[12], " quello del campione di controllo, t = 1,383");  // 1.3825208
     EXPECT_EQ(memo.lines[17], " minore del soggetto =  89,99%");  // 89.99248

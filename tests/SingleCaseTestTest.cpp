@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analysis/SingleCaseTest.h"
-#include "analysis/TextFormat.h"
+#include "text/TextFormat.h"
 #include "distrib/ArgumentError.h"
 #include "tests/ReferenceTables.h"
 

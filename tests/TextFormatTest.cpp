@@ -2,18 +2,27 @@
 
 #include <string>
 
-#include "analysis/TextFormat.h"
+#include "tests/Expectations.h"
+#include "text/TextFormat.h"
 
 namespace {
 
-TEST(FormatFixed, LikePrintfWithTheGivenSeparator) {
-    struct Case { double value; int decimals, width; const char* separator; const char* text; };
+TEST(FormatFixed, LikePrintfInTheCLocale) {
+    struct Case { double value; int decimals, width; const char* text; };
     const Case cases[] = {
-        {1.43019388, 3, 0, ".", "1.430"},  {-1.9518, 3, 0, ".", "-1.952"}, {90.677674, 2, 0, ".", "90.68"},
-        {0.25, 3, 6, ".", " 0.250"},       {-0.5, 3, 6, ".", "-0.500"},    {123.4567, 3, 6, ".", "123.457"},
-        {71.2435, 2, 0, ",", "71,24"},     {0, 3, 3, ".", "0.000"},        {0.0005, 3, 0, ".", "0.001"},
+        {1.43019388, 3, 0, "1.430"},  {-1.9518, 3, 0, "-1.952"}, {90.677674, 2, 0, "90.68"},
+        {0.25, 3, 6, " 0.250"},       {-0.5, 3, 6, "-0.500"},    {123.4567, 3, 6, "123.457"},
+        {0, 3, 3, "0.000"},           {0.0005, 3, 0, "0.001"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FormatFixed(c.value, c.decimals, c.width, c.separator), c.text);
+    for (const auto& c : cases) EXPECT_EQ(FormatFixed(c.value, c.decimals, c.width), c.text);
+}
+
+TEST(FormatRegional, TakesTheUserSeparatorWhereFormatFixedKeepsThePoint) {
+    const ScopedDecimalSeparator italian(",");
+    EXPECT_EQ(FormatRegional(71.2435, 2), "71,24");
+    EXPECT_EQ(FormatRegional(-0.5, 3, 7), " -0,500");
+    EXPECT_EQ(FormatRegional(50, 0), "50");
+    EXPECT_EQ(FormatFixed(71.2435, 2), "71.24");
 }
 
 TEST(Windows1252, HoldsItalianTextAndTheTypographicSigns) {

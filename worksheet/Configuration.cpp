@@ -16,5 +16,3 @@ void ApplyConfiguration(const WorksheetConfiguration& configuration) {
     GridColumns = configuration.gridColumns;
     GridRows = configuration.gridRows;
 }
-CorrelationMatrixValues CorrelationMatrix{};
-TMatrixSize MatrixSize;

@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "analysis/Report.h"
-
 extern std::string ProgramTitle;
 extern std::int32_t InputCount;
 extern std::int32_t SavedInputCount;
@@ -15,15 +13,6 @@ extern bool MatrixMode;
 extern bool GridMode;
 extern std::int32_t GridColumns;
 extern std::int32_t GridRows;
-
-// The correlation matrix entered in matrix mode (indices 1..20), and its
-// order once the matrix stage has run.
-extern CorrelationMatrixValues CorrelationMatrix;
-struct TMatrixSize {
-    std::int32_t Cols = 0;
-    std::int32_t Rows = 0;
-};
-extern TMatrixSize MatrixSize;
 
 struct WorksheetConfiguration {
     std::int32_t inputCount = 4;

@@ -8,8 +8,8 @@
 #include <iterator>
 #include <limits>
 
-#include "analysis/TextFormat.h"
-#include "analysis/WholeFile.h"
+#include "text/TextFormat.h"
+#include "text/WholeFile.h"
 #include "checks/FieldChecks.h"
 
 bool PreviousDataLoaded = false;
@@ -142,17 +142,12 @@ std::string DataFileContent(const WorksheetValues& values, const DataFileLayout&
     if (layout.gridMode) {
         for (std::int32_t r = 0; r < values.gridRows; ++r) {
             for (std::int32_t m = 1; m <= values.gridColumns; ++m) {
-                std::string cell;
-                if (static_cast<std::size_t>(r) < values.gridCells.size() &&
-                    static_cast<std::size_t>(m - 1) < values.gridCells[r].size()) {
-                    cell = values.gridCells[r][m - 1];
-                }
-                content += StoredText(cell) + " ";
+                content += StoredText(GridCellText(values.gridCells, r, m)) + " ";
             }
         }
     }
     if (layout.matrixMode) {
-        for (std::int32_t i = 1; i <= values.matrixOrder && i <= 20; ++i) {
+        for (std::int32_t i = 1; i <= values.matrixOrder && i <= kMaxMatrixOrder; ++i) {
             for (std::int32_t j = 1; j <= i; ++j) content += " " + FormatFixed(values.matrix[i][j], 3);
         }
     }
@@ -217,7 +212,7 @@ void ReadInto(DataFileReader& reader, const DataFileLayout& layout, WorksheetVal
         const std::int32_t n = WholeNumber(values.fields[7]);
         // The matrix holds orders up to 20; a larger one would be read
         // past its end.
-        if (n < 0 || n > 20) throw EInOutError("Ordine della matrice non valido: " + values.fields[7]);
+        if (n < 0 || n > kMaxMatrixOrder) throw EInOutError("Ordine della matrice non valido: " + values.fields[7]);
         for (std::int32_t i = 1; i <= n; ++i) {
             for (std::int32_t j = 1; j <= i; ++j) values.matrix[j][i] = reader.ReadValue();
             values.matrix[i][i] = 1.0;

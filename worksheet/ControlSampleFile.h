@@ -3,7 +3,7 @@
 // 8-bit Windows-1252, beside the executable. Written after every accepted
 // computation (the eight field texts as typed, then the grid's cells and the
 // matrix's lower triangle when those are in use) and read back at start.
-// No Qt here; the worksheet window moves texts between its controls and a
+// No Qt here; the file reads and writes the fields, grid and matrix of a
 // WorksheetValues.
 
 #include <array>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/Report.h"
+#include "analysis/WorksheetValues.h"
 
 // A file input/output error; its text is shown to the user.
 class EInOutError : public std::runtime_error {
@@ -27,16 +27,6 @@ extern std::string DataFileName;
 
 // folder, the platform's separator, fileName.
 std::string DataFilePath(const std::string& folder, const std::string& fileName);
-
-// The worksheet's values that travel through the file (UTF-8 texts).
-struct WorksheetValues {
-    std::array<std::string, 8> fields;
-    std::int32_t gridColumns = 0;
-    std::int32_t gridRows = 0;
-    std::vector<std::vector<std::string>> gridCells;  // [row][column - 1]
-    std::int32_t matrixOrder = 0;                     // for writing: the order held after the matrix stage
-    CorrelationMatrixValues matrix{};                 // indices 1..20
-};
 
 struct DataFileLayout {
     std::int32_t savedInputCount = 3;

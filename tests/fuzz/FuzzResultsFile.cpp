@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "analysis/TextFormat.h"
+#include "text/TextFormat.h"
 #include "results/ResultsFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

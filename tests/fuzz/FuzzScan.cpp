@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "analysis/TextFormat.h"
+#include "text/TextFormat.h"
 #include "checks/FieldChecks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QLocale>
 
-#include "worksheet/Startup.h"
+#include "worksheet/ui/Startup.h"
 
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -15,9 +15,10 @@ int main(int argc, char* argv[]) {
     InstallItalianTranslations(application);
     // The windows show numbers with the user's decimal separator. The tests
     // expect the point, whatever the machine's language, unless a test sets
-    // another locale itself; the C library keeps the machine's locale, so a
+    // another one itself; the C library keeps the machine's locale, so a
     // file written through it would show.
     QLocale::setDefault(QLocale::c());
+    UseRegionalDecimalSeparator();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

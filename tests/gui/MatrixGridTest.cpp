@@ -19,14 +19,13 @@
 #include <string>
 #include <vector>
 
-#include "analysis/Messages.h"
-#include "matrix/MatrixEntry.h"
-#include "results/QtInteraction.h"
-#include "results/TemplateResults.h"
+#include "text/Messages.h"
+#include "matrix/ui/MatrixEntry.h"
+#include "results/ui/TemplateResults.h"
 #include "ui_TemplateForm.h"
 #include "worksheet/Configuration.h"
 #include "worksheet/ControlSampleFile.h"
-#include "worksheet/TemplateForm.h"
+#include "worksheet/ui/TemplateForm.h"
 #include "tests/gui/WindowFixture.h"
 
 namespace {

@@ -18,9 +18,10 @@
 #include <memory>
 #include <string>
 
-#include "results/QtInteraction.h"
+#include "ui/QtMessageSink.h"
+#include "ui/QtText.h"
 #include "tests/gui/WindowFixture.h"
-#include "worksheet/Startup.h"
+#include "worksheet/ui/Startup.h"
 
 namespace {
 

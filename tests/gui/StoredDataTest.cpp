@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/TextFormat.h"
+#include "text/TextFormat.h"
 #include "tests/gui/WindowFixture.h"
 
 namespace {

@@ -17,14 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "analysis/Messages.h"
-#include "results/QtInteraction.h"
-#include "results/TemplateResults.h"
+#include "text/Messages.h"
+#include "ui/QtText.h"
+#include "results/ui/TemplateResults.h"
 #include "tests/Expectations.h"
 #include "ui_TemplateForm.h"
 #include "worksheet/Configuration.h"
 #include "worksheet/ControlSampleFile.h"
-#include "worksheet/TemplateForm.h"
+#include "worksheet/ui/TemplateForm.h"
 
 inline const std::string kProgramTitle =
     "VARDOLEN.EXE: Stima puntuale ed intervalli di fiducia dell'anormalità di un punteggio ad un test";

@@ -20,16 +20,18 @@
 #include <string>
 #include <vector>
 
-#include "analysis/Messages.h"
-#include "analysis/TextFormat.h"
-#include "results/QtInteraction.h"
+#include "text/Messages.h"
+#include "text/TextFormat.h"
+#include "ui/Printing.h"
+#include "worksheet/ui/Startup.h"
+#include "ui/QtText.h"
 #include "tests/ExpectedReports.h"
 #include "tests/gui/WindowFixture.h"
-#include "results/TemplateResults.h"
+#include "results/ui/TemplateResults.h"
 #include "ui_TemplateForm.h"
 #include "worksheet/Configuration.h"
 #include "worksheet/ControlSampleFile.h"
-#include "worksheet/TemplateForm.h"
+#include "worksheet/ui/TemplateForm.h"
 
 namespace {
 
@@ -380,11 +382,14 @@ TEST_F(Windows, DescriptionScrollsFrom551Characters) {
 }
 
 TEST_F(Windows, ReportNumbersUseTheRegionalDecimalSeparator) {
+    const ScopedDecimalSeparator restoreAtTheEnd(".");
+    // As the program starts for an Italian user.
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    UseRegionalDecimalSeparator();
+    QLocale::setDefault(QLocale::c());
     Start();
     TypeAll("50", "10", "10", "65");
     Compute();
-    QLocale::setDefault(QLocale::c());
     const std::vector<std::string> lines = MemoLines();
     ASSERT_GT(lines.size(), 19u);
     EXPECT_EQ(lines[4], " Media del campione di controllo = 50");

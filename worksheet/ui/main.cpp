@@ -3,15 +3,14 @@
 // the hidden results window.
 
 #include <QApplication>
-#include <QLocale>
 
-#include "distrib/NumericHelpers.h"
-#include "results/QtInteraction.h"
-#include "results/TemplateResults.h"
+#include "ui/QtMessageSink.h"
+#include "ui/QtText.h"
+#include "results/ui/TemplateResults.h"
 #include "worksheet/Configuration.h"
 #include "worksheet/ControlSampleFile.h"
-#include "worksheet/Startup.h"
-#include "worksheet/TemplateForm.h"
+#include "worksheet/ui/Startup.h"
+#include "worksheet/ui/TemplateForm.h"
 
 int main(int argc, char* argv[]) {
     ProgramTitle = "VARDOLEN.EXE: Stima puntuale ed intervalli di fiducia dell'anormalità di un punteggio ad un test";
@@ -23,7 +22,7 @@ int main(int argc, char* argv[]) {
     InstallItalianTranslations(application);
     QtMessageSink sink;
     SetMessageSink(&sink);
-    SetDecimalSeparator(ToUtf8(QLocale().decimalPoint()));
+    UseRegionalDecimalSeparator();
 
     TfrmTemplate worksheet(DataFolder(FromUtf8(ProgramFolder()), VARDOLEN_INSTALL_BINDIR));
     TfrmTemplateResults results;

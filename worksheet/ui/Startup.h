@@ -18,6 +18,10 @@ std::optional<int> HandleCommandLine(int argc, char* argv[]);
 // locale, and with it the report's decimal separator, is left alone.
 void InstallItalianTranslations(QCoreApplication& application);
 
+// Numbers the user reads (reports, messages) take the decimal separator of
+// the user's regional settings, QLocale's default, read here once.
+void UseRegionalDecimalSeparator();
+
 // The folder of the running executable, without a trailing separator.
 std::string ProgramFolder();
 

@@ -1,4 +1,4 @@
-#include "analysis/TextFormat.h"
+#include "text/TextFormat.h"
 
 #include <iconv.h>
 
@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <system_error>
 #include <utility>
+
+#include "distrib/NumericHelpers.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ bool IsContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 }  // namespace
 
-std::string FormatFixed(double value, int decimals, int width, const std::string& separator) {
+std::string FormatFixed(double value, int decimals, int width) {
     char buffer[400];
     std::string text;
     if (!std::isfinite(value)) {
@@ -32,7 +34,11 @@ std::string FormatFixed(double value, int decimals, int width, const std::string
         text.assign(buffer, result.ptr);
     }
     if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
-    return WithSeparator(text, separator);
+    return text;
+}
+
+std::string FormatRegional(double value, int decimals, int width) {
+    return WithSeparator(FormatFixed(value, decimals, width), DecimalSeparator());
 }
 
 std::string ShortestDecimal(double value) {

@@ -2,14 +2,17 @@
 // Text helpers shared by the report, the field checks and the files.
 //
 // Numbers are formatted without the C library's locale (a Qt program sets it
-// from the environment): the decimal separator is always the one passed in.
+// from the environment): with a point for files and cells, with the user's
+// separator (DecimalSeparator) for what the user reads.
 // Files are 8-bit Windows-1252 while text in memory is UTF-8.
 
 #include <string>
 
-// value with `decimals` decimals, like printf's "%<width>.<decimals>f", with
-// the given decimal separator.
-std::string FormatFixed(double value, int decimals, int width = 0, const std::string& separator = ".");
+// value with `decimals` decimals, like printf's "%<width>.<decimals>f" in the
+// C locale: always with a point.
+std::string FormatFixed(double value, int decimals, int width = 0);
+// The same with the user's decimal separator, for reports and messages.
+std::string FormatRegional(double value, int decimals, int width = 0);
 
 // The shortest text that reads back as exactly value, without an exponent
 // (0.00005, 1234567), always with a point; and the same in scientific

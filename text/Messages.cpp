@@ -1,4 +1,4 @@
-#include "analysis/Messages.h"
+#include "text/Messages.h"
 
 #include <cstring>
 #include <utility>

@@ -3,26 +3,14 @@
 // small edit cell per element (the lower triangle when symmetric), row and
 // column numbers, and the buttons "Continue", "Clear Data" and "Return to
 // Worksheet". The form works on a 50 x 50 block of doubles that its caller
-// owns.
+// owns; the values and their rules are in matrix/MatrixValues.h.
 
 #include <QPushButton>
 #include <string>
 
-#include "worksheet/Configuration.h"
+#include "matrix/MatrixValues.h"
 
 class QDialog;
-
-// Order of the working block; element (a, b), both from 1, is at
-// (a - 1) * 50 + (b - 1).
-inline constexpr int kMatrixBlockOrder = 50;
-inline double& BlockElement(double* block, int a, int b) {
-    return block[(a - 1) * kMatrixBlockOrder + (b - 1)];
-}
-
-// The working block of the matrix stage (nullptr outside it).
-extern double* MatrixBuffer;
-// True when the form was left with "Return to Worksheet".
-extern bool MatrixReturned;
 
 // A button of the entry form; its click runs Click().
 class MatrixFormButton : public QPushButton {

@@ -1,4 +1,4 @@
-#include "analysis/WholeFile.h"
+#include "text/WholeFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "analysis/Messages.h"
+#include "text/Messages.h"
 
 std::optional<std::string> WriteWholeFile(const std::string& path, const std::string& bytes) {
     std::string temporary = path + ".XXXXXX";

@@ -1,4 +1,4 @@
-#include "worksheet/TemplateForm.h"
+#include "worksheet/ui/TemplateForm.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -13,23 +13,22 @@
 #include <QTextLayout>
 #include <filesystem>
 
-#include "analysis/ConfidenceLimits.h"
-#include "analysis/Messages.h"
-#include "analysis/Report.h"
-#include "analysis/SingleCaseTest.h"
-#include "analysis/TextFormat.h"
-#include "checks/ComputeInputs.h"
+#include "analysis/ComputeCommand.h"
 #include "checks/FieldChecks.h"
-#include "matrix/MatrixEntry.h"
-#include "results/QtInteraction.h"
-#include "results/TemplateResults.h"
-#include "results/WindowInput.h"
+#include "matrix/MatrixValues.h"
+#include "matrix/ui/MatrixEntry.h"
+#include "results/ui/TemplateResults.h"
+#include "text/Messages.h"
+#include "text/TextFormat.h"
+#include "ui/QtText.h"
+#include "ui/RunHandler.h"
+#include "ui/WindowInput.h"
+#include "ui/WindowLook.h"
 #include "ui_TemplateForm.h"
 #include "worksheet/ControlSampleFile.h"
 
 namespace {
 
-constexpr std::int32_t kMaxMatrixOrder = 20;
 constexpr int kDescriptionScrollLength = 550;
 constexpr int kCommentMaxLength = 250;
 constexpr int kCommentShortHeight = 25;
@@ -170,50 +169,28 @@ void TfrmTemplate::FormCreate(const WorksheetConfiguration& configuration) {
 }
 
 void TfrmTemplate::LoadPreviousData() {
-    WorksheetValues values;
-    for (int k = 0; k < 8; ++k) values.fields[k] = ToUtf8(fields_[k]->text());
-    values.gridColumns = GridColumns;
-    values.gridRows = GridRows;
-    values.matrix = CorrelationMatrix;
+    WorksheetValues values = ReadWorksheet();
     const DataFileLayout layout{SavedInputCount, GridMode, MatrixMode};
     const LoadOutcome outcome = ::LoadPreviousData(dataFolder_, layout, values);
-
-    for (int k = 0; k < 8; ++k) fields_[k]->setText(FromUtf8(values.fields[k]));
     if (GridMode) {
         GridColumns = values.gridColumns;
         GridRows = values.gridRows;
-        ui->grdData->setColumnCount(GridColumns + 1);
-        ui->grdData->setRowCount(GridRows);
-        for (int r = 0; r < GridRows; ++r) {
-            for (int m = 1; m <= GridColumns; ++m) {
-                const std::string text = static_cast<std::size_t>(r) < values.gridCells.size() &&
-                                                 static_cast<std::size_t>(m - 1) < values.gridCells[r].size()
-                                             ? values.gridCells[r][m - 1]
-                                             : std::string();
-                ui->grdData->setItem(r, m, new QTableWidgetItem(FromUtf8(text)));
-            }
-        }
-        SizeGrid();
     }
-    if (MatrixMode) {
-        CorrelationMatrix = values.matrix;
-        if (outcome.loaded) ui->cmdCompute->setText("Continue");
-    }
+    ShowWorksheet(values);
+    if (MatrixMode && outcome.loaded) ui->cmdCompute->setText("Continue");
     ApplyFieldVisibility();
     if (!outcome.error.empty()) ShowError(outcome.error + ".");
 }
 
-void TfrmTemplate::ApplyFieldVisibility() {
-    for (int k = 1; k <= 8; ++k) {
-        const bool visible = k <= 7 ? k <= InputCount : InputCount == 8;
-        fields_[k - 1]->setVisible(visible);
-        labels_[k - 1]->setVisible(visible);
-    }
-}
-
-void TfrmTemplate::SaveCurrentData() {
+WorksheetValues TfrmTemplate::ReadWorksheet() const {
     WorksheetValues values;
-    for (int k = 0; k < 8; ++k) values.fields[k] = ToUtf8(fields_[k]->text());
+    for (int k = 0; k < 8; ++k) {
+        values.fields[k] = ToUtf8(fields_[k]->text());
+        values.labels[k] = ToUtf8(labels_[k]->text());
+    }
+    values.commentsCaption = ToUtf8(ui->lblComments->text());
+    for (const QString& line : VisibleLines(ui->memoComments)) values.commentLines.push_back(ToUtf8(line));
+    values.gridTitle = ToUtf8(ui->lblGridColumnsTitle->text());
     values.gridColumns = GridColumns;
     values.gridRows = GridRows;
     values.gridCells.assign(static_cast<std::size_t>(std::max(GridRows, 0)),
@@ -225,7 +202,34 @@ void TfrmTemplate::SaveCurrentData() {
     }
     values.matrixOrder = MatrixSize.Cols;
     values.matrix = CorrelationMatrix;
-    ::SaveCurrentData(dataFolder_, values, DataFileLayout{SavedInputCount, GridMode, MatrixMode});
+    return values;
+}
+
+void TfrmTemplate::ShowWorksheet(const WorksheetValues& values) {
+    for (int k = 0; k < 8; ++k) fields_[k]->setText(FromUtf8(values.fields[k]));
+    if (GridMode) {
+        ui->grdData->setColumnCount(values.gridColumns + 1);
+        ui->grdData->setRowCount(values.gridRows);
+        for (int r = 0; r < values.gridRows; ++r) {
+            for (int m = 1; m <= values.gridColumns; ++m) {
+                ui->grdData->setItem(r, m, new QTableWidgetItem(FromUtf8(GridCellText(values.gridCells, r, m))));
+            }
+        }
+        SizeGrid();
+    }
+    if (MatrixMode) CorrelationMatrix = values.matrix;
+}
+
+void TfrmTemplate::ApplyFieldVisibility() {
+    for (int k = 1; k <= 8; ++k) {
+        const bool visible = FieldInUse(k, InputCount);
+        fields_[k - 1]->setVisible(visible);
+        labels_[k - 1]->setVisible(visible);
+    }
+}
+
+void TfrmTemplate::SaveCurrentData() {
+    ::SaveCurrentData(dataFolder_, ReadWorksheet(), DataFileLayout{SavedInputCount, GridMode, MatrixMode});
 }
 
 void TfrmTemplate::SizeGrid() {
@@ -253,28 +257,17 @@ void TfrmTemplate::SizeGrid() {
     for (int r = 0; r < GridRows; ++r) grid->setItem(r, 0, new QTableWidgetItem(QString::number(r + 1)));
 }
 
-std::string TfrmTemplate::DecimalSeparator() const { return ToUtf8(QLocale().decimalPoint()); }
-
-std::vector<std::string> TfrmTemplate::CommentLines() const {
-    std::vector<std::string> lines;
-    for (const QString& line : VisibleLines(ui->memoComments)) lines.push_back(ToUtf8(line));
-    return lines;
-}
-
 void TfrmTemplate::cmdComputeClick() {
     RunHandler([&] {
-        std::array<InputField, 8> inputs;
-        for (int k = 0; k < 8; ++k) inputs[k] = {ToUtf8(fields_[k]->text()), ToUtf8(labels_[k]->text())};
         ComputeValues values;
-        const std::string separator = DecimalSeparator();
-        const int rejected = ReadInputFields(inputs, InputCount, values, separator);
+        const int rejected = ReadInputFields(ReadWorksheet(), InputCount, values);
         if (rejected >= 0) {
             FocusField(*fields_[rejected]);
             return;
         }
         if (MatrixMode && !MatrixStage(values.MatrixOrder)) return;
         try {
-            RunAnalysis(values, inputs, separator);
+            RunAnalysis(values);
         } catch (...) {
             // The matrix stage has hidden the worksheet: without the results
             // window the user would be left with no window at all.
@@ -285,11 +278,7 @@ void TfrmTemplate::cmdComputeClick() {
 }
 
 bool TfrmTemplate::MatrixStage(std::int32_t n) {
-    // CorrelationMatrix holds orders up to 20; refuse larger ones before
-    // anything is allocated.
-    if (n > kMaxMatrixOrder) {
-        ShowWarning("Errore di input\r(  " + ToUtf8(labels_[7]->text()) + "  " + ToUtf8(fields_[7]->text()) +
-                    "  )\rL'ordine della matrice non può superare 20.");
+    if (!CheckMatrixOrder(ToUtf8(labels_[7]->text()), ToUtf8(fields_[7]->text()), n)) {
         FocusField(*fields_[7]);
         return false;
     }
@@ -302,11 +291,7 @@ bool TfrmTemplate::MatrixStage(std::int32_t n) {
         ~Release() { MatrixBuffer = nullptr; }
     } release;
     MatrixBuffer = block.get();
-    for (int i = 1; i <= n; ++i) {
-        for (int j = 1; j <= n; ++j) {
-            BlockElement(block.get(), i, j) = PreviousDataLoaded ? CorrelationMatrix[i][j] : (i == j ? 1.0 : 0.0);
-        }
-    }
+    SeedMatrixBlock(block.get(), n, CorrelationMatrix, PreviousDataLoaded);
     hide();
     ShowMatrixForm(block.get(), MatrixSize, "Matrix Entry", "", "", this, true);
     if (MatrixReturned) {
@@ -314,67 +299,34 @@ bool TfrmTemplate::MatrixStage(std::int32_t n) {
         show();
         return false;
     }
-    for (int i = 1; i <= n; ++i) {
-        for (int j = 1; j <= n; ++j) CorrelationMatrix[i][j] = BlockElement(block.get(), i, j);
-    }
+    CopyMatrixBlock(block.get(), n, CorrelationMatrix);
     return true;
 }
 
-void TfrmTemplate::RunAnalysis(const ComputeValues& values, const std::array<InputField, 8>& inputs,
-                               const std::string& separator) {
+void TfrmTemplate::RunAnalysis(const ComputeValues& values) {
     SaveCurrentData();
-    const SingleCaseResult result =
-        SingleCaseTest(values.ControlMean, values.ControlSD, values.ControlN, values.SubjectScore);
-    const AbnormalityLimits limits =
-        ConfidenceLimits(values.ControlMean, values.ControlSD, values.ControlN, values.SubjectScore);
+    const ComputeOutcome outcome = Analyse(values);
     if (results_ == nullptr) return;
     results_->show();
     hide();
     results_->setWindowTitle(FromUtf8("Visualizzatore dei risultati: " + ProgramTitle));
-
-    ReportContent content;
-    content.title = ProgramTitle;
-    content.commentsCaption = ToUtf8(ui->lblComments->text());
-    content.commentLines = CommentLines();
-    for (int k = 0; k < 8; ++k) {
-        if (!fields_[k]->isHidden()) content.fields.push_back({inputs[k].label, inputs[k].text});
-    }
-    content.gridMode = GridMode;
-    content.gridTitle = ToUtf8(ui->lblGridColumnsTitle->text());
-    content.gridColumns = GridColumns;
-    content.gridRows = GridRows;
-    for (int r = 0; r < GridRows; ++r) {
-        std::vector<std::string> row;
-        for (int m = 1; m <= GridColumns; ++m) {
-            const QTableWidgetItem* item = ui->grdData->item(r, m);
-            row.push_back(item ? ToUtf8(item->text()) : std::string());
-        }
-        content.gridCells.push_back(row);
-    }
-    content.matrixMode = MatrixMode;
-    content.matrixOrder = MatrixSize.Cols;
-    content.matrix = &CorrelationMatrix;
-    content.result = result;
-    content.limits = limits;
     ResultsMemo memo(*results_);
     const std::size_t firstLine = memo.LineCount();
-    WriteReport(memo, content, separator);
+    WriteComputeReport(memo, ReadWorksheet(), ReportSettings{ProgramTitle, InputCount, GridMode, MatrixMode}, outcome);
     // The report just added is the one the user wants to read.
     results_->ShowLine(firstLine);
 }
 
 void TfrmTemplate::btnclearDataClick() {
     RunHandler([&] {
-        for (QLineEdit* field : fields_) field->clear();
+        WorksheetValues values = ReadWorksheet();
+        values.fields.fill("");
+        for (auto& row : values.gridCells) row.assign(row.size(), "");
+        values.matrix = {};
+        ShowWorksheet(values);
         ui->memoComments->clear();
         std::error_code ignored;  // a file that cannot be deleted stays; the next save replaces it
         std::filesystem::remove(DataFilePath(dataFolder_, DataFileName), ignored);
-        for (auto& row : CorrelationMatrix) row.fill(0.0);
-        for (int r = 0; r < GridRows; ++r) {
-            for (int m = 1; m <= GridColumns; ++m) {
-                if (QTableWidgetItem* item = ui->grdData->item(r, m)) item->setText("");
-            }
-        }
         fields_[0]->setFocus();
     });
 }

@@ -1,27 +1,8 @@
-#include "results/WindowInput.h"
+#include "ui/WindowInput.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
-
-QFont InterfaceFont(int pixelSize, bool bold) {
-    QFont font;
-    font.setFamilies({"Liberation Sans", "Arial"});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
-QFont MonospaceFont(int pixelSize) {
-    QFont font;
-    font.setFamilies({"Courier New", "Liberation Mono"});
-    font.setStyleHint(QFont::Monospace);
-    font.setFixedPitch(true);
-    font.setPixelSize(pixelSize);
-    font.setHintingPreference(QFont::PreferFullHinting);
-    return font;
-}
 
 FreshWindowClickGuard::FreshWindowClickGuard(QWidget& window) : QObject(&window), window_(window) {
     qApp->installEventFilter(this);

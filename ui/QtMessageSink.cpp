@@ -1,19 +1,16 @@
-#include "results/QtInteraction.h"
+#include "ui/QtMessageSink.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileDialog>
-#include <QFontMetrics>
-#include <QGuiApplication>
 #include <QMessageBox>
-#include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
-#include <QScreen>
 #include <QStringList>
 #include <cerrno>
-#include <stdexcept>
+
+#include "ui/Printing.h"
+#include "ui/QtText.h"
+#include "ui/WindowLook.h"
 
 namespace {
 
@@ -22,9 +19,7 @@ QString BoxText(const std::string& text) { return FromUtf8(text).replace('\r', '
 
 int Exec(QMessageBox& box) {
     box.adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        box.move(screen->availableGeometry().center() - box.rect().center());
-    }
+    CenterOnScreen(box);
     return box.exec();
 }
 
@@ -42,30 +37,7 @@ std::optional<std::string> RunFileDialog(QFileDialog::AcceptMode mode, const std
     return ToUtf8(dialog.selectedFiles().constFirst());
 }
 
-// Tabs to the next multiple of eight characters (the font is monospaced).
-QString ExpandTabs(const QString& line) {
-    QString expanded;
-    for (QChar c : line) {
-        if (c == '\t') {
-            expanded += QString(8 - expanded.size() % 8, ' ');
-        } else {
-            expanded += c;
-        }
-    }
-    return expanded;
-}
-
 }  // namespace
-
-void CenterOnScreen(QWidget& window) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        window.move(screen->availableGeometry().center() - window.rect().center());
-    }
-}
-
-QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-std::string ToUtf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 void QtMessageSink::Warning(const std::string& text) {
     QMessageBox box(QMessageBox::Warning, "Warning", BoxText(text), QMessageBox::Ok);
@@ -125,51 +97,4 @@ std::string QtMessageSink::SystemErrorText(int error) {
     case EBUSY: return "Risorsa occupata";
     default: return MessageSink::SystemErrorText(error);
     }
-}
-
-void PrintPlainText(QPrinter& printer, const QString& text, const QFont& font) {
-    QPainter painter;
-    if (!painter.begin(&printer)) throw std::runtime_error("Impossibile avviare la stampa");
-    painter.setFont(QFont(font, painter.device()));
-    painter.setPen(Qt::black);
-    const QFontMetrics metrics = painter.fontMetrics();
-    const QRect page = painter.viewport();
-    const int lineHeight = metrics.lineSpacing();
-    int y = 0;
-    const auto printLine = [&](const QString& line) {
-        if (y + lineHeight > page.height()) {
-            printer.newPage();
-            y = 0;
-        }
-        painter.drawText(0, y + metrics.ascent(), line);
-        y += lineHeight;
-    };
-    QString normalized = text;
-    normalized.replace("\r\n", "\n").replace('\r', '\n');
-    for (const QString& raw : normalized.split('\n')) {
-        QString line = ExpandTabs(raw);
-        // A line wider than the page goes on in the next printed line.
-        while (metrics.horizontalAdvance(line) > page.width() && line.size() > 1) {
-            qsizetype fits = 1;
-            while (fits < line.size() && metrics.horizontalAdvance(line.left(fits + 1)) <= page.width()) ++fits;
-            printLine(line.left(fits));
-            line = line.mid(fits);
-        }
-        printLine(line);
-    }
-    painter.end();
-}
-
-void PrintOnDefaultPrinter(const QString& text, const QFont& font) {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) throw std::runtime_error("There is no default printer currently selected");
-    QPrinter printer(info, QPrinter::HighResolution);
-    PrintPlainText(printer, text + "\n", font);
-}
-
-void PrintToPdf(const QString& text, const QFont& font, const QString& path) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    PrintPlainText(printer, text + "\n", font);
 }

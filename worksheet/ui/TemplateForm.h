@@ -9,7 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "checks/ComputeInputs.h"
+#include "analysis/ComputeCommand.h"
+#include "analysis/WorksheetValues.h"
 #include "worksheet/Configuration.h"
 
 namespace Ui {
@@ -80,9 +81,12 @@ private:
     // The matrix stage; false when the command stops there.
     bool MatrixStage(std::int32_t n);
     // Save, test, limits, results window, report.
-    void RunAnalysis(const ComputeValues& values, const std::array<InputField, 8>& inputs, const std::string& separator);
-    std::vector<std::string> CommentLines() const;
-    std::string DecimalSeparator() const;
+    void RunAnalysis(const ComputeValues& values);
+    // The one pair that moves values between the controls and the Qt-free
+    // state: everything the worksheet shows, read; and the fields, the grid
+    // and the matrix, shown (the grid sized to the values).
+    WorksheetValues ReadWorksheet() const;
+    void ShowWorksheet(const WorksheetValues& values);
 
     std::unique_ptr<Ui::TfrmTemplate> ui;
     std::array<QLineEdit*, 8> fields_{};

@@ -1,4 +1,4 @@
-#include "worksheet/Startup.h"
+#include "worksheet/ui/Startup.h"
 
 #include <unistd.h>
 
@@ -6,12 +6,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QTranslator>
 #include <cstring>
 
-#include "results/QtInteraction.h"
+#include "distrib/NumericHelpers.h"
+#include "ui/QtText.h"
 
 namespace {
 
@@ -70,3 +72,5 @@ std::string DataFolder(const QString& programFolder, const QString& installedBin
     QDir().mkpath(user);
     return ToUtf8(user);
 }
+
+void UseRegionalDecimalSeparator() { SetDecimalSeparator(ToUtf8(QLocale().decimalPoint())); }

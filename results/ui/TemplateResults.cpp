@@ -1,4 +1,4 @@
-#include "results/TemplateResults.h"
+#include "results/ui/TemplateResults.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -11,12 +11,14 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "analysis/Messages.h"
-#include "analysis/TextFormat.h"
-#include "analysis/WholeFile.h"
-#include "results/QtInteraction.h"
+#include "text/Messages.h"
+#include "text/TextFormat.h"
+#include "text/WholeFile.h"
+#include "ui/QtText.h"
+#include "ui/RunHandler.h"
+#include "ui/WindowLook.h"
 #include "results/ResultsFile.h"
-#include "results/WindowInput.h"
+#include "ui/WindowInput.h"
 #include "ui_TemplateResults.h"
 
 namespace {

@@ -1,0 +1,36 @@
+#pragma once
+// What the worksheet holds, as plain values: the texts of its fields, the
+// captions beside them, the comment, the grid's cells and the correlation
+// matrix. The window copies its controls into one of these and back; the
+// compute command and the data file work on it without Qt.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "matrix/MatrixValues.h"
+
+// The grid's cell texts, [row][column - 1].
+using GridCells = std::vector<std::vector<std::string>>;
+
+// The text of grid cell (row from 0, column from 1); empty for a cell the
+// table does not hold.
+std::string GridCellText(const GridCells& cells, std::int32_t row, std::int32_t column);
+
+// Field k (1..8) is in use, shown and read, when k <= inputCount; the eighth
+// only when inputCount is exactly 8.
+bool FieldInUse(int k, std::int32_t inputCount);
+
+struct WorksheetValues {
+    std::array<std::string, 8> fields;  // as typed
+    std::array<std::string, 8> labels;  // the captions beside them
+    std::string commentsCaption;
+    std::vector<std::string> commentLines;  // as the comment memo shows them
+    std::string gridTitle;
+    std::int32_t gridColumns = 0;
+    std::int32_t gridRows = 0;
+    GridCells gridCells;
+    std::int32_t matrixOrder = 0;  // the order held after the matrix stage
+    CorrelationMatrixValues matrix{};
+};

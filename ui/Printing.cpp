@@ -1,0 +1,71 @@
+#include "ui/Printing.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <stdexcept>
+
+namespace {
+
+// Tabs to the next multiple of eight characters (the font is monospaced).
+QString ExpandTabs(const QString& line) {
+    QString expanded;
+    for (QChar c : line) {
+        if (c == '\t') {
+            expanded += QString(8 - expanded.size() % 8, ' ');
+        } else {
+            expanded += c;
+        }
+    }
+    return expanded;
+}
+
+}  // namespace
+
+void PrintPlainText(QPrinter& printer, const QString& text, const QFont& font) {
+    QPainter painter;
+    if (!painter.begin(&printer)) throw std::runtime_error("Impossibile avviare la stampa");
+    painter.setFont(QFont(font, painter.device()));
+    painter.setPen(Qt::black);
+    const QFontMetrics metrics = painter.fontMetrics();
+    const QRect page = painter.viewport();
+    const int lineHeight = metrics.lineSpacing();
+    int y = 0;
+    const auto printLine = [&](const QString& line) {
+        if (y + lineHeight > page.height()) {
+            printer.newPage();
+            y = 0;
+        }
+        painter.drawText(0, y + metrics.ascent(), line);
+        y += lineHeight;
+    };
+    QString normalized = text;
+    normalized.replace("\r\n", "\n").replace('\r', '\n');
+    for (const QString& raw : normalized.split('\n')) {
+        QString line = ExpandTabs(raw);
+        // A line wider than the page goes on in the next printed line.
+        while (metrics.horizontalAdvance(line) > page.width() && line.size() > 1) {
+            qsizetype fits = 1;
+            while (fits < line.size() && metrics.horizontalAdvance(line.left(fits + 1)) <= page.width()) ++fits;
+            printLine(line.left(fits));
+            line = line.mid(fits);
+        }
+        printLine(line);
+    }
+    painter.end();
+}
+
+void PrintOnDefaultPrinter(const QString& text, const QFont& font) {
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) throw std::runtime_error("There is no default printer currently selected");
+    QPrinter printer(info, QPrinter::HighResolution);
+    PrintPlainText(printer, text + "\n", font);
+}
+
+void PrintToPdf(const QString& text, const QFont& font, const QString& path) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    PrintPlainText(printer, text + "\n", font);
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Plain text on paper: the results window's reports, in a monospaced font.
+
+#include <QFont>
+#include <QString>
+
+class QPrinter;
+
+// text laid out on printer from the top-left of the printable area: one text
+// line per printed line, long lines continued on the next, tabs to the next
+// multiple of eight characters, a new page when a line would not fit.
+void PrintPlainText(QPrinter& printer, const QString& text, const QFont& font);
+// The same on the default printer; raises std::runtime_error("There is no
+// default printer currently selected") when there is none.
+void PrintOnDefaultPrinter(const QString& text, const QFont& font);
+// The same into a PDF file.
+void PrintToPdf(const QString& text, const QFont& font, const QString& path);

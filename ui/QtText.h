@@ -1,0 +1,9 @@
+#pragma once
+// Text crosses between the Qt-free code (UTF-8 std::string) and the widgets
+// (QString) only through these two.
+
+#include <QString>
+#include <string>
+
+QString FromUtf8(const std::string& text);
+std::string ToUtf8(const QString& text);

@@ -1,0 +1,21 @@
+#pragma once
+// The one wrapper through which every event handler runs, so that no
+// exception crosses Qt's event loop.
+
+#include <exception>
+#include <string>
+
+#include "text/Messages.h"
+
+// Runs an event handler; an error it does not catch ends it and is shown in
+// the error box with a full stop, and the program goes on.
+template <class F>
+void RunHandler(F&& handler) noexcept {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        ShowError(std::string(e.what()) + ".");
+    } catch (...) {
+        ShowError("Errore imprevisto.");
+    }
+}
