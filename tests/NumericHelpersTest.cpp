@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <clocale>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -47,6 +48,16 @@ TEST(FloatText, UsesTheDecimalSeparatorItIsGiven) {
     const std::string text = FloatText(0.25L);
     SetDecimalSeparator(".");
     EXPECT_EQ(text, "0,25");
+}
+
+TEST(FloatText, KeepsThePointWhateverTheCLibrarysLocale) {
+    // A Qt program takes the C library's locale from the environment; an
+    // Italian one must not put its comma in, nor keep the trailing zeros.
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "it_IT.UTF-8") == nullptr) GTEST_SKIP() << "it_IT.UTF-8 is not installed";
+    const std::string text = FloatText(2147483647.5L);
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    EXPECT_EQ(text, "2147483647.5");
 }
 
 TEST(CheckArgument, RaisesWithTheIdentifierTextFollowedByTheBound) {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "distrib/NumericHelpers.h"
 #include "ui/QtMessageSink.h"
 #include "ui/QtText.h"
 #include "tests/gui/WindowFixture.h"
@@ -119,6 +120,17 @@ TEST(Language, TheToolkitsTextsAreItalian) {
     EXPECT_EQ(sink.SystemErrorText(EFBIG), "File troppo grande");
     // Translations leave the locale, and the report's decimal separator, alone.
     EXPECT_EQ(QLocale().decimalPoint(), decimalPoint);
+}
+
+TEST(RegionalSettings, TheDecimalSeparatorIsTheLocalesReadOnceAtStart) {
+    const ScopedDecimalSeparator restoreAtTheEnd(".");
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    UseRegionalDecimalSeparator();
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(DecimalSeparator(), ",");
+    EXPECT_EQ(FloatText(0.25L), "0,25");  // the library's argument errors too
+    UseRegionalDecimalSeparator();
+    EXPECT_EQ(DecimalSeparator(), ".");
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+#!/bin/bash
+# The layer check must catch what it is there for: a copy of the tree with
+# an upward include, a Qt include in Qt-free code and a window included by
+# the results window's data file is refused, each named.
+set -u
+checker=${1:?check_layers.sh}
+root=${2:?source root}
+copy=$(mktemp -d)
+trap 'rm -rf "$copy"' EXIT
+for folder in distrib text checks matrix analysis worksheet results ui; do cp -r "$root/$folder" "$copy/"; done
+
+echo '#include "worksheet/ControlSampleFile.h"' >>"$copy/checks/FieldChecks.cpp"
+echo '#include <QString>' >>"$copy/analysis/Report.h"
+echo '#include "results/ui/TemplateResults.h"' >>"$copy/results/ResultsFile.cpp"
+
+output=$(bash "$checker" "$copy")
+status=$?
+echo "$output"
+[ "$status" -ne 0 ] || { echo "FAIL: the check passed a tree with three faults"; exit 1; }
+for expected in "checks/FieldChecks.cpp: worksheet/ControlSampleFile.h: checks may not use worksheet" \
+                "analysis/Report.h: QString: Qt outside a ui folder" \
+                "results/ResultsFile.cpp: results/ui/TemplateResults.h: results may not use results/ui"; do
+  grep -qxF "$expected" <<<"$output" || { echo "FAIL: not reported: $expected"; exit 1; }
+done
+echo "the check names all three faults"
