@@ -35,6 +35,9 @@ constexpr int kSecantSteps = 4;
 // Brent's method halves the bracket at least every other step; this is far
 // more steps than a bracket of any width needs.
 constexpr int kMaxSearchSteps = 400;
+// Steps that widen the bracket: they grow fourfold, so a few dozen reach the
+// end of the non-centrality's range, where the distribution refuses delta.
+constexpr int kMaxBracketSteps = 100;
 
 // Rough inverse of the standard normal distribution (Abramowitz and Stegun
 // 26.2.23, |error| < 4.5e-4): only the starting point of a search.
@@ -140,6 +143,10 @@ long double FindNoncentrality(long double df, long double d, long double p) {
     long double b = a + direction * step;
     long double fb = excess(b);
     for (int steps = 0; (fb > 0) == (fa > 0) && fb != 0; ++steps) {
+        if (steps == kMaxBracketSteps) {
+            throw std::runtime_error("La ricerca della non centralità non trova un intervallo dopo " +
+                                     std::to_string(kMaxBracketSteps) + " passi");
+        }
         // Secant through the last two points, half as far again; where the
         // two values give no usable slope, or the secant has had its chances
         // (on a tail flattening towards p = 0 or 1 its steps grow only

@@ -10,6 +10,8 @@ const char* MathErrorText(EMathError::Kind kind) {
         return "Divisione per zero in virgola mobile";
     case EMathError::Kind::Overflow:
         return "Superamento della capacità numerica in virgola mobile";
+    case EMathError::Kind::NoConvergence:
+        return "Il calcolo numerico non converge";
     }
     return "Errore in virgola mobile";
 }

@@ -21,7 +21,9 @@ private:
 
 class EMathError : public std::runtime_error {
 public:
-    enum class Kind { InvalidOperation, DivisionByZero, Overflow };
+    // NoConvergence: an iterative routine reached its cap of steps without
+    // converging, which only arguments outside its domain (a NaN) lead to.
+    enum class Kind { InvalidOperation, DivisionByZero, Overflow, NoConvergence };
 
     explicit EMathError(Kind kind);
 

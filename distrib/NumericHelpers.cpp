@@ -18,8 +18,16 @@ std::int32_t g_s2 = kSeed2;
 
 // The continued fractions converge in O(sqrt(max(a, b))) steps where their
 // callers use them; this cap is far above that (a and b stay below 1e8 in the
-// library) and only stops a loop fed with arguments outside their domain.
+// library) and only stops a loop fed with arguments outside their domain
+// (EMathError NoConvergence).
 constexpr long kMaxFractionSteps = 10'000'000;
+
+// The incomplete gamma series (used below x = a + 1) needs about
+// sqrt(2 a ln(1/kTolerance)) terms: 200 at a = 500, 3e5 at a = 2^31. The
+// textbook's fixed 100 cut it short from a of about 100 (P(499, 499) was
+// 1.2e-5 too small). This cap, like the fractions', only stops a loop fed
+// with arguments outside the domain.
+constexpr long kMaxSeriesTerms = 10'000'000;
 
 }  // namespace
 
@@ -140,18 +148,21 @@ long double GammaSeries(long double x, long double a) {
     long double ap = a;
     long double del = 1 / a;
     long double sum = del;
-    int n = 1;
-    do {
+    IterationCap cap(kMaxSeriesTerms);
+    for (;;) {
         ap += 1;
         del = del * x / ap;
         sum += del;
-        ++n;
-    } while (!(std::fabs(del) < std::fabs(sum) * kTolerance || n > 100));
+        if (std::fabs(del) < std::fabs(sum) * kTolerance) break;
+        if (!std::isfinite(sum)) RaiseMathFault();
+        cap.Step();
+    }
     return sum * std::exp(a * std::log(x) - x - LogGamma(a));
 }
 
 long double GammaFraction(long double x, long double a) {
     long double a0 = 1, a1 = x, b0 = 0, b1 = 1, fac = 1, g = 0, gold = 1;
+    IterationCap cap(kMaxFractionSteps);
     for (long n = 1;; ++n) {
         const long double ana = n - a;
         a0 = (a1 + a0 * ana) * fac;
@@ -166,7 +177,8 @@ long double GammaFraction(long double x, long double a) {
         }
         const long double change = std::fabs((g - gold) / g);
         if (change < kTolerance) break;
-        if (!std::isfinite(change) || n >= kMaxFractionSteps) RaiseMathFault();
+        if (!std::isfinite(change)) RaiseMathFault();
+        cap.Step();
     }
     return g * std::exp(a * std::log(x) - x - LogGamma(a));
 }
@@ -184,6 +196,7 @@ long double BetaFraction(long double x, long double a, long double b) {
     const long double qab = a + b, qap = a + 1, qam = a - 1;
     long double am = 1, bm = 1, az = 1;
     long double bz = 1 - qab * x / qap;
+    IterationCap cap(kMaxFractionSteps);
     for (long m = 1;; ++m) {
         const long double tem = 2.0L * m;
         long double d = m * (b - m) * x / ((qam + tem) * (a + tem));
@@ -198,7 +211,8 @@ long double BetaFraction(long double x, long double a, long double b) {
         az = app / bpp;
         bz = 1;
         if (std::fabs(az - aold) < kTolerance * std::fabs(az)) break;
-        if (!std::isfinite(az) || m >= kMaxFractionSteps) RaiseMathFault();
+        if (!std::isfinite(az)) RaiseMathFault();
+        cap.Step();
     }
     return az;
 }

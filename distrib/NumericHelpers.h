@@ -18,6 +18,24 @@ inline constexpr long double kTolerance = 5e-12L;
 // largest argument of IncompleteGamma.
 inline constexpr long double kUnbounded = 2147483647.0L;
 
+// Counts the steps of an iterative routine: a step past the cap raises
+// EMathError(NoConvergence), so that no loop runs on for ever and no
+// unconverged value is returned as if it were a result.
+class IterationCap {
+public:
+    explicit IterationCap(long steps) : left_(steps) {}
+    void Step() {
+        if (--left_ < 0) throw EMathError(EMathError::Kind::NoConvergence);
+    }
+
+private:
+    long left_;
+};
+
+// A rejection sampler accepts more than half of its draws for any valid
+// parameters; a million rejections in a row mean a parameter gone wrong.
+inline constexpr long kMaxRejections = 1'000'000;
+
 bool SameValue(long double a, long double b);
 bool IsWhole(long double x);
 

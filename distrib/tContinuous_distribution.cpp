@@ -17,6 +17,13 @@ bool Converged(long double x, long double xold) {
     return step < kTolerance || step <= 4 * std::numeric_limits<long double>::epsilon() * std::fabs(x);
 }
 
+// The bracket grows eightfold a step and stops at the end of the support;
+// the refinement at least halves the bracket every other step, and a
+// bracket of 4.3e9 reaches 5e-12 in about 70 halvings. Both caps are far
+// above that.
+constexpr long kMaxBracketSteps = 100;
+constexpr long kMaxRefinementSteps = 10'000;
+
 }  // namespace
 
 // Bracketing search about the mean, growing geometrically (factor 8) and
@@ -41,13 +48,16 @@ long double tContinuous_distribution::Quantile(const long double& p) const {
         // Once the bracket has reached the end of the support it cannot grow:
         // a heavy tail (Student t with one degree of freedom) leaves more than
         // 1e-10 beyond 2147483647, so p = 1 - 1e-11 would otherwise loop.
+        IterationCap growth(kMaxBracketSteps);
         while (hi < SupportHigh && Cdf(hi) < p) {
+            growth.Step();
             lo = hi;
             hi = centre + 8 * (hi - centre);
             if (hi > SupportHigh) hi = SupportHigh;
         }
         if (SameValue(hi - lo, 2 * w)) {
             while (lo > SupportLow && Cdf(lo) > p) {
+                growth.Step();
                 hi = lo;
                 lo = centre + 8 * (lo - centre);
                 if (lo < SupportLow) lo = SupportLow;
@@ -62,7 +72,9 @@ long double tContinuous_distribution::Quantile(const long double& p) const {
         // bracket of 1e9 in steps of 2e4.
         long double stepBeforeLast = hi - lo;
         long double lastStep = hi - lo;
+        IterationCap refinement(kMaxRefinementSteps);
         do {
+            refinement.Step();
             const long double f = Cdf(x) - p;
             const long double d = Density(x);
             xold = x;

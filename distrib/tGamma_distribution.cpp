@@ -83,7 +83,9 @@ long double tGamma_distribution::StandardDraw() const {
     if (alpha > 1) {
         // Ratio of uniforms about the mode alpha - 1, with quick acceptance
         // and rejection tests before the logarithmic one.
+        IterationCap cap(kMaxRejections);
         for (;;) {
+            cap.Step();
             const long double u = RandomUniform();
             const long double v = GenA + RandomUniform() * (GenB - GenA);
             const long double y = v / u;
@@ -102,7 +104,9 @@ long double tGamma_distribution::StandardDraw() const {
     }
 
     // alpha < 1: method GS of Ahrens and Dieter, b = GenA = (e + alpha) / e.
+    IterationCap cap(kMaxRejections);
     for (;;) {
+        cap.Step();
         const long double p = GenA * RandomUniform();
         const long double u = RandomUniform();
         if (p <= 1) {

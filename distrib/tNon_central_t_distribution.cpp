@@ -52,6 +52,12 @@ constexpr long double kCdfForwardBound = 2.5e-12L;
 // Below this the series' density is recomputed by quadrature: the series is
 // accurate to about 1e-10 absolute, not relative.
 constexpr long double kSeriesDensityFloor = 1e-3L;
+// Past the mode the Poisson weights fall off within a few dozen standard
+// deviations, sqrt(lambda) <= 7100 here: the forward passes of the series
+// need far fewer terms than this cap, and the density's quadrature far fewer
+// than its own.
+constexpr long kMaxForwardTerms = 10'000'000;
+constexpr long kMaxQuadratureSteps = 100'000;
 
 struct LargeDelta {
     long double r;      // F(t) = Phi(r)
@@ -200,7 +206,9 @@ long double tNon_central_t_distribution::SeriesCdf(long double t, long double d)
 
     // Forward from the mode until the remaining weight is negligible.
     long double p = p0, q = q0, bp = bp0, bq = bq0, gp = gp0, gq = gq0;
+    IterationCap cap(kMaxForwardTerms);
     for (std::int32_t j = k + 1;; ++j) {
+        cap.Step();
         p = p * lambda / j;
         q = q * lambda / (j + 0.5L);
         r -= p;
@@ -274,7 +282,9 @@ long double tNon_central_t_distribution::QuadratureDensity(long double t, long d
     const long double peak = logTerm(0);
     long double sum = 1;
     for (int direction : {1, -1}) {
+        IterationCap cap(kMaxQuadratureSteps);
         for (long i = 1;; ++i) {
+            cap.Step();
             const long double m = logTerm(direction * i * h) - peak;
             sum += std::exp(m);
             if (m < kNegligible) break;
@@ -330,7 +340,9 @@ long double tNon_central_t_distribution::SeriesDensity(long double t, long doubl
     }
 
     long double p = p0, q = q0, a = a0, b = b0;
+    IterationCap cap(kMaxForwardTerms);
     for (std::int32_t j = k + 1;; ++j) {
+        cap.Step();
         p = p * lambda / j;
         q = q * lambda / (j + 0.5L);
         a = a * up * (j - 0.5L + h) / (j - 0.5L);

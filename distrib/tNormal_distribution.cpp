@@ -46,7 +46,9 @@ long double tNormal_distribution::RandomValue() const {
     // Leva's quick tests).
     return Checked([&] {
         long double x;
+        IterationCap cap(kMaxRejections);
         for (;;) {
+            cap.Step();
             const long double u = RandomUniform();
             const long double v = (2 * RandomUniform() - 1) * RouLimit;
             x = v / u;

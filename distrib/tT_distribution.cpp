@@ -90,7 +90,9 @@ long double tT_distribution::RandomValue() const {
         // A point uniform in the unit disc.
         return Checked([&] {
             long double a, b;
+            IterationCap cap(kMaxRejections);
             do {
+                cap.Step();
                 a = 2 * RandomUniform() - 1;
                 b = 2 * RandomUniform() - 1;
             } while (!(a * a + b * b <= 1));
@@ -100,7 +102,9 @@ long double tT_distribution::RandomValue() const {
     if (nu > 1) {
         return Checked([&] {
             long double x;
+            IterationCap cap(kMaxRejections);
             for (;;) {
+                cap.Step();
                 const long double u = RandomUniform();
                 const long double v = (2 * RandomUniform() - 1) * RouLimit;
                 x = v / u;

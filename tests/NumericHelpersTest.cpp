@@ -177,6 +177,36 @@ TEST(IncompleteGamma, MatchesClosedFormsOnBothSidesOfTheSwitch) {
     }
 }
 
+TEST(IncompleteGamma, TheSeriesRunsToConvergenceForLargeShapes) {
+    // Reference values from mpmath at 30 digits. Near x = a the series needs
+    // more than a hundred terms from a of about 100.
+    struct Case { long double x, a, p; };
+    const Case cases[] = {
+        {499, 499, 0.505953102383913845183L},
+        {449.1L, 499, 0.0107834229157468351811L},
+        {10000, 10000, 0.501329808339955200383L},
+        {999000, 1e6L, 0.158655213574303652463L},
+    };
+    for (const auto& c : cases) {
+        const long double p = IncompleteGamma(c.x, c.a);
+        EXPECT_NEAR(static_cast<double>(p / c.p - 1), 0.0, 1e-9) << static_cast<double>(c.a);
+    }
+}
+
+TEST(IterationCap, TheStepPastTheCapRaisesAClearError) {
+    IterationCap cap(3);
+    cap.Step();
+    cap.Step();
+    cap.Step();
+    try {
+        cap.Step();
+        FAIL() << "no error past the cap";
+    } catch (const EMathError& e) {
+        EXPECT_EQ(e.kind(), EMathError::Kind::NoConvergence);
+        EXPECT_STREQ(e.what(), "Il calcolo numerico non converge");
+    }
+}
+
 TEST(IncompleteGamma, RefusesArgumentsOutsideItsDomain) {
     struct Case { long double x, a; int id; };
     const Case cases[] = {{-1, 1, 1302}, {1, 0, 1301}, {3e9L, 1, 1361}, {1, 3e9L, 1361}};
