@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "text/Messages.h"
 #include "distrib/distrib.h"
+#include "text/Messages.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "text/TextFormat.h"
 #include "checks/FieldChecks.h"
+#include "text/TextFormat.h"
 
 namespace {
 

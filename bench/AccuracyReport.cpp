@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "analysis/ConfidenceLimits.h"
-#include "text/Messages.h"
 #include "analysis/SingleCaseTest.h"
-#include "text/TextFormat.h"
 #include "distrib/distrib.h"
+#include "text/Messages.h"
+#include "text/TextFormat.h"
 
 namespace {
 

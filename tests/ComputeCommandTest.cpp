@@ -9,8 +9,8 @@
 
 #include "analysis/ComputeCommand.h"
 #include "matrix/MatrixValues.h"
-#include "tests/ExpectedReports.h"
 #include "tests/Expectations.h"
+#include "tests/ExpectedReports.h"
 #include "text/Messages.h"
 
 namespace {

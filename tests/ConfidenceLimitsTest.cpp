@@ -5,9 +5,9 @@
 #include <string>
 
 #include "analysis/ConfidenceLimits.h"
-#include "text/Messages.h"
 #include "distrib/distrib.h"
 #include "tests/ReferenceTables.h"
+#include "text/Messages.h"
 
 #include "tests/Expectations.h"
 

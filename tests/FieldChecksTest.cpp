@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "text/Messages.h"
 #include "checks/FieldChecks.h"
+#include "text/Messages.h"
 
 #include "tests/Expectations.h"
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "text/Messages.h"
 #include "checks/FieldChecks.h"
 #include "results/ResultsFile.h"
+#include "text/Messages.h"
 #include "worksheet/ControlSampleFile.h"
 
 #include "tests/Expectations.h"

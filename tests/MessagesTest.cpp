@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "text/Messages.h"
 #include "tests/Expectations.h"
+#include "text/Messages.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "analysis/ConfidenceLimits.h"
-#include "text/Messages.h"
 #include "analysis/Report.h"
 #include "analysis/SingleCaseTest.h"
 #include "tests/ExpectedReports.h"
+#include "text/Messages.h"
 
 #include "tests/Expectations.h"
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "analysis/SingleCaseTest.h"
-#include "text/TextFormat.h"
 #include "distrib/ArgumentError.h"
 #include "tests/ReferenceTables.h"
+#include "text/TextFormat.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <iterator>
 #include <limits>
 
+#include "checks/FieldChecks.h"
 #include "text/TextFormat.h"
 #include "text/WholeFile.h"
-#include "checks/FieldChecks.h"
 
 bool PreviousDataLoaded = false;
 std::string DataFileName = "vardolen.txt";

@@ -11,14 +11,14 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "results/ResultsFile.h"
 #include "text/Messages.h"
 #include "text/TextFormat.h"
 #include "text/WholeFile.h"
 #include "ui/QtText.h"
 #include "ui/RunHandler.h"
-#include "ui/WindowLook.h"
-#include "results/ResultsFile.h"
 #include "ui/WindowInput.h"
+#include "ui/WindowLook.h"
 #include "ui_TemplateResults.h"
 
 namespace {

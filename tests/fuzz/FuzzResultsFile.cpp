@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "text/TextFormat.h"
 #include "results/ResultsFile.h"
+#include "text/TextFormat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "text/TextFormat.h"
 #include "checks/FieldChecks.h"
+#include "text/TextFormat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

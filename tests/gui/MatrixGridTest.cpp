@@ -19,14 +19,14 @@
 #include <string>
 #include <vector>
 
-#include "text/Messages.h"
 #include "matrix/ui/MatrixEntry.h"
 #include "results/ui/TemplateResults.h"
+#include "tests/gui/WindowFixture.h"
+#include "text/Messages.h"
 #include "ui_TemplateForm.h"
 #include "worksheet/Configuration.h"
 #include "worksheet/ControlSampleFile.h"
 #include "worksheet/ui/TemplateForm.h"
-#include "tests/gui/WindowFixture.h"
 
 namespace {
 

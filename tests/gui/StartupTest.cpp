@@ -19,9 +19,9 @@
 #include <string>
 
 #include "distrib/NumericHelpers.h"
+#include "tests/gui/WindowFixture.h"
 #include "ui/QtMessageSink.h"
 #include "ui/QtText.h"
-#include "tests/gui/WindowFixture.h"
 #include "worksheet/ui/Startup.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "text/TextFormat.h"
 #include "tests/gui/WindowFixture.h"
+#include "text/TextFormat.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "text/Messages.h"
-#include "ui/QtText.h"
 #include "results/ui/TemplateResults.h"
 #include "tests/Expectations.h"
+#include "text/Messages.h"
+#include "ui/QtText.h"
 #include "ui_TemplateForm.h"
 #include "worksheet/Configuration.h"
 #include "worksheet/ControlSampleFile.h"

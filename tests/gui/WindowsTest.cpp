@@ -20,17 +20,17 @@
 #include <string>
 #include <vector>
 
+#include "results/ui/TemplateResults.h"
+#include "tests/ExpectedReports.h"
+#include "tests/gui/WindowFixture.h"
 #include "text/Messages.h"
 #include "text/TextFormat.h"
 #include "ui/Printing.h"
-#include "worksheet/ui/Startup.h"
 #include "ui/QtText.h"
-#include "tests/ExpectedReports.h"
-#include "tests/gui/WindowFixture.h"
-#include "results/ui/TemplateResults.h"
 #include "ui_TemplateForm.h"
 #include "worksheet/Configuration.h"
 #include "worksheet/ControlSampleFile.h"
+#include "worksheet/ui/Startup.h"
 #include "worksheet/ui/TemplateForm.h"
 
 namespace {

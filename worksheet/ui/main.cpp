@@ -4,9 +4,9 @@
 
 #include <QApplication>
 
+#include "results/ui/TemplateResults.h"
 #include "ui/QtMessageSink.h"
 #include "ui/QtText.h"
-#include "results/ui/TemplateResults.h"
 #include "worksheet/Configuration.h"
 #include "worksheet/ControlSampleFile.h"
 #include "worksheet/ui/Startup.h"
