@@ -1,6 +1,7 @@
 #include "distrib/tNon_central_t_distribution.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -32,15 +33,14 @@
 // logarithms before the one exponential.
 //
 // Beyond |delta| = kSeriesDeltaLimit (lambda = 5e7, some 10^5 terms a call)
-// the series is replaced by a closed form: the chi variable W = sqrt(V/nu)
-// by Wilson-Hilferty, (W^2)^(1/3) ~ N(1 - 2/(9 nu), 2/(9 nu)), and Z entering
-// to first order in Z/delta, which gives F(t) = Phi(r) with r below. Where it
-// takes over it differs from the series by up to 0.012 for nu = 2, 1e-3 for
-// nu = 9 and below 1e-5 from nu = 1000 (Wilson-Hilferty is rough for few
-// degrees of freedom). For every sample size up to 999999 such a delta lies
-// more than ten standard errors from the mean, where the report's percentages
-// print as 0.00 or 100.00 whatever that error. It also keeps the 32-bit
-// indices of the series (lambda below 2^31) far from overflow.
+// the series gives way to integrals over the scaled chi variable W =
+// sqrt(V/nu): the Cdf as the mixture E[Phi(t W - delta)] (MixtureCdf), the
+// density as E[W phi(t W - delta)] (QuadratureDensity). Both are as accurate
+// there as the series is below, so the switch leaves no step for a root
+// search to land on (an earlier closed form, Wilson-Hilferty for W, was
+// 0.012 off at nu = 2 and moved a limit's non-centrality from 13780 to the
+// switch itself). The limit also keeps the 32-bit indices of the series
+// (lambda below 2^31) far from overflow.
 
 namespace {
 
@@ -52,6 +52,8 @@ constexpr long double kCdfForwardBound = 2.5e-12L;
 // Below this the series' density is recomputed by quadrature: the series is
 // accurate to about 1e-10 absolute, not relative.
 constexpr long double kSeriesDensityFloor = 1e-3L;
+// Beyond this delta the density is always taken from the quadrature.
+constexpr long double kSeriesDensityDeltaLimit = 100;
 // Past the mode the Poisson weights fall off within a few dozen standard
 // deviations, sqrt(lambda) <= 7100 here: the forward passes of the series
 // need far fewer terms than this cap, and the density's quadrature far fewer
@@ -59,30 +61,35 @@ constexpr long double kSeriesDensityFloor = 1e-3L;
 constexpr long kMaxForwardTerms = 10'000'000;
 constexpr long kMaxQuadratureSteps = 100'000;
 
-struct LargeDelta {
-    long double r;      // F(t) = Phi(r)
-    long double drdt;   // f(t) = phi(r) dr/dt
-};
-
-// The closed form for d > kSeriesDeltaLimit and t > 0; for t <= 0 the
-// probability is below Phi(-d) = 0 in extended precision.
-LargeDelta LargeDeltaArgument(long double t, long double d, long double nu) {
-    const long double muU = 1 - 2 / (9 * nu);
-    const long double sigmaU = std::sqrt(2 / (9 * nu));
-    const long double g = std::cbrt((d / t) * (d / t));  // ((d/t)^2)^(1/3)
-    const long double a = (muU - g) / sigmaU;
-    const long double b = -(2.0L / 3) * g / (d * sigmaU);
-    const long double da = (2.0L / 3) * g / (t * sigmaU);
-    const long double db = -(2.0L / 3) * b / t;
-    const long double q = 1 + b * b;
-    return {a / std::sqrt(q), (da * q - a * b * db) / (q * std::sqrt(q))};
-}
-
 long double NormalCdf(long double r) { return std::erfc(-r / std::numbers::sqrt2_v<long double>) / 2; }
 
-long double NormalDensityOf(long double r) {
-    return std::exp(-r * r / 2) / std::sqrt(2 * std::numbers::pi_v<long double>);
-}
+// Gauss-Legendre nodes and weights on [-1, 1], by Newton's method on the
+// Legendre polynomial from the usual cosine start.
+template <int N>
+struct GaussLegendre {
+    std::array<long double, N> node{};
+    std::array<long double, N> weight{};
+    GaussLegendre() {
+        for (int i = 0; i < N; ++i) {
+            long double x = std::cos(std::numbers::pi_v<long double> * (i + 0.75L) / (N + 0.5L));
+            long double derivative = 1;
+            for (int step = 0; step < 100; ++step) {
+                long double p0 = 1, p1 = x;
+                for (int k = 2; k <= N; ++k) {
+                    const long double p2 = ((2 * k - 1) * x * p1 - (k - 1) * p0) / k;
+                    p0 = p1;
+                    p1 = p2;
+                }
+                derivative = N * (x * p1 - p0) / (x * x - 1);
+                const long double dx = p1 / derivative;
+                x -= dx;
+                if (std::fabs(dx) < 1e-19L) break;
+            }
+            node[i] = x;
+            weight[i] = 2 / ((1 - x * x) * derivative * derivative);
+        }
+    }
+};
 
 // Lower and start indices of the series: the mode of the Poisson weights,
 // and 8 standard deviations below it, both at least 0.
@@ -155,7 +162,7 @@ long double tNon_central_t_distribution::Cdf(long double t) const {
         const long double d = reflected ? -delta_ : delta_;
         long double s;
         if (d > kSeriesDeltaLimit) {
-            s = x > 0 ? NormalCdf(LargeDeltaArgument(x, d, nu_).r) : 0.0L;
+            s = x > 0 ? MixtureCdf(x, d) : 0.0L;
         } else {
             s = SeriesCdf(x, d);
         }
@@ -240,11 +247,11 @@ long double tNon_central_t_distribution::Density(long double t) const {
         const bool reflected = delta_ < 0;
         const long double x = reflected ? -t : t;
         const long double d = reflected ? -delta_ : delta_;
-        if (d > kSeriesDeltaLimit) {
-            if (x <= 0) return 0.0L;
-            const LargeDelta z = LargeDeltaArgument(x, d, nu_);
-            return NormalDensityOf(z.r) * z.drdt;
-        }
+        if (d > kSeriesDeltaLimit) return x > 0 ? QuadratureDensity(x, d) : 0.0L;
+        // The series' terms lose relative accuracy as lambda grows (1.3e-5
+        // at delta = 1e4, nu = 99999): the quadrature is as fast there and
+        // right to the floor of LogGamma.
+        if (d > kSeriesDensityDeltaLimit) return QuadratureDensity(x, d);
         const long double series = SeriesDensity(x, d);
         if (series < kSeriesDensityFloor && x != 0) return QuadratureDensity(x, d);
         return series;
@@ -368,3 +375,72 @@ long double tNon_central_t_distribution::Variance() const {
     const long double m = Mean();
     return Checked([&] { return (delta_ * delta_ + 1) * nu_ / (nu_ - 2) - m * m; });
 }
+
+// The Cdf for t > 0 and d beyond the series' limit, as the mixture
+//
+//   F(t) = E[Phi(t W - d)] = int h(u) Phi(t e^u - d) du,   u = ln W,
+//
+// with h the density of ln W, h(u) = e^(c + nu u - nu e^(2u) / 2). Phi is 0
+// below the window where t e^u < d - 40 and 1 above it, where t e^u > d + 40:
+// there the integral is the chi-square tail P(W > e^uHi) in closed form.
+// Within the window the integrand is smooth on two scales, the step of Phi
+// (1/d in u) and the bell of h (1/sqrt(2 nu e^(2u))); the window, cut to
+// where h is above e^-60 of its peak, is split into panels of one such scale
+// each, with a 16-point Gauss-Legendre rule on every panel. For few degrees of
+// freedom and huge d the step is far narrower than the bell, which is what
+// the panels resolve. The constant c uses the C library's lgamma, so the
+// error is that of the chi-square tail (LogGamma's 2e-10 relative).
+long double tNon_central_t_distribution::MixtureCdf(long double t, long double d) const {
+    constexpr long double kStepReach = 40;  // Phi(-40) = 4e-350
+    constexpr long double kBellReach = 60;  // h below e^-60 of its peak is left out
+    constexpr long kMaxPanels = 100'000;
+    static const GaussLegendre<16> rule;
+    const long double nu = nu_;
+
+    // ln h(u) - ln h(0): concave, 0 at its peak u = 0.
+    const auto shape = [nu](long double u) { return nu * (u - std::expm1(2 * u) / 2); };
+    long double bellLo = -(kBellReach + nu / 2) / nu - 1;
+    long double bellHi = 1;
+    for (IterationCap cap(100); shape(bellHi) > -kBellReach; bellHi *= 2) cap.Step();
+    for (long double* end : {&bellLo, &bellHi}) {
+        long double inner = 0, outer = *end;  // shape(inner) = 0 > -reach >= shape(outer)
+        for (int i = 0; i < 80; ++i) {
+            const long double mid = (inner + outer) / 2;
+            (shape(mid) > -kBellReach ? inner : outer) = mid;
+        }
+        *end = outer;
+    }
+
+    const long double uLo = std::log((d - kStepReach) / t);
+    const long double uHi = std::log((d + kStepReach) / t);
+    // Above the window: P(W > e^uHi) = Q(nu/2, nu e^(2 uHi) / 2).
+    long double above = 0;
+    if (uHi < bellLo) {
+        above = 1;
+    } else if (uHi < bellHi) {
+        const long double x = std::min(nu * std::exp(2 * uHi) / 2, kUnbounded);
+        above = 1 - numeric::IncompleteGamma(x, nu / 2);
+    }
+    const long double a = std::max(uLo, bellLo);
+    const long double b = std::min(uHi, bellHi);
+    if (a >= b) return above;
+
+    const long double c = std::log(2.0L) + nu / 2 * std::log(nu / 2) - std::lgamma(nu / 2);
+    const long double scale = std::min(1 / (d + kStepReach), 1 / std::sqrt(2 * nu * std::exp(2 * b)));
+    const long double panels = std::ceil((b - a) / scale);
+    if (!(panels <= kMaxPanels)) throw EMathError(EMathError::Kind::NoConvergence);
+    const long n = static_cast<long>(panels);
+    const long double width = (b - a) / n;
+    long double window = 0;
+    for (long i = 0; i < n; ++i) {
+        const long double centre = a + (i + 0.5L) * width;
+        long double panel = 0;
+        for (int k = 0; k < 16; ++k) {
+            const long double u = centre + rule.node[k] * width / 2;
+            panel += rule.weight[k] * std::exp(c + nu * u - nu * std::exp(2 * u) / 2) * NormalCdf(t * std::exp(u) - d);
+        }
+        window += panel * width / 2;
+    }
+    return above + window;
+}
+

@@ -25,14 +25,14 @@ public:
     long double Delta() const { return delta_; }
 
     // Up to this |delta| Cdf and Density sum the Poisson-weighted series;
-    // beyond it they use a closed-form large-delta approximation (see the
-    // .cpp file) whose error cannot reach a printed percentage.
+    // beyond it they integrate over the chi variable (see the .cpp file).
     static constexpr long double kSeriesDeltaLimit = 10000;
 
 private:
     long double SeriesCdf(long double t, long double d) const;
     long double SeriesDensity(long double t, long double d) const;
     long double QuadratureDensity(long double t, long double d) const;
+    long double MixtureCdf(long double t, long double d) const;
 
     long double nu_ = 0;
     long double delta_ = 0;

@@ -77,6 +77,36 @@ TEST(ConfidenceLimits, ExtremeInputsEndWithSaturatedLimitsOrAClearError) {
     EXPECT_THROW(ConfidenceLimits(-99999, 0.001, 999999, 999999), EArgumentError);
 }
 
+// Non-centralities of the 95% limits for observed d far out, around and
+// beyond the switch from the series to the mixture at |delta| = 10000, from
+// the mixture over the chi variable integrated by mpmath at 40 digits with
+// breakpoints around the step (tests/reference/large_noncentrality.py).
+TEST(FindNoncentrality, LargeNoncentralitiesToTheReferenceRoots) {
+    struct Case { long double n, d, lower, upper; };
+    const Case cases[] = {
+        // mean 0, SD 0.001, N 3, score 50: the lower root once landed on the switch
+        {3, 86602.54037844386L, 13779.8243433220088221L, 166332.7866424183905708L},
+        {3, 20000, 3182.313976393839857151L, 38412.91173581265246006L},
+        {3, 30000, 4773.471088892916214982L, 57619.36753453912678346L},
+        {3, 1e6L, 159115.7062748380405576L, 1920645.582641501822338L},
+        {4, 40000, 10728.03875902802455593L, 70610.30564357926897648L},
+        {5, 20000, 6960.018189143732974737L, 33381.56207146493730301L},
+        {10, 12000, 6573.144354118174685296L, 17446.03954486615857416L},
+        {20, 1e5L, 68466.34388211771245385L, 131494.1001076896961891L},
+        {30, 11000, 8182.6041898489980627L, 13812.03510217955827317L},
+        {100, 10500, 9038.669257017383860887L, 11958.90575538809819714L},
+        {1000, 10100, 9657.070427007119022978L, 10542.66588576494104563L},
+        {1000000, 10050, 10035.93425800990550285L, 10064.06538402265753324L},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<double>(c.n)) + " " + std::to_string(static_cast<double>(c.d)));
+        const long double lower = FindNoncentrality(c.n - 1, c.d, 0.975L);
+        const long double upper = FindNoncentrality(c.n - 1, c.d, 0.025L);
+        EXPECT_NEAR(static_cast<double>(lower / c.lower - 1), 0, 1e-8);
+        EXPECT_NEAR(static_cast<double>(upper / c.upper - 1), 0, 1e-8);
+    }
+}
+
 TEST(FindNoncentrality, CentralQuantileGivesZero) {
     // d is the 0.975 quantile of Student's t with 10 df.
     EXPECT_NEAR(static_cast<double>(FindNoncentrality(10, 2.228138851986274L, 0.975L)), 0, 1e-8);

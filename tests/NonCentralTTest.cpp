@@ -196,19 +196,19 @@ TEST(NonCentralT, QuantileInvertsTheCdf) {
     }
 }
 
-// The series serves |delta| up to kSeriesDeltaLimit; beyond it a closed
-// form takes over. It must join the series closely enough, stay a
-// distribution (monotone, within [0, 1]) and keep the 32-bit indices of the
-// series from overflowing for |delta| >= 65536.
-TEST(NonCentralT, BeyondTheSeriesLimitTheClosedFormJoinsTheSeries) {
+// The series serves |delta| up to kSeriesDeltaLimit; beyond it the mixture
+// over the chi variable takes over. The two must agree where they meet, so
+// that a root search cannot land on a step between them (a closed form once
+// there was 0.012 off for nu = 2), and beyond it the 32-bit indices of the
+// series stay clear of overflow for |delta| >= 65536.
+TEST(NonCentralT, BeyondTheSeriesLimitTheMixtureJoinsTheSeries) {
     const long double limit = tNon_central_t_distribution::kSeriesDeltaLimit;
-    struct Case { long double nu; double jump; };
-    const Case cases[] = {{2, 0.015}, {9, 1e-3}, {99, 1e-4}, {99999, 1e-5}, {999998, 1e-5}};
-    for (const auto& c : cases) {
-        tNon_central_t_distribution series(c.nu, limit), closed(c.nu, limit * (1 + 1e-15L));
-        for (long double p : {0.01L, 0.5L, 0.99L}) {
+    for (long double nu : {0.5L, 2.0L, 9.0L, 99.0L, 99999.0L}) {
+        tNon_central_t_distribution series(nu, limit), mixture(nu, limit * (1 + 1e-15L));
+        for (long double p : {1e-6L, 0.01L, 0.99L, 1 - 1e-6L}) {
             const long double t = series.Quantile(p);
-            EXPECT_NEAR(D(closed.Cdf(t)), D(series.Cdf(t)), c.jump) << D(c.nu);
+            EXPECT_NEAR(D(mixture.Cdf(t)), D(series.Cdf(t)), 2e-9) << D(nu) << " " << D(p);
+            EXPECT_NEAR(D(mixture.Density(t) / series.Density(t)), 1, 1e-6) << D(nu) << " " << D(p);
         }
     }
 }
