@@ -169,8 +169,10 @@ long double FindNoncentrality(long double df, long double d, long double p) {
 double NormalDensity(double x) { return std::exp(-0.5 * x * x) * 0.39894228; }
 
 double TrapezoidStage(std::int32_t n, double a, double b) {
-    static double estimate = 0;
-    static std::int32_t points = 1;
+    // The stages refine the estimate of the one before; each thread keeps
+    // its own, so that analyses on several threads do not mix their stages.
+    thread_local double estimate = 0;
+    thread_local std::int32_t points = 1;
     if (n == 1) {
         estimate = (NormalDensity(a) + NormalDensity(b)) * ((b - a) * 0.5);
         points = 1;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -178,6 +181,27 @@ TEST(NormalProbability, AtZeroRunsAllStagesAndWarns) {
     EXPECT_EQ(NormalProbability(0), 0.5);
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0], (MessageRecorder::Message{MessageRecorder::Kind::Warning, "Too many steps"}));
+}
+
+// The batch command scores cases on several threads: the stages of one
+// thread's integral must not feed another's.
+TEST(NormalProbability, ThreadsComputingAtOnceGetTheirOwnValues) {
+    std::vector<double> xs, serial;
+    for (int i = 0; i < 400; ++i) xs.push_back(-4 + 0.02 * i);
+    for (double x : xs) serial.push_back(NormalProbability(x));
+    std::vector<std::vector<double>> results(2, std::vector<double>(xs.size()));
+    std::vector<std::thread> threads;
+    for (int k = 0; k < 2; ++k) {
+        threads.emplace_back([&, k] {
+            for (int repeat = 0; repeat < 5; ++repeat) {
+                for (std::size_t i = 0; i < xs.size(); ++i) results[k][i] = NormalProbability(xs[(i + 37 * k) % xs.size()]);
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    for (int k = 0; k < 2; ++k) {
+        for (std::size_t i = 0; i < xs.size(); ++i) ASSERT_EQ(results[k][i], serial[(i + 37 * k) % xs.size()]) << k << " " << i;
+    }
 }
 
 TEST(TrapezoidStage, RefinesTowardsTheIntegral) {

@@ -7,35 +7,59 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "text/Messages.h"
 
-std::optional<std::string> WriteWholeFile(const std::string& path, const std::string& bytes) {
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return SystemErrorText(errno);
+WholeFileWriter::WholeFileWriter(std::string path) : path_(std::move(path)), temporary_(path_ + ".XXXXXX") {
+    fd_ = ::mkstemp(temporary_.data());
+    if (fd_ < 0) {
+        failure_ = SystemErrorText(errno);
+        temporary_.clear();  // nothing was created
+        return;
+    }
     // mkstemp creates the file for its owner only.
     struct stat old {};
-    if (::stat(path.c_str(), &old) == 0) {
-        ::fchmod(fd, old.st_mode & 07777);
+    if (::stat(path_.c_str(), &old) == 0) {
+        ::fchmod(fd_, old.st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
+        ::fchmod(fd_, 0666 & ~mask);
     }
+}
 
-    std::optional<std::string> failure;
-    for (std::size_t written = 0; !failure && written < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+WholeFileWriter::~WholeFileWriter() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_ && !temporary_.empty()) std::remove(temporary_.c_str());
+}
+
+bool WholeFileWriter::Write(const char* data, std::size_t size) {
+    if (failure_) return false;
+    for (std::size_t written = 0; written < size;) {
+        const ssize_t n = ::write(fd_, data + written, size - written);
         if (n < 0) {
-            if (errno != EINTR) failure = SystemErrorText(errno);
-        } else {
-            written += static_cast<std::size_t>(n);
+            if (errno == EINTR) continue;
+            failure_ = SystemErrorText(errno);
+            return false;
         }
+        written += static_cast<std::size_t>(n);
     }
-    if (!failure && ::fsync(fd) != 0) failure = SystemErrorText(errno);
-    if (::close(fd) != 0 && !failure) failure = SystemErrorText(errno);
-    if (!failure && std::rename(temporary.c_str(), path.c_str()) != 0) failure = SystemErrorText(errno);
-    if (failure) std::remove(temporary.c_str());
-    return failure;
+    return true;
+}
+
+std::optional<std::string> WholeFileWriter::Commit() {
+    if (failure_) return failure_;
+    if (::fsync(fd_) != 0) failure_ = SystemErrorText(errno);
+    if (::close(fd_) != 0 && !failure_) failure_ = SystemErrorText(errno);
+    fd_ = -1;
+    if (!failure_ && std::rename(temporary_.c_str(), path_.c_str()) != 0) failure_ = SystemErrorText(errno);
+    if (!failure_) committed_ = true;
+    return failure_;
+}
+
+std::optional<std::string> WriteWholeFile(const std::string& path, const std::string& bytes) {
+    WholeFileWriter writer(path);
+    writer.Write(bytes);
+    return writer.Commit();
 }

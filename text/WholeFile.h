@@ -1,13 +1,41 @@
 #pragma once
 // Every file the program writes is written whole or not at all.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
-// Replaces the file at path with bytes: they go to a temporary file in the
-// same folder, which is flushed to the disk and then renamed over the old
-// file, so that a failure at any point (a full disk, a killed program)
-// leaves the old file as it was. A file that existed keeps its permissions;
-// a new one gets the usual ones. Returns the reason for a failure, in the
-// user's language (SystemErrorText), nothing when the file was written.
+// A file written in pieces, whole or not at all: the pieces go to a
+// temporary file in the same folder, which Commit flushes to the disk and
+// renames over the file at path. Until then the old file, if any, stays as
+// it was; a writer destroyed without a successful Commit (an error, an
+// exception, a run given up) removes its temporary file. A file that existed
+// keeps its permissions; a new one gets the usual ones. Failures are given
+// in the user's language (SystemErrorText).
+class WholeFileWriter {
+public:
+    explicit WholeFileWriter(std::string path);
+    ~WholeFileWriter();
+    WholeFileWriter(const WholeFileWriter&) = delete;
+    WholeFileWriter& operator=(const WholeFileWriter&) = delete;
+
+    // False, with Failure() set, when the piece could not be written; later
+    // pieces are then ignored.
+    bool Write(const char* data, std::size_t size);
+    bool Write(const std::string& bytes) { return Write(bytes.data(), bytes.size()); }
+    // Flushes, closes and renames; the reason when that, or an earlier
+    // piece, failed.
+    std::optional<std::string> Commit();
+    const std::optional<std::string>& Failure() const { return failure_; }
+
+private:
+    std::string path_;
+    std::string temporary_;
+    int fd_ = -1;
+    bool committed_ = false;
+    std::optional<std::string> failure_;
+};
+
+// Replaces the file at path with bytes through a WholeFileWriter. Returns the
+// reason for a failure, nothing when the file was written.
 std::optional<std::string> WriteWholeFile(const std::string& path, const std::string& bytes);

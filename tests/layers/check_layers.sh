@@ -14,6 +14,7 @@ declare -A allowed=(
   [analysis]="matrix checks text distrib"
   [worksheet]="analysis matrix checks text distrib"
   [results]="text distrib"
+  [batch]="analysis matrix checks text distrib"
   [ui]="text distrib"
   [matrix/ui]="ui matrix checks text distrib"
   [results/ui]="ui results analysis matrix checks text distrib"
@@ -50,7 +51,7 @@ while IFS= read -r -d '' file; do
     fi
   done < <(grep -E '^[[:space:]]*#[[:space:]]*include' "$file")
 done < <(find "$root/distrib" "$root/text" "$root/checks" "$root/matrix" "$root/analysis" "$root/worksheet" \
-              "$root/results" "$root/ui" -type f \( -name '*.h' -o -name '*.cpp' \) -print0)
+              "$root/results" "$root/batch" "$root/ui" -type f \( -name '*.h' -o -name '*.cpp' \) -print0)
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures include(s) against the layers"

@@ -7,7 +7,7 @@ checker=${1:?check_layers.sh}
 root=${2:?source root}
 copy=$(mktemp -d)
 trap 'rm -rf "$copy"' EXIT
-for folder in distrib text checks matrix analysis worksheet results ui; do cp -r "$root/$folder" "$copy/"; done
+for folder in distrib text checks matrix analysis worksheet results batch ui; do cp -r "$root/$folder" "$copy/"; done
 
 echo '#include "worksheet/ControlSampleFile.h"' >>"$copy/checks/FieldChecks.cpp"
 echo '#include <QString>' >>"$copy/analysis/Report.h"
