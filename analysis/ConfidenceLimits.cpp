@@ -35,6 +35,11 @@ constexpr int kSecantSteps = 4;
 // Brent's method halves the bracket at least every other step; this is far
 // more steps than a bracket of any width needs.
 constexpr int kMaxSearchSteps = 400;
+// Newton steps tried first. Its last step is below the tolerance when the
+// error before it was below about the tolerance's square root: the root is
+// then right to far better than 1e-11.
+constexpr int kNewtonSteps = 8;
+constexpr long double kNewtonTolerance = 1e-7L;
 // Steps that widen the bracket: they grow fourfold, so a few dozen reach the
 // end of the non-centrality's range, where the distribution refuses delta.
 constexpr int kMaxBracketSteps = 100;
@@ -122,7 +127,10 @@ long double FindNoncentrality(long double df, long double d, long double p) {
         distribution.SetParameters(df, delta, 0);
         return distribution.Cdf(d) - p;  // falls as delta rises
     };
-
+    const auto excessAndSlope = [&](long double delta, long double& slope) {
+        distribution.SetParameters(df, delta, 0);
+        return distribution.CdfAndSlope(d, slope) - p;
+    };
     const long double c = Checked([&] {
         return std::sqrt(2 / df) *
                std::exp(numeric::LogGamma((df + 1) / 2) - numeric::LogGamma(df / 2));
@@ -130,6 +138,29 @@ long double FindNoncentrality(long double df, long double d, long double p) {
     const long double spread = std::sqrt(1 + d * d * std::max(0.0L, 1 - c * c));
     const long double z = RoughNormalQuantile(p);
     const long double guess = d * c - z * spread;
+
+    // Newton's method with the slope the series gives alongside the Cdf:
+    // from the normal approximation's start it converges in three or four
+    // evaluations. It keeps a bracket of the points seen on either side and
+    // gives way to the search below when a step would leave it, or when the
+    // slope is unknown or of the wrong sign.
+    {
+        long double x = guess;
+        long double below = -std::numeric_limits<long double>::infinity();  // excess > 0 there
+        long double above = std::numeric_limits<long double>::infinity();   // excess < 0 there
+        for (int step = 0; step < kNewtonSteps; ++step) {
+            long double slope = 0;
+            const long double f = excessAndSlope(x, slope);
+            if (f == 0) return x;
+            (f > 0 ? below : above) = x;
+            if (!(slope < 0)) break;
+            const long double next = x - f / slope;
+            if (!(next > below && next < above)) break;
+            const long double change = std::fabs(next - x);
+            x = next;
+            if (change <= kNewtonTolerance * std::max(1.0L, std::fabs(x))) return x;
+        }
+    }
 
     long double a = guess;
     long double fa = excess(a);

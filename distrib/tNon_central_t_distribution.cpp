@@ -170,7 +170,32 @@ long double tNon_central_t_distribution::Cdf(long double t) const {
     });
 }
 
-long double tNon_central_t_distribution::SeriesCdf(long double t, long double d) const {
+long double tNon_central_t_distribution::CdfAndSlope(long double t, long double& slope) const {
+    slope = 0;  // unknown: at delta = 0 and outside the support
+    if (SameValue(delta_, 0)) return central_->Cdf(t);
+    if (!InSupport(t)) return tDistribution::Cdf(t);
+    return Checked([&] {
+        // F(t; delta) = 1 - F(-t; -delta) for delta < 0: the slope in delta
+        // is the reflected one unchanged.
+        const bool reflected = delta_ < 0;
+        const long double x = reflected ? -t : t;
+        const long double d = reflected ? -delta_ : delta_;
+        long double s;
+        if (d > kSeriesDeltaLimit) {
+            s = x > 0 ? MixtureCdf(x, d, &slope) : 0.0L;
+        } else {
+            s = SeriesCdf(x, d, &slope);
+        }
+        return reflected ? 1 - s : s;
+    });
+}
+
+// With slope, also dF/d delta: the weights' derivatives are
+//   dp_j/d delta = p_j (2j - delta^2) / delta,
+//   dq_j/d delta = q_j (2j + 1 - delta^2) / delta  (q_j holds the factor delta),
+// and Phi(-delta) gives -phi(delta); so beside the two sums S_p and S_q the
+// pass keeps J_p and J_q, the same sums weighted by j.
+long double tNon_central_t_distribution::SeriesCdf(long double t, long double d, long double* slope) const {
     const long double lambda = d * d / 2;
     const auto [lo, k] = Range(lambda);
     const long double h = nu_ / 2;
@@ -192,22 +217,34 @@ long double tNon_central_t_distribution::SeriesCdf(long double t, long double d)
         gq0 = std::exp(numeric::LogGamma(k + 1.0L + h) - numeric::LogGamma(k + 2.0L) - lnGammaH + (k + 1.0L) * lnY + h * ln1mY);
     }
     long double r = 0.5L - p0;
-    long double sum = 0.5L * (1 - numeric::IncompleteGamma(lambda, 0.5L)) + sign * p0 * bp0 + q0 * bq0;
+    const long double tail = 0.5L * (1 - numeric::IncompleteGamma(lambda, 0.5L));  // Phi(-d)
+    long double sp = sign * p0 * bp0, sq = q0 * bq0;
+    long double jp = k * sp, jq = k * sq;
 
     // Backward from the mode: weights and beta functions of lower indices.
     {
+        // One division a term: the x87 divides several times slower than it
+        // multiplies, and this loop is most of the analysis's time.
+        const long double invLambda = 1 / lambda;
+        const long double invY = y > 0 ? 1 / y : 0;
         long double p = p0, q = q0, bp = bp0, bq = bq0, gp = gp0, gq = gq0;
         for (std::int32_t j = k - 1; j >= lo; --j) {
-            p = p * (j + 1) / lambda;
-            q = q * (j + 1.5L) / lambda;
+            p *= (j + 1) * invLambda;
+            q *= (j + 1.5L) * invLambda;
             r -= p;
             if (y > 0) {
-                gp = gp * (j + 1.5L) / ((j + 0.5L + h) * y);
-                gq = gq * (j + 2.0L) / ((j + 1.0L + h) * y);
+                const long double a = j + 0.5L + h, b = j + 1.0L + h;
+                const long double common = invY / (a * b);
+                gp *= (j + 1.5L) * b * common;
+                gq *= (j + 2.0L) * a * common;
             }
             bp += gp;
             bq += gq;
-            sum += sign * p * bp + q * bq;
+            const long double termP = sign * p * bp, termQ = q * bq;
+            sp += termP;
+            sq += termQ;
+            jp += j * termP;
+            jq += j * termQ;
         }
     }
 
@@ -216,14 +253,20 @@ long double tNon_central_t_distribution::SeriesCdf(long double t, long double d)
     IterationCap cap(kMaxForwardTerms);
     for (std::int32_t j = k + 1;; ++j) {
         cap.Step();
-        p = p * lambda / j;
-        q = q * lambda / (j + 0.5L);
+        const long double weights = lambda / (j * (j + 0.5L));
+        p *= (j + 0.5L) * weights;
+        q *= j * weights;
         r -= p;
         bp -= gp;
         bq -= gq;
-        sum += sign * p * bp + q * bq;
-        gp = gp * y * (j - 0.5L + h) / (j + 0.5L);
-        gq = gq * y * (j + h) / (j + 1.0L);
+        const long double termP = sign * p * bp, termQ = q * bq;
+        sp += termP;
+        sq += termQ;
+        jp += j * termP;
+        jq += j * termQ;
+        const long double betas = y / ((j + 0.5L) * (j + 1.0L));
+        gp *= (j - 0.5L + h) * (j + 1.0L) * betas;
+        gq *= (j + h) * (j + 0.5L) * betas;
         // r is one half minus the weights summed so far, and reaches zero
         // only if the weights sum to one; they do not quite: LogGamma's 2e-10
         // error is in every weight, and for lambda in the millions the start
@@ -232,12 +275,21 @@ long double tNon_central_t_distribution::SeriesCdf(long double t, long double d)
         // to decay before the bound is met. Past the mode the weights fall
         // faster than a geometric series of ratio lambda/(j+1), which bounds
         // what is left by p (j+1)/(j+1-lambda) whatever r says.
-        long double remaining = r;
-        if (j + 1 > lambda) remaining = std::min(r, p * (j + 1) / (j + 1 - lambda));
-        if (remaining * (bp - gp) < kCdfForwardBound) break;
-        if (!std::isfinite(sum)) RaiseMathFault();
+        // remaining = min(r, p (j+1) / (j+1-lambda)), compared without dividing.
+        const long double beta = bp - gp;
+        if (j + 1 > lambda) {
+            const long double gap = j + 1 - lambda;
+            if (std::min(r * gap, p * (j + 1)) * beta < kCdfForwardBound * gap) break;
+        } else if (r * beta < kCdfForwardBound) {
+            break;
+        }
+        if (!std::isfinite(sp + sq)) RaiseMathFault();
     }
-    return sum;
+    if (slope != nullptr && d > 0) {
+        const long double phi = std::exp(-lambda) / std::sqrt(2 * std::numbers::pi_v<long double>);
+        *slope = -phi + (2 * jp + 2 * jq + sq - d * d * (sp + sq)) / d;
+    }
+    return tail + sp + sq;
 }
 
 long double tNon_central_t_distribution::Density(long double t) const {
@@ -390,7 +442,7 @@ long double tNon_central_t_distribution::Variance() const {
 // freedom and huge d the step is far narrower than the bell, which is what
 // the panels resolve. The constant c uses the C library's lgamma, so the
 // error is that of the chi-square tail (LogGamma's 2e-10 relative).
-long double tNon_central_t_distribution::MixtureCdf(long double t, long double d) const {
+long double tNon_central_t_distribution::MixtureCdf(long double t, long double d, long double* slope) const {
     constexpr long double kStepReach = 40;  // Phi(-40) = 4e-350
     constexpr long double kBellReach = 60;  // h below e^-60 of its peak is left out
     constexpr long kMaxPanels = 100'000;
@@ -423,6 +475,7 @@ long double tNon_central_t_distribution::MixtureCdf(long double t, long double d
     }
     const long double a = std::max(uLo, bellLo);
     const long double b = std::min(uHi, bellHi);
+    if (slope != nullptr) *slope = 0;
     if (a >= b) return above;
 
     const long double c = std::log(2.0L) + nu / 2 * std::log(nu / 2) - std::lgamma(nu / 2);
@@ -431,16 +484,22 @@ long double tNon_central_t_distribution::MixtureCdf(long double t, long double d
     if (!(panels <= kMaxPanels)) throw EMathError(EMathError::Kind::NoConvergence);
     const long n = static_cast<long>(panels);
     const long double width = (b - a) / n;
-    long double window = 0;
+    long double window = 0, density = 0;
     for (long i = 0; i < n; ++i) {
         const long double centre = a + (i + 0.5L) * width;
-        long double panel = 0;
+        long double panel = 0, panelDensity = 0;
         for (int k = 0; k < 16; ++k) {
             const long double u = centre + rule.node[k] * width / 2;
-            panel += rule.weight[k] * std::exp(c + nu * u - nu * std::exp(2 * u) / 2) * NormalCdf(t * std::exp(u) - d);
+            const long double weight = rule.weight[k] * std::exp(c + nu * u - nu * std::exp(2 * u) / 2);
+            const long double z = t * std::exp(u) - d;
+            panel += weight * NormalCdf(z);
+            panelDensity += weight * std::exp(-z * z / 2);
         }
         window += panel * width / 2;
+        density += panelDensity * width / 2;
     }
+    // dF/d delta = -E[phi(t W - delta)], all of it from the window.
+    if (slope != nullptr) *slope = -density / std::sqrt(2 * std::numbers::pi_v<long double>);
     return above + window;
 }
 

@@ -21,6 +21,11 @@ public:
     long double Mean() const override;
     long double Variance() const override;
 
+    // The Cdf at t and, in slope, its derivative in delta (negative: the
+    // distribution moves right as delta grows), from the same terms; slope
+    // is 0, for unknown, at delta = 0 and outside the support.
+    long double CdfAndSlope(long double t, long double& slope) const;
+
     long double Nu() const { return nu_; }
     long double Delta() const { return delta_; }
 
@@ -29,10 +34,10 @@ public:
     static constexpr long double kSeriesDeltaLimit = 10000;
 
 private:
-    long double SeriesCdf(long double t, long double d) const;
+    long double SeriesCdf(long double t, long double d, long double* slope = nullptr) const;
     long double SeriesDensity(long double t, long double d) const;
     long double QuadratureDensity(long double t, long double d) const;
-    long double MixtureCdf(long double t, long double d) const;
+    long double MixtureCdf(long double t, long double d, long double* slope = nullptr) const;
 
     long double nu_ = 0;
     long double delta_ = 0;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks a built Debian package: unpacked into a scratch root, it holds the
-# program, a valid desktop entry, the icon and valid AppStream metadata, it
+# program and the batch command, a valid desktop entry, the icon and valid AppStream metadata, it
 # declares what the program needs at run time, and the program answers
 # --version and --help without a display.
 set -uo pipefail
@@ -30,7 +30,7 @@ check "the menu" grep -qx 'Categories=Education;Science;MedicalSoftware;' "$root
 check "the icon" test -s "$root/usr/share/icons/hicolor/scalable/apps/$id.svg"
 check "the metainfo" appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml"
 depends=$(dpkg-deb -f "$package" Depends)
-for needed in libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins qt6-translations-l10n fonts-liberation; do
+for needed in libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins qt6-translations-l10n fonts-liberation libcsv3; do
     check "depends on $needed" contains "$depends" "$needed"
 done
 version=$(env -u DISPLAY QT_QPA_PLATFORM= "$root/usr/bin/vardolen" --version 2>&1)
@@ -38,5 +38,8 @@ check "--version" contains "$version" "vardolen $(dpkg-deb -f "$package" Version
 help=$(env -u DISPLAY LC_ALL=C.UTF-8 "$root/usr/bin/vardolen" --help 2>&1)
 check "--help in Italian" contains "$help" "Stima puntuale ed intervalli di fiducia"
 check "--help lists --version" contains "$help" "--version"
+check "the batch command" test -x "$root/usr/bin/vardolen-batch"
+scored=$("$root/usr/bin/vardolen-batch" --mean 50 --sd 10 --n 20 --score 65 --report-digits 2>&1)
+check "the batch command scores a case" contains "$scored" "50,10,20,65,1.464,19,0.080,0.160,92.02,80.11,98.37,1.50,0.85,2.14,"
 echo "package checks: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
