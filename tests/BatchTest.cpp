@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -350,6 +351,73 @@ TEST_F(BatchCommand, ALongFileIsStreamedAndTheSameWhateverTheThreads) {
     EXPECT_GT(a.size(), 60'000'000u);
     EXPECT_EQ(a.size(), b.size());
     EXPECT_TRUE(a == b) << "the output depends on the number of threads";
+}
+
+// Rows trickle in through a pipe for about a second and a half, three
+// blocks of refused rows (cheap to score) 0.6 s apart, whatever the speed of
+// the machine; standard error is a terminal, or a file.
+std::string ProgressSeen(bool terminal, const std::filesystem::path& folder) {
+    int master = -1, slave = -1;
+    if (terminal && ::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return "no pseudo-terminal";
+    int input[2];
+    if (::pipe(input) != 0) return "no pipe";
+    const std::string err = (folder / "progress.err").string(), out = (folder / "progress.out").string();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(input[0], 0);
+        ::close(input[1]);
+        if (!std::freopen(out.c_str(), "w", stdout)) ::_exit(99);
+        if (terminal) {
+            ::dup2(slave, 2);
+        } else if (!std::freopen(err.c_str(), "w", stderr)) {
+            ::_exit(99);
+        }
+        ::execl(VARDOLEN_BATCH, VARDOLEN_BATCH, "-", "--threads", "1", static_cast<char*>(nullptr));
+        ::_exit(98);
+    }
+    ::close(input[0]);
+    if (terminal) ::close(slave);
+    std::string rows = "mean,sd,n,score\n";
+    for (int burst = 0; burst < 3; ++burst) {
+        for (int i = 0; i < 2048; ++i) rows += "50,10,2,65\n";
+        if (::write(input[1], rows.data(), rows.size()) != static_cast<ssize_t>(rows.size())) break;
+        rows.clear();
+        ::usleep(600'000);
+    }
+    ::close(input[1]);
+    std::string seen;
+    if (terminal) {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) seen.append(buffer, static_cast<std::size_t>(n));
+        ::close(master);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!terminal) {
+        std::ifstream in(err);
+        seen.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    return seen;
+}
+
+TEST_F(BatchCommand, ProgressShowsOnATerminalOnly) {
+    const std::string terminal = ProgressSeen(true, folder);
+    EXPECT_NE(terminal.find(" righe, "), std::string::npos) << terminal;
+    EXPECT_NE(terminal.find("righe/s"), std::string::npos) << terminal;
+    const std::string file = ProgressSeen(false, folder);
+    EXPECT_EQ(file.find("righe/s"), std::string::npos) << file;
+    EXPECT_NE(file.find("6144 righe su 6144 senza risultato"), std::string::npos) << file;
+}
+
+TEST_F(BatchCommand, OnStandardOutputAFailureSaysWhereItStopped) {
+    // More than what is read ahead to find the dialect, then a NUL byte.
+    std::string text = "mean,sd,n,score\n";
+    while (text.size() < 200'000) text += "50,10,2,65\n";  // refused: quick to score
+    text += std::string("50,10,\0,65\n", 11);
+    const Result result = Command({Write("late.csv", text)});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("interrotto alla riga"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out.rfind("mean,sd,n,score,t,", 0), 0u);  // what was scored before it stays
 }
 
 }  // namespace
