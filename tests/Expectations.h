@@ -14,8 +14,8 @@
 // A recorded message as gtest shows it in a failure: its kind and its text,
 // the carriage returns of message boxes written as \r.
 inline void PrintTo(const MessageRecorder::Message& message, std::ostream* out) {
-    static const char* const kinds[] = {"Warning", "Information", "Confirmation", "Error",
-                                        "Beep",    "SaveDialog",  "OpenDialog",   "Print"};
+    static const char* const kinds[] = {"Warning", "Information", "Confirmation", "Error",       "Beep",
+                                        "SaveDialog", "OpenDialog", "Print",     "PrintPicture"};
     *out << kinds[static_cast<int>(message.kind)] << " \"";
     for (char c : message.text) {
         if (c == '\r') {

@@ -31,9 +31,9 @@ void Beep() {
     if (g_sink) g_sink->Beep();
 }
 
-std::optional<std::string> ChooseSaveFile(const std::string& defaultName) {
+std::optional<std::string> ChooseSaveFile(const std::string& defaultName, const std::vector<std::string>& filters) {
     if (!g_sink) return std::nullopt;
-    return g_sink->ChooseSaveFile(defaultName);
+    return g_sink->ChooseSaveFile(defaultName, filters);
 }
 
 std::optional<std::string> ChooseOpenFile(const std::string& defaultName) {
@@ -43,6 +43,10 @@ std::optional<std::string> ChooseOpenFile(const std::string& defaultName) {
 
 void PrintText(const std::string& text, const std::string& fontFamily, int pointSize) {
     if (g_sink) g_sink->Print(text, fontFamily, pointSize);
+}
+
+void PrintPicture(const std::string& svg) {
+    if (g_sink) g_sink->PrintPicture(svg);
 }
 
 std::string MessageSink::SystemErrorText(int error) { return std::strerror(error); }
@@ -67,7 +71,8 @@ void MessageRecorder::Error(const std::string& text) { messages.push_back({Kind:
 
 void MessageRecorder::Beep() { messages.push_back({Kind::Beep, {}}); }
 
-std::optional<std::string> MessageRecorder::ChooseSaveFile(const std::string& defaultName) {
+std::optional<std::string> MessageRecorder::ChooseSaveFile(const std::string& defaultName,
+                                                           const std::vector<std::string>&) {
     messages.push_back({Kind::SaveDialog, defaultName});
     if (files_.empty()) return std::nullopt;
     auto name = files_.front();
@@ -86,3 +91,5 @@ std::optional<std::string> MessageRecorder::ChooseOpenFile(const std::string& de
 void MessageRecorder::Print(const std::string& text, const std::string&, int) {
     messages.push_back({Kind::Print, text});
 }
+
+void MessageRecorder::PrintPicture(const std::string& svg) { messages.push_back({Kind::PrintPicture, svg}); }

@@ -23,12 +23,17 @@ public:
     // Error box: stop icon, one "OK", the application's title as caption.
     virtual void Error(const std::string& text) = 0;
     virtual void Beep() = 0;
-    // File dialogs proposing defaultName; no value when cancelled.
-    virtual std::optional<std::string> ChooseSaveFile(const std::string& defaultName) = 0;
+    // File dialogs proposing defaultName; no value when cancelled. The save
+    // dialog offers the file types of filters ("Immagine PNG (*.png)"...).
+    virtual std::optional<std::string> ChooseSaveFile(const std::string& defaultName,
+                                                      const std::vector<std::string>& filters) = 0;
     virtual std::optional<std::string> ChooseOpenFile(const std::string& defaultName) = 0;
     // Plain text on the default printer in the given font; a failure (no
     // default printer) raises an exception whose text names it.
     virtual void Print(const std::string& text, const std::string& fontFamily, int pointSize) = 0;
+    // A picture, given as SVG, on the default printer, filling the page;
+    // failures as for Print.
+    virtual void PrintPicture(const std::string& svg) = 0;
     // The text of a system error number (errno) in the user's language; the
     // C library's text unless a sink knows better.
     virtual std::string SystemErrorText(int error);
@@ -42,9 +47,11 @@ void ShowInformation(const std::string& text);
 bool AskConfirmation(const std::string& text);
 void ShowError(const std::string& text);
 void Beep();
-std::optional<std::string> ChooseSaveFile(const std::string& defaultName);
+std::optional<std::string> ChooseSaveFile(const std::string& defaultName,
+                                          const std::vector<std::string>& filters = {"*.txt", "*"});
 std::optional<std::string> ChooseOpenFile(const std::string& defaultName);
 void PrintText(const std::string& text, const std::string& fontFamily, int pointSize);
+void PrintPicture(const std::string& svg);
 std::string SystemErrorText(int error);
 
 // A sink for tests and programs without windows: records every message in
@@ -52,7 +59,7 @@ std::string SystemErrorText(int error);
 // dialogs from another (cancelled when empty), and records what is printed.
 class MessageRecorder : public MessageSink {
 public:
-    enum class Kind { Warning, Information, Confirmation, Error, Beep, SaveDialog, OpenDialog, Print };
+    enum class Kind { Warning, Information, Confirmation, Error, Beep, SaveDialog, OpenDialog, Print, PrintPicture };
     struct Message {
         Kind kind;
         std::string text;
@@ -65,9 +72,12 @@ public:
     void Error(const std::string& text) override;
     void Beep() override;
     // Dialogs are recorded with the name they propose.
-    std::optional<std::string> ChooseSaveFile(const std::string& defaultName) override;
+    std::optional<std::string> ChooseSaveFile(const std::string& defaultName,
+                                              const std::vector<std::string>& filters) override;
     std::optional<std::string> ChooseOpenFile(const std::string& defaultName) override;
     void Print(const std::string& text, const std::string& fontFamily, int pointSize) override;
+    // Recorded with the SVG text.
+    void PrintPicture(const std::string& svg) override;
 
     void Answer(bool yes) { answers_.push_back(yes); }
     void AnswerFile(std::optional<std::string> name) { files_.push_back(std::move(name)); }

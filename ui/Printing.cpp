@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSvgRenderer>
 #include <stdexcept>
 
 namespace {
@@ -68,4 +69,24 @@ void PrintToPdf(const QString& text, const QFont& font, const QString& path) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     PrintPlainText(printer, text + "\n", font);
+}
+
+void PrintPicture(QPrinter& printer, const QByteArray& svg) {
+    QSvgRenderer renderer(svg);
+    if (!renderer.isValid()) throw std::runtime_error("Immagine non valida");
+    QPainter painter;
+    if (!painter.begin(&printer)) throw std::runtime_error("Impossibile avviare la stampa");
+    const QRectF page = painter.viewport();
+    QSizeF size = renderer.defaultSize();
+    size.scale(page.size(), Qt::KeepAspectRatio);
+    renderer.render(&painter, QRectF(page.topLeft(), size));
+    painter.end();
+}
+
+void PrintPictureOnDefaultPrinter(const QByteArray& svg) {
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) throw std::runtime_error("There is no default printer currently selected");
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    PrintPicture(printer, svg);
 }

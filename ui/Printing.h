@@ -1,6 +1,7 @@
 #pragma once
 // Plain text on paper: the results window's reports, in a monospaced font.
 
+#include <QByteArray>
 #include <QFont>
 #include <QString>
 
@@ -15,3 +16,9 @@ void PrintPlainText(QPrinter& printer, const QString& text, const QFont& font);
 void PrintOnDefaultPrinter(const QString& text, const QFont& font);
 // The same into a PDF file.
 void PrintToPdf(const QString& text, const QFont& font, const QString& path);
+
+// An SVG picture on printer, as large as the printable area allows with its
+// proportions kept; on the default printer, with the same error as for text
+// when there is none.
+void PrintPicture(QPrinter& printer, const QByteArray& svg);
+void PrintPictureOnDefaultPrinter(const QByteArray& svg);

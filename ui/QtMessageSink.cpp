@@ -25,13 +25,16 @@ int Exec(QMessageBox& box) {
 
 QString ApplicationTitle() { return QCoreApplication::applicationName(); }
 
-std::optional<std::string> RunFileDialog(QFileDialog::AcceptMode mode, const std::string& defaultName) {
+std::optional<std::string> RunFileDialog(QFileDialog::AcceptMode mode, const std::string& defaultName,
+                                         const std::vector<std::string>& filters = {"*.txt", "*"}) {
     QFileDialog dialog;
     // Qt's own dialog, not the desktop's: it speaks the program's language.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilters({"*.txt", "*"});
+    QStringList names;
+    for (const std::string& filter : filters) names << FromUtf8(filter);
+    dialog.setNameFilters(names);
     dialog.selectFile(FromUtf8(defaultName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return ToUtf8(dialog.selectedFiles().constFirst());
@@ -64,8 +67,9 @@ void QtMessageSink::Error(const std::string& text) {
 
 void QtMessageSink::Beep() { QApplication::beep(); }
 
-std::optional<std::string> QtMessageSink::ChooseSaveFile(const std::string& defaultName) {
-    return RunFileDialog(QFileDialog::AcceptSave, defaultName);
+std::optional<std::string> QtMessageSink::ChooseSaveFile(const std::string& defaultName,
+                                                         const std::vector<std::string>& filters) {
+    return RunFileDialog(QFileDialog::AcceptSave, defaultName, filters);
 }
 
 std::optional<std::string> QtMessageSink::ChooseOpenFile(const std::string& defaultName) {
@@ -76,6 +80,10 @@ void QtMessageSink::Print(const std::string& text, const std::string& fontFamily
     QFont font(FromUtf8(fontFamily));
     font.setPointSize(pointSize);
     PrintOnDefaultPrinter(FromUtf8(text), font);
+}
+
+void QtMessageSink::PrintPicture(const std::string& svg) {
+    PrintPictureOnDefaultPrinter(QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
 }
 
 std::string QtMessageSink::SystemErrorText(int error) {

@@ -14,8 +14,10 @@ public:
     bool Confirmation(const std::string& text) override;
     void Error(const std::string& text) override;
     void Beep() override;
-    std::optional<std::string> ChooseSaveFile(const std::string& defaultName) override;
+    std::optional<std::string> ChooseSaveFile(const std::string& defaultName,
+                                              const std::vector<std::string>& filters) override;
     std::optional<std::string> ChooseOpenFile(const std::string& defaultName) override;
     void Print(const std::string& text, const std::string& fontFamily, int pointSize) override;
+    void PrintPicture(const std::string& svg) override;
     std::string SystemErrorText(int error) override;
 };

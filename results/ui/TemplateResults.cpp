@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "results/ResultsFile.h"
+#include "results/ui/ResultPicture.h"
 #include "text/Messages.h"
 #include "text/TextFormat.h"
 #include "text/WholeFile.h"
@@ -40,6 +41,7 @@ TfrmTemplateResults::TfrmTemplateResults(QWidget* parent)
     connect(ui->cmdOpenPreviousFile, &QPushButton::clicked, this, &TfrmTemplateResults::cmdOpenPreviousFileClick);
     connect(ui->mnuPrint, &QAction::triggered, this, &TfrmTemplateResults::mnuPrintClick);
     connect(ui->mnuPrintSelection, &QAction::triggered, this, &TfrmTemplateResults::mnuPrintSelectionClick);
+    connect(ui->mnuShowPicture, &QAction::triggered, this, &TfrmTemplateResults::mnuShowPictureClick);
     // The selection stays shown while the print menu has the focus.
     QPalette palette = ui->memoResults->palette();
     palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
@@ -197,5 +199,22 @@ void TfrmTemplateResults::cmdOpenPreviousFileClick() {
             ui->memoResults->setLineWrapMode(QPlainTextEdit::NoWrap);
             ui->memoResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         }
+    });
+}
+
+void TfrmTemplateResults::SetLastCase(const PictureCase& c) {
+    lastCase_ = c;
+    ui->mnuShowPicture->setEnabled(true);
+    if (picture_ != nullptr) picture_->SetCase(c);
+}
+
+void TfrmTemplateResults::mnuShowPictureClick() {
+    RunHandler([&] {
+        if (!lastCase_) return;
+        if (picture_ == nullptr) picture_ = new TfrmResultPicture(this);
+        picture_->SetCase(*lastCase_);
+        picture_->show();
+        picture_->raise();
+        picture_->activateWindow();
     });
 }

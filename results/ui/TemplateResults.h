@@ -4,14 +4,17 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "analysis/Report.h"
+#include "results/ResultPicture.h"
 
 namespace Ui {
 class TfrmTemplateResults;
 }
 class QPlainTextEdit;
+class TfrmResultPicture;
 
 class TfrmTemplateResults : public QMainWindow {
     Q_OBJECT
@@ -32,6 +35,10 @@ public:
     void ShowLine(std::size_t line);
     std::string Text() const;  // lines separated by CR LF, as saved
     QPlainTextEdit* memoResults() const;
+    // The most recent computation, for its picture; enables "Grafico".
+    void SetLastCase(const PictureCase& c);
+    // The picture's window, once it has been opened (nullptr before).
+    TfrmResultPicture* PictureWindow() const { return picture_; }
 
 public slots:
     void cmdSaveOutputClick();
@@ -41,6 +48,7 @@ public slots:
     void mnuPrintClick();
     void mnuPrintSelectionClick();
     void cmdOpenPreviousFileClick();
+    void mnuShowPictureClick();
 
 signals:
     // Emitted when the user confirms leaving the program, before it quits.
@@ -58,6 +66,8 @@ private:
     QWidget* worksheet_ = nullptr;
     std::string saveDefaultName_ = "results.txt";
     std::string openDefaultName_ = "results.txt";
+    std::optional<PictureCase> lastCase_;
+    TfrmResultPicture* picture_ = nullptr;
 };
 
 // The report sink the compute command writes into.

@@ -103,7 +103,7 @@ TEST(Language, TheToolkitsTextsAreItalian) {
         dialog->reject();
     });
     QtMessageSink sink;
-    EXPECT_FALSE(sink.ChooseSaveFile("results.txt").has_value());
+    EXPECT_FALSE(sink.ChooseSaveFile("results.txt", {"*.txt", "*"}).has_value());
     EXPECT_TRUE(buttons.contains("Salva")) << buttons.join(", ").toStdString();
     EXPECT_TRUE(buttons.contains("Annulla")) << buttons.join(", ").toStdString();
 

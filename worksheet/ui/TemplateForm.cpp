@@ -312,7 +312,9 @@ void TfrmTemplate::RunAnalysis(const ComputeValues& values) {
     results_->setWindowTitle(FromUtf8("Visualizzatore dei risultati: " + ProgramTitle));
     ResultsMemo memo(*results_);
     const std::size_t firstLine = memo.LineCount();
-    WriteComputeReport(memo, ReadWorksheet(), ReportSettings{ProgramTitle, InputCount, GridMode, MatrixMode}, outcome);
+    const WorksheetValues worksheet = ReadWorksheet();
+    WriteComputeReport(memo, worksheet, ReportSettings{ProgramTitle, InputCount, GridMode, MatrixMode}, outcome);
+    results_->SetLastCase(PictureCaseFor(values, outcome, worksheet, InputCount));
     // The report just added is the one the user wants to read.
     results_->ShowLine(firstLine);
 }

@@ -1,0 +1,50 @@
+#pragma once
+// The picture of a result: drawn with QPainter on a window, an image, an SVG
+// or a PDF page alike, and the window that shows it with "Salva...",
+// "Stampa" and "Chiudi".
+
+#include <QDialog>
+#include <QRectF>
+#include <string>
+
+#include "results/ResultPicture.h"
+
+class QPainter;
+
+// The size the picture is laid out at; larger surfaces scale it.
+inline constexpr double kPictureWidth = 900;
+inline constexpr double kPictureHeight = 600;
+
+// The colour of the subject's line, found by the tests in a rendered image.
+inline constexpr unsigned kSubjectLineRgb = 0xC80000;
+
+// Where the population's curve is drawn within a picture of kPictureWidth x
+// kPictureHeight at the origin: scores map across its width.
+QRectF PictureCurveArea();
+
+// Draws the picture of c into the kPictureWidth x kPictureHeight rectangle
+// at the origin of painter's coordinates.
+void DrawResultPicture(QPainter& painter, const PictureCase& c);
+
+enum class PictureFormat { Png, Svg, Pdf };
+// The picture as the bytes of a file: a PNG at twice the size, an SVG with
+// its texts as text, a PDF of one A4 page in landscape.
+std::string PictureFile(const PictureCase& c, PictureFormat format);
+
+class TfrmResultPicture : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TfrmResultPicture(QWidget* parent = nullptr);
+    void SetCase(const PictureCase& c);
+    const PictureCase& Case() const { return case_; }
+
+public slots:
+    void cmdSaveClick();
+    void cmdPrintClick();
+
+private:
+    PictureCase case_;
+    QWidget* view_ = nullptr;
+    std::string saveName_ = "grafico.png";
+};

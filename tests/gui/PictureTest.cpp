@@ -1,0 +1,276 @@
+// The picture of the most recent result: drawn where the axis says, labelled
+// with the report's numbers, saved and printed from its window.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QSvgRenderer>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "analysis/ComputeCommand.h"
+#include "results/ui/ResultPicture.h"
+#include "tests/gui/WindowFixture.h"
+#include "ui/Printing.h"
+
+namespace {
+
+PictureCase Case(double mean, double sd, std::int32_t n, double score) {
+    const ComputeValues values{mean, sd, n, score, 0};
+    WorksheetValues worksheet;
+    worksheet.labels = {"Media :", "DS :", "N :", "Punteggio :", "", "", "", ""};
+    worksheet.fields = {"m", "s", "n", "x", "", "", "", ""};
+    return PictureCaseFor(values, Analyse(values), worksheet, 4);
+}
+
+QImage Rendered(const PictureCase& c) {
+    QImage image(static_cast<int>(kPictureWidth), static_cast<int>(kPictureHeight), QImage::Format_RGB32);
+    QPainter painter(&image);
+    DrawResultPicture(painter, c);
+    painter.end();
+    return image;
+}
+
+// The columns of row y that hold the subject's line colour.
+std::vector<int> SubjectColumns(const QImage& image, int y) {
+    std::vector<int> columns;
+    for (int x = 0; x < image.width(); ++x) {
+        if ((image.pixel(x, y) & 0xFFFFFF) == kSubjectLineRgb) columns.push_back(x);
+    }
+    return columns;
+}
+
+TEST(ResultPicture, TheSubjectsLineStandsWhereTheAxisMapsTheScore) {
+    struct Row { double mean, sd; std::int32_t n; double score; };
+    const Row rows[] = {
+        {50, 10, 20, 65}, {50, 10, 20, 31.5}, {100, 15, 8, 100},
+        {50, 10, 5, 120},                  // 7 SD: the axis widens
+        {50, 10, 20, 550}, {50, 10, 20, -450},  // 50 SD: the axis is cut
+        {0, 0.001, 3, 50},                 // 50 000 SD
+    };
+    const QRectF curve = PictureCurveArea();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.score);
+        const PictureCase c = Case(row.mean, row.sd, row.n, row.score);
+        const QImage image = Rendered(c);
+        const std::vector<int> columns = SubjectColumns(image, static_cast<int>(curve.center().y()));
+        ASSERT_FALSE(columns.empty()) << "no subject's line";
+        const double expected = curve.left() + ScoreAxis(c).Fraction(row.score) * curve.width();
+        EXPECT_NEAR((columns.front() + columns.back()) / 2.0, expected, 1.5);
+        EXPECT_LE(columns.back() - columns.front(), 2);
+        EXPECT_GE(columns.front(), curve.left());
+        EXPECT_LE(columns.back(), curve.right());
+    }
+}
+
+TEST(ResultPicture, TheShadedAreaEndsAtTheSubjectsLine) {
+    const PictureCase c = Case(50, 10, 20, 65);
+    const QImage image = Rendered(c);
+    const QRectF curve = PictureCurveArea();
+    const int line = static_cast<int>(std::lround(curve.left() + ScoreAxis(c).Fraction(65) * curve.width()));
+    const int y = static_cast<int>(curve.bottom()) - 4;
+    const QColor shade(160, 190, 230);
+    EXPECT_EQ(QColor(image.pixel(line - 4, y)), shade);
+    EXPECT_EQ(QColor(image.pixel(line - 60, y)), shade);
+    EXPECT_EQ(QColor(image.pixel(line + 4, y)), QColor(Qt::white));
+    EXPECT_EQ(QColor(image.pixel(line + 60, y)), QColor(Qt::white));
+}
+
+std::string Svg(const PictureCase& c) { return PictureFile(c, PictureFormat::Svg); }
+
+void ExpectTexts(const std::string& svg, const std::vector<std::string>& texts) {
+    for (const std::string& text : texts) EXPECT_NE(svg.find(text), std::string::npos) << text;
+}
+
+TEST(ResultPicture, TheLabelsCarryTheReportsNumbers) {
+    const ScopedDecimalSeparator italian(",");
+    // The report of 50, 10, 20, 65: 92.02%, limits 80.11% and 98.37%.
+    ExpectTexts(Svg(Case(50, 10, 20, 65)),
+                {"92,02% della popolazione ha un punteggio inferiore",
+                 "Intervallo di fiducia del 95%: da 80,11% a 98,37%",
+                 "Differenza standardizzata z = 1,50 (intervallo di fiducia del 95%: da 0,85 a 2,14)",
+                 "Punteggio del soggetto: 65", "Media = m", "Punteggio = x"});
+    // Far out, the axis says what it leaves out; the limits print as the
+    // report prints them, and z keeps its interval.
+    ExpectTexts(Svg(Case(50, 10, 20, 550)),
+                {"100,00% della popolazione ha un punteggio inferiore", "da 100,00% a 100,00%",
+                 "Asse interrotto: i punteggi da 90 a 540 non sono mostrati", "Punteggio del soggetto: 550",
+                 "z = 50,00"});
+    ExpectTexts(Svg(Case(0, 0.001, 3, 50)), {"z = 50000,00 (intervallo di fiducia del 95%: da 7955,79 a 96032,28)"});
+}
+
+TEST(ResultPicture, TheTitleIsTheCommentWhenThereIsOne) {
+    PictureCase c = Case(50, 10, 20, 65);
+    EXPECT_NE(Svg(c).find("Posizione del soggetto rispetto al campione di controllo"), std::string::npos);
+    c.commentLines = {"Paziente A,", "memoria verbale"};
+    EXPECT_NE(Svg(c).find("Paziente A, memoria verbale"), std::string::npos);
+}
+
+std::string PdfText(const std::string& path) {
+    std::string out;
+    if (FILE* pipe = ::popen(("pdftotext '" + path + "' -").c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+TEST(ResultPicture, PrintedThroughTheSamePathAsTheResults) {
+    const std::string svg = Svg(Case(50, 10, 20, 65));
+    const std::string pdf = (std::filesystem::temp_directory_path() / "vardolen-picture-print.pdf").string();
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        PrintPicture(printer, QByteArray::fromStdString(svg));
+    }
+    // The printed page, rasterised, shows the subject's red line.
+    const std::string png = pdf + "-page";
+    ASSERT_EQ(std::system(("pdftoppm -r 50 -png -singlefile '" + pdf + "' '" + png + "'").c_str()), 0);
+    const QImage page(QString::fromStdString(png + ".png"));
+    ASSERT_FALSE(page.isNull());
+    int red = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor colour = page.pixelColor(x, y);
+            red += colour.red() > 150 && colour.green() < 80 && colour.blue() < 80;
+        }
+    }
+    EXPECT_GT(red, 20) << "no subject's line on the printed page";
+    std::filesystem::remove(pdf);
+    std::filesystem::remove(png + ".png");
+    if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "this machine has a default printer";
+    try {
+        PrintPictureOnDefaultPrinter(QByteArray::fromStdString(svg));
+        ADD_FAILURE() << "printed without a printer";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "There is no default printer currently selected");
+    }
+}
+
+class PictureWindow : public WindowFixture {
+protected:
+    // Opens "Grafico" on the results window's menu bar with the mouse and
+    // picks its item with the keyboard, as a user does.
+    void ChooseShowPicture() {
+        QMenuBar* bar = results->menuBar();
+        QAction* graph = nullptr;
+        for (QAction* action : bar->actions()) {
+            if (action->text() == "Grafico") graph = action;
+        }
+        ASSERT_NE(graph, nullptr);
+        // A window just shown ignores the mouse for a double-click interval.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(graph).center());
+        Settle();
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr) << "the menu did not open";
+        QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Return);
+        Settle();
+    }
+    QAction* ShowPictureItem() const {
+        for (QMenu* menu : results->menuBar()->findChildren<QMenu*>()) {
+            for (QAction* action : menu->actions()) {
+                if (action->text() == "Mostra grafico dell'ultimo soggetto") return action;
+            }
+        }
+        return nullptr;
+    }
+    void ClickPictureButton(const char* name) {
+        QPushButton* button = results->PictureWindow()->findChild<QPushButton*>(name);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        Settle();
+    }
+    std::vector<std::string> Proposals() const {
+        std::vector<std::string> names;
+        for (const auto& m : recorder.messages) {
+            if (m.kind == MessageRecorder::Kind::SaveDialog) names.push_back(m.text);
+        }
+        return names;
+    }
+};
+
+TEST_F(PictureWindow, TheItemWaitsForAComputationAndShowsTheLastOne) {
+    Start();
+    results->show();
+    ASSERT_NE(ShowPictureItem(), nullptr);
+    EXPECT_FALSE(ShowPictureItem()->isEnabled());
+    TypeAll("50", "10", "20", "65");
+    Compute();
+    EXPECT_TRUE(ShowPictureItem()->isEnabled());
+    results->cmdReturnClick();
+    worksheet->field(4)->clear();
+    Type(4, "70");
+    Compute();
+    ChooseShowPicture();
+    TfrmResultPicture* picture = results->PictureWindow();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->isVisible());
+    EXPECT_EQ(picture->windowTitle().toStdString(), "Grafico dell'ultimo soggetto");
+    EXPECT_EQ(picture->Case().score, 70);
+}
+
+TEST_F(PictureWindow, SavedAsPngSvgAndPdfThatOpenAndPrinted) {
+    Start();
+    TypeAll("50", "10", "20", "65");
+    Compute();
+    ChooseShowPicture();
+    ASSERT_NE(results->PictureWindow(), nullptr);
+    const std::filesystem::path base(folder);
+    recorder.AnswerFile((base / "a.png").string());
+    ClickPictureButton("cmdSave");
+    recorder.AnswerFile((base / "b.SVG").string());
+    ClickPictureButton("cmdSave");
+    recorder.AnswerFile((base / "c.pdf").string());
+    ClickPictureButton("cmdSave");
+    recorder.AnswerFile((base / "d").string());  // no type: PNG
+    ClickPictureButton("cmdSave");
+    EXPECT_EQ(Proposals(), std::vector<std::string>({"grafico.png", (base / "a.png").string(),
+                                                     (base / "b.SVG").string(), (base / "c.pdf").string()}));
+
+    QImage png;
+    EXPECT_TRUE(png.load(QString::fromStdString((base / "a.png").string())));
+    EXPECT_EQ(png.size(), QSize(1800, 1200));
+    EXPECT_TRUE(QImage(QString::fromStdString((base / "d.png").string())).width() == 1800);
+    QSvgRenderer svg(QString::fromStdString((base / "b.SVG").string()));
+    EXPECT_TRUE(svg.isValid());
+    const std::string text = PdfText((base / "c.pdf").string());
+    EXPECT_NE(text.find("92.02% della popolazione ha un punteggio inferiore"), std::string::npos) << text;
+
+    recorder.messages.clear();
+    ClickPictureButton("cmdPrint");
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].kind, MessageRecorder::Kind::PrintPicture);
+    EXPECT_NE(recorder.messages[0].text.find("92.02% della popolazione"), std::string::npos);
+}
+
+TEST_F(PictureWindow, AFailedSaveSaysWhyAndWritesNothing) {
+    Start();
+    TypeAll("50", "10", "20", "65");
+    Compute();
+    ChooseShowPicture();
+    const std::string target = (std::filesystem::path(folder) / "missing" / "x.png").string();
+    recorder.AnswerFile(target);
+    recorder.messages.clear();
+    ClickPictureButton("cmdSave");
+    ASSERT_EQ(recorder.messages.size(), 2u);  // the dialog, then the error
+    EXPECT_EQ(recorder.messages[1].kind, MessageRecorder::Kind::Error);
+    EXPECT_EQ(recorder.messages[1].text.rfind("Impossibile scrivere il file " + target + ": ", 0), 0u)
+        << recorder.messages[1].text;
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+}  // namespace
