@@ -30,7 +30,7 @@ check "the menu" grep -qx 'Categories=Education;Science;MedicalSoftware;' "$root
 check "the icon" test -s "$root/usr/share/icons/hicolor/scalable/apps/$id.svg"
 check "the metainfo" appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml"
 depends=$(dpkg-deb -f "$package" Depends)
-for needed in libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins qt6-translations-l10n fonts-liberation libcsv3; do
+for needed in libqt6widgets6 libqt6printsupport6 libqt6svg6 qt6-qpa-plugins qt6-translations-l10n fonts-liberation libcsv3; do
     check "depends on $needed" contains "$depends" "$needed"
 done
 version=$(env -u DISPLAY QT_QPA_PLATFORM= "$root/usr/bin/vardolen" --version 2>&1)
