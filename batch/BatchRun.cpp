@@ -31,6 +31,7 @@ struct Layout {
     std::array<std::size_t, 4> caseColumns;
     std::string lineEnd;
     bool reportDigits;
+    bool lineNumbers;
 };
 
 // One output line: the row's own fields (as many as the header has), then
@@ -52,7 +53,9 @@ std::string OutputLine(const CsvRecord& record, const Layout& layout, bool& fail
     }
     fields.resize(layout.columns);
     failed = !outcome.score;
-    if (!outcome.error.empty()) outcome.error = "riga " + std::to_string(record.line) + ": " + outcome.error;
+    if (!outcome.error.empty() && layout.lineNumbers) {
+        outcome.error = "riga " + std::to_string(record.line) + ": " + outcome.error;
+    }
     std::string line;
     for (const std::string& field : fields) {
         line += CsvField(field, layout.delimiter);
@@ -79,9 +82,11 @@ void ScoreBlock(const std::vector<CsvRecord>& block, std::vector<std::string>& l
             failed[i] = rowFailed;
         }
     };
-    const unsigned helpers = std::min<std::size_t>(threads, block.size()) - (threads > 0 ? 1 : 0);
+    // The calling thread works too: threads - 1 helpers, none for one row.
+    const std::size_t workers = std::max<std::size_t>(1, std::min<std::size_t>(threads, block.size()));
+    const std::size_t helpers = workers - 1;
     std::vector<std::thread> pool;
-    for (unsigned k = 0; k < helpers; ++k) pool.emplace_back(work);
+    for (std::size_t k = 0; k < helpers; ++k) pool.emplace_back(work);
     work();
     for (std::thread& thread : pool) thread.join();
 }
@@ -122,7 +127,7 @@ BatchSummary ScoreSeries(std::istream& in, const std::function<bool(const std::s
     CsvRecord record;
     reader.Next(record);  // the header again
     const Layout layout{summary.delimiter, summary.decimal, header.fields.size(), *caseColumns,
-                        reader.CrLf() ? "\r\n" : "\n", options.reportDigits};
+                        reader.CrLf() ? "\r\n" : "\n", options.reportDigits, options.lineNumbers};
     std::vector<std::string> headerLine;
     for (const std::string& name : header.fields) headerLine.push_back(CsvField(name, layout.delimiter));
     for (const char* name : kResultColumns) headerLine.emplace_back(name);

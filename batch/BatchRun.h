@@ -23,6 +23,7 @@ struct BatchOptions {
     bool reportDigits = false;
     std::optional<char> delimiter;  // found in the input when not given
     std::optional<char> decimal;    // found in the input when not given
+    bool lineNumbers = true;        // errors name the row's line in the input
 };
 
 struct BatchSummary {

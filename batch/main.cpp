@@ -111,6 +111,7 @@ int main(int argc, char* argv[]) {
         const char delimiter = options.delimiter.value_or(',');
         options.delimiter = delimiter;
         options.decimal = options.decimal.value_or('.');
+        options.lineNumbers = false;  // the case has no line of a file
         std::string text = "mean" + std::string(1, delimiter) + "sd" + delimiter + "n" + delimiter + "score\n";
         for (const std::string* value : {&*mean, &*sd, &*n, &*score}) {
             text += (value == &*mean ? "" : std::string(1, delimiter));

@@ -286,6 +286,10 @@ TEST_F(BatchCommand, ExitStatusTellsWhetherEveryRowWasScored) {
     const Result one = Command({"--mean", "50", "--sd", "10", "--n", "20", "--score", "65", "--report-digits"});
     EXPECT_EQ(one.status, 0);
     EXPECT_EQ(one.out.substr(one.out.find('\n') + 1), "50,10,20,65,1.464,19,0.080,0.160,92.02,80.11,98.37,1.50,0.85,2.14,\n");
+    const Result refused = Command({"--mean", "50", "--sd", "0", "--n", "20", "--score", "65"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.out.find(",sd: la deviazione standard deve avere un valore positivo\n"), std::string::npos)
+        << refused.out;
 }
 
 TEST_F(BatchCommand, WrongArgumentsAndUnreadableInputsWriteNothing) {
@@ -346,7 +350,11 @@ TEST_F(BatchCommand, ALongFileIsStreamedAndTheSameWhateverTheThreads) {
     const Result two = Command({input, "--threads", "2", "-o", (folder / "two.csv").string()});
     EXPECT_EQ(one.status, 1);
     EXPECT_EQ(two.status, 1);
+#if !defined(__SANITIZE_ADDRESS__)
+    // (AddressSanitizer's quarantine keeps freed memory on purpose: there the
+    // peak says nothing about the program.)
     EXPECT_LT(two.peakKilobytes, 40 * 1024) << "peak resident size in kB, for a 60 MB file";
+#endif
     const std::string a = Read(folder / "one.csv"), b = Read(folder / "two.csv");
     EXPECT_GT(a.size(), 60'000'000u);
     EXPECT_EQ(a.size(), b.size());
