@@ -22,10 +22,11 @@
 // incomplete gamma function once, log-gamma only for the start terms.
 // Accuracy against 30-digit values: Cdf better than 1e-9 absolute for |delta|
 // up to the series limit (the floor is the 2e-10 error of LogGamma). The
-// density's forward pass stops on an absolute bound (5e-12) and its terms
-// cancel where t and delta have opposite signs, so below 1e-3 it is taken
-// from a quadrature instead (QuadratureDensity); within 1e-7 relative on
-// the reference grid, 1e-6 at delta = 1000.
+// density's forward pass stops on an absolute bound (5e-12), its terms
+// cancel where t and delta have opposite signs, and its relative error grows
+// with lambda, so below 1e-3, and for delta above 100, it is taken from a
+// quadrature instead (QuadratureDensity); within 1e-7 relative on the
+// reference grid.
 //
 // Start terms such as Gamma(k+1/2+h) / (Gamma(k+3/2) Gamma(h)) y^(k+1/2)
 // (1-y)^h have factors that overflow extended reals for large samples (nu =
