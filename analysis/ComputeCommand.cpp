@@ -1,5 +1,7 @@
 #include "analysis/ComputeCommand.h"
 
+#include <cmath>
+
 #include "checks/FieldChecks.h"
 
 int ReadInputFields(const WorksheetValues& worksheet, std::int32_t inputCount, ComputeValues& values) {
@@ -37,6 +39,12 @@ int ReadInputFields(const WorksheetValues& worksheet, std::int32_t inputCount, C
 ComputeOutcome Analyse(const ComputeValues& values) {
     return {SingleCaseTest(values.ControlMean, values.ControlSD, values.ControlN, values.SubjectScore),
             ConfidenceLimits(values.ControlMean, values.ControlSD, values.ControlN, values.SubjectScore)};
+}
+
+StandardisedDifference DifferenceOf(const ComputeValues& values, const ComputeOutcome& outcome) {
+    const double root = std::sqrt(static_cast<double>(values.ControlN));
+    return {(values.SubjectScore - values.ControlMean) / values.ControlSD,
+            outcome.limits.LowerNoncentrality / root, outcome.limits.UpperNoncentrality / root};
 }
 
 void WriteComputeReport(ReportSink& sink, const WorksheetValues& worksheet, const ReportSettings& settings,

@@ -34,6 +34,15 @@ struct ComputeOutcome {
 // The test and the limits for accepted values.
 ComputeOutcome Analyse(const ComputeValues& values);
 
+// The standardised difference (score - mean) / SD, and its 95% interval: the
+// limits' non-centralities over sqrt(N).
+struct StandardisedDifference {
+    double z = 0;
+    double lower = 0;
+    double upper = 0;
+};
+StandardisedDifference DifferenceOf(const ComputeValues& values, const ComputeOutcome& outcome);
+
 // How the worksheet is set up, as the report needs it.
 struct ReportSettings {
     std::string title;

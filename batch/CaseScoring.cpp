@@ -5,8 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "analysis/ConfidenceLimits.h"
-#include "analysis/SingleCaseTest.h"
+#include "analysis/ComputeCommand.h"
 #include "checks/FieldChecks.h"
 #include "text/TextFormat.h"
 
@@ -87,8 +86,10 @@ CaseOutcome ScoreCase(const std::array<std::string, 4>& texts, char decimal) {
     }
     const auto n = static_cast<std::int32_t>(size);
     try {
-        const SingleCaseResult result = SingleCaseTest(mean, sd, n, score);
-        const AbnormalityLimits limits = ConfidenceLimits(mean, sd, n, score);
+        const ComputeValues values{mean, sd, n, score, 0};
+        const ComputeOutcome outcome = Analyse(values);
+        const SingleCaseResult& result = outcome.result;
+        const AbnormalityLimits& limits = outcome.limits;
         CaseScore s;
         s.t = result.TValue;
         s.df = result.DegreesOfFreedom;
@@ -97,10 +98,10 @@ CaseOutcome ScoreCase(const std::array<std::string, 4>& texts, char decimal) {
         s.percentBelow = result.PercentBelow;
         s.percentLower = limits.Lower;
         s.percentUpper = limits.Upper;
-        s.z = (score - mean) / sd;
-        const double root = std::sqrt(static_cast<double>(n));
-        s.zLower = limits.LowerNoncentrality / root;
-        s.zUpper = limits.UpperNoncentrality / root;
+        const StandardisedDifference difference = DifferenceOf(values, outcome);
+        s.z = difference.z;
+        s.zLower = difference.lower;
+        s.zUpper = difference.upper;
         for (double v : {s.t, s.pOneTailed, s.percentBelow, s.percentLower, s.percentUpper, s.z, s.zLower, s.zUpper}) {
             if (!std::isfinite(v)) return {std::nullopt, "il calcolo non ha dato un valore finito"};
         }

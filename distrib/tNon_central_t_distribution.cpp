@@ -154,25 +154,14 @@ bool tNon_central_t_distribution::SetParameters(long double p1, long double p2, 
     return result;
 }
 
-long double tNon_central_t_distribution::Cdf(long double t) const {
-    if (SameValue(delta_, 0)) return central_->Cdf(t);
-    if (!InSupport(t)) return tDistribution::Cdf(t);
-    return Checked([&] {
-        const bool reflected = delta_ < 0;
-        const long double x = reflected ? -t : t;
-        const long double d = reflected ? -delta_ : delta_;
-        long double s;
-        if (d > kSeriesDeltaLimit) {
-            s = x > 0 ? MixtureCdf(x, d) : 0.0L;
-        } else {
-            s = SeriesCdf(x, d);
-        }
-        return reflected ? 1 - s : s;
-    });
-}
+long double tNon_central_t_distribution::Cdf(long double t) const { return CdfWithSlope(t, nullptr); }
 
 long double tNon_central_t_distribution::CdfAndSlope(long double t, long double& slope) const {
-    slope = 0;  // unknown: at delta = 0 and outside the support
+    return CdfWithSlope(t, &slope);
+}
+
+long double tNon_central_t_distribution::CdfWithSlope(long double t, long double* slope) const {
+    if (slope != nullptr) *slope = 0;  // unknown: at delta = 0 and outside the support
     if (SameValue(delta_, 0)) return central_->Cdf(t);
     if (!InSupport(t)) return tDistribution::Cdf(t);
     return Checked([&] {
@@ -183,9 +172,9 @@ long double tNon_central_t_distribution::CdfAndSlope(long double t, long double&
         const long double d = reflected ? -delta_ : delta_;
         long double s;
         if (d > kSeriesDeltaLimit) {
-            s = x > 0 ? MixtureCdf(x, d, &slope) : 0.0L;
+            s = x > 0 ? MixtureCdf(x, d, slope) : 0.0L;
         } else {
-            s = SeriesCdf(x, d, &slope);
+            s = SeriesCdf(x, d, slope);
         }
         return reflected ? 1 - s : s;
     });

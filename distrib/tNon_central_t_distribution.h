@@ -34,6 +34,7 @@ public:
     static constexpr long double kSeriesDeltaLimit = 10000;
 
 private:
+    long double CdfWithSlope(long double t, long double* slope) const;
     long double SeriesCdf(long double t, long double d, long double* slope = nullptr) const;
     long double SeriesDensity(long double t, long double d) const;
     long double QuadratureDensity(long double t, long double d) const;

@@ -38,10 +38,10 @@ PictureCase PictureCaseFor(const ComputeValues& values, const ComputeOutcome& ou
     c.percentBelow = outcome.result.PercentBelow;
     c.percentLower = outcome.limits.Lower;
     c.percentUpper = outcome.limits.Upper;
-    c.z = (c.score - c.mean) / c.sd;
-    const double root = std::sqrt(static_cast<double>(c.n));
-    c.zLower = outcome.limits.LowerNoncentrality / root;
-    c.zUpper = outcome.limits.UpperNoncentrality / root;
+    const StandardisedDifference difference = DifferenceOf(values, outcome);
+    c.z = difference.z;
+    c.zLower = difference.lower;
+    c.zUpper = difference.upper;
     c.commentLines = worksheet.commentLines;
     for (int k = 1; k <= 8; ++k) {
         if (FieldInUse(k, inputCount)) c.inputs.emplace_back(worksheet.labels[k - 1], worksheet.fields[k - 1]);

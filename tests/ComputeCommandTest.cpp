@@ -142,7 +142,9 @@ TEST_F(MatrixCells, ARuleForEachCell) {
         bool confirmed = false;
         double value = 99;
         EXPECT_EQ(ReadMatrixCell(c.text, c.row, c.column, confirmed, value), c.accepted);
-        if (c.accepted) EXPECT_EQ(value, c.value);
+        if (c.accepted) {
+            EXPECT_EQ(value, c.value);
+        }
         EXPECT_EQ(confirmed, c.asked);
         const bool asked = !recorder.messages.empty() && recorder.messages[0].kind == MessageRecorder::Kind::Confirmation;
         EXPECT_EQ(asked, c.asked);
