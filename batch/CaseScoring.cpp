@@ -88,21 +88,11 @@ CaseOutcome ScoreCase(const std::array<std::string, 4>& texts, char decimal) {
     try {
         const ComputeValues values{mean, sd, n, score, 0};
         const ComputeOutcome outcome = Analyse(values);
-        const SingleCaseResult& result = outcome.result;
-        const AbnormalityLimits& limits = outcome.limits;
-        CaseScore s;
-        s.t = result.TValue;
-        s.df = result.DegreesOfFreedom;
-        s.pOneTailed = result.OneTailedP;
-        s.pTwoTailed = result.TwoTailedP;
-        s.percentBelow = result.PercentBelow;
-        s.percentLower = limits.Lower;
-        s.percentUpper = limits.Upper;
-        const StandardisedDifference difference = DifferenceOf(values, outcome);
-        s.z = difference.z;
-        s.zLower = difference.lower;
-        s.zUpper = difference.upper;
-        for (double v : {s.t, s.pOneTailed, s.percentBelow, s.percentLower, s.percentUpper, s.z, s.zLower, s.zUpper}) {
+        const CaseScore s{outcome, DifferenceOf(values, outcome)};
+        const SingleCaseResult& r = outcome.result;
+        const AbnormalityLimits& l = outcome.limits;
+        for (double v : {r.TValue, r.OneTailedP, r.PercentBelow, l.Lower, l.Upper, s.difference.z, s.difference.lower,
+                         s.difference.upper}) {
             if (!std::isfinite(v)) return {std::nullopt, "il calcolo non ha dato un valore finito"};
         }
         return {s, {}};
@@ -115,20 +105,22 @@ std::array<std::string, 11> ResultFields(const CaseOutcome& outcome, char decima
     std::array<std::string, 11> fields;
     fields[10] = outcome.error;
     if (!outcome.score) return fields;
-    const CaseScore& s = *outcome.score;
+    const SingleCaseResult& r = outcome.score->analysis.result;
+    const AbnormalityLimits& l = outcome.score->analysis.limits;
+    const StandardisedDifference& z = outcome.score->difference;
     const auto number = [&](double value, int decimals) {
         return reportDigits ? WithDecimal(FormatFixed(value, decimals), decimal) : Significant(value, decimal);
     };
-    fields[0] = number(s.t, 3);
-    fields[1] = std::to_string(s.df);
-    fields[2] = number(s.pOneTailed, 3);
-    fields[3] = number(s.pTwoTailed, 3);
-    fields[4] = number(s.percentBelow, 2);
-    fields[5] = number(s.percentLower, 2);
-    fields[6] = number(s.percentUpper, 2);
-    fields[7] = number(s.z, 2);
-    fields[8] = number(s.zLower, 2);
-    fields[9] = number(s.zUpper, 2);
+    fields[0] = number(r.TValue, 3);
+    fields[1] = std::to_string(r.DegreesOfFreedom);
+    fields[2] = number(r.OneTailedP, 3);
+    fields[3] = number(r.TwoTailedP, 3);
+    fields[4] = number(r.PercentBelow, 2);
+    fields[5] = number(l.Lower, 2);
+    fields[6] = number(l.Upper, 2);
+    fields[7] = number(z.z, 2);
+    fields[8] = number(z.lower, 2);
+    fields[9] = number(z.upper, 2);
     return fields;
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/ComputeCommand.h"
+
 // The four values a case needs, in this order.
 inline constexpr std::array<const char*, 4> kCaseColumns = {"mean", "sd", "n", "score"};
 
@@ -26,16 +28,8 @@ std::optional<std::array<std::size_t, 4>> FindCaseColumns(const std::vector<std:
                                                          std::vector<std::string>& missing);
 
 struct CaseScore {
-    double t = 0;
-    std::int32_t df = 0;
-    double pOneTailed = 0;
-    double pTwoTailed = 0;
-    double percentBelow = 0;
-    double percentLower = 0;
-    double percentUpper = 0;
-    double z = 0;
-    double zLower = 0;
-    double zUpper = 0;
+    ComputeOutcome analysis;            // the test and the limits, as the report has them
+    StandardisedDifference difference;  // z_cc and its interval
 };
 
 struct CaseOutcome {
