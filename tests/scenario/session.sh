@@ -5,7 +5,9 @@
 #   start_desktop                 Xvfb and openbox, torn down on exit
 #   start_program LOCALE          a copy of the program in $workdir, started
 #   start_program_as_user LOCALE  the same as the unprivileged user nobody, with
-#                                 a home of its own ($userhome)
+#                                 a home of its own ($userhome); skipped (status
+#                                 77) where that cannot be done: not root, or no
+#                                 folder from which nobody may run a program
 #   wait_window NAME [SECONDS]    id of a visible window of the program named NAME
 #   keys KEY...                   key presses (xdotool names: Tab, Return, shift+Tab)
 #   click_at WINDOW X Y           a left click at X, Y inside WINDOW
@@ -13,12 +15,21 @@
 #   expect_equal WHAT ACTUAL EXPECTED, fail MESSAGE
 
 set -euo pipefail
+source "$(dirname "$0")/../test_environment.sh"
 
 program=$1
 scenario=$(basename "$0" .sh)
-workdir=$(mktemp -d "/tmp/vardolen-$scenario-XXXXXX")
+# The program keeps its data file beside itself: each scenario runs a copy in
+# a folder of its own, under $TMPDIR, or beside the program where $TMPDIR is
+# mounted noexec.
+workdir=$(scratch_folder "$scenario" "$(dirname "$program")")
 program_pid=""
 desktop_pids=()
+
+skip() {
+    echo "SKIPPED [$scenario]: $*"
+    exit 77
+}
 
 fail() {
     echo "FAIL [$scenario]: $*" >&2
@@ -45,17 +56,9 @@ cleanup() {
 trap cleanup EXIT
 
 start_desktop() {
-    # Xvfb picks a free display and writes its number on the descriptor given.
-    local number
-    number=$(mktemp)
-    # Any local user may connect (-ac): the program may run as another user.
-    Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -ac 5>"$number" >/dev/null 2>&1 &
-    desktop_pids+=($!)
-    # Generous waits: a loaded machine may take many seconds to start them.
-    for _ in $(seq 1 600); do [ -s "$number" ] && break; sleep 0.1; done
-    [ -s "$number" ] || fail "Xvfb did not start"
-    export DISPLAY=":$(head -n1 "$number")"
-    rm -f "$number"
+    # Any local user may connect: the program may run as another user.
+    start_xvfb "$workdir" || { desktop_pids+=("$xvfb_pid"); fail "Xvfb did not start"; }
+    desktop_pids+=("$xvfb_pid")
     # openbox announces itself on the root window once it manages windows;
     # one that has not within 20 seconds is started again.
     local attempt
@@ -79,17 +82,25 @@ start_program() {
 }
 
 # The program's folder belongs to root and is not writable by nobody, as an
-# installed program's is not by its users.
+# installed program's is not by its users. Everything nobody needs is in that
+# folder or in the home made for it: the clone itself may be private.
 start_program_as_user() {
+    [ "$(id -u)" -eq 0 ] || skip "running the program as the user nobody needs root"
     chmod 755 "$workdir"
+    nobody_may_run "$workdir" || skip "the user nobody may not run programs from $workdir"
     cp "$program" "$workdir/vardolen"
+    # A sanitizer build reads its leak suppressions at exit, as nobody too.
+    cp "$(dirname "$0")/../lsan.supp" "$workdir/lsan.supp"
+    chmod 644 "$workdir/lsan.supp"
     if [ -z "${userhome:-}" ]; then
-        userhome=$(mktemp -d "/tmp/vardolen-home-XXXXXX")
+        userhome=$(mktemp -d "$workdir-home-XXXXXX")
         chown nobody "$userhome"
     fi
-    setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    # exec: the program keeps the process id that the window searches use.
+    (cd "$userhome" && exec setpriv --reuid=nobody --regid=nogroup --clear-groups \
         env HOME="$userhome" XDG_DATA_HOME="$userhome/.local/share" XDG_RUNTIME_DIR="$userhome" \
-        LC_ALL=$1 QT_QPA_PLATFORM=xcb "$workdir/vardolen" >"$userhome/program.log" 2>&1 &
+        LSAN_OPTIONS="suppressions='$workdir/lsan.supp'" \
+        LC_ALL=$1 QT_QPA_PLATFORM=xcb "$workdir/vardolen" >"$userhome/program.log" 2>&1) &
     program_pid=$!
 }
 
