@@ -4,9 +4,12 @@
 # declares what the program needs at run time, and the program answers
 # --version and --help without a display.
 set -uo pipefail
+source "$(dirname "$0")/../test_environment.sh"
 package=$1
-root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
+# Unpacked where its programs may run: $TMPDIR, or beside the package where
+# $TMPDIR is mounted noexec.
+root=$(scratch_folder package "$(dirname "$package")") || exit 1
+trap 'rm -rf "$root" "$root.log"' EXIT
 passed=0
 failed=0
 check() {
