@@ -1,8 +1,8 @@
 #pragma once
 // A case series scored row by row: a CSV file with a header in, the same
-// rows with the result columns appended out, in the input's order and
-// dialect. Rows are scored on several threads a block at a time, so memory
-// stays bounded however long the input.
+// rows with the result columns appended out, in the input's order, dialect
+// and encoding. Rows are scored on several threads a block at a time, so
+// memory stays bounded however long the input.
 
 #include <cstdint>
 #include <functional>
@@ -11,8 +11,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "checks/NumberText.h"
+
 // The input cannot be scored at all: not text, no header, a required column
-// missing, or the output cannot be written. The text says why.
+// missing or given twice, no field separator found, or the output cannot be
+// written. The text says why, in UTF-8.
 class BatchInputError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -23,20 +26,30 @@ struct BatchOptions {
     bool reportDigits = false;
     std::optional<char> delimiter;  // found in the input when not given
     std::optional<char> decimal;    // found in the input when not given
-    bool lineNumbers = true;        // errors name the row's line in the input
+    // Numbers' grammar when the decimal separator is given: the file's own
+    // (a comma allows thousands points), or either mark as for a case typed
+    // on the command line.
+    bool eitherMark = false;
+    bool lineNumbers = true;  // errors name the row's number in the spreadsheet
 };
 
 struct BatchSummary {
-    std::int64_t rows = 0;    // data rows written
-    std::int64_t failed = 0;  // of which without a score
+    std::int64_t rows = 0;    // data rows written, blank ones included
+    std::int64_t failed = 0;  // of which without a score, blank ones excluded
+    std::int64_t blank = 0;   // of which blank: passed through, neither scored nor failed
     char delimiter = ',';
     char decimal = '.';
+    bool windows1252 = false;  // the input was not UTF-8
+};
+
+struct BatchProgress {
+    std::int64_t rows = 0;
+    std::uint64_t bytes = 0;  // of the input read so far
 };
 
 // Scores the CSV text read from in and hands the output to write, a block
 // of whole lines at a time; write returns false when it could not take them.
-// progress, when given, hears the number of rows done after each block.
-// Raises BatchInputError, naming the line where it stopped when output had
-// begun.
+// progress, when given, hears how far the run is after each block. Raises
+// BatchInputError, naming the row where it stopped when output had begun.
 BatchSummary ScoreSeries(std::istream& in, const std::function<bool(const std::string&)>& write,
-                         const BatchOptions& options, const std::function<void(std::int64_t)>& progress = {});
+                         const BatchOptions& options, const std::function<void(const BatchProgress&)>& progress = {});

@@ -3,14 +3,12 @@
 #include <csv.h>
 
 #include <algorithm>
+#include <sstream>
 #include <utility>
 
 namespace {
 
-// A quoted field may hold line breaks; one that is still open after this
-// many lines, or this many bytes, is taken as a quote left unclosed.
-constexpr std::size_t kMaxLinesPerRecord = 1000;
-constexpr std::size_t kMaxRecordBytes = 1 << 20;
+constexpr std::size_t kChunkBytes = 64 * 1024;
 
 struct Collected {
     std::vector<std::string> fields;
@@ -26,8 +24,13 @@ void OnRecord(int, void* context) { ++static_cast<Collected*>(context)->records;
 // Fields keep their spaces: a passed-through column is copied unchanged.
 int NoSpace(unsigned char) { return 0; }
 
-// Splits one record's text. Returns the error text, empty when it split.
+// Splits one record's text (no line end outside quotes). Returns the error
+// text, empty when it split.
 std::string Split(const std::string& text, char delimiter, std::vector<std::string>& fields) {
+    if (text.empty()) {
+        fields.assign(1, std::string());  // a blank line: one empty field
+        return {};
+    }
     csv_parser parser;
     if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) return "memoria insufficiente";
     csv_set_delim(&parser, static_cast<unsigned char>(delimiter));
@@ -36,7 +39,7 @@ std::string Split(const std::string& text, char delimiter, std::vector<std::stri
     std::string error;
     if (csv_parse(&parser, text.data(), text.size(), OnField, OnRecord, &collected) != text.size() ||
         csv_fini(&parser, OnField, OnRecord, &collected) != 0) {
-        error = csv_strerror(csv_error(&parser));
+        error = csv_error(&parser) == CSV_EPARSE ? "virgolette non valide" : csv_strerror(csv_error(&parser));
     } else if (collected.records != 1) {
         error = "più di un record sulla riga";
     }
@@ -45,91 +48,100 @@ std::string Split(const std::string& text, char delimiter, std::vector<std::stri
     return error;
 }
 
-bool QuoteOpen(const std::string& text) { return std::count(text.begin(), text.end(), '"') % 2 == 1; }
-
 }  // namespace
 
-CsvRecordReader::CsvRecordReader(std::istream& in, char delimiter, std::string prefix)
-    : in_(in), delimiter_(delimiter), prefix_(std::move(prefix)) {}
-
-bool CsvRecordReader::ReadLine(std::string& line) {
-    if (prefixPosition_ < prefix_.size()) {
-        const std::size_t end = prefix_.find('\n', prefixPosition_);
-        if (end != std::string::npos) {
-            line.assign(prefix_, prefixPosition_, end - prefixPosition_);
-            prefixPosition_ = end + 1;
-        } else {
-            // The line goes on past what was read ahead.
-            line.assign(prefix_, prefixPosition_, std::string::npos);
-            prefixPosition_ = prefix_.size();
-            std::string rest;
-            if (std::getline(in_, rest)) line += rest;
-        }
-    } else if (!std::getline(in_, line)) {
-        return false;
-    }
-    ++line_;
-    if (first_) {
-        first_ = false;
-        if (line.rfind("\xEF\xBB\xBF", 0) == 0) {
-            line.erase(0, 3);
-            byteOrderMark_ = true;
-        }
-    }
-    if (!line.empty() && line.back() == '\r') {
-        line.pop_back();
-        crlf_ = true;
-    }
-    if (line.find('\0') != std::string::npos) sawNul_ = true;
-    return true;
+bool CsvRecord::Blank() const {
+    return error.empty() && !oversized &&
+           std::all_of(fields.begin(), fields.end(), [](const std::string& field) { return field.empty(); });
 }
 
-bool CsvRecordReader::NextLine(std::string& line, std::int64_t& number) {
-    if (!pending_.empty()) {
-        line = std::move(pending_.front().first);
-        number = pending_.front().second;
-        pending_.pop_front();
-        return true;
-    }
-    if (!ReadLine(line)) return false;
-    number = line_;
-    return true;
+CsvRecordReader::CsvRecordReader(std::istream& in, char delimiter, std::string prefix)
+    : in_(in), delimiter_(delimiter), buffer_(std::move(prefix)) {
+    bytesRead_ = buffer_.size();
+}
+
+bool CsvRecordReader::Fill() {
+    if (position_ < buffer_.size()) return true;
+    buffer_.resize(kChunkBytes);
+    in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    buffer_.resize(static_cast<std::size_t>(in_.gcount()));
+    position_ = 0;
+    bytesRead_ += buffer_.size();
+    return !buffer_.empty();
+}
+
+int CsvRecordReader::Get() {
+    if (!Fill()) return -1;
+    const unsigned char c = static_cast<unsigned char>(buffer_[position_++]);
+    if (c == 0) sawNul_ = true;
+    return c;
+}
+
+int CsvRecordReader::Peek() {
+    if (!Fill()) return -1;
+    return static_cast<unsigned char>(buffer_[position_]);
 }
 
 bool CsvRecordReader::Next(CsvRecord& record) {
-    std::string text;
-    std::int64_t number = 0;
-    do {
-        if (!NextLine(text, number)) return false;
-    } while (text.empty());
-    record = CsvRecord{};
-    record.line = number;
-    // A quoted field may run on into the next lines. One whose quote does
-    // not close within the limits is a quote left open: the record is its
-    // first line alone, and the lines read ahead are read again as records.
-    if (QuoteOpen(text)) {
-        std::vector<std::pair<std::string, std::int64_t>> ahead;
-        std::string joined = text;
-        std::string more;
-        std::int64_t moreNumber = 0;
-        bool closed = false;
-        while (!closed && ahead.size() < kMaxLinesPerRecord && joined.size() < kMaxRecordBytes &&
-               NextLine(more, moreNumber)) {
-            joined += '\n';
-            joined += more;
-            ahead.emplace_back(std::move(more), moreNumber);
-            closed = !QuoteOpen(joined);
+    if (first_) {
+        first_ = false;
+        static const std::string mark = "\xEF\xBB\xBF";
+        std::size_t matched = 0;
+        while (matched < mark.size() && Peek() == static_cast<unsigned char>(mark[matched])) {
+            ++position_;
+            ++matched;
         }
-        if (closed) {
-            text = std::move(joined);
-        } else {
-            for (auto it = ahead.rbegin(); it != ahead.rend(); ++it) pending_.push_front(std::move(*it));
-            record.error = "virgolette non chiuse";
-            return true;
-        }
+        byteOrderMark_ = matched == mark.size();
+        // A partial mark is text of the first field after all.
+        if (!byteOrderMark_) position_ -= matched;
     }
-    record.error = Split(text, delimiter_, record.fields);
-    if (!record.error.empty()) record.fields.clear();
+    record = CsvRecord{};
+    // Where the record ends, following the quotes: a quote opens a quoted
+    // field only at the field's start; inside one, a doubled quote is a
+    // quote and anything else, line breaks included, is text.
+    enum class State { FieldStart, Unquoted, Quoted, QuoteInQuoted } state = State::FieldStart;
+    std::size_t fieldBytes = 0;
+    bool any = false;
+    std::string lineEnd;
+    for (int c; (c = Get()) >= 0;) {
+        any = true;
+        const bool lineBreak = c == '\n' || c == '\r';
+        if (lineBreak && state != State::Quoted) {
+            lineEnd = static_cast<char>(c);
+            if (c == '\r' && Peek() == '\n') {
+                ++position_;
+                lineEnd += '\n';
+            }
+            break;
+        }
+        if (c == static_cast<unsigned char>(delimiter_) && state != State::Quoted) {
+            state = State::FieldStart;
+            fieldBytes = 0;
+        } else if (c == '"') {
+            state = state == State::FieldStart  ? State::Quoted
+                    : state == State::Quoted    ? State::QuoteInQuoted
+                    : state == State::QuoteInQuoted ? State::Quoted
+                                                    : State::Unquoted;
+        } else if (state != State::Quoted) {
+            state = State::Unquoted;
+        }
+        if (record.oversized) continue;
+        if (++fieldBytes > kMaxFieldBytes) {
+            record.oversized = true;
+            std::string().swap(record.raw);
+            continue;
+        }
+        record.raw += static_cast<char>(c);
+    }
+    if (!any) return false;
+    if (lineEnd_.empty()) lineEnd_ = lineEnd;
+    record.row = ++row_;
+    if (record.oversized) {
+        record.error = "un campo supera 64 MiB";
+    } else {
+        record.error = Split(record.raw, delimiter_, record.fields);
+        if (!record.error.empty()) record.fields.clear();
+    }
     return true;
 }
 
@@ -143,32 +155,88 @@ std::string CsvField(const std::string& text, char delimiter) {
     return quoted + '"';
 }
 
-char DetectDelimiter(const std::string& sample) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < sample.size() && lines.size() < 20) {
-        std::size_t end = sample.find('\n', start);
-        if (end == std::string::npos) end = sample.size();
-        std::string line = sample.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) lines.push_back(line);
-        start = end + 1;
-    }
-    // The last line of a sample may be cut short.
-    if (lines.size() > 2 && start > sample.size()) lines.pop_back();
-    for (char candidate : {',', ';', '\t'}) {
-        std::size_t count = 0;
-        bool consistent = !lines.empty();
-        for (const std::string& line : lines) {
-            std::vector<std::string> fields;
-            if (!Split(line, candidate, fields).empty()) {
-                consistent = false;
-                break;
-            }
-            if (count == 0) count = fields.size();
-            if (fields.size() != count) consistent = false;
+std::string ReadSample(std::istream& in, std::size_t minimum, bool& complete) {
+    std::string sample;
+    bool quoted = false;
+    bool headerWhole = false;
+    std::size_t scanned = 0;
+    complete = false;
+    while (!complete && (sample.size() < minimum || !headerWhole)) {
+        const std::size_t before = sample.size();
+        sample.resize(before + kChunkBytes);
+        in.read(sample.data() + before, static_cast<std::streamsize>(kChunkBytes));
+        sample.resize(before + static_cast<std::size_t>(in.gcount()));
+        complete = sample.size() < before + kChunkBytes;
+        // The header is whole at its first line break outside quotes; past
+        // the field limit it is one bad record anyway.
+        for (; scanned < sample.size() && !headerWhole; ++scanned) {
+            const char c = sample[scanned];
+            if (c == '"') quoted = !quoted;
+            if ((c == '\n' || c == '\r') && !quoted) headerWhole = true;
         }
-        if (consistent && count > 1) return candidate;
+        if (scanned > kMaxFieldBytes) headerWhole = true;
     }
-    return ',';
+    return sample;
+}
+
+std::vector<CsvRecord> SampleRecords(const std::string& sample, bool complete, char delimiter, std::size_t limit) {
+    std::istringstream in(sample);
+    CsvRecordReader reader(in, delimiter);
+    std::vector<CsvRecord> records;
+    CsvRecord record;
+    bool more = true;
+    while (records.size() < limit && (more = reader.Next(record))) records.push_back(std::move(record));
+    if (more) more = reader.Next(record);
+    // The sample may end within its last record; the header is whole.
+    if (!complete && !more && records.size() > 1) records.pop_back();
+    return records;
+}
+
+std::optional<char> DetectDelimiter(const std::string& sample, bool complete) {
+    std::optional<char> best;
+    std::size_t bestCount = 0;
+    for (char candidate : {';', '\t', ','}) {
+        const auto records = SampleRecords(sample, complete, candidate, 200);
+        if (records.empty() || !records[0].error.empty() || records[0].fields.size() < 2) continue;
+        const std::size_t width = records[0].fields.size();
+        const auto count = static_cast<std::size_t>(std::count_if(
+            records.begin() + 1, records.end(),
+            [&](const CsvRecord& record) { return record.error.empty() && record.fields.size() == width; }));
+        if (!best || count > bestCount) {
+            best = candidate;
+            bestCount = count;
+        }
+    }
+    return best;
+}
+
+bool IsUtf8(const std::string& bytes, bool cut) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        std::size_t length = 0;
+        unsigned minimum = 0;
+        unsigned code = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            length = 2, minimum = 0x80, code = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            length = 3, minimum = 0x800, code = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            length = 4, minimum = 0x10000, code = c & 0x07;
+        } else {
+            return false;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            if (i + k >= bytes.size()) return cut;
+            const auto next = static_cast<unsigned char>(bytes[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        i += length;
+    }
+    return true;
 }

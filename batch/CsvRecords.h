@@ -1,20 +1,30 @@
 #pragma once
-// CSV records one at a time, as libcsv splits them: quoted fields, doubled
-// quotes, fields that span lines, CR LF line ends. A record the parser cannot
-// split is returned with its error instead of stopping the reading, so that
-// one bad line costs one row.
+// CSV records one at a time, as spreadsheets write them: quoted fields with
+// doubled quotes, separators and line breaks inside, line ends LF, CR LF or
+// CR alone. Where a record ends is found by following the quotes; its
+// fields are then split by libcsv in strict mode. A record that cannot be
+// split keeps its bytes and the reason, so that one bad record costs one
+// row and loses nothing.
 
 #include <cstdint>
-#include <deque>
 #include <istream>
+#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
+// A field longer than this is taken as a quote left open on a huge file:
+// its record becomes one error row instead of filling the memory.
+inline constexpr std::size_t kMaxFieldBytes = std::size_t{64} << 20;
+
 struct CsvRecord {
-    std::vector<std::string> fields;
-    std::int64_t line = 0;  // where the record starts, from 1
-    std::string error;      // why it could not be split; fields empty then
+    std::vector<std::string> fields;  // unquoted, byte for byte
+    std::string raw;                  // the record as in the file, without its line end
+    std::int64_t row = 0;             // the spreadsheet's row: the header is row 1
+    std::string error;                // why it could not be split; fields empty then
+    bool oversized = false;           // a field passed kMaxFieldBytes; raw is empty then
+
+    // True for a blank line or a row of empty fields (";;;;").
+    bool Blank() const;
 };
 
 class CsvRecordReader {
@@ -23,37 +33,57 @@ public:
     // find the dialect); a UTF-8 byte-order mark at the start is skipped.
     CsvRecordReader(std::istream& in, char delimiter, std::string prefix = {});
 
-    // The next record; false at the end of the input. Blank lines are skipped.
+    // The next record; false at the end of the input.
     bool Next(CsvRecord& record);
-    // True when the input began with a byte-order mark; whether the lines
-    // seen so far ended with CR LF.
+
     bool HadByteOrderMark() const { return byteOrderMark_; }
-    bool CrLf() const { return crlf_; }
-    // True when the input holds a NUL byte: it is not text.
+    // The first record's line end ("\r\n", "\n" or "\r"); "\n" until one is seen.
+    const std::string& LineEnd() const { return lineEnd_.empty() ? kDefaultLineEnd : lineEnd_; }
+    // True once a NUL byte was read: the input is not text.
     bool SawNul() const { return sawNul_; }
-    std::int64_t Line() const { return line_; }
+    // True when the stream failed while being read (not at its end).
+    bool Failed() const { return in_.bad(); }
+    std::int64_t Row() const { return row_; }
+    // Bytes taken from the stream so far, what was read ahead included.
+    std::uint64_t BytesRead() const { return bytesRead_; }
 
 private:
-    bool ReadLine(std::string& line);
-    bool NextLine(std::string& line, std::int64_t& number);
+    int Get();
+    int Peek();
+    bool Fill();
 
+    static inline const std::string kDefaultLineEnd = "\n";
     std::istream& in_;
     char delimiter_;
-    std::string prefix_;
-    std::size_t prefixPosition_ = 0;
-    std::int64_t line_ = 0;
+    std::string buffer_;
+    std::size_t position_ = 0;
+    std::uint64_t bytesRead_ = 0;
+    std::int64_t row_ = 0;
     bool first_ = true;
     bool byteOrderMark_ = false;
-    bool crlf_ = false;
     bool sawNul_ = false;
-    std::deque<std::pair<std::string, std::int64_t>> pending_;  // lines read ahead, with their numbers
+    std::string lineEnd_;
 };
 
 // One field as it goes into a record: quoted, with its quotes doubled, when
 // it holds the delimiter, a quote or a line break.
 std::string CsvField(const std::string& text, char delimiter);
 
-// The first lines of a CSV text: the field delimiter that splits them into
-// the same number of fields, more than one (comma, semicolon or tab, in that
-// order of preference); a comma when none does.
-char DetectDelimiter(const std::string& sample);
+// Reads the start of in to find the dialect: at least minimum bytes, and on
+// until the first record (the header) is whole, however long. complete is
+// set when the sample holds the whole input.
+std::string ReadSample(std::istream& in, std::size_t minimum, bool& complete);
+
+// The field delimiter that reads the sample as a table: among semicolon, tab
+// and comma, those that give the header more than one field; of these the
+// one with the most records of the header's width (ties in that order). No
+// delimiter when none splits the header.
+std::optional<char> DetectDelimiter(const std::string& sample, bool complete);
+
+// The sample's records read with delimiter: at most limit of them, the last
+// one left out when the sample is cut within it.
+std::vector<CsvRecord> SampleRecords(const std::string& sample, bool complete, char delimiter, std::size_t limit);
+
+// True when bytes are valid UTF-8; a sequence cut at the very end counts as
+// valid when cut is set (a sample may end inside a character).
+bool IsUtf8(const std::string& bytes, bool cut);

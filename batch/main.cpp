@@ -4,19 +4,24 @@
 // Exit status: 0 when every row was scored, 1 when some row was not, 2 when
 // the arguments are wrong or the input cannot be read at all.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 
 #include "batch/BatchRun.h"
+#include "text/Messages.h"
 #include "text/WholeFile.h"
 
 namespace {
@@ -30,29 +35,108 @@ int Refuse(const std::string& message) {
     return kCannotRun;
 }
 
-// Rows done and rows a second on standard error, when it is a terminal and
-// the run has lasted a second; a line of its own, ended when the run ends.
+// The output's temporary file, removed when a signal ends the run: a signal
+// handler may only use what is already there, so its path is kept here.
+char g_temporary[4096];
+
+extern "C" void RemoveTemporaryAndDie(int signal) {
+    if (g_temporary[0] != '\0') ::unlink(g_temporary);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void RemoveTemporaryOnSignals(const std::string& path) {
+    if (path.empty() || path.size() >= sizeof g_temporary) return;
+    std::memcpy(g_temporary, path.c_str(), path.size() + 1);
+    struct sigaction action {};
+    action.sa_handler = RemoveTemporaryAndDie;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
+}
+
+// How far the run is, on standard error when it is a terminal and the run
+// has lasted a second: a percentage when the input's size is known, rows a
+// second otherwise; a line of its own, ended when the run ends.
 class ProgressBar {
 public:
-    ProgressBar() : shown_(::isatty(STDERR_FILENO) == 1), start_(Clock::now()), last_(start_) {}
+    explicit ProgressBar(std::uint64_t size)
+        : size_(size), shown_(::isatty(STDERR_FILENO) == 1), start_(Clock::now()), last_(start_) {}
     ~ProgressBar() {
         if (printed_) std::cerr << "\n";
     }
-    void operator()(std::int64_t rows) {
+    void operator()(const BatchProgress& progress) {
         const auto now = Clock::now();
         const double elapsed = std::chrono::duration<double>(now - start_).count();
         if (!shown_ || elapsed < 1 || now - last_ < std::chrono::milliseconds(200)) return;
         last_ = now;
         printed_ = true;
-        std::cerr << "\r" << rows << " righe, " << static_cast<long long>(rows / elapsed) << " righe/s " << std::flush;
+        std::cerr << "\r" << progress.rows << " righe";
+        if (size_ > 0) {
+            std::cerr << ", " << std::min<std::uint64_t>(100, progress.bytes * 100 / size_) << "%";
+        } else {
+            std::cerr << ", " << static_cast<long long>(static_cast<double>(progress.rows) / elapsed) << " righe/s";
+        }
+        std::cerr << "   " << std::flush;
     }
 
 private:
     using Clock = std::chrono::steady_clock;
+    std::uint64_t size_;
     bool shown_;
     bool printed_ = false;
     Clock::time_point start_, last_;
 };
+
+// CLI11's own texts in Italian: the help's headings, and the errors it
+// raises turned into messages of ours.
+std::shared_ptr<CLI::Formatter> ItalianFormatter() {
+    auto formatter = std::make_shared<CLI::Formatter>();
+    formatter->label("Usage", "Uso");
+    formatter->label("OPTIONS", "OPZIONI");
+    formatter->label("Positionals", "Argomenti");
+    formatter->label("REQUIRED", "OBBLIGATORIO");
+    formatter->column_width(32);
+    return formatter;
+}
+
+std::string ParseErrorText(const CLI::App& app, const CLI::ParseError& error) {
+    if (dynamic_cast<const CLI::ExtrasError*>(&error)) {
+        std::string extras;
+        for (const std::string& extra : app.remaining()) extras += (extras.empty() ? "" : " ") + extra;
+        return (app.remaining().size() > 1 ? "argomenti non previsti: " : "argomento non previsto: ") + extras +
+               "; --help per l'uso";
+    }
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
+        // CLI11 names the option first: "--mean: 1 required TEXT missing".
+        const std::string text = error.what();
+        const std::size_t colon = text.find(':');
+        if (colon != std::string::npos && text.rfind("-", 0) == 0) {
+            return "all'opzione " + text.substr(0, colon) + " manca il valore";
+        }
+        return "un'opzione non ha il suo valore; --help per l'uso";
+    }
+    return "argomenti non validi; --help per l'uso";
+}
+
+// A whole number from first to last, or nothing.
+std::optional<unsigned> WholeNumber(const std::string& text, unsigned first, unsigned last) {
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    const unsigned long value = std::stoul(text);
+    if (value < first || value > last) return std::nullopt;
+    return static_cast<unsigned>(value);
+}
+
+constexpr const char* kFooter =
+    "Ai campi di ogni riga seguono le colonne t, df, p_one_tailed, p_two_tailed, percent_below,\n"
+    "percent_below_lower, percent_below_upper, z_cc, z_cc_lower, z_cc_upper ed error.\n"
+    "La colonna error dice perché una riga non ha risultato: \"riga N: colonna: motivo\", con N\n"
+    "la riga del foglio di calcolo (l'intestazione è la riga 1). Le righe vuote restano vuote.\n"
+    "I valori hanno 10 cifre significative, o gli arrotondamenti del referto con --report-digits.\n"
+    "\n"
+    "Esito: 0 se ogni riga ha un risultato, 1 se qualche riga non lo ha, 2 se gli argomenti\n"
+    "sono sbagliati o il file non si può leggere o scrivere.";
 
 }  // namespace
 
@@ -61,25 +145,36 @@ int main(int argc, char* argv[]) {
                  "media, ds, n, punteggio) il test t modificato per il singolo caso, la percentuale della "
                  "popolazione con un punteggio inferiore e i loro intervalli di fiducia del 95%.",
                  "vardolen-batch"};
-    app.set_version_flag("--version", VARDOLEN_VERSION);
-    std::string input, output = "-";
+    app.formatter(ItalianFormatter());
+    app.option_defaults()->group("Opzioni");
+    app.set_help_flag("-h,--help", "mostra questo aiuto ed esce");
+    app.set_version_flag("--version", VARDOLEN_VERSION, "mostra la versione ed esce");
+    app.footer(kFooter);
+    std::string input, output = "-", threadsText, separator, decimal;
     bool force = false, reportDigits = false;
-    unsigned threads = 0;
-    std::string separator, decimal;
     std::optional<std::string> mean, sd, n, score;
-    app.add_option("INPUT", input, "file CSV con una riga di intestazione; - per lo standard input");
-    app.add_option("-o,--output", output, "file dei risultati; - (predefinito) per lo standard output");
+    app.add_option("INPUT", input, "file CSV con una riga di intestazione; - per lo standard input")
+        ->type_name("FILE");
+    app.add_option("-o,--output", output, "file dei risultati; - (predefinito) per lo standard output")
+        ->type_name("FILE");
     app.add_flag("--force", force, "sostituisce un file dei risultati che esiste già");
-    app.add_option("--threads", threads, "thread di calcolo (predefinito: uno per core)")->check(CLI::Range(1u, 1024u));
+    app.add_option("--threads", threadsText, "thread di calcolo, da 1 a 1024 (predefinito: uno per core)")
+        ->type_name("N");
     app.add_flag("--report-digits", reportDigits, "arrotonda come il referto: t e p a 3 decimali, percentuali a 2");
-    app.add_option("--separator", separator, "separatore dei campi (predefinito: trovato nel file)")
-        ->check(CLI::IsMember({"comma", "semicolon", "tab"}));
-    app.add_option("--decimal", decimal, "separatore decimale (predefinito: trovato nel file)")
-        ->check(CLI::IsMember({"point", "comma"}));
-    auto* meanOption = app.add_option("--mean", mean, "un solo caso: media del campione di controllo");
-    auto* sdOption = app.add_option("--sd", sd, "un solo caso: deviazione standard del campione di controllo");
-    auto* nOption = app.add_option("--n", n, "un solo caso: numerosità del campione di controllo");
-    auto* scoreOption = app.add_option("--score", score, "un solo caso: punteggio del soggetto");
+    app.add_option("--separator", separator, "separatore dei campi: comma, semicolon o tab (predefinito: "
+                                             "trovato nel file)")
+        ->type_name("SEP");
+    app.add_option("--decimal", decimal, "separatore decimale: point o comma (predefinito: trovato nel file)")
+        ->type_name("SEP");
+    auto* meanOption = app.add_option("--mean", mean, "un solo caso: media del campione di controllo")
+                           ->type_name("NUMERO");
+    auto* sdOption = app.add_option("--sd", sd, "un solo caso: deviazione standard del campione di controllo")
+                         ->type_name("NUMERO");
+    auto* nOption = app.add_option("--n", n, "un solo caso: numerosità del campione di controllo")
+                        ->type_name("NUMERO");
+    auto* scoreOption = app.add_option("--score", score, "un solo caso: punteggio del soggetto (decimali con "
+                                                         "il punto o la virgola)")
+                            ->type_name("NUMERO");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -87,31 +182,44 @@ int main(int argc, char* argv[]) {
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        return Refuse(e.what());
+        return Refuse(ParseErrorText(app, e));
     }
 
     BatchOptions options;
-    options.threads = threads;
     options.reportDigits = reportDigits;
+    if (!threadsText.empty()) {
+        const auto threads = WholeNumber(threadsText, 1, 1024);
+        if (!threads) return Refuse("--threads: serve un numero intero da 1 a 1024, non \"" + threadsText + "\"");
+        options.threads = *threads;
+    }
     if (separator == "comma") options.delimiter = ',';
     if (separator == "semicolon") options.delimiter = ';';
     if (separator == "tab") options.delimiter = '\t';
+    if (!separator.empty() && !options.delimiter) {
+        return Refuse("--separator: si accettano comma, semicolon o tab, non \"" + separator + "\"");
+    }
     if (decimal == "point") options.decimal = '.';
     if (decimal == "comma") options.decimal = ',';
+    if (!decimal.empty() && !options.decimal) {
+        return Refuse("--decimal: si accettano point o comma, non \"" + decimal + "\"");
+    }
 
     const int caseOptions = (meanOption->count() > 0) + (sdOption->count() > 0) + (nOption->count() > 0) +
                             (scoreOption->count() > 0);
     std::istringstream single;
     std::ifstream file;
     std::istream* in = &std::cin;
+    std::uint64_t inputSize = 0;
     if (caseOptions > 0) {
         if (caseOptions < 4) return Refuse("per un solo caso servono --mean, --sd, --n e --score");
         if (!input.empty()) return Refuse("un file e un caso dalla riga di comando insieme");
-        // The case becomes a file of one row, in the dialect asked for.
+        // The case becomes a file of one row, in the dialect asked for; its
+        // values take a point or a comma for their decimal mark.
         const char delimiter = options.delimiter.value_or(',');
         options.delimiter = delimiter;
         options.decimal = options.decimal.value_or('.');
-        options.lineNumbers = false;  // the case has no line of a file
+        options.eitherMark = true;
+        options.lineNumbers = false;  // the case has no row of a file
         std::string text = "mean" + std::string(1, delimiter) + "sd" + delimiter + "n" + delimiter + "score\n";
         for (const std::string* value : {&*mean, &*sd, &*n, &*score}) {
             text += (value == &*mean ? "" : std::string(1, delimiter));
@@ -122,24 +230,43 @@ int main(int argc, char* argv[]) {
     } else if (input.empty()) {
         return Refuse("manca il file da leggere (INPUT); --help per l'uso");
     } else if (input != "-") {
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(input, error)) return Refuse(input + ": file non trovato");
+        // Any readable stream will do (a pipe, <(...)); a folder will not.
+        struct stat status {};
+        if (::stat(input.c_str(), &status) != 0) {
+            return Refuse(input + ": " + (errno == ENOENT ? std::string("file non trovato")
+                                                          : ItalianSystemErrorText(errno)));
+        }
+        if (S_ISDIR(status.st_mode)) return Refuse(input + ": è una cartella, non un file");
+        if (S_ISREG(status.st_mode)) inputSize = static_cast<std::uint64_t>(status.st_size);
+        errno = 0;
         file.open(input, std::ios::binary);
-        if (!file) return Refuse(input + ": impossibile aprire il file");
+        if (!file) {
+            return Refuse(input + ": impossibile aprire il file" +
+                          (errno ? ": " + ItalianSystemErrorText(errno) : std::string()));
+        }
         in = &file;
     }
 
     std::optional<WholeFileWriter> writer;
     if (output != "-") {
-        std::error_code error;
-        if (std::filesystem::exists(output, error) && !force) {
-            return Refuse(output + ": il file esiste già; --force per sostituirlo");
-        }
-        if (!input.empty() && input != "-" && std::filesystem::equivalent(input, output, error)) {
-            return Refuse(output + ": il file dei risultati non può essere quello da leggere");
+        struct stat status {};
+        if (::stat(output.c_str(), &status) == 0) {
+            // Only a regular file is ever replaced: never a device, a pipe
+            // or a folder, whatever --force says.
+            if (!S_ISREG(status.st_mode)) {
+                return Refuse(output + ": non è un file regolare; i risultati si scrivono in un file o sullo "
+                                       "standard output (-o -)");
+            }
+            if (!force) return Refuse(output + ": il file esiste già; --force per sostituirlo");
+            struct stat inputStatus {};
+            if (!input.empty() && input != "-" && ::stat(input.c_str(), &inputStatus) == 0 &&
+                inputStatus.st_dev == status.st_dev && inputStatus.st_ino == status.st_ino) {
+                return Refuse(output + ": il file dei risultati non può essere quello da leggere");
+            }
         }
         writer.emplace(output);
         if (writer->Failure()) return Refuse(output + ": " + *writer->Failure());
+        RemoveTemporaryOnSignals(writer->TemporaryPath());
     }
     const auto write = [&](const std::string& bytes) {
         if (writer) return writer->Write(bytes);
@@ -149,21 +276,30 @@ int main(int argc, char* argv[]) {
 
     BatchSummary summary;
     try {
-        ProgressBar progress;
-        summary = ScoreSeries(*in, write, options, [&](std::int64_t rows) { progress(rows); });
+        ProgressBar progress(inputSize);
+        summary = ScoreSeries(*in, write, options, [&](const BatchProgress& done) { progress(done); });
     } catch (const BatchInputError& e) {
+        if (writer && writer->Failure()) return Refuse(output + ": " + *writer->Failure());
         return Refuse((input.empty() || input == "-" ? std::string() : input + ": ") + e.what());
     }
     if (writer) {
-        if (const auto failure = writer->Commit()) return Refuse(output + ": " + *failure);
+        bool exists = false;
+        const auto failure = force ? writer->Commit() : writer->CommitWithoutReplacing(exists);
+        g_temporary[0] = '\0';
+        if (exists) return Refuse(output + ": il file esiste già; --force per sostituirlo");
+        if (failure) return Refuse(output + ": " + *failure);
     } else {
         std::cout.flush();
         if (!std::cout) return Refuse("impossibile scrivere sullo standard output");
     }
+    const std::int64_t scored = summary.rows - summary.failed - summary.blank;
+    std::cerr << "vardolen-batch: " << summary.rows << (summary.rows == 1 ? " riga, " : " righe, ") << scored
+              << " con risultato, " << (summary.rows == 1 ? "scritta " : "scritte ")
+              << (writer ? "in " + output : std::string("sullo standard output"));
     if (summary.failed > 0) {
-        std::cerr << "vardolen-batch: " << summary.failed << " righe su " << summary.rows
-                  << " senza risultato: il motivo è nella colonna error\n";
+        std::cerr << "; " << summary.failed << " senza risultato: il motivo è nella colonna error\n";
         return kSomeNotScored;
     }
+    std::cerr << "\n";
     return kAllScored;
 }

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <charconv>
+#include <csignal>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -21,28 +24,11 @@
 #include "batch/CaseScoring.h"
 #include "batch/CsvRecords.h"
 #include "text/TextFormat.h"
+#include "tests/BatchFixture.h"
+#include "tests/ReferenceTables.h"
+#include "text/WholeFile.h"
 
 namespace {
-
-struct SeriesRun {
-    BatchSummary summary;
-    std::string output;
-};
-
-SeriesRun Score(const std::string& input, BatchOptions options = {}) {
-    std::istringstream in(input);
-    SeriesRun run;
-    run.summary = ScoreSeries(in, [&](const std::string& bytes) { run.output += bytes; return true; }, options);
-    return run;
-}
-
-std::vector<std::vector<std::string>> Records(const std::string& text, char delimiter) {
-    std::istringstream in(text);
-    CsvRecordReader reader(in, delimiter);
-    std::vector<std::vector<std::string>> records;
-    for (CsvRecord record; reader.Next(record);) records.push_back(record.fields);
-    return records;
-}
 
 std::string Significant(double value, char decimal) {
     char buffer[64];
@@ -67,14 +53,61 @@ std::vector<std::string> Expected(double mean, double sd, std::int32_t n, double
         }
         return text;
     };
+    // Raw limits come from the non-centralities through the normal tail; the
+    // report's own limits come through its rounded Simpson rule.
+    const auto percent = [&](double delta) { return 50 * std::erfc(-delta / root / std::sqrt(2.0)); };
     return {number(r.TValue, 3),          std::to_string(n - 1),         number(r.OneTailedP, 3),
-            number(r.TwoTailedP, 3),      number(r.PercentBelow, 2),     number(l.Lower, 2),
-            number(l.Upper, 2),           number((score - mean) / sd, 2), number(l.LowerNoncentrality / root, 2),
+            number(r.TwoTailedP, 3),      number(r.PercentBelow, 2),
+            number(report ? l.Lower : percent(l.LowerNoncentrality), 2),
+            number(report ? l.Upper : percent(l.UpperNoncentrality), 2),
+            number((score - mean) / sd, 2), number(l.LowerNoncentrality / root, 2),
             number(l.UpperNoncentrality / root, 2), ""};
 }
 
 std::vector<std::string> Tail(const std::vector<std::string>& record, std::size_t from) {
     return {record.begin() + static_cast<std::ptrdiff_t>(from), record.end()};
+}
+
+// Why the input cannot be scored at all; a failure when it was scored.
+std::string Refusal(const std::string& input) {
+    try {
+        Score(input);
+    } catch (const BatchInputError& e) {
+        return e.what();
+    }
+    ADD_FAILURE() << "scored: " << input;
+    return {};
+}
+
+// A number of the output, read back with its decimal separator.
+double Number(std::string text, char decimal) {
+    for (char& c : text) {
+        if (c == decimal) c = '.';
+    }
+    double value = std::nan("");
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) ADD_FAILURE() << "not a number: " << text;
+    return value;
+}
+
+// The ten result columns of a row agree with those of the same case given
+// as plain numbers to the analysis: to the digit with the report's rounding;
+// raw, within the analysis's own accuracy (its non-centralities are exact to
+// about 1e-9, and the batch polishes them further).
+void ExpectScoredAs(const std::vector<std::string>& results, double mean, double sd, std::int32_t n, double score,
+                    char decimal, bool report = false) {
+    const auto expected = Expected(mean, sd, n, score, decimal, report);
+    ASSERT_EQ(results.size(), expected.size());
+    if (report) {
+        EXPECT_EQ(results, expected);
+        return;
+    }
+    EXPECT_EQ(results[1], expected[1]);
+    EXPECT_EQ(results[10], "");
+    for (std::size_t k : {0u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u}) {
+        const double value = Number(results[k], decimal), want = Number(expected[k], decimal);
+        EXPECT_NEAR(value, want, 1e-8 * std::fabs(want) + 1e-15) << kResultColumns[k];
+    }
 }
 
 TEST(BatchRun, EachDialectScoredAsTheAnalysisScoresIt) {
@@ -102,8 +135,8 @@ TEST(BatchRun, EachDialectScoredAsTheAnalysisScoresIt) {
                                                                       "percent_below_upper", "z_cc", "z_cc_lower",
                                                                       "z_cc_upper", "error"}));
             EXPECT_EQ(records[1][0], "A");
-            EXPECT_EQ(Tail(records[1], 5), Expected(50, 10, 20, 65, c.decimal, report));
-            EXPECT_EQ(Tail(records[2], 5), Expected(100.5, 15.25, 8, 70, c.decimal, report));
+            ExpectScoredAs(Tail(records[1], 5), 50, 10, 20, 65, c.decimal, report);
+            ExpectScoredAs(Tail(records[2], 5), 100.5, 15.25, 8, 70, c.decimal, report);
             // The input's byte-order mark and line ends are kept.
             EXPECT_EQ(run.output.rfind("\xEF\xBB\xBF", 0) == 0, c.input.rfind("\xEF\xBB\xBF", 0) == 0);
             EXPECT_EQ(run.output.find("\r\n") != std::string::npos, c.input.find("\r\n") != std::string::npos);
@@ -142,45 +175,44 @@ TEST(BatchRun, BadRowsKeepTheirColumnsAndSayWhyWhileTheRunGoesOn) {
     const std::string input =
         "id,mean,sd,n,score\n"
         "ok1,50,10,20,65\n"
-        "text,50,10,20,abc\n"
+        "text,50,10,20,6 5\n"
         "sd0,50,0,20,65\n"
         "n2,50,10,2,65\n"
         "nhalf,50,10,10.5,65\n"
         "missing,50,10,,65\n"
         "short,50,10\n"
         "long,50,10,20,65,9\n"
-        "quote,\"50,10,20,65\n"
         "ok2,50,10,20,65\n"
         "huge,-99999,0.001,999999,999999\n";
     const SeriesRun run = Score(input);
-    EXPECT_EQ(run.summary.rows, 11);
-    EXPECT_EQ(run.summary.failed, 9);
+    EXPECT_EQ(run.summary.rows, 10);
+    EXPECT_EQ(run.summary.failed, 7);
     const auto records = Records(run.output, ',');
-    ASSERT_EQ(records.size(), 12u);
+    ASSERT_EQ(records.size(), 11u);
     struct Expect { const char* id; const char* error; };
     const Expect expected[] = {
         {"ok1", ""},
-        {"text", "riga 3: score: non è un numero: \"abc\""},
+        {"text", "riga 3: score: non è un numero: \"6 5\""},
         {"sd0", "riga 4: sd: la deviazione standard deve avere un valore positivo"},
         {"n2", "riga 5: n: la numerosità del campione deve essere un numero intero maggiore di 2"},
         {"nhalf", "riga 6: n: la numerosità del campione deve essere un numero intero maggiore di 2"},
         {"missing", "riga 7: n: valore mancante"},
         {"short", "riga 8: n: valore mancante"},
-        {"long", "riga 9: la riga ha 6 campi, l'intestazione 5"},
-        {"", "riga 10: non leggibile come CSV: virgolette non chiuse"},
+        {"long", ""},  // scored: its extra field follows the error column
         {"ok2", ""},
-        {"huge", "riga 12: calcolo non possibile: "},
+        {"huge", "riga 11: calcolo non possibile: "},
     };
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         const auto& record = records[i + 1];
         SCOPED_TRACE(expected[i].id);
-        ASSERT_EQ(record.size(), 16u);
+        ASSERT_EQ(record.size(), std::string(expected[i].id) == "long" ? 17u : 16u);
         EXPECT_EQ(record[0], expected[i].id);
         EXPECT_EQ(record[15].substr(0, std::string(expected[i].error).size()), expected[i].error);
         EXPECT_EQ(record[15].empty(), std::string(expected[i].error).empty());
         EXPECT_EQ(record[5].empty(), !record[15].empty()) << "results only where there is no error";
     }
-    EXPECT_EQ(records[2][4], "abc");  // the refused value stays as it was
+    EXPECT_EQ(records[2][4], "6 5");  // the refused value stays as it was
+    EXPECT_EQ(records[8][16], "9");
 }
 
 TEST(BatchRun, InputsThatCannotBeScoredAtAll) {
@@ -190,21 +222,14 @@ TEST(BatchRun, InputsThatCannotBeScoredAtAll) {
         {"id,mean,sd\n1,2,3\n", "mancano le colonne: n, score"},
         {std::string("mean,sd,n,score\n50,10,\0,65\n", 27), "il file non è un file di testo"},
     };
-    for (const Case& c : cases) {
-        try {
-            Score(c.input);
-            ADD_FAILURE() << "no error for " << c.input;
-        } catch (const BatchInputError& e) {
-            EXPECT_EQ(std::string(e.what()).substr(0, std::string(c.message).size()), c.message);
-        }
-    }
+    for (const Case& c : cases) EXPECT_EQ(Refusal(c.input).rfind(c.message, 0), 0u) << Refusal(c.input);
 }
 
 TEST(CsvDialect, SeparatorsFoundFromTheFirstLines) {
-    EXPECT_EQ(DetectDelimiter("a,b,c\n1,2,3\n"), ',');
-    EXPECT_EQ(DetectDelimiter("a;b;c\n1,5;2;3\n"), ';');  // decimal commas do not split evenly
-    EXPECT_EQ(DetectDelimiter("a\tb\n1,5\t2\n"), '\t');
-    EXPECT_EQ(DetectDelimiter("\"x,y\";b\n1;2\n"), ';');   // a comma inside quotes is no separator
+    EXPECT_EQ(DetectDelimiter("a,b,c\n1,2,3\n", true), ',');
+    EXPECT_EQ(DetectDelimiter("a;b;c\n1,5;2;3\n", true), ';');  // decimal commas do not split evenly
+    EXPECT_EQ(DetectDelimiter("a\tb\n1,5\t2\n", true), '\t');
+    EXPECT_EQ(DetectDelimiter("\"x,y\";b\n1;2\n", true), ';');   // a comma inside quotes is no separator
     const std::array<std::size_t, 4> columns = {0, 1, 2, 3};
     EXPECT_EQ(DetectDecimal({{"50", "10", "20", "65"}, {"50,5", "10", "20", "65"}}, columns, ';'), ',');
     EXPECT_EQ(DetectDecimal({{"50", "10", "20", "65"}, {"50.5", "10", "20", "65"}}, columns, ';'), '.');
@@ -215,63 +240,6 @@ TEST(CsvDialect, SeparatorsFoundFromTheFirstLines) {
     EXPECT_EQ(DetectDecimal({{"50", "10", "20", "65"}}, columns, '\t'), '.');
 }
 
-// The command as a user runs it.
-class BatchCommand : public ::testing::Test {
-protected:
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("vardolen-batch-test-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
-    struct Result {
-        int status = -1;
-        std::string out, err;
-        long peakKilobytes = 0;
-    };
-
-    // Runs the command with arguments; standard output and error to files.
-    Result Command(const std::vector<std::string>& arguments) {
-        const std::string out = (folder / "stdout").string(), err = (folder / "stderr").string();
-        const pid_t child = ::fork();
-        if (child == 0) {
-            if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr)) ::_exit(99);
-            std::vector<char*> argv{const_cast<char*>(VARDOLEN_BATCH)};
-            for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(VARDOLEN_BATCH, argv.data());
-            ::_exit(98);
-        }
-        int status = 0;
-        rusage usage{};
-        ::wait4(child, &status, 0, &usage);
-        Result result;
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = Read(out);
-        result.err = Read(err);
-        result.peakKilobytes = usage.ru_maxrss;
-        return result;
-    }
-
-    static std::string Read(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary | std::ios::ate);
-        if (!in) return {};
-        std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
-        in.seekg(0);
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return bytes;
-    }
-    std::string Write(const std::string& name, const std::string& text) {
-        const auto path = folder / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path.string();
-    }
-
-    std::filesystem::path folder;
-};
 
 TEST_F(BatchCommand, ExitStatusTellsWhetherEveryRowWasScored) {
     const std::string good = Write("good.csv", "id;media;ds;n;punteggio\n1;50;10;20;65\n");
@@ -281,7 +249,10 @@ TEST_F(BatchCommand, ExitStatusTellsWhetherEveryRowWasScored) {
     EXPECT_NE(ok.out.find("1;50;10;20;65;1,463850109;19;"), std::string::npos) << ok.out;
     const Result some = Command({bad, "-o", (folder / "out.csv").string()});
     EXPECT_EQ(some.status, 1);
-    EXPECT_NE(some.err.find("1 righe su 2 senza risultato"), std::string::npos) << some.err;
+    EXPECT_NE(some.err.find("2 righe, 1 con risultato, scritte in " + (folder / "out.csv").string() +
+                            "; 1 senza risultato: il motivo è nella colonna error\n"),
+              std::string::npos)
+        << some.err;
     EXPECT_NE(Read(folder / "out.csv").find("riga 3: sd:"), std::string::npos);
     const Result one = Command({"--mean", "50", "--sd", "10", "--n", "20", "--score", "65", "--report-digits"});
     EXPECT_EQ(one.status, 0);
@@ -414,7 +385,9 @@ TEST_F(BatchCommand, ProgressShowsOnATerminalOnly) {
     EXPECT_NE(terminal.find("righe/s"), std::string::npos) << terminal;
     const std::string file = ProgressSeen(false, folder);
     EXPECT_EQ(file.find("righe/s"), std::string::npos) << file;
-    EXPECT_NE(file.find("6144 righe su 6144 senza risultato"), std::string::npos) << file;
+    EXPECT_NE(file.find("6144 righe, 0 con risultato, scritte sullo standard output; 6144 senza risultato"),
+              std::string::npos)
+        << file;
 }
 
 TEST_F(BatchCommand, OnStandardOutputAFailureSaysWhereItStopped) {
@@ -426,6 +399,376 @@ TEST_F(BatchCommand, OnStandardOutputAFailureSaysWhereItStopped) {
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find("interrotto alla riga"), std::string::npos) << result.err;
     EXPECT_EQ(result.out.rfind("mean,sd,n,score,t,", 0), 0u);  // what was scored before it stays
+}
+
+// Files as spreadsheets export them.
+
+std::string Fixture(const std::string& name) {
+    std::ifstream in(std::string(BATCH_FIXTURES) + "/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << "no fixture " << name;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(BatchRun, AnItalianExportIsScoredValueForValueAndLosesNothing) {
+    // A byte-order mark, CR LF, ";" with decimal commas, a name holding a
+    // ";" and a two-line note in the first row, thousands points, a short
+    // row, a blank row, a field beyond the header, the Unicode minus, "-"
+    // for a missing score.
+    const SeriesRun run = Score(Fixture("italian_export.csv"));
+    EXPECT_EQ(run.summary.delimiter, ';');
+    EXPECT_EQ(run.summary.decimal, ',');
+    EXPECT_EQ(run.summary.rows, 8);
+    EXPECT_EQ(run.summary.failed, 2);  // the short row and the missing score; the blank row is no failure
+    EXPECT_EQ(run.summary.blank, 1);
+    EXPECT_EQ(run.output.rfind("\xEF\xBB\xBFPaziente;Note;Media;DS;N;Punteggio;t;df;", 0), 0u);
+    const auto records = Records(run.output, ';');
+    ASSERT_EQ(records.size(), 9u);
+    const auto results = [&](std::size_t row) { return Tail(records[row], 6); };
+    // Row by row, as the spreadsheet numbers them (the header is row 1).
+    EXPECT_EQ(records[1][0], "Rossi; Mario");
+    EXPECT_EQ(records[1][1], "nota su\r\ndue righe");  // the line break as it was written
+    ExpectScoredAs(results(1), 50, 10, 20, 65, ',');
+    EXPECT_EQ(std::vector<std::string>(records[2].begin(), records[2].begin() + 6),
+              std::vector<std::string>({"Bianchi", "migliaia", "1.100", "150", "25", "1.250"}));
+    ExpectScoredAs(results(2), 1100, 150, 25, 1250, ',');
+    EXPECT_EQ(records[3][16], "riga 4: N: valore mancante");
+    EXPECT_EQ(records[4], std::vector<std::string>(17, ""));  // blank, passed through
+    ASSERT_EQ(records[5].size(), 18u);
+    ExpectScoredAs(std::vector<std::string>(records[5].begin() + 6, records[5].begin() + 17), 50, 10, 20, 65, ',');
+    EXPECT_EQ(records[5][17], "campo oltre l'intestazione");
+    EXPECT_EQ(records[6][2], "\xE2\x88\x92" "3,5");
+    ExpectScoredAs(results(6), -3.5, 1.2, 15, -1.25, ',');
+    EXPECT_EQ(records[7][5], "-");
+    EXPECT_EQ(records[7][16], "riga 8: Punteggio: valore mancante");
+    EXPECT_EQ(records[7][6], "") << "a missing score is never scored as 0";
+    ExpectScoredAs(results(8), 100.5, 15.25, 8, 70, ',');
+    // CR LF after every row, as in the input.
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'),
+              std::count(run.output.begin(), run.output.end(), '\r'));
+}
+
+TEST(BatchRun, AnOfficeSuiteExportIsScoredAsTyped) {
+    // Exported by LibreOffice Calc in an Italian locale (tests/batch/README.md
+    // says how): the same cases in its ";" and its tab export.
+    for (const char* name : {"office_semicolon.csv", "office_tab.csv"}) {
+        SCOPED_TRACE(name);
+        const SeriesRun run = Score(Fixture(name));
+        EXPECT_EQ(run.summary.decimal, ',');
+        const auto records = Records(run.output, run.summary.delimiter);
+        ASSERT_EQ(records.size(), 6u);
+        EXPECT_EQ(records[1][0], "Rossi; Mario");
+        EXPECT_EQ(records[1][1], "nota su\ndue righe");
+        ExpectScoredAs(Tail(records[1], 6), 50, 10, 20, 65, ',');
+        ExpectScoredAs(Tail(records[2], 6), 1100, 150, 25, 1250, ',');
+        ExpectScoredAs(Tail(records[3], 6), -3.5, 1.2, 15, -1.25, ',');
+        EXPECT_EQ(records[4][16], "riga 5: Punteggio: valore mancante");
+        ExpectScoredAs(Tail(records[5], 6), 100.5, 15.25, 8, 70, ',');
+    }
+}
+
+TEST(CsvDialect, TheSeparatorSurvivesRealFirstLines) {
+    struct Case { const char* name; std::string sample; std::optional<char> expected; };
+    const Case cases[] = {
+        {"a quoted line break in the first row", "id;note;mean;sd;n;score\n1;\"a\nb;c\";50;10;20;65\n2;x;50;10;20;65\n", ';'},
+        {"a short row early", "id\tmean\tsd\tn\tscore\n1\t50\n2\t50\t10\t20\t65\n3\t50\t10\t20\t65\n", '\t'},
+        {"decimal commas beside semicolons", "mean;sd;n;score\n50,5;10,2;20;65,5\n", ';'},
+        {"commas only", "mean,sd,n,score\n50.5,10,20,65\n", ','},
+        {"a tie: the semicolon first", "a;b,c\n1;2,3\n", ';'},
+        {"no separator at all", "punteggi\n65\n", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DetectDelimiter(c.sample, true), c.expected);
+    }
+    EXPECT_NE(Refusal("punteggi\n65\n").find("--separator"), std::string::npos);
+}
+
+TEST(CsvDialect, AThousandsPointIsNoEvidenceOfADecimalPoint) {
+    const std::array<std::size_t, 4> columns = {0, 1, 2, 3};
+    EXPECT_EQ(DetectDecimal({{"1.100", "150", "25", "1.250"}}, columns, ';'), ',');
+    EXPECT_EQ(DetectDecimal({{"1.100", "150", "25", "1.250"}}, columns, ','), '.');
+    EXPECT_EQ(DetectDecimal({{"1.100", "150", "25", "1.250"}, {"1.100", "150,5", "25", "1"}}, columns, ','), ',');
+}
+
+TEST(BatchRun, RawValuesCarryTenSignificantDigitsIntoTheDeepTails) {
+    // 40-digit values (mpmath) for mean 0, SD 1, N 20, score -9.
+    const auto records = Records(Score("mean,sd,n,score\n0,1,20,-9\n").output, ',');
+    ASSERT_EQ(records.size(), 2u);
+    const auto close = [](double value, double expected) {
+        return std::fabs(value - expected) <= 1e-9 * std::fabs(expected);
+    };
+    EXPECT_PRED2(close, Number(records[1][8], '.'), 2.03757600645239e-6);
+    EXPECT_PRED2(close, Number(records[1][9], '.'), 8.92060284098611e-31);
+    EXPECT_PRED2(close, Number(records[1][10], '.'), 4.52416863861159e-8);
+}
+
+TEST(BatchRun, RawValuesAgreeWithTheReferenceToTenDigits) {
+    for (const SingleCaseCase& c : ReadSingleCaseReference()) {
+        SCOPED_TRACE(c.text);
+        const std::string input = "mean,sd,n,score\n" + ShortestDecimal(c.mean) + "," + ShortestDecimal(c.sd) + "," +
+                                  std::to_string(c.n) + "," + ShortestDecimal(c.score) + "\n";
+        const auto records = Records(Score(input).output, ',');
+        ASSERT_EQ(records.size(), 2u);
+        ASSERT_EQ(records[1][14], "");
+        const double root = std::sqrt(static_cast<double>(c.n));
+        const double expected[] = {c.t, static_cast<double>(c.df), c.oneTailed, c.twoTailed, c.percent, c.lower,
+                                   c.upper, (c.score - c.mean) / c.sd, c.deltaL / root, c.deltaU / root};
+        for (std::size_t k = 0; k < std::size(expected); ++k) {
+            const double value = Number(records[1][4 + k], '.');
+            EXPECT_NEAR(value, expected[k], 1e-9 * std::fabs(expected[k]) + 1e-15) << kResultColumns[k];
+        }
+    }
+}
+
+TEST(BatchRun, NoValueShowsANegativeZero) {
+    BatchOptions report;
+    report.reportDigits = true;
+    for (const BatchOptions& options : {BatchOptions{}, report}) {
+        // z_cc -0.001 rounds to zero with two decimals; a score at the mean
+        // gives t = 0 exactly.
+        const std::string output = Score("mean,sd,n,score\n50,10,20,49.99\n50,10,20,50\n", options).output;
+        EXPECT_EQ(output.find(",-0,"), std::string::npos) << output;
+        EXPECT_EQ(output.find(",-0.00,"), std::string::npos) << output;
+        EXPECT_EQ(output.find(",-0.000,"), std::string::npos) << output;
+    }
+}
+
+TEST(BatchRun, ErrorsNameTheSpreadsheetRowAndTheFilesColumn) {
+    const std::string input =
+        "nome,nota,MEDIA,ds,n,punteggio\n"
+        "A,\"tre\nrighe\nqui\",50,10,20,6 5\n"
+        ",,,,,\n"
+        "B,,50,10,20,.\n";
+    const SeriesRun run = Score(input);
+    const auto records = Records(run.output, ',');
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[1][16], "riga 2: punteggio: non è un numero: \"6 5\"");
+    EXPECT_EQ(records[2][16], "");  // a blank row: no error, no result
+    EXPECT_EQ(records[3][16], "riga 4: punteggio: valore mancante");
+    EXPECT_EQ(run.summary.failed, 2);
+    EXPECT_EQ(run.summary.blank, 1);
+}
+
+TEST(BatchRun, ARecordThatCannotBeSplitComesBackWhole) {
+    // The quote opened in the second row never closes: from there to the end
+    // is one record that libcsv cannot split; its bytes come back in the
+    // first column, quoted, so that unquoting gives them back.
+    const std::string bad = "2,\"50,10,20,65\r\n3,50,10,20,65";
+    const SeriesRun run = Score("id,mean,sd,n,score\r\n1,50,10,20,65\r\n" + bad + "\r\n");
+    const auto records = Records(run.output, ',');
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[2][0], bad + "\r\n");  // the line end is inside the open quote
+    EXPECT_EQ(records[2][15].rfind("riga 3: non leggibile come CSV: ", 0), 0u) << records[2][15];
+    EXPECT_EQ(run.summary.failed, 1);
+}
+
+TEST(BatchRun, ColumnsGivenTwiceAreRefusedByName) {
+    EXPECT_NE(Refusal("mean,sd,n,score,Punteggio\n50,10,20,65,70\n").find("\"score\" e \"Punteggio\""),
+              std::string::npos);
+}
+
+TEST(BatchRun, AWindows1252FileStaysWindows1252) {
+    // "Città" and a refused "più" in Windows-1252: the error row quotes the
+    // value and speaks Italian in the same set.
+    const std::string input = "citt\xE0;media;ds;n;punteggio\r\nRoma;50;10;20;3 pi\xF9\r\n";
+    const SeriesRun run = Score(input);
+    EXPECT_TRUE(run.summary.windows1252);
+    EXPECT_NE(run.output.find("citt\xE0;media;"), std::string::npos);
+    EXPECT_NE(run.output.find("\"riga 2: punteggio: non \xE8 un numero: \"\"3 pi\xF9\"\"\"\r\n"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("\xC3"), std::string::npos) << "UTF-8 in a Windows-1252 file";
+}
+
+TEST(BatchRun, AHeaderOfAnyLengthComesBackWhole) {
+    std::string header = "mean;sd;n;score";
+    std::string row = "50;10;20;65";
+    for (int k = 0; k < 2401; ++k) {
+        header += ";colonna_con_un_nome_lungo_" + std::to_string(k);
+        row += ";" + std::to_string(k);
+    }
+    const SeriesRun run = Score(header + "\n" + row + "\n");
+    const auto records = Records(run.output, ';');
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].size(), 2405u + 11u);
+    EXPECT_EQ(records[0][2404], "colonna_con_un_nome_lungo_2400");
+    EXPECT_EQ(records[1][2404], "2400");
+    EXPECT_EQ(records[1].back(), "");
+}
+
+TEST(BatchRun, LineEndsOfCarriageReturnsAlone) {
+    const SeriesRun run = Score("mean,sd,n,score\r50,10,20,65\r50,10,20,35\r");
+    EXPECT_EQ(run.summary.rows, 2);
+    EXPECT_EQ(run.summary.failed, 0);
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\r'), 3);
+    EXPECT_EQ(run.output.find('\n'), std::string::npos);
+}
+
+TEST(BatchRun, AFieldPastItsLimitIsOneErrorRow) {
+    // A legitimate multi-line note is read whole however many lines it has;
+    // past 64 MiB a field is one error row, not thousands of junk rows.
+    std::string note(2000, 'x');
+    for (int k = 0; k < 1500; ++k) note[static_cast<std::size_t>(k) * 1 + 100] = '\n';
+    const SeriesRun fine = Score("nota,mean,sd,n,score\n\"" + note + "\",50,10,20,65\n");
+    EXPECT_EQ(fine.summary.rows, 1);
+    EXPECT_EQ(fine.summary.failed, 0);
+    std::string huge = "nota,mean,sd,n,score\n\"";
+    huge.append(kMaxFieldBytes + 10, 'y');
+    huge += "\",50,10,20,65\n1,50,10,20,65\n";
+    const SeriesRun run = Score(huge);
+    EXPECT_EQ(run.summary.rows, 2);
+    EXPECT_EQ(run.summary.failed, 1);
+    const auto records = Records(run.output, ',');
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1][15], "riga 2: non leggibile come CSV: un campo supera 64 MiB");
+    EXPECT_EQ(records[2][15], "");
+}
+
+TEST(WholeFile, ANewFileNeverReplacesOneMadeMeanwhile) {
+    const auto folder = std::filesystem::temp_directory_path() / ("vardolen-noreplace-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "esito.csv").string();
+    {
+        WholeFileWriter writer(path);
+        writer.Write("mine\n");
+        std::ofstream(path) << "theirs\n";  // another run got there first
+        bool exists = false;
+        EXPECT_TRUE(writer.CommitWithoutReplacing(exists).has_value());
+        EXPECT_TRUE(exists);
+    }
+    std::ifstream in(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "theirs\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "a temporary file was left";
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(BatchCommand, HelpAndArgumentErrorsSpeakItalian) {
+    const Result help = Command({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* text : {"Uso:", "Opzioni:", "mostra questo aiuto ed esce", "La colonna error dice"}) {
+        EXPECT_NE(help.out.find(text), std::string::npos) << text << "\n" << help.out;
+    }
+    for (const char* english : {"Usage", "Options:", "Print this help", "Display program version"}) {
+        EXPECT_EQ(help.out.find(english), std::string::npos) << english;
+    }
+    const std::string good = Write("good.csv", "mean,sd,n,score\n50,10,20,65\n");
+    struct Case { std::vector<std::string> arguments; const char* message; };
+    const Case cases[] = {
+        {{good, "--unknown"}, "vardolen-batch: argomento non previsto: --unknown"},
+        {{good, "--threads", "0"}, "vardolen-batch: --threads: serve un numero intero da 1 a 1024, non \"0\""},
+        {{good, "--separator", "pipe"}, "vardolen-batch: --separator: si accettano comma, semicolon o tab"},
+        {{good, "--threads"}, "vardolen-batch: all'opzione --threads manca il valore"},
+        {{(folder / "none.csv").string()}, "none.csv: file non trovato"},
+        {{folder.string()}, "è una cartella, non un file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const Result result = Command(c.arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
+    // A system error in Italian whatever the locale.
+    const Result noFolder = Command({good, "-o", (folder / "nessuna" / "esito.csv").string()},
+                                    [] { ::setenv("LC_ALL", "C.UTF-8", 1); });
+    EXPECT_EQ(noFolder.status, 2);
+    EXPECT_NE(noFolder.err.find("File o cartella non trovati"), std::string::npos) << noFolder.err;
+}
+
+TEST_F(BatchCommand, TheSingleCaseTakesEitherDecimalMark) {
+    const auto line = [&](const char* mean) {
+        const Result result = Command({"--mean", mean, "--sd", "10", "--n", "20", "--score", "65"});
+        EXPECT_EQ(result.status, 0) << result.err;
+        return result.out.substr(result.out.find('\n') + 1);
+    };
+    const std::string expected = line("50.5");
+    EXPECT_EQ(line("50,5").substr(line("50,5").find(",10,")), expected.substr(expected.find(",10,")));
+    const std::string thousand = line("1.100");  // 1.1, not one thousand one hundred
+    const std::string small = line("1,1");
+    EXPECT_EQ(thousand.substr(thousand.find(",10,")), small.substr(small.find(",10,")));
+}
+
+TEST_F(BatchCommand, OnlyRegularFilesAreReplaced) {
+    const std::string good = Write("good.csv", "mean,sd,n,score\n50,10,20,65\n");
+    const std::string fifo = (folder / "out.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const Result result = Command({good, "-o", fifo, "--force"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("non è un file regolare"), std::string::npos) << result.err;
+    struct stat status {};
+    ASSERT_EQ(::stat(fifo.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "the pipe was replaced";
+    // A replaced file keeps its permissions, but not a set-user-ID bit.
+    const std::string output = Write("out.csv", "old\n");
+    ASSERT_EQ(::chmod(output.c_str(), 04755), 0);
+    ASSERT_EQ(Command({good, "-o", output, "--force"}).status, 0);
+    ASSERT_EQ(::stat(output.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0755u);
+}
+
+TEST_F(BatchCommand, AnyReadableStreamIsInput) {
+    const std::string fifo = (folder / "in.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        std::ofstream(fifo) << "mean,sd,n,score\n50,10,20,65\n";
+        ::_exit(0);
+    }
+    const Result result = Command({fifo});
+    ::waitpid(writer, nullptr, 0);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("50,10,20,65,1.463850109,"), std::string::npos) << result.out;
+    EXPECT_NE(result.err.find("1 riga, 1 con risultato, scritta sullo standard output"), std::string::npos)
+        << result.err;
+}
+
+TEST_F(BatchCommand, AFullDiskNamesTheOutputAndTheReason) {
+    std::string text = "mean,sd,n,score\n";
+    for (int i = 0; i < 2000; ++i) text += "50,10,20,65\n";
+    const std::string input = Write("many.csv", text);
+    const std::string output = (folder / "esito.csv").string();
+    const Result result = Command({input, "-o", output}, [] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find(output + ": File troppo grande"), std::string::npos) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(output));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 3);  // input, stdout, stderr
+}
+
+TEST_F(BatchCommand, ASignalLeavesNoTemporaryFileBehind) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const std::string fifo = (folder / "slow.fifo").string();
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+        const std::string output = (folder / "esito.csv").string();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            std::freopen("/dev/null", "w", stderr);
+            ::execl(VARDOLEN_BATCH, VARDOLEN_BATCH, fifo.c_str(), "-o", output.c_str(), static_cast<char*>(nullptr));
+            ::_exit(98);
+        }
+        // Rows, then the pipe kept open: the run waits with its output begun.
+        std::ofstream pipe(fifo);
+        pipe << "mean,sd,n,score\n";
+        for (int i = 0; i < 3000; ++i) pipe << "50,10,20,65\n";
+        pipe.flush();
+        bool temporary = false;
+        for (int k = 0; k < 300 && !temporary; ++k) {
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+                temporary = temporary || entry.path().filename().string().rfind("esito.csv.", 0) == 0;
+            }
+            if (!temporary) ::usleep(20'000);
+        }
+        EXPECT_TRUE(temporary) << "the run never began its output";
+        ASSERT_EQ(::kill(child, signal), 0);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+        pipe.close();
+        std::filesystem::remove(fifo);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 0) << "a file was left behind";
+    }
 }
 
 }  // namespace

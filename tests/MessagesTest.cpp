@@ -21,7 +21,9 @@ TEST(Messages, WithoutASinkNothingIsShownAndQuestionsAreAnsweredNo) {
     PrintText("x", "Courier New", 8);
     EXPECT_FALSE(AskConfirmation("Uscire?"));
     EXPECT_FALSE(ChooseSaveFile("results.txt").has_value());
-    EXPECT_EQ(SystemErrorText(ENOENT), std::strerror(ENOENT));
+    // Without windows (the batch command) system errors still read in Italian.
+    EXPECT_EQ(SystemErrorText(ENOENT), "File o cartella non trovati");
+    EXPECT_EQ(SystemErrorText(ENOSPC), "Spazio esaurito sul dispositivo");
     EXPECT_EQ(SetMessageSink(previous), nullptr);
     EXPECT_TRUE(earlier.messages.empty());  // nothing went to the sink set aside
 }

@@ -1,5 +1,6 @@
 #include "text/Messages.h"
 
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -49,9 +50,35 @@ void PrintPicture(const std::string& svg) {
     if (g_sink) g_sink->PrintPicture(svg);
 }
 
-std::string MessageSink::SystemErrorText(int error) { return std::strerror(error); }
+std::string MessageSink::SystemErrorText(int error) { return ItalianSystemErrorText(error); }
 
-std::string SystemErrorText(int error) { return g_sink ? g_sink->SystemErrorText(error) : std::strerror(error); }
+std::string SystemErrorText(int error) {
+    return g_sink ? g_sink->SystemErrorText(error) : ItalianSystemErrorText(error);
+}
+
+std::string ItalianSystemErrorText(int error) {
+    switch (error) {
+    case EACCES: return "Permesso negato";
+    case EPERM: return "Operazione non permessa";
+    case ENOENT: return "File o cartella non trovati";
+    case ENOSPC: return "Spazio esaurito sul dispositivo";
+    case EMFILE: return "Troppi file aperti";
+    case EFBIG: return "File troppo grande";
+    case EROFS: return "File system di sola lettura";
+    case EDQUOT: return "Quota del disco superata";
+    case EISDIR: return "È una cartella";
+    case ENOTDIR: return "Un elemento del percorso non è una cartella";
+    case ENAMETOOLONG: return "Nome del file troppo lungo";
+    case ELOOP: return "Troppi livelli di collegamenti simbolici";
+    case EIO: return "Errore di input/output";
+    case EBUSY: return "Risorsa occupata";
+    case EEXIST: return "Il file esiste";
+    case EXDEV: return "Collegamento tra dispositivi diversi non valido";
+    case EPIPE: return "Pipe interrotta";
+    case ENXIO: return "Dispositivo o indirizzo inesistente";
+    default: return std::strerror(error);
+    }
+}
 
 void MessageRecorder::Warning(const std::string& text) { messages.push_back({Kind::Warning, text}); }
 

@@ -34,8 +34,8 @@ public:
     // A picture, given as SVG, on the default printer, filling the page;
     // failures as for Print.
     virtual void PrintPicture(const std::string& svg) = 0;
-    // The text of a system error number (errno) in the user's language; the
-    // C library's text unless a sink knows better.
+    // The text of a system error number (errno) in the user's language;
+    // ItalianSystemErrorText unless a sink knows better.
     virtual std::string SystemErrorText(int error);
 };
 
@@ -53,6 +53,11 @@ std::optional<std::string> ChooseOpenFile(const std::string& defaultName);
 void PrintText(const std::string& text, const std::string& fontFamily, int pointSize);
 void PrintPicture(const std::string& svg);
 std::string SystemErrorText(int error);
+
+// The errors a file's reading or writing meets, in Italian whatever the
+// locale (the C library's own texts follow the locale, and its Italian
+// catalogue is seldom installed); the C library's text for the rarer ones.
+std::string ItalianSystemErrorText(int error);
 
 // A sink for tests and programs without windows: records every message in
 // order, answers confirmations from a queue (No when it is empty) and file

@@ -21,7 +21,7 @@ WholeFileWriter::WholeFileWriter(std::string path) : path_(std::move(path)), tem
     // mkstemp creates the file for its owner only.
     struct stat old {};
     if (::stat(path_.c_str(), &old) == 0) {
-        ::fchmod(fd_, old.st_mode & 07777);
+        ::fchmod(fd_, old.st_mode & 0777);
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
@@ -48,14 +48,37 @@ bool WholeFileWriter::Write(const char* data, std::size_t size) {
     return true;
 }
 
-std::optional<std::string> WholeFileWriter::Commit() {
-    if (failure_) return failure_;
+bool WholeFileWriter::Close() {
+    if (failure_) return false;
     if (::fsync(fd_) != 0) failure_ = SystemErrorText(errno);
     if (::close(fd_) != 0 && !failure_) failure_ = SystemErrorText(errno);
     fd_ = -1;
-    if (!failure_ && std::rename(temporary_.c_str(), path_.c_str()) != 0) failure_ = SystemErrorText(errno);
+    return !failure_;
+}
+
+std::optional<std::string> WholeFileWriter::Commit() {
+    if (Close() && std::rename(temporary_.c_str(), path_.c_str()) != 0) failure_ = SystemErrorText(errno);
     if (!failure_) committed_ = true;
     return failure_;
+}
+
+std::optional<std::string> WholeFileWriter::CommitWithoutReplacing(bool& exists) {
+    exists = false;
+    if (!Close()) return failure_;
+    int result = ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE);
+    if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without the no-replace rename: a hard link is
+        // refused just as atomically when the name is taken.
+        result = ::link(temporary_.c_str(), path_.c_str());
+        if (result == 0) std::remove(temporary_.c_str());
+    }
+    if (result != 0) {
+        exists = errno == EEXIST;
+        failure_ = SystemErrorText(errno);
+        return failure_;
+    }
+    committed_ = true;
+    return std::nullopt;
 }
 
 std::optional<std::string> WriteWholeFile(const std::string& path, const std::string& bytes) {

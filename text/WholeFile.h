@@ -10,8 +10,9 @@
 // renames over the file at path. Until then the old file, if any, stays as
 // it was; a writer destroyed without a successful Commit (an error, an
 // exception, a run given up) removes its temporary file. A file that existed
-// keeps its permissions; a new one gets the usual ones. Failures are given
-// in the user's language (SystemErrorText).
+// keeps its permission bits (never a set-user-ID, set-group-ID or sticky
+// bit); a new one gets the usual ones. Failures are given in the user's
+// language (SystemErrorText).
 class WholeFileWriter {
 public:
     explicit WholeFileWriter(std::string path);
@@ -26,9 +27,18 @@ public:
     // Flushes, closes and renames; the reason when that, or an earlier
     // piece, failed.
     std::optional<std::string> Commit();
+    // The same, but only if nothing is at path by then, even when another
+    // process creates it meanwhile: two runs never silently replace each
+    // other's new file. exists is set when that is why it failed.
+    std::optional<std::string> CommitWithoutReplacing(bool& exists);
     const std::optional<std::string>& Failure() const { return failure_; }
+    // The temporary file, empty when none was created: for a signal
+    // handler that must remove it when the process is ended.
+    const std::string& TemporaryPath() const { return temporary_; }
 
 private:
+    bool Close();
+
     std::string path_;
     std::string temporary_;
     int fd_ = -1;

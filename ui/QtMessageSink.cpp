@@ -95,14 +95,6 @@ std::string QtMessageSink::SystemErrorText(int error) {
     case ENOSPC: return ToUtf8(QCoreApplication::translate("QIODevice", "No space left on device"));
     case EMFILE: return ToUtf8(QCoreApplication::translate("QIODevice", "Too many open files"));
     // Others a save or an open may meet, which Qt does not name.
-    case EFBIG: return "File troppo grande";
-    case EROFS: return "File system di sola lettura";
-    case EDQUOT: return "Quota del disco superata";
-    case EISDIR: return "È una cartella";
-    case ENOTDIR: return "Un elemento del percorso non è una cartella";
-    case ENAMETOOLONG: return "Nome del file troppo lungo";
-    case EIO: return "Errore di input/output";
-    case EBUSY: return "Risorsa occupata";
     default: return MessageSink::SystemErrorText(error);
     }
 }

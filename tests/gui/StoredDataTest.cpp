@@ -164,7 +164,7 @@ TEST_F(StoredData, AResultsSaveFailingHalfwayLeavesTheOldFileWhole) {
     }
     ASSERT_EQ(recorder.messages.size(), 2u);
     EXPECT_EQ(recorder.messages[1].kind, Kind::Error);
-    EXPECT_EQ(recorder.messages[1].text, "Impossibile scrivere il file " + name + ": " + std::strerror(EFBIG) + ".");
+    EXPECT_EQ(recorder.messages[1].text, "Impossibile scrivere il file " + name + ": " + ItalianSystemErrorText(EFBIG) + ".");
     EXPECT_EQ(FileBytes(name), old);
     // Nothing is left beside it and the data file.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);

@@ -214,7 +214,7 @@ TEST_F(Windows, ADataFileThatCannotBeWrittenStopsTheComputationInTheErrorBox) {
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].kind, Kind::Error);
     EXPECT_EQ(recorder.messages[0].text, "Impossibile salvare i dati del campione di controllo in " + missing +
-                                             "/vardolen.txt: " + std::strerror(ENOENT) + ".");
+                                             "/vardolen.txt: " + ItalianSystemErrorText(ENOENT) + ".");
     EXPECT_FALSE(results->isVisible());
     EXPECT_TRUE(worksheet->isVisible());
     EXPECT_EQ(results->LineCount(), 0u);

@@ -1,0 +1,88 @@
+#include "checks/NumberText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+constexpr std::string_view kUnicodeMinus = "\xE2\x88\x92";
+
+std::string_view Trimmed(std::string_view text) {
+    const auto space = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && space(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// The whole part's digits, without its thousands points: "1.234.567" with
+// grouping allowed. Stops before the first character that does not belong.
+// False when points are there but do not group by three.
+bool WholeDigits(std::string_view text, std::size_t& at, bool grouping, std::string& digits) {
+    const std::size_t start = at;
+    while (at < text.size() && IsDigit(text[at])) digits += text[at++];
+    if (!grouping || at >= text.size() || text[at] != '.') return true;
+    const std::size_t lead = at - start;
+    if (lead < 1 || lead > 3) return false;
+    while (at < text.size() && text[at] == '.') {
+        std::size_t k = at + 1;
+        std::size_t run = 0;
+        while (k < text.size() && IsDigit(text[k])) ++k, ++run;
+        if (run != 3) return false;
+        digits.append(text.substr(at + 1, 3));
+        at = k;
+    }
+    return true;
+}
+
+}  // namespace
+
+NumberReading ReadNumberText(std::string_view text, DecimalMark mark) {
+    text = Trimmed(text);
+    if (std::none_of(text.begin(), text.end(), IsDigit)) return {0, NumberProblem::Missing};
+
+    std::string canonical;  // what from_chars reads: -digits.digitsE-digits
+    std::size_t at = 0;
+    if (text.substr(0, kUnicodeMinus.size()) == kUnicodeMinus) {
+        canonical += '-';
+        at = kUnicodeMinus.size();
+    } else if (text[0] == '-' || text[0] == '+') {
+        if (text[0] == '-') canonical += '-';
+        at = 1;
+    }
+    std::string whole;
+    if (!WholeDigits(text, at, mark == DecimalMark::Comma, whole)) return {0, NumberProblem::NotANumber};
+    std::string fraction;
+    bool hasMark = false;
+    if (at < text.size()) {
+        const char c = text[at];
+        hasMark = (c == '.' && mark != DecimalMark::Comma) || (c == ',' && mark != DecimalMark::Point);
+        if (hasMark) {
+            ++at;
+            while (at < text.size() && IsDigit(text[at])) fraction += text[at++];
+        }
+    }
+    if (whole.empty() && fraction.empty()) return {0, NumberProblem::NotANumber};
+    canonical += whole.empty() ? "0" : whole;
+    if (!fraction.empty()) canonical += "." + fraction;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        canonical += 'e';
+        ++at;
+        if (at < text.size() && (text[at] == '-' || text[at] == '+')) canonical += text[at++];
+        const std::size_t digitsStart = at;
+        while (at < text.size() && IsDigit(text[at])) canonical += text[at++];
+        if (at == digitsStart) return {0, NumberProblem::NotANumber};
+    }
+    if (at != text.size()) return {0, NumberProblem::NotANumber};
+
+    double value = 0;
+    const auto [end, error] = std::from_chars(canonical.data(), canonical.data() + canonical.size(), value);
+    if (error == std::errc::result_out_of_range) return {0, NumberProblem::OutOfRange};
+    if (error != std::errc() || end != canonical.data() + canonical.size() || !std::isfinite(value)) {
+        return {0, NumberProblem::NotANumber};
+    }
+    return {value + 0.0, NumberProblem::None};  // + 0.0: no negative zero
+}

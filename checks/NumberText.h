@@ -1,0 +1,33 @@
+#pragma once
+// Numbers as spreadsheets and people write them in files and on command
+// lines, stricter than the worksheet's fields (which ignore spaces and read
+// an empty text as 0): a text with no digit is a missing value, never zero,
+// and a space inside a number makes it no number.
+//
+// The grammar: spaces and tabs around the number; a sign, "+", "-" or the
+// Unicode minus (U+2212, as UTF-8); digits with at most one decimal mark;
+// an exponent (e or E, a sign, digits). With a decimal comma, points may
+// group the whole part in thousands, between groups of exactly three digits
+// ("1.100", "1.234.567,5"); with a decimal point there is no grouping.
+
+#include <string_view>
+
+enum class DecimalMark {
+    Point,   // 12.5
+    Comma,   // 12,5 and 1.234,5
+    Either,  // 12.5 or 12,5; no grouping
+};
+
+enum class NumberProblem {
+    None,
+    Missing,     // no digit at all: empty, spaces, "-", ".", "n.d.", "NA"
+    NotANumber,  // digits, but not a number of the grammar
+    OutOfRange,  // beyond what a double holds, or below its smallest value
+};
+
+struct NumberReading {
+    double value = 0;
+    NumberProblem problem = NumberProblem::None;
+};
+
+NumberReading ReadNumberText(std::string_view text, DecimalMark mark);

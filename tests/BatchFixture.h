@@ -1,0 +1,98 @@
+#pragma once
+// What the batch tests share: the run on in-memory files, the records of
+// its output, and the command run as a process in a folder of its own.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "batch/BatchRun.h"
+#include "batch/CsvRecords.h"
+
+struct SeriesRun {
+    BatchSummary summary;
+    std::string output;
+};
+
+inline SeriesRun Score(const std::string& input, BatchOptions options = {}) {
+    std::istringstream in(input);
+    SeriesRun run;
+    run.summary = ScoreSeries(in, [&](const std::string& bytes) { run.output += bytes; return true; }, options);
+    return run;
+}
+
+inline std::vector<std::vector<std::string>> Records(const std::string& text, char delimiter) {
+    std::istringstream in(text);
+    CsvRecordReader reader(in, delimiter);
+    std::vector<std::vector<std::string>> records;
+    for (CsvRecord record; reader.Next(record);) records.push_back(record.fields);
+    return records;
+}
+
+// The command as a user runs it.
+class BatchCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() /
+                 ("vardolen-batch-test-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    struct Result {
+        int status = -1;
+        std::string out, err;
+        long peakKilobytes = 0;
+    };
+
+    // Runs the command with arguments; standard output and error to files.
+    // before, when given, runs in the child first (a limit, a locale).
+    Result Command(const std::vector<std::string>& arguments, void (*before)() = nullptr) {
+        const std::string out = (folder / "stdout").string(), err = (folder / "stderr").string();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr)) ::_exit(99);
+            if (before) before();
+            std::vector<char*> argv{const_cast<char*>(VARDOLEN_BATCH)};
+            for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(VARDOLEN_BATCH, argv.data());
+            ::_exit(98);
+        }
+        int status = 0;
+        rusage usage{};
+        ::wait4(child, &status, 0, &usage);
+        Result result;
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.out = Read(out);
+        result.err = Read(err);
+        result.peakKilobytes = usage.ru_maxrss;
+        return result;
+    }
+
+    static std::string Read(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        if (!in) return {};
+        std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+        in.seekg(0);
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return bytes;
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        const auto path = folder / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path.string();
+    }
+
+    std::filesystem::path folder;
+};
