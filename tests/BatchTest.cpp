@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <pty.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -713,6 +714,7 @@ TEST_F(BatchCommand, AnyReadableStreamIsInput) {
         ::_exit(0);
     }
     const Result result = Command({fifo});
+    ::kill(writer, SIGKILL);  // still waiting for a reader if the command never opened the pipe
     ::waitpid(writer, nullptr, 0);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("50,10,20,65,1.463850109,"), std::string::npos) << result.out;
@@ -749,10 +751,12 @@ TEST_F(BatchCommand, ASignalLeavesNoTemporaryFileBehind) {
             ::_exit(98);
         }
         // Rows, then the pipe kept open: the run waits with its output begun.
-        std::ofstream pipe(fifo);
-        pipe << "mean,sd,n,score\n";
-        for (int i = 0; i < 3000; ++i) pipe << "50,10,20,65\n";
-        pipe.flush();
+        // Opened for reading too, so that it never waits for a reader.
+        const int pipe = ::open(fifo.c_str(), O_RDWR);
+        ASSERT_GE(pipe, 0);
+        std::string rows = "mean,sd,n,score\n";
+        for (int i = 0; i < 3000; ++i) rows += "50,10,20,65\n";
+        ASSERT_EQ(::write(pipe, rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
         bool temporary = false;
         for (int k = 0; k < 300 && !temporary; ++k) {
             for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -765,7 +769,7 @@ TEST_F(BatchCommand, ASignalLeavesNoTemporaryFileBehind) {
         int status = 0;
         ::waitpid(child, &status, 0);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
-        pipe.close();
+        ::close(pipe);
         std::filesystem::remove(fifo);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 0) << "a file was left behind";
     }
