@@ -196,6 +196,51 @@ TEST_F(DataFile, AFailedSaveRaisesAndLeavesTheOldFileWhole) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
+// A data file its user may not read (mode 000): the start says so, and the
+// next save gives a file the program can read again, not another mode 000.
+// Root reads any file, so this runs as nobody.
+TEST_F(DataFile, AnUnreadableFileIsToldAndTheNextSaveMakesItUsable) {
+    if (::geteuid() != 0) GTEST_SKIP() << "switching to the user nobody needs root";
+    Put("50 10 10");
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        if (::access(folder.c_str(), W_OK | X_OK) != 0) ::_exit(4);  // a private TMPDIR
+        ::umask(022);
+        WorksheetValues values;
+        const LoadOutcome outcome = LoadDataFile(path, DataFileLayout{}, values);
+        if (outcome.error != "Impossibile leggere il file dei dati " + path + ": Permesso negato") ::_exit(5);
+        values.fields = {"50", "10", "10", "65", "", "", "", ""};
+        try {
+            WriteDataFile(path, DataFileContent(values, {}));
+        } catch (const EInOutError&) {
+            ::_exit(6);
+        }
+        struct stat status {};
+        if (::stat(path.c_str(), &status) != 0 || (status.st_mode & 0777) != 0644) ::_exit(7);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 4) GTEST_SKIP() << "the user nobody may not enter " << folder;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: could not become nobody, 5: the start said something else, "
+                                         "6: the save failed, 7: the saved file's mode is not 0644";
+    EXPECT_EQ(Bytes(), "50 10 10 65     ");
+}
+
+TEST_F(DataFile, ReadingStopsPastSixteenMegabytes) {
+    Put(std::string((16 << 20) + 1, ' '));
+    WorksheetValues values;
+    const LoadOutcome outcome = LoadDataFile(path, DataFileLayout{}, values);
+    EXPECT_EQ(outcome.error, "Impossibile leggere il file dei dati " + path + ": il file supera 16 MB");
+    EXPECT_FALSE(outcome.loaded);
+}
+
 TEST_F(DataFile, AWriteFailingHalfwayLeavesTheOldFileWhole) {
     WorksheetValues values;
     values.fields = {"100", "15", "20", "85", "", "", "", ""};

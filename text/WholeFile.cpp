@@ -18,9 +18,11 @@ WholeFileWriter::WholeFileWriter(std::string path) : path_(std::move(path)), tem
         temporary_.clear();  // nothing was created
         return;
     }
-    // mkstemp creates the file for its owner only.
+    // mkstemp creates the file for its owner only. A file that is there
+    // keeps its mode, unless its mode keeps us from reading it: a file the
+    // program cannot use is not made unusable again.
     struct stat old {};
-    if (::stat(path_.c_str(), &old) == 0) {
+    if (::stat(path_.c_str(), &old) == 0 && ::access(path_.c_str(), R_OK) == 0) {
         ::fchmod(fd_, old.st_mode & 0777);
     } else {
         const mode_t mask = ::umask(0);

@@ -10,8 +10,9 @@
 // renames over the file at path. Until then the old file, if any, stays as
 // it was; a writer destroyed without a successful Commit (an error, an
 // exception, a run given up) removes its temporary file. A file that existed
-// keeps its permission bits (never a set-user-ID, set-group-ID or sticky
-// bit); a new one gets the usual ones. Failures are given in the user's
+// and can be read keeps its permission bits (never a set-user-ID,
+// set-group-ID or sticky bit); a new one, or one that could not be read,
+// gets the usual ones. Failures are given in the user's
 // language (SystemErrorText).
 class WholeFileWriter {
 public:

@@ -1,6 +1,11 @@
 #include "worksheet/ControlSampleFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +14,7 @@
 #include <limits>
 
 #include "checks/FieldChecks.h"
+#include "text/Messages.h"
 #include "text/TextFormat.h"
 #include "text/WholeFile.h"
 
@@ -154,17 +160,70 @@ std::string DataFileContent(const WorksheetValues& values, const DataFileLayout&
     return content;
 }
 
-void WriteDataFile(const std::string& path, const std::string& content) {
-    if (const auto failure = WriteWholeFile(path, Utf8ToWindows1252(content))) {
-        throw EInOutError("Impossibile salvare i dati del campione di controllo in " + path + ": " + *failure);
+namespace {
+
+// Far above what the largest grid writes: a file past it is not ours.
+constexpr std::size_t kMaxDataFileBytes = std::size_t{16} << 20;
+
+constexpr const char* kNotARegularFile = "Non è un file ordinario";
+
+// The file a path names, links followed to their end: a data file kept as a
+// link to a shared file is written where the link points, and stays a link.
+// A link whose target is missing names that target, to be created.
+std::string LinkTarget(const std::string& path) {
+    namespace fs = std::filesystem;
+    fs::path current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code error;
+        if (!fs::is_symlink(current, error)) return current.string();
+        const fs::path next = fs::read_symlink(current, error);
+        if (error) return current.string();
+        current = next.is_absolute() ? next : current.parent_path() / next;
     }
+    return path;  // a loop of links: the save reports what the system says
+}
+
+}  // namespace
+
+void WriteDataFile(const std::string& path, const std::string& content) {
+    const std::string target = LinkTarget(path);
+    const auto fail = [&](const std::string& reason) {
+        throw EInOutError("Impossibile salvare i dati del campione di controllo in " + path + ": " + reason);
+    };
+    // Only a regular file is replaced: never a folder, a pipe or a device
+    // (a link to /dev/zero must not become a file in /dev).
+    struct stat status {};
+    if (::stat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        fail(S_ISDIR(status.st_mode) ? SystemErrorText(EISDIR) : kNotARegularFile);
+    }
+    if (const auto failure = WriteWholeFile(target, Utf8ToWindows1252(content))) fail(*failure);
 }
 
 DataFileReader::DataFileReader(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw EInOutError("Impossibile leggere il file dei dati " + path);
-    bytes_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (file.bad()) throw EInOutError("Impossibile leggere il file dei dati " + path);
+    const auto fail = [&](const std::string& reason) {
+        throw EInOutError("Impossibile leggere il file dei dati " + path + ": " + reason);
+    };
+    // Not blocking: a pipe named like the file must not hang the start; it
+    // is refused below like a folder or a device.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) fail(SystemErrorText(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) fail(SystemErrorText(errno));
+    if (S_ISDIR(status.st_mode)) fail(SystemErrorText(EISDIR));
+    if (!S_ISREG(status.st_mode)) fail(kNotARegularFile);
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) fail(SystemErrorText(errno));
+        if (n == 0) break;
+        bytes_.append(buffer, static_cast<std::size_t>(n));
+        if (bytes_.size() > kMaxDataFileBytes) fail("il file supera 16 MB");
+    }
 }
 
 DataFileReader DataFileReader::FromBytes(std::string bytes) {
@@ -230,6 +289,9 @@ LoadOutcome Load(const std::function<DataFileReader()>& open, const DataFileLayo
         PreviousDataLoaded = true;
     } catch (const EInOutError& e) {
         outcome.error = e.what();
+    } catch (const std::exception&) {
+        // Never a library's own text in the box.
+        outcome.error = "Impossibile leggere il file dei dati";
     }
     return outcome;
 }

@@ -46,13 +46,16 @@ std::string DataFileContent(const WorksheetValues& values, const DataFileLayout&
 
 // Replaces the file with content (UTF-8, written as Windows-1252). The new content
 // goes to a temporary file in the same folder that is then renamed over the
-// old one, so a failure leaves the old file whole. Raises EInOutError.
+// old one, so a failure leaves the old file whole. A path that is a link is
+// written where the link points (the link stays); one that is a folder, a
+// pipe or a device is left alone. Raises EInOutError.
 void WriteDataFile(const std::string& path, const std::string& content);
 
 // The values of a data file one by one.
 class DataFileReader {
 public:
-    // Raises EInOutError when the file exists but cannot be read.
+    // Raises EInOutError when the file exists but cannot be read: not a
+    // regular file (never waiting on a pipe), past 16 MB, or a read failing.
     explicit DataFileReader(const std::string& path);
     // The values of bytes already read.
     static DataFileReader FromBytes(std::string bytes);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -168,6 +170,118 @@ TEST_F(StoredData, AResultsSaveFailingHalfwayLeavesTheOldFileWhole) {
     EXPECT_EQ(FileBytes(name), old);
     // Nothing is left beside it and the data file.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
+}
+
+// The data file in the states real machines leave it in. Whatever the state,
+// the start neither hangs nor shows a library's own text, the worksheet shows
+// its four fields, "Calcola" always gives the report, and nothing on disk is
+// turned into something else.
+struct DataFileState {
+    const char* name;
+    // Makes the state at path (the data file), in folder; may use other.
+    void (*make)(const std::string& path, const std::string& other);
+    const char* startError;  // the start's error box ends with this, or none
+    const char* saveError;   // "Calcola"'s error box ends with this, or none
+    // What is on disk afterwards.
+    void (*check)(const std::string& path, const std::string& other);
+};
+
+const DataFileState kDataFileStates[] = {
+    {"a folder",
+     [](const std::string& path, const std::string&) { std::filesystem::create_directory(path); },
+     ": \xC3\x88 una cartella.", ": \xC3\x88 una cartella.",
+     [](const std::string& path, const std::string&) { EXPECT_TRUE(std::filesystem::is_directory(path)); }},
+    {"a pipe (which must not hang the start)",
+     [](const std::string& path, const std::string&) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); },
+     ": Non \xC3\xA8 un file ordinario.", ": Non \xC3\xA8 un file ordinario.",
+     [](const std::string& path, const std::string&) {
+         EXPECT_EQ(std::filesystem::status(path).type(), std::filesystem::file_type::fifo);
+     }},
+    {"a link to /dev/zero (which must not fill the memory)",
+     [](const std::string& path, const std::string&) { std::filesystem::create_symlink("/dev/zero", path); },
+     ": Non \xC3\xA8 un file ordinario.", ": Non \xC3\xA8 un file ordinario.",
+     [](const std::string& path, const std::string&) {
+         EXPECT_TRUE(std::filesystem::is_symlink(path));
+         EXPECT_TRUE(std::filesystem::is_character_file("/dev/zero"));
+     }},
+    {"a link to a shared file in another folder",
+     [](const std::string& path, const std::string& other) {
+         std::ofstream(other) << "50 10 10";
+         std::filesystem::create_symlink(other, path);
+     },
+     nullptr, nullptr,
+     [](const std::string& path, const std::string& other) {
+         EXPECT_TRUE(std::filesystem::is_symlink(path)) << "the link became a copy";
+         EXPECT_EQ(FileBytes(other), "50 10 10 65     ");
+     }},
+    {"a dangling link: no file yet",
+     [](const std::string& path, const std::string& other) { std::filesystem::create_symlink(other, path); },
+     nullptr, nullptr,
+     [](const std::string& path, const std::string& other) {
+         EXPECT_TRUE(std::filesystem::is_symlink(path));
+         EXPECT_EQ(FileBytes(other), "50 10 10 65     ");
+     }},
+};
+
+TEST_F(StoredData, EveryStateOfTheDataFileStillGivesTheReport) {
+    for (const DataFileState& state : kDataFileStates) {
+        SCOPED_TRACE(state.name);
+        const std::string path = DataFile();
+        const std::string other = folder + "/condiviso/norme.txt";
+        std::filesystem::remove_all(path);
+        std::filesystem::remove_all(folder + "/condiviso");
+        std::filesystem::create_directory(folder + "/condiviso");
+        state.make(path, other);
+        recorder.messages.clear();
+        Start();
+        std::vector<Message> expected;
+        if (state.startError) {
+            ASSERT_EQ(recorder.messages.size(), 1u);
+            EXPECT_EQ(recorder.messages[0].kind, Kind::Error);
+            const std::string text = recorder.messages[0].text;
+            EXPECT_EQ(text.rfind("Impossibile leggere il file dei dati " + path + ": ", 0), 0u) << text;
+            EXPECT_TRUE(text.ends_with(state.startError)) << text;
+        } else {
+            EXPECT_TRUE(recorder.messages.empty());
+        }
+        for (int k = 1; k <= 8; ++k) EXPECT_EQ(worksheet->field(k)->isVisibleTo(worksheet.get()), k <= 4) << k;
+        recorder.messages.clear();
+        for (int k = 1; k <= 4; ++k) worksheet->field(k)->clear();
+        TypeAll("50", "10", "10", "65");
+        Compute();
+        if (state.saveError) {
+            ASSERT_EQ(recorder.messages.size(), 1u);
+            const std::string text = recorder.messages[0].text;
+            EXPECT_EQ(text.rfind("Impossibile salvare i dati del campione di controllo in " + path + ": ", 0), 0u)
+                << text;
+            EXPECT_TRUE(text.ends_with(state.saveError)) << text;
+        } else {
+            EXPECT_TRUE(recorder.messages.empty()) << recorder.messages[0].text;
+        }
+        EXPECT_TRUE(results->isVisible()) << "no report";
+        EXPECT_GT(results->LineCount(), 10u);
+        state.check(path, other);
+        std::filesystem::remove_all(path);
+    }
+}
+
+// A full disk (a file-size limit here): the sample is not stored, the old
+// file stays whole, and the report is there.
+TEST_F(StoredData, AFullDiskStillGivesTheReport) {
+    std::ofstream(DataFile()) << "50 10 10";
+    Start();
+    QTest::keyClicks(worksheet->field(4), "65");
+    worksheet->field(1)->setText("123.45");
+    {
+        const FileSizeLimit limit(4);
+        Compute();
+    }
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text, "Impossibile salvare i dati del campione di controllo in " + DataFile() +
+                                             ": " + ItalianSystemErrorText(EFBIG) + ".");
+    EXPECT_TRUE(results->isVisible());
+    EXPECT_GT(results->LineCount(), 10u);
+    EXPECT_EQ(FileBytes(DataFile()), "50 10 10");
 }
 
 }  // namespace

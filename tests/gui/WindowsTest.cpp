@@ -206,7 +206,7 @@ TEST_F(Windows, ExitAsksFirst) {
     EXPECT_EQ(recorder.messages, std::vector<Message>(4, question));
 }
 
-TEST_F(Windows, ADataFileThatCannotBeWrittenStopsTheComputationInTheErrorBox) {
+TEST_F(Windows, ADataFileThatCannotBeWrittenIsToldAndTheAnalysisGoesOn) {
     const std::string missing = folder + "/missing";
     Start(missing);
     TypeAll("50", "10", "10", "65");
@@ -215,9 +215,9 @@ TEST_F(Windows, ADataFileThatCannotBeWrittenStopsTheComputationInTheErrorBox) {
     EXPECT_EQ(recorder.messages[0].kind, Kind::Error);
     EXPECT_EQ(recorder.messages[0].text, "Impossibile salvare i dati del campione di controllo in " + missing +
                                              "/vardolen.txt: " + ItalianSystemErrorText(ENOENT) + ".");
-    EXPECT_FALSE(results->isVisible());
-    EXPECT_TRUE(worksheet->isVisible());
-    EXPECT_EQ(results->LineCount(), 0u);
+    EXPECT_TRUE(results->isVisible());
+    EXPECT_FALSE(worksheet->isVisible());
+    EXPECT_EQ(MemoLines(), kReport5010);
 }
 
 TEST_F(Windows, ABadDataFileIsReportedAndTheWorksheetStillOpens) {

@@ -304,7 +304,13 @@ bool TfrmTemplate::MatrixStage(std::int32_t n) {
 }
 
 void TfrmTemplate::RunAnalysis(const ComputeValues& values) {
-    SaveCurrentData();
+    // Remembering the sample is a convenience: a sample that cannot be
+    // stored is told, and the analysis goes on.
+    try {
+        SaveCurrentData();
+    } catch (const EInOutError& e) {
+        ShowError(std::string(e.what()) + ".");
+    }
     const ComputeOutcome outcome = Analyse(values);
     if (results_ == nullptr) return;
     results_->show();
