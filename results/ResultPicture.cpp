@@ -5,13 +5,19 @@
 
 #include "analysis/ComputeCommand.h"
 #include "distrib/NumericHelpers.h"
+#include "distrib/tT_distribution.h"
 #include "text/TextFormat.h"
 
 namespace {
 
-constexpr double kPopulationReach = 4;  // SDs either side of the mean
-constexpr double kWidenUpTo = 8;        // a subject this far widens the axis
-constexpr double kSubjectReach = 1;     // SDs either side of a far subject
+// The population's segment spans these quantiles of the estimated
+// distribution; a subject up to kWidenUpTo half-widths from the mean widens
+// it, a subject further away gets kSubjectReach half-widths either side.
+constexpr double kShownShare = 0.001;
+constexpr double kWidenUpTo = 2;
+constexpr double kSubjectReach = 0.25;
+// Ticks: at most this many on the population's segment.
+constexpr int kMaxTicks = 12;
 // The width the population's segment and the break take when the axis is cut.
 constexpr double kPopulationShare = 0.78;
 constexpr double kGapShare = 0.06;
@@ -49,17 +55,53 @@ PictureCase PictureCaseFor(const ComputeValues& values, const ComputeOutcome& ou
     return c;
 }
 
+ScoreDistribution::ScoreDistribution(const PictureCase& c)
+    : mean_(c.mean),
+      scale_(c.sd * std::sqrt((static_cast<double>(c.n) + 1) / c.n)),
+      df_(c.n - 1) {}
+
+double ScoreDistribution::RelativeDensity(double score) const {
+    const double t = (score - mean_) / scale_;
+    return std::exp(-(df_ + 1.0) / 2 * std::log1p(t * t / df_));
+}
+
+double ScoreDistribution::Quantile(double p) const {
+    try {
+        return mean_ + scale_ * static_cast<double>(tT_distribution(df_).Quantile(p));
+    } catch (const std::exception&) {
+        // Past the library's reach only for sizes beyond any sample, where
+        // the normal quantile is the t's to many digits: found by bisection.
+        double low = -40, high = 40;
+        for (int i = 0; i < 100; ++i) {
+            const double mid = (low + high) / 2;
+            (0.5 * std::erfc(-mid / std::sqrt(2.0)) < p ? low : high) = mid;
+        }
+        return mean_ + scale_ * (low + high) / 2;
+    }
+}
+
+double ScoreDistribution::Below(double score) const {
+    try {
+        return static_cast<double>(tT_distribution(df_).Cdf((score - mean_) / scale_));
+    } catch (const std::exception&) {
+        return 0.5 * std::erfc(-(score - mean_) / scale_ / std::sqrt(2.0));
+    }
+}
+
 ScoreAxis::ScoreAxis(const PictureCase& c) : mean_(c.mean), sd_(c.sd), score_(c.score) {
-    const double low = c.mean - kPopulationReach * c.sd, high = c.mean + kPopulationReach * c.sd;
-    const double z = c.z;
-    if (std::fabs(z) <= kWidenUpTo) {
-        const double from = std::min(low, c.score - 0.5 * c.sd), to = std::max(high, c.score + 0.5 * c.sd);
+    const ScoreDistribution distribution(c);
+    const double low = distribution.Quantile(kShownShare), high = distribution.Quantile(1 - kShownShare);
+    const double half = (high - low) / 2;
+    halfWidth_ = half;
+    if (std::fabs(c.score - c.mean) <= kWidenUpTo * half) {
+        const double margin = half / 8;
+        const double from = std::min(low, c.score - margin), to = std::max(high, c.score + margin);
         pieces_.push_back({from, to, 0, 1});
         return;
     }
     cut_ = true;
-    const double subjectFrom = c.score - kSubjectReach * c.sd, subjectTo = c.score + kSubjectReach * c.sd;
-    if (z > 0) {
+    const double subjectFrom = c.score - kSubjectReach * half, subjectTo = c.score + kSubjectReach * half;
+    if (c.score > c.mean) {
         pieces_.push_back({low, high, 0, kPopulationShare});
         pieces_.push_back({subjectFrom, subjectTo, kPopulationShare + kGapShare, 1});
         cutLow_ = high;
@@ -98,12 +140,15 @@ std::vector<std::pair<double, double>> ScoreAxis::Segments() const {
 std::vector<double> ScoreAxis::Ticks() const {
     std::vector<double> ticks;
     for (const Piece& piece : pieces_) {
-        if (cut_ && piece.to - piece.from < 2 * kPopulationReach * sd_) {
+        if (cut_ && piece.to - piece.from < halfWidth_) {
             ticks.push_back(score_);  // the subject's own segment
             continue;
         }
-        // Whole SDs from the mean, every other one on a widened axis.
-        const double step = (piece.to - piece.from) > 12 * sd_ ? 2 * sd_ : sd_;
+        // Whole SDs from the mean, or 2, 5, 10, 20... of them, at most a dozen.
+        double step = sd_;
+        for (int k = 0; (piece.to - piece.from) / step > kMaxTicks && k < 60; ++k) {
+            step *= k % 3 == 1 ? 2.5 : 2;  // 1, 2, 5, 10, 20, 50...
+        }
         const long first = static_cast<long>(std::ceil((piece.from - mean_) / step - 1e-9));
         const long last = static_cast<long>(std::floor((piece.to - mean_) / step + 1e-9));
         for (long k = first; k <= last; ++k) ticks.push_back(mean_ + static_cast<double>(k) * step);
@@ -139,8 +184,23 @@ PictureTexts PictureTextsFor(const PictureCase& c, const ScoreAxis& axis) {
                        FormatRegional(c.zLower, 2) + " a " + FormatRegional(c.zUpper, 2) + ")";
     if (axis.Cut()) {
         const auto [low, high] = axis.CutScores();
-        texts.cut = "Asse interrotto: i punteggi da " + AxisNumber(low) + " a " + AxisNumber(high) + " non sono mostrati";
+        // To a tenth of the SD's first digit: the bounds are quantiles,
+        // whose many digits would say nothing here.
+        const double unit = std::pow(10.0, std::floor(std::log10(c.sd)) - 1);
+        const auto rounded = [&](double v) { return AxisNumber(std::round(v / unit) * unit); };
+        texts.cut = "Asse interrotto: i punteggi da " + rounded(low) + " a " + rounded(high) + " non sono mostrati";
     }
     texts.scale = "Percentuale della popolazione con un punteggio inferiore";
+    texts.curve = "Distribuzione stimata dei punteggi nella popolazione (t di Student con " +
+                  std::to_string(c.n - 1) + " gradi di libertà)";
+    // Beyond the limits' own accuracy: the report's normal probability is
+    // exact to about 5e-8 percentage points, so a score far out, whose
+    // estimate and limits all round to 100.00%, is not "outside".
+    constexpr double kLimitsAccuracy = 1e-6;
+    if (c.percentBelow < c.percentLower - kLimitsAccuracy || c.percentBelow > c.percentUpper + kLimitsAccuracy) {
+        texts.outside =
+            "La stima puntuale cade fuori dall'intervallo di fiducia: con un campione di controllo così piccolo le "
+            "due stime possono non concordare.";
+    }
     return texts;
 }

@@ -32,11 +32,33 @@ struct PictureCase {
 PictureCase PictureCaseFor(const ComputeValues& values, const ComputeOutcome& outcome, const WorksheetValues& worksheet,
                            std::int32_t inputCount);
 
+// The distribution the percentage below the subject is read from: the
+// score of a new member of the population, estimated from the control
+// sample, mean + sd sqrt((n + 1) / n) T with T a Student t of n - 1 degrees
+// of freedom. The share of it below the subject's score is the report's
+// percentage, so the picture shades exactly that.
+class ScoreDistribution {
+public:
+    explicit ScoreDistribution(const PictureCase& c);
+    // The density relative to its peak (1 at the mean).
+    double RelativeDensity(double score) const;
+    // The score below which a share p of the population lies.
+    double Quantile(double p) const;
+    // The share of the population below score.
+    double Below(double score) const;
+    std::int32_t DegreesOfFreedom() const { return df_; }
+
+private:
+    double mean_, scale_;
+    std::int32_t df_;
+};
+
 // The score axis: scores to fractions of the plot's width, from 0 at the
-// left to 1 at the right. The control population's mean +- 4 SD always
-// shows; a score up to 8 SD away widens the axis to it; one further away
-// gets a segment of its own (+-1 SD about it) at the edge, and the scores
-// between are cut.
+// left to 1 at the right. The estimated distribution's 0.1% to 99.9%
+// quantiles always show; a score up to as far again beyond them widens the
+// axis to it; one further away gets a segment of its own at the edge (a
+// quarter of the population's half-width about it), and the scores between
+// are cut.
 class ScoreAxis {
 public:
     explicit ScoreAxis(const PictureCase& c);
@@ -49,8 +71,9 @@ public:
     // The range shown by each segment: the population's, then the subject's
     // when the axis is cut.
     std::vector<std::pair<double, double>> Segments() const;
-    // Tick marks: whole SDs from the mean on the population's segment, the
-    // score itself on the subject's.
+    // Tick marks: the mean and round multiples of the SD from it on the
+    // population's segment (at most a dozen), the score itself on the
+    // subject's.
     std::vector<double> Ticks() const;
 
 private:
@@ -58,7 +81,7 @@ private:
         double from, to;      // scores
         double left, right;   // fractions
     };
-    double mean_, sd_, score_;
+    double mean_, sd_, score_, halfWidth_ = 0;
     std::vector<Piece> pieces_;
     bool cut_ = false;
     double cutLow_ = 0, cutHigh_ = 0, gapLow_ = 0, gapHigh_ = 0;
@@ -73,6 +96,8 @@ struct PictureTexts {
     std::string difference;  // z with its interval
     std::string cut;         // what the axis leaves out, empty when nothing
     std::string scale;       // caption of the percentile scale
+    std::string curve;       // caption of the curve: which distribution it is
+    std::string outside;     // when the estimate lies outside its interval, why that may be
 };
 
 // The labels, numbers with the user's decimal separator.

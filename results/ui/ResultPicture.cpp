@@ -1,6 +1,9 @@
 #include "results/ui/ResultPicture.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QPainter>
@@ -14,6 +17,7 @@
 #include <stdexcept>
 
 #include "text/Messages.h"
+#include "text/TextFormat.h"
 #include "text/WholeFile.h"
 #include "ui/QtText.h"
 #include "ui/RunHandler.h"
@@ -26,8 +30,9 @@ constexpr double kMargin = 24;
 constexpr double kTitleTop = 16, kTitleHeight = 26;
 constexpr double kInputsTop = 44, kInputsHeight = 18;
 constexpr double kShadedTop = 68, kShadedHeight = 20;
+constexpr double kCaptionTop = 90, kCaptionHeight = 16;
 constexpr double kCurveLeft = 60, kCurveRight = 40;
-constexpr double kCurveTop = 96, kCurveBottom = 360;
+constexpr double kCurveTop = 112, kCurveBottom = 360;
 constexpr double kTickLength = 6, kTickLabelHeight = 18;
 constexpr double kScaleTop = 474;        // the percentile scale's line
 constexpr double kBandHeight = 16;
@@ -43,11 +48,6 @@ QFont Font(double pixels, bool bold = false) {
     return font;
 }
 
-double Density(double score, const PictureCase& c) {
-    const double u = (score - c.mean) / c.sd;
-    return std::exp(-u * u / 2);
-}
-
 void Text(QPainter& painter, const QRectF& box, int flags, const std::string& text) {
     painter.drawText(box, flags, FromUtf8(text));
 }
@@ -58,45 +58,81 @@ QRectF PictureCurveArea() {
     return {kCurveLeft, kCurveTop, kPictureWidth - kCurveLeft - kCurveRight, kCurveBottom - kCurveTop};
 }
 
+PictureCurveGeometry CurveGeometry(const PictureCase& c) {
+    const ScoreAxis axis(c);
+    const ScoreDistribution distribution(c);
+    const QRectF curve = PictureCurveArea();
+    const auto x = [&](double score) { return curve.left() + axis.Fraction(score) * curve.width(); };
+    const auto point = [&](double score) {
+        return QPointF(x(score), curve.bottom() - 0.92 * distribution.RelativeDensity(score) * curve.height());
+    };
+    // The region under the curve between two scores, closed along the axis.
+    const auto region = [&](double from, double to) {
+        QPolygonF polygon;
+        polygon << QPointF(x(from), curve.bottom());
+        for (int i = 0; i <= kSamples; ++i) polygon << point(from + (to - from) * i / kSamples);
+        polygon << QPointF(x(to), curve.bottom());
+        return polygon;
+    };
+    PictureCurveGeometry geometry;
+    for (const auto& [from, to] : axis.Segments()) {
+        geometry.under.push_back(region(from, to));
+        QPolygonF line = geometry.under.back();
+        line.removeFirst();
+        line.removeLast();
+        geometry.lines.push_back(line);
+        const double shadeTo = std::min(to, c.score);
+        if (shadeTo > from) geometry.shaded.push_back(region(from, shadeTo));
+    }
+    return geometry;
+}
+
 void DrawResultPicture(QPainter& painter, const PictureCase& c) {
     const ScoreAxis axis(c);
+    const ScoreDistribution distribution(c);
     const PictureTexts texts = PictureTextsFor(c, axis);
     const QRectF curve = PictureCurveArea();
     const auto x = [&](double score) { return curve.left() + axis.Fraction(score) * curve.width(); };
-    const auto y = [&](double density) { return curve.bottom() - 0.92 * density * curve.height(); };
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.fillRect(QRectF(0, 0, kPictureWidth, kPictureHeight), Qt::white);
     painter.setPen(Qt::black);
     painter.setFont(Font(18, true));
-    Text(painter, QRectF(kMargin, kTitleTop, kPictureWidth - 2 * kMargin, kTitleHeight),
-         Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, texts.title);
+    // A long note keeps its start (the patient's name comes first): it is
+    // shortened at its end.
+    const double titleWidth = kPictureWidth - 2 * kMargin;
+    painter.drawText(QRectF(kMargin, kTitleTop, titleWidth, kTitleHeight),
+                     Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
+                     QFontMetricsF(painter.font()).elidedText(FromUtf8(texts.title), Qt::ElideRight, titleWidth));
     painter.setFont(Font(11));
     Text(painter, QRectF(kMargin, kInputsTop, kPictureWidth - 2 * kMargin, kInputsHeight),
          Qt::AlignHCenter | Qt::AlignVCenter, texts.inputs);
 
-    // The population, shaded below the subject's score.
-    for (const auto& [from, to] : axis.Segments()) {
-        QPainterPath line, shade;
-        const double shadeTo = std::min(to, c.score);
-        for (int i = 0; i <= kSamples; ++i) {
-            const double score = from + (to - from) * i / kSamples;
-            const QPointF point(x(score), y(Density(score, c)));
-            if (i == 0) line.moveTo(point); else line.lineTo(point);
-        }
-        if (shadeTo > from) {
-            shade.moveTo(x(from), curve.bottom());
-            for (int i = 0; i <= kSamples; ++i) {
-                const double score = from + (shadeTo - from) * i / kSamples;
-                shade.lineTo(x(score), y(Density(score, c)));
-            }
-            shade.lineTo(x(shadeTo), curve.bottom());
-            shade.closeSubpath();
-            painter.fillPath(shade, kShadeColour);
-        }
-        painter.setPen(QPen(kCurveColour, 2));
-        painter.drawPath(line);
+    // The estimated distribution, shaded below the subject's score.
+    const PictureCurveGeometry geometry = CurveGeometry(c);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kShadeColour);
+    for (const QPolygonF& shade : geometry.shaded) painter.drawPolygon(shade);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(kCurveColour, 2));
+    for (const QPolygonF& line : geometry.lines) painter.drawPolyline(line);
+    painter.setFont(Font(11));
+    Text(painter, QRectF(kMargin, kCaptionTop, kPictureWidth - 2 * kMargin, kCaptionHeight), Qt::AlignCenter,
+         texts.curve);
+    // The shaded tail goes on beyond the axis's left end: an arrow there
+    // says how much of it is not drawn.
+    const double leftEnd = axis.Segments().front().first;
+    if (c.score > leftEnd) {
+        const double beyond = 100 * distribution.Below(leftEnd);
+        const QPointF tip(curve.left() - 14, curve.bottom() - 10);
+        painter.setPen(QPen(kCurveColour, 1.5));
+        painter.drawLine(tip, tip + QPointF(12, 0));
+        painter.drawLine(tip, tip + QPointF(5, -4));
+        painter.drawLine(tip, tip + QPointF(5, 4));
+        painter.setFont(Font(10));
+        Text(painter, QRectF(tip.x() - 10, tip.y() - 22, 80, 12), Qt::AlignLeft | Qt::AlignVCenter,
+             FormatRegional(beyond, 2) + "%");
     }
 
     // The score axis, with the break when it is cut.
@@ -160,6 +196,12 @@ void DrawResultPicture(QPainter& painter, const PictureCase& c) {
     painter.setFont(Font(13));
     Text(painter, QRectF(kMargin, kScaleTop + 30, kPictureWidth - 2 * kMargin, 20), Qt::AlignCenter, texts.interval);
     Text(painter, QRectF(kMargin, kScaleTop + 56, kPictureWidth - 2 * kMargin, 20), Qt::AlignCenter, texts.difference);
+    if (!texts.outside.empty()) {
+        painter.setFont(Font(11));
+        painter.setPen(kCutColour);
+        Text(painter, QRectF(kMargin, kScaleTop + 82, kPictureWidth - 2 * kMargin, 18), Qt::AlignCenter,
+             texts.outside);
+    }
     painter.restore();
 }
 
@@ -208,15 +250,22 @@ std::string PictureFile(const PictureCase& c, PictureFormat format) {
 
 namespace {
 
+// The picture scaled to the window, its proportions kept, centred.
 class PictureView : public QWidget {
 public:
     explicit PictureView(const PictureCase& c, QWidget* parent) : QWidget(parent), case_(c) {
-        setFixedSize(static_cast<int>(kPictureWidth), static_cast<int>(kPictureHeight));
+        setMinimumSize(static_cast<int>(kPictureWidth / 3), static_cast<int>(kPictureHeight / 3));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
+    QSize sizeHint() const override { return {static_cast<int>(kPictureWidth), static_cast<int>(kPictureHeight)}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        const double scale = std::min(width() / kPictureWidth, height() / kPictureHeight);
+        painter.translate((width() - scale * kPictureWidth) / 2, (height() - scale * kPictureHeight) / 2);
+        painter.scale(scale, scale);
         DrawResultPicture(painter, case_);
     }
 
@@ -248,7 +297,20 @@ TfrmResultPicture::TfrmResultPicture(QWidget* parent) : QDialog(parent) {
     connect(save, &QPushButton::clicked, this, &TfrmResultPicture::cmdSaveClick);
     connect(print, &QPushButton::clicked, this, &TfrmResultPicture::cmdPrintClick);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
-    setFixedSize(sizeHint());
+    setSizeGripEnabled(true);
+    // Within the screen's available area, whatever its size and scale.
+    QSize size = sizeHint();
+    if (const QScreen* screen = parent != nullptr && parent->screen() != nullptr ? parent->screen()
+                                                                               : QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableGeometry().size() * 0.92;
+        size = size.boundedTo(room);
+    }
+    resize(size);
+}
+
+void TfrmResultPicture::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (auto* close = findChild<QPushButton*>("cmdClose")) close->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmResultPicture::SetCase(const PictureCase& c) {

@@ -4,8 +4,10 @@
 // "Stampa" and "Chiudi".
 
 #include <QDialog>
+#include <QPolygonF>
 #include <QRectF>
 #include <string>
+#include <vector>
 
 #include "results/ResultPicture.h"
 
@@ -21,6 +23,17 @@ inline constexpr unsigned kSubjectLineRgb = 0xC80000;
 // Where the population's curve is drawn within a picture of kPictureWidth x
 // kPictureHeight at the origin: scores map across its width.
 QRectF PictureCurveArea();
+
+// The curve as it is drawn, in picture units: for each segment of the axis
+// the region under the curve (closed along the axis) and the line on top,
+// and the regions shaded below the subject's score. The tests measure the
+// shaded share from these.
+struct PictureCurveGeometry {
+    std::vector<QPolygonF> under;
+    std::vector<QPolygonF> lines;
+    std::vector<QPolygonF> shaded;
+};
+PictureCurveGeometry CurveGeometry(const PictureCase& c);
 
 // Draws the picture of c into the kPictureWidth x kPictureHeight rectangle
 // at the origin of painter's coordinates.
@@ -42,6 +55,11 @@ public:
 public slots:
     void cmdSaveClick();
     void cmdPrintClick();
+
+protected:
+    // Opens with "Chiudi" focused, whatever was pressed last time, so that
+    // Enter never prints or saves by surprise.
+    void showEvent(QShowEvent* event) override;
 
 private:
     PictureCase case_;

@@ -12,8 +12,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScreen>
 #include <QSvgRenderer>
 #include <QTest>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -86,6 +88,66 @@ TEST(ResultPicture, TheShadedAreaEndsAtTheSubjectsLine) {
     EXPECT_EQ(QColor(image.pixel(line + 60, y)), QColor(Qt::white));
 }
 
+double Area(const QPolygonF& polygon) {
+    double twice = 0;
+    for (qsizetype i = 0; i < polygon.size(); ++i) {
+        const QPointF& a = polygon[i];
+        const QPointF& b = polygon[(i + 1) % polygon.size()];
+        twice += a.x() * b.y() - b.x() * a.y();
+    }
+    return std::fabs(twice) / 2;
+}
+
+// The shaded share of the curve, measured on what is drawn, is the printed
+// percentage: the curve is the distribution the estimate comes from. (The
+// axis leaves out 0.1% at each end, so the two may differ by that much.)
+TEST(ResultPicture, TheShadedShareIsThePrintedPercentage) {
+    struct Row { std::int32_t n; double score; };
+    const Row rows[] = {{3, 90}, {3, 100}, {3, 112}, {20, 85}, {20, 100}, {20, 118},
+                        {1000, 80}, {1000, 100}, {1000, 108}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE("N " + std::to_string(row.n) + ", score " + std::to_string(row.score));
+        const PictureCase c = Case(100, 15, row.n, row.score);
+        const PictureCurveGeometry geometry = CurveGeometry(c);
+        double under = 0, shaded = 0;
+        for (const QPolygonF& polygon : geometry.under) under += Area(polygon);
+        for (const QPolygonF& polygon : geometry.shaded) shaded += Area(polygon);
+        ASSERT_GT(under, 0);
+        EXPECT_NEAR(100 * shaded / under, c.percentBelow, 0.1);
+    }
+}
+
+TEST(ResultPicture, ANoteSaysWhenTheEstimateLiesOutsideItsInterval) {
+    const std::string note = "La stima puntuale cade fuori dall'intervallo di fiducia: con un campione di controllo "
+                             "così piccolo le due stime possono non concordare.";
+    // 100, 0.5, 3, 90: 0.17% against an interval from 0.00% to 0.09%.
+    const PictureCase outside = Case(100, 0.5, 3, 90);
+    ASSERT_GT(outside.percentBelow, outside.percentUpper);
+    EXPECT_NE(PictureFile(outside, PictureFormat::Svg).find(note), std::string::npos);
+    for (const PictureCase& inside : {Case(50, 10, 20, 65), Case(100, 15, 3, 70), Case(50, 10, 20, 550)}) {
+        EXPECT_EQ(PictureFile(inside, PictureFormat::Svg).find("La stima puntuale"), std::string::npos);
+    }
+}
+
+TEST(ResultPicture, ALongNoteKeepsItsStartInTheTitle) {
+    PictureCase c = Case(50, 10, 20, 65);
+    std::string note = "Paziente Rossi Mario, cartella 2026-0042:";
+    while (note.size() < 250) note += " memoria verbale differita";
+    c.commentLines = {note.substr(0, 250)};
+    const std::string svg = PictureFile(c, PictureFormat::Svg);
+    const std::size_t start = svg.find("Paziente Rossi Mario, cartella 2026-0042:");
+    ASSERT_NE(start, std::string::npos) << "the note's start is not in the picture";
+    const std::size_t end = svg.find('<', start);
+    const std::string shown = svg.substr(start, end - start);
+    EXPECT_TRUE(shown == note.substr(0, 250) || shown.ends_with("\xE2\x80\xA6")) << shown;
+}
+
+TEST(ResultPicture, TheCurveSaysWhichDistributionItIs) {
+    EXPECT_NE(PictureFile(Case(50, 10, 20, 65), PictureFormat::Svg)
+                  .find("Distribuzione stimata dei punteggi nella popolazione (t di Student con 19 gradi di libertà)"),
+              std::string::npos);
+}
+
 std::string Svg(const PictureCase& c) { return PictureFile(c, PictureFormat::Svg); }
 
 void ExpectTexts(const std::string& svg, const std::vector<std::string>& texts) {
@@ -104,7 +166,7 @@ TEST(ResultPicture, TheLabelsCarryTheReportsNumbers) {
     // report prints them, and z keeps its interval.
     ExpectTexts(Svg(Case(50, 10, 20, 550)),
                 {"100,00% della popolazione ha un punteggio inferiore", "da 100,00% a 100,00%",
-                 "Asse interrotto: i punteggi da 90 a 540 non sono mostrati", "Punteggio del soggetto: 550",
+                 "Asse interrotto: i punteggi da 87 a 541 non sono mostrati", "Punteggio del soggetto: 550",
                  "z = 50,00"});
     ExpectTexts(Svg(Case(0, 0.001, 3, 50)), {"z = 50000,00 (intervallo di fiducia del 95%: da 7955,79 a 96032,28)"});
 }
@@ -271,6 +333,27 @@ TEST_F(PictureWindow, AFailedSaveSaysWhyAndWritesNothing) {
     EXPECT_EQ(recorder.messages[1].text.rfind("Impossibile scrivere il file " + target + ": ", 0), 0u)
         << recorder.messages[1].text;
     EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+TEST_F(PictureWindow, OpensWithChiudiFocusedAndFitsTheScreen) {
+    Start();
+    TypeAll("50", "10", "20", "65");
+    Compute();
+    ChooseShowPicture();
+    TfrmResultPicture* picture = results->PictureWindow();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), picture->findChild<QPushButton*>("cmdClose"));
+    ClickPictureButton("cmdPrint");  // the focus moves to "Stampa"
+    picture->close();
+    Settle();
+    ChooseShowPicture();
+    EXPECT_EQ(QApplication::focusWidget(), picture->findChild<QPushButton*>("cmdClose"))
+        << "Enter would print again";
+    // Resizable, and no larger than the screen's available area.
+    EXPECT_LT(picture->minimumWidth(), picture->maximumWidth());
+    const QRect room = picture->screen()->availableGeometry();
+    EXPECT_LE(picture->frameGeometry().width(), room.width());
+    EXPECT_LE(picture->frameGeometry().height(), room.height());
 }
 
 }  // namespace
