@@ -2,8 +2,10 @@
 // How the program's windows take the mouse: a window just shown ignores it
 // for a double-click interval.
 
+#include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
 #include <QObject>
+#include <vector>
 
 class QWidget;
 
@@ -22,4 +24,17 @@ protected:
 private:
     QWidget& window_;
     QElapsedTimer shown_;
+};
+
+// Ends the program, with status 0 and no question, when another client
+// destroys one of its main windows outright (XDestroyWindow, as `xdotool
+// windowclose` does): Qt would go on running with no window at all.
+class DestroyedWindowWatcher : public QAbstractNativeEventFilter {
+public:
+    explicit DestroyedWindowWatcher(std::vector<const QWidget*> windows);
+    ~DestroyedWindowWatcher() override;
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    std::vector<const QWidget*> windows_;
 };

@@ -86,8 +86,12 @@ void TfrmTemplateResults::showEvent(QShowEvent* event) {
 }
 
 void TfrmTemplateResults::closeEvent(QCloseEvent* event) {
-    // No close button: the user leaves through the window's own commands.
-    if (event->spontaneous()) event->ignore();
+    // The window manager's close button goes back to the worksheet, as
+    // "Ritorna al foglio di lavoro" does; the reports stay.
+    if (event->spontaneous()) {
+        event->ignore();
+        cmdReturnClick();
+    }
 }
 
 std::size_t TfrmTemplateResults::LineCount() const {

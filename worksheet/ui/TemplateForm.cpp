@@ -548,7 +548,17 @@ void TfrmTemplate::changeEvent(QEvent* event) {
 }
 
 void TfrmTemplate::closeEvent(QCloseEvent* event) {
-    // The worksheet is the main window: closing it ends the program.
+    // The worksheet is the main window: closing it ends the program. With
+    // reports in the results window, which would be lost, it first asks as
+    // "Esci" does.
+    bool leave = true;
+    RunHandler([&] {
+        if (results_ != nullptr && results_->LineCount() > 0) leave = AskConfirmation("Uscita dal programma?");
+    });
+    if (!leave) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
     emit programEnding();
     QCoreApplication::quit();

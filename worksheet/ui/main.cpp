@@ -7,6 +7,7 @@
 #include "results/ui/TemplateResults.h"
 #include "ui/QtMessageSink.h"
 #include "ui/QtText.h"
+#include "ui/WindowInput.h"
 #include "worksheet/Configuration.h"
 #include "worksheet/ControlSampleFile.h"
 #include "worksheet/ui/Startup.h"
@@ -28,6 +29,7 @@ int main(int argc, char* argv[]) {
     TfrmTemplateResults results;
     worksheet.SetResultsWindow(&results);
     results.SetWorksheet(&worksheet);
+    const DestroyedWindowWatcher watcher({&worksheet, &results});
     worksheet.show();
     const int status = QApplication::exec();
     SetMessageSink(nullptr);
