@@ -29,7 +29,7 @@ dpkg-deb -x "$package" "$root"
 id=it.vardolen.Vardolen
 check "the program" test -x "$root/usr/bin/vardolen"
 check "the desktop entry" desktop-file-validate "$root/usr/share/applications/$id.desktop"
-check "the menu" grep -qx 'Categories=Education;Science;MedicalSoftware;' "$root/usr/share/applications/$id.desktop"
+check "the menu" grep -qx 'Categories=Science;MedicalSoftware;' "$root/usr/share/applications/$id.desktop"
 check "the icon" test -s "$root/usr/share/icons/hicolor/scalable/apps/$id.svg"
 check "the metainfo" appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml"
 depends=$(dpkg-deb -f "$package" Depends)
@@ -44,5 +44,16 @@ check "--help lists --version" contains "$help" "--version"
 check "the batch command" test -x "$root/usr/bin/vardolen-batch"
 scored=$("$root/usr/bin/vardolen-batch" --mean 50 --sd 10 --n 20 --score 65 --report-digits 2>&1)
 check "the batch command scores a case" contains "$scored" "50,10,20,65,1.464,19,0.080,0.160,92.02,80.11,98.37,1.50,0.85,2.14,"
+check "the copyright file" test -s "$root/usr/share/doc/vardolen/copyright"
+check "the changelog" test -s "$root/usr/share/doc/vardolen/changelog.gz"
+# Debian's own checks: no error, and no error silenced by an override.
+lintian_errors() {
+    local output
+    output=$(lintian $([ "$(id -u)" -eq 0 ] && echo --allow-root) --fail-on error "$package" 2>&1)
+    local status=$?
+    echo "$output"
+    ! grep -q '^E: ' <<<"$output" && [ "$status" -eq 0 ] && [ ! -e "$root/usr/share/lintian/overrides" ]
+}
+check "lintian finds no error" lintian_errors
 echo "package checks: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
