@@ -6,7 +6,8 @@
 #                                 that is mounted noexec, under FALLBACK
 #   nobody_may_run FOLDER         true if the user nobody may run a program
 #                                 kept in FOLDER (which must be world-readable)
-#   start_xvfb FOLDER             an X server on a free display, any local user
+#   start_xvfb FOLDER [SIZE]      an X server on a free display (a screen of
+#                                 SIZE, 1024x768 unless given), any local user
 #                                 allowed; exports DISPLAY, sets xvfb_pid
 
 scratch_folder() {
@@ -35,9 +36,9 @@ nobody_may_run() {
 # xvfb-run is not used: it passes its authority file's path unquoted, which
 # breaks on a $TMPDIR with a space.
 start_xvfb() {
-    local number=$1/display
+    local number=$1/display size=${2:-1024x768}
     # Xvfb picks a free display and writes its number on the descriptor given.
-    Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -ac 5>"$number" >/dev/null 2>&1 &
+    Xvfb -displayfd 5 -screen 0 "${size}x24" -nolisten tcp -ac 5>"$number" >/dev/null 2>&1 &
     xvfb_pid=$!
     # Generous: a loaded machine may take many seconds to start it.
     for _ in $(seq 1 600); do [ -s "$number" ] && break; sleep 0.1; done

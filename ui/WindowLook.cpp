@@ -1,5 +1,7 @@
 #include "ui/WindowLook.h"
 
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -25,6 +27,14 @@ QFont MonospaceFont(int pixelSize) {
 
 void CenterOnScreen(QWidget& window) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        window.move(screen->availableGeometry().center() - window.rect().center());
+        // Never above or left of the available area: a window taller than
+        // the screen (a large scale factor on a small screen) keeps its
+        // title bar and menu bar in view, and its bottom is reached by
+        // keyboard.
+        const QRect room = screen->availableGeometry();
+        QPoint at = room.center() - window.rect().center();
+        at.setX(std::max(at.x(), room.left()));
+        at.setY(std::max(at.y(), room.top()));
+        window.move(at);
     }
 }

@@ -16,5 +16,6 @@ QFont InterfaceFont(int pixelSize, bool bold = false);
 // fits the results memo.
 QFont MonospaceFont(int pixelSize);
 
-// Places a top-level window in the middle of the primary screen.
+// Places a top-level window in the middle of the primary screen's available
+// area, never above or left of it.
 void CenterOnScreen(QWidget& window);

@@ -302,7 +302,8 @@ TfrmResultPicture::TfrmResultPicture(QWidget* parent) : QDialog(parent) {
     QSize size = sizeHint();
     if (const QScreen* screen = parent != nullptr && parent->screen() != nullptr ? parent->screen()
                                                                                : QGuiApplication::primaryScreen()) {
-        const QSize room = screen->availableGeometry().size() * 0.92;
+        // Room is left for the title bar and the borders.
+        const QSize room = screen->availableGeometry().size() * 0.85;
         size = size.boundedTo(room);
     }
     resize(size);

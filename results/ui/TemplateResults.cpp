@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QPalette>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <cerrno>
@@ -31,9 +32,16 @@ constexpr int kMemoFontPixels = 12;
 }  // namespace
 
 TfrmTemplateResults::TfrmTemplateResults(QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       ui(std::make_unique<Ui::TfrmTemplateResults>()) {
     ui->setupUi(this);
+    // The menus open from the keyboard too: Alt and the underlined letter,
+    // or F10 for the first menu, as desktop users expect.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] {
+        const QList<QAction*> menus = ui->MainMenu1->actions();
+        if (!menus.isEmpty()) ui->MainMenu1->setActiveAction(menus.first());
+    });
     connect(ui->cmdSaveOutput, &QPushButton::clicked, this, &TfrmTemplateResults::cmdSaveOutputClick);
     connect(ui->cmdClearResults, &QPushButton::clicked, this, &TfrmTemplateResults::cmdClearResultsClick);
     connect(ui->cmdReturn, &QPushButton::clicked, this, &TfrmTemplateResults::cmdReturnClick);
@@ -217,6 +225,9 @@ void TfrmTemplateResults::mnuShowPictureClick() {
         if (!lastCase_) return;
         if (picture_ == nullptr) picture_ = new TfrmResultPicture(this);
         picture_->SetCase(*lastCase_);
+        // Placed on the screen's available area rather than over this
+        // window, which on a small screen may reach past its bottom.
+        if (!picture_->isVisible()) CenterOnScreen(*picture_);
         picture_->show();
         picture_->raise();
         picture_->activateWindow();

@@ -229,7 +229,7 @@ protected:
         QMenuBar* bar = results->menuBar();
         QAction* graph = nullptr;
         for (QAction* action : bar->actions()) {
-            if (action->text() == "Grafico") graph = action;
+            if (action->text() == "&Grafico") graph = action;
         }
         ASSERT_NE(graph, nullptr);
         // A window just shown ignores the mouse for a double-click interval.
@@ -245,7 +245,7 @@ protected:
     QAction* ShowPictureItem() const {
         for (QMenu* menu : results->menuBar()->findChildren<QMenu*>()) {
             for (QAction* action : menu->actions()) {
-                if (action->text() == "Mostra grafico dell'ultimo soggetto") return action;
+                if (action->text() == "&Mostra grafico dell'ultimo soggetto") return action;
             }
         }
         return nullptr;
@@ -354,6 +354,35 @@ TEST_F(PictureWindow, OpensWithChiudiFocusedAndFitsTheScreen) {
     const QRect room = picture->screen()->availableGeometry();
     EXPECT_LE(picture->frameGeometry().width(), room.width());
     EXPECT_LE(picture->frameGeometry().height(), room.height());
+}
+
+TEST_F(PictureWindow, TheMenusOpenFromTheKeyboard) {
+    Start();
+    TypeAll("50", "10", "20", "65");
+    Compute();
+    ASSERT_TRUE(results->isVisible());
+    results->activateWindow();
+    Settle();
+    // F10: the first menu, "Opzioni di stampa...".
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    Settle();
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr) << "F10 opened no menu";
+    EXPECT_EQ(static_cast<QMenu*>(popup)->title(), "&Opzioni di stampa...");
+    QTest::keyClick(popup, Qt::Key_Escape);
+    QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : results.get(),
+                    Qt::Key_Escape);
+    Settle();
+    // Alt+G, then M: the picture.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
+    Settle();
+    popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr) << "Alt+G opened no menu";
+    EXPECT_EQ(static_cast<QMenu*>(popup)->title(), "&Grafico");
+    QTest::keyClick(popup, Qt::Key_M);
+    Settle();
+    ASSERT_NE(results->PictureWindow(), nullptr);
+    EXPECT_TRUE(results->PictureWindow()->isVisible());
 }
 
 }  // namespace

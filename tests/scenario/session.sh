@@ -2,7 +2,8 @@
 # (openbox), the program started from a folder of its own, and input typed
 # through the X server with xdotool, as a user's keyboard and mouse give it.
 #
-#   start_desktop                 Xvfb and openbox, torn down on exit
+#   start_desktop [SIZE]          Xvfb (a screen of SIZE, 1024x768 unless given)
+#                                 and openbox, torn down on exit
 #   start_program LOCALE          a copy of the program in $workdir, started
 #   start_program_as_user LOCALE  the same as the unprivileged user nobody, with
 #                                 a home of its own ($userhome); skipped (status
@@ -57,7 +58,7 @@ trap cleanup EXIT
 
 start_desktop() {
     # Any local user may connect: the program may run as another user.
-    start_xvfb "$workdir" || { desktop_pids+=("$xvfb_pid"); fail "Xvfb did not start"; }
+    start_xvfb "$workdir" "${1:-1024x768}" || { desktop_pids+=("$xvfb_pid"); fail "Xvfb did not start"; }
     desktop_pids+=("$xvfb_pid")
     # openbox announces itself on the root window once it manages windows;
     # one that has not within 20 seconds is started again.
@@ -169,6 +170,32 @@ wait_program_end() {
 
 expect_equal() {
     [ "$2" = "$3" ] || fail "$1: got \"$2\", expected \"$3\""
+}
+
+# The window's frame (title bar and borders included) as "x y width height".
+frame_geometry() {
+    local extents x y width height
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
+    [ -n "$extents" ] || extents=0,0,0,0
+    IFS=, read -r left right top bottom <<<"$extents"
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    x=$((X - left)) y=$((Y - top)) width=$((WIDTH + left + right)) height=$((HEIGHT + top + bottom))
+    echo "$x $y $width $height"
+}
+
+# Fails unless the window's frame begins on the screen (its title bar and
+# menu bar can be reached); with a third argument, unless it lies wholly on
+# a screen of that size.
+expect_reachable() {
+    local what=$1 geometry x y width height
+    geometry=$(frame_geometry "$2")
+    read -r x y width height <<<"$geometry"
+    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] || fail "$what: its frame begins at $x, $y, off the screen"
+    if [ -n "${3:-}" ]; then
+        local screen_width=${3%x*} screen_height=${3#*x}
+        [ $((x + width)) -le "$screen_width" ] && [ $((y + height)) -le "$screen_height" ] ||
+            fail "$what: its frame ($geometry) passes the screen's $3"
+    fi
 }
 
 expect_contains() {
