@@ -47,27 +47,29 @@ long double PercentBelowNormal(long double x) { return 50 * std::erfc(-x / std::
 // The analysis's non-centralities are as exact as its non-central t Cdf,
 // whose log-gamma (2e-10) leaves them near 1e-9 relative: a tenth digit may
 // be off. For the raw values one Newton step against Boost.Math's Cdf
-// (exact to about 1e-17 here) takes them to its accuracy; the slope comes
+// (exact to about 1e-16 here) takes them to its accuracy; the slope comes
 // from a difference of two of its values. Where Boost cannot answer, or its
 // answer is not close to the analysis's (which would be a fault of one of
 // them), or delta is so large that its series grows slow, the analysis's
 // value stands.
 constexpr long double kPolishedDeltaLimit = 1000;
-constexpr long double kPolishAgreement = 1e-6L;
+constexpr double kPolishAgreement = 1e-6;
 
 long double Polished(std::int32_t df, double d, long double p, double delta) {
     if (!(std::fabs(delta) <= kPolishedDeltaLimit)) return delta;
     try {
-        const auto excess = [&](long double x) {
-            return cdf(boost::math::non_central_t_distribution<long double>(df, x), static_cast<long double>(d)) - p;
+        // In double: its 1e-16 is far past the ten digits wanted, and it is
+        // several times faster than Boost's extended-precision path.
+        const auto excess = [&](double x) {
+            return cdf(boost::math::non_central_t_distribution<double>(df, x), d) - static_cast<double>(p);
         };
-        const long double x = delta;
-        const long double h = 1e-6L * std::max(1.0L, std::fabs(x));
-        const long double f = excess(x);
-        const long double slope = (excess(x + h) - f) / h;
+        const double x = delta;
+        const double h = 1e-6 * std::max(1.0, std::fabs(x));
+        const double f = excess(x);
+        const double slope = (excess(x + h) - f) / h;
         if (!(slope < 0)) return delta;
-        const long double next = x - f / slope;
-        if (!std::isfinite(next) || std::fabs(next - x) > kPolishAgreement * std::max(1.0L, std::fabs(x))) {
+        const double next = x - f / slope;
+        if (!std::isfinite(next) || std::fabs(next - x) > kPolishAgreement * std::max(1.0, std::fabs(x))) {
             return delta;
         }
         return next;
