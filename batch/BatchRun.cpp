@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <exception>
+#include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -119,16 +122,35 @@ void ScoreBlock(const std::vector<CsvRecord>& block, std::vector<std::string>& l
     lines.assign(block.size(), {});
     fates.assign(block.size(), kScored);
     std::atomic<std::size_t> next{0};
+    std::mutex failureMutex;
+    std::exception_ptr failure;
     const auto work = [&] {
-        for (std::size_t i; (i = next.fetch_add(1)) < block.size();) lines[i] = OutputLine(block[i], layout, fates[i]);
+        try {
+            for (std::size_t i; (i = next.fetch_add(1)) < block.size();) {
+                lines[i] = OutputLine(block[i], layout, fates[i]);
+            }
+        } catch (...) {
+            // Kept for the calling thread: an exception must not end a
+            // worker, which would end the program.
+            const std::lock_guard<std::mutex> lock(failureMutex);
+            if (!failure) failure = std::current_exception();
+            next = block.size();
+        }
     };
     // The calling thread works too: threads - 1 helpers, none for one row.
+    // Fewer helpers than asked for when the system will not start more.
     const std::size_t workers = std::max<std::size_t>(1, std::min<std::size_t>(threads, block.size()));
-    const std::size_t helpers = workers - 1;
     std::vector<std::thread> pool;
-    for (std::size_t k = 0; k < helpers; ++k) pool.emplace_back(work);
+    for (std::size_t k = 0; k + 1 < workers; ++k) {
+        try {
+            pool.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
     work();
     for (std::thread& thread : pool) thread.join();
+    if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace

@@ -114,9 +114,11 @@ bool CsvRecordReader::Next(CsvRecord& record) {
             }
             break;
         }
+        bool separator = false;
         if (c == static_cast<unsigned char>(delimiter_) && state != State::Quoted) {
             state = State::FieldStart;
             fieldBytes = 0;
+            separator = true;
         } else if (c == '"') {
             state = state == State::FieldStart  ? State::Quoted
                     : state == State::Quoted    ? State::QuoteInQuoted
@@ -126,7 +128,7 @@ bool CsvRecordReader::Next(CsvRecord& record) {
             state = State::Unquoted;
         }
         if (record.oversized) continue;
-        if (++fieldBytes > kMaxFieldBytes) {
+        if ((!separator && ++fieldBytes > kMaxFieldBytes) || record.raw.size() >= kMaxRecordBytes) {
             record.oversized = true;
             std::string().swap(record.raw);
             continue;
@@ -137,7 +139,7 @@ bool CsvRecordReader::Next(CsvRecord& record) {
     if (lineEnd_.empty()) lineEnd_ = lineEnd;
     record.row = ++row_;
     if (record.oversized) {
-        record.error = "un campo supera 64 MiB";
+        record.error = "un campo supera 64 MiB, o la riga 256 MiB";
     } else {
         record.error = Split(record.raw, delimiter_, record.fields);
         if (!record.error.empty()) record.fields.clear();

@@ -15,13 +15,15 @@
 // A field longer than this is taken as a quote left open on a huge file:
 // its record becomes one error row instead of filling the memory.
 inline constexpr std::size_t kMaxFieldBytes = std::size_t{64} << 20;
+// A record of many fields is bounded too, so that memory stays bounded.
+inline constexpr std::size_t kMaxRecordBytes = 4 * kMaxFieldBytes;
 
 struct CsvRecord {
     std::vector<std::string> fields;  // unquoted, byte for byte
     std::string raw;                  // the record as in the file, without its line end
     std::int64_t row = 0;             // the spreadsheet's row: the header is row 1
     std::string error;                // why it could not be split; fields empty then
-    bool oversized = false;           // a field passed kMaxFieldBytes; raw is empty then
+    bool oversized = false;           // past kMaxFieldBytes or kMaxRecordBytes; raw is empty then
 
     // True for a blank line or a row of empty fields (";;;;").
     bool Blank() const;

@@ -51,7 +51,12 @@ void RemoveTemporaryOnSignals(const std::string& path) {
     struct sigaction action {};
     action.sa_handler = RemoveTemporaryAndDie;
     sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        // A signal the caller ignores (nohup, a background job) stays ignored.
+        struct sigaction old {};
+        if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        ::sigaction(signal, &action, nullptr);
+    }
 }
 
 // How far the run is, on standard error when it is a terminal and the run
@@ -223,7 +228,9 @@ int main(int argc, char* argv[]) {
         std::string text = "mean" + std::string(1, delimiter) + "sd" + delimiter + "n" + delimiter + "score\n";
         for (const std::string* value : {&*mean, &*sd, &*n, &*score}) {
             text += (value == &*mean ? "" : std::string(1, delimiter));
-            text += "\"" + *value + "\"";
+            text += '"';  // always quoted, its quotes doubled
+            for (char c : *value) text += c == '"' ? std::string("\"\"") : std::string(1, c);
+            text += '"';
         }
         single.str(text + "\n");
         in = &single;
@@ -281,6 +288,10 @@ int main(int argc, char* argv[]) {
     } catch (const BatchInputError& e) {
         if (writer && writer->Failure()) return Refuse(output + ": " + *writer->Failure());
         return Refuse((input.empty() || input == "-" ? std::string() : input + ": ") + e.what());
+    } catch (const std::exception& e) {
+        // Memory or threads exhausted: said, and the temporary file goes
+        // with the writer.
+        return Refuse(std::string("esecuzione interrotta: ") + e.what());
     }
     if (writer) {
         bool exists = false;

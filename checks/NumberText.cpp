@@ -26,7 +26,8 @@ bool WholeDigits(std::string_view text, std::size_t& at, bool grouping, std::str
     while (at < text.size() && IsDigit(text[at])) digits += text[at++];
     if (!grouping || at >= text.size() || text[at] != '.') return true;
     const std::size_t lead = at - start;
-    if (lead < 1 || lead > 3) return false;
+    // Thousands never start with a zero: "0.125" is a decimal point.
+    if (lead < 1 || lead > 3 || text[start] == '0') return false;
     while (at < text.size() && text[at] == '.') {
         std::size_t k = at + 1;
         std::size_t run = 0;

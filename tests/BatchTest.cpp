@@ -489,6 +489,11 @@ TEST(CsvDialect, AThousandsPointIsNoEvidenceOfADecimalPoint) {
     EXPECT_EQ(DetectDecimal({{"1.100", "150", "25", "1.250"}}, columns, ';'), ',');
     EXPECT_EQ(DetectDecimal({{"1.100", "150", "25", "1.250"}}, columns, ','), '.');
     EXPECT_EQ(DetectDecimal({{"1.100", "150", "25", "1.250"}, {"1.100", "150,5", "25", "1"}}, columns, ','), ',');
+    // A leading zero is no thousands group: "0.125" tells a decimal point,
+    // even beside semicolons.
+    const SeriesRun run = Score("mean;sd;n;score\n100;0.125;20;99\n");
+    EXPECT_EQ(run.summary.decimal, '.');
+    EXPECT_EQ(Records(run.output, ';')[1][4], Significant(SingleCaseTest(100, 0.125, 20, 99).TValue, '.'));
 }
 
 TEST(BatchRun, RawValuesCarryTenSignificantDigitsIntoTheDeepTails) {
@@ -615,12 +620,18 @@ TEST(BatchRun, AFieldPastItsLimitIsOneErrorRow) {
     std::string huge = "nota,mean,sd,n,score\n\"";
     huge.append(kMaxFieldBytes + 10, 'y');
     huge += "\",50,10,20,65\n1,50,10,20,65\n";
+    // Exactly at the limit, in any column, a field is read.
+    std::string atLimit = "id,nota,mean,sd,n,score\n1,";
+    atLimit.append(kMaxFieldBytes, 'z');
+    atLimit += ",50,10,20,65\n";
+    EXPECT_EQ(Score(atLimit).summary.failed, 0);
+    atLimit.clear();
     const SeriesRun run = Score(huge);
     EXPECT_EQ(run.summary.rows, 2);
     EXPECT_EQ(run.summary.failed, 1);
     const auto records = Records(run.output, ',');
     ASSERT_EQ(records.size(), 3u);
-    EXPECT_EQ(records[1][15], "riga 2: non leggibile come CSV: un campo supera 64 MiB");
+    EXPECT_EQ(records[1][15], "riga 2: non leggibile come CSV: un campo supera 64 MiB, o la riga 256 MiB");
     EXPECT_EQ(records[2][15], "");
 }
 
@@ -773,6 +784,32 @@ TEST_F(BatchCommand, ASignalLeavesNoTemporaryFileBehind) {
         std::filesystem::remove(fifo);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 0) << "a file was left behind";
     }
+}
+
+TEST_F(BatchCommand, ASignalTheCallerIgnoresStaysIgnored) {
+    // As under nohup: a hang-up does not end the run.
+    const std::string fifo = (folder / "slow.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string output = (folder / "esito.csv").string();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGHUP, SIG_IGN);
+        std::freopen("/dev/null", "w", stderr);
+        ::execl(VARDOLEN_BATCH, VARDOLEN_BATCH, fifo.c_str(), "-o", output.c_str(), static_cast<char*>(nullptr));
+        ::_exit(98);
+    }
+    const int pipe = ::open(fifo.c_str(), O_RDWR);
+    ASSERT_GE(pipe, 0);
+    const std::string rows = "mean,sd,n,score\n50,10,20,65\n";
+    ASSERT_EQ(::write(pipe, rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
+    ::usleep(300'000);
+    ::kill(child, SIGHUP);
+    ::usleep(100'000);
+    ::close(pipe);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_NE(Read(output).find("50,10,20,65,1.463850109,"), std::string::npos);
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ TEST(NumberText, EachGrammarReadsOrRefusesAsFilesWriteNumbers) {
         {"1.234,5", bad, ok, bad, 1234.5},
         {"12.34,5", bad, bad, bad, 0},
         {"1.23", ok, bad, ok, 1.23},
+        {"0.125", ok, bad, ok, 0.125},  // thousands never start with a zero
         {"1,100", bad, ok, ok, 1.1},
         {"1,2,3", bad, bad, bad, 0},
         {"-3,5", bad, ok, ok, -3.5},

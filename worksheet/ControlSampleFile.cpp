@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 #include "checks/FieldChecks.h"
 #include "text/Messages.h"
@@ -170,7 +171,8 @@ constexpr const char* kNotARegularFile = "Non è un file ordinario";
 // The file a path names, links followed to their end: a data file kept as a
 // link to a shared file is written where the link points, and stays a link.
 // A link whose target is missing names that target, to be created.
-std::string LinkTarget(const std::string& path) {
+// A loop of links names no file: nothing then.
+std::optional<std::string> LinkTarget(const std::string& path) {
     namespace fs = std::filesystem;
     fs::path current = path;
     for (int hops = 0; hops < 40; ++hops) {
@@ -180,16 +182,18 @@ std::string LinkTarget(const std::string& path) {
         if (error) return current.string();
         current = next.is_absolute() ? next : current.parent_path() / next;
     }
-    return path;  // a loop of links: the save reports what the system says
+    return std::nullopt;
 }
 
 }  // namespace
 
 void WriteDataFile(const std::string& path, const std::string& content) {
-    const std::string target = LinkTarget(path);
     const auto fail = [&](const std::string& reason) {
         throw EInOutError("Impossibile salvare i dati del campione di controllo in " + path + ": " + reason);
     };
+    const auto linked = LinkTarget(path);
+    if (!linked) fail(SystemErrorText(ELOOP));
+    const std::string& target = *linked;
     // Only a regular file is replaced: never a folder, a pipe or a device
     // (a link to /dev/zero must not become a file in /dev).
     struct stat status {};
@@ -300,8 +304,10 @@ LoadOutcome Load(const std::function<DataFileReader()>& open, const DataFileLayo
 
 LoadOutcome LoadDataFile(const std::string& path, const DataFileLayout& layout, WorksheetValues& values) {
     PreviousDataLoaded = false;
+    // Missing, or a link to nothing, is no file; a file that cannot even be
+    // looked at (a loop of links) is reported by the reading.
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
+    if (!std::filesystem::exists(path, error) && !error) {
         if (layout.gridMode) {
             values.gridCells.assign(static_cast<std::size_t>(std::max(values.gridRows, 0)),
                                     std::vector<std::string>(static_cast<std::size_t>(std::max(values.gridColumns, 0))));

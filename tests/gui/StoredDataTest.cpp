@@ -214,6 +214,16 @@ const DataFileState kDataFileStates[] = {
          EXPECT_TRUE(std::filesystem::is_symlink(path)) << "the link became a copy";
          EXPECT_EQ(FileBytes(other), "50 10 10 65     ");
      }},
+    {"a loop of links",
+     [](const std::string& path, const std::string& other) {
+         std::filesystem::create_symlink(other, path);
+         std::filesystem::create_symlink(path, other);
+     },
+     ": Troppi livelli di collegamenti simbolici.", ": Troppi livelli di collegamenti simbolici.",
+     [](const std::string& path, const std::string& other) {
+         EXPECT_TRUE(std::filesystem::is_symlink(path));
+         EXPECT_TRUE(std::filesystem::is_symlink(other));
+     }},
     {"a dangling link: no file yet",
      [](const std::string& path, const std::string& other) { std::filesystem::create_symlink(other, path); },
      nullptr, nullptr,
