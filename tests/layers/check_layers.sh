@@ -1,28 +1,28 @@
 #!/bin/bash
-# The tree's layers: which folder's code may include which, and that only
-# folders named ui include Qt. Usage: check_layers.sh SOURCE_ROOT
+# The tree's layers: which folder's code may include which, as
+# docs/architecture.md tables them, and that only folders named ui include
+# Qt. Usage: check_layers.sh SOURCE_ROOT
 # Prints each include that breaks the order and fails when there is one.
 set -u
 root=${1:?source root}
 cd "$root" || exit 2
 
-# What each layer may include besides itself, lowest first.
-allowed='
-distrib:
-text: distrib
-checks: text distrib
-matrix: checks text distrib
-analysis: matrix checks text distrib
-worksheet: analysis matrix checks text distrib
-results: analysis matrix checks text distrib
-batch: analysis matrix checks text distrib
-ui: text distrib
-matrix/ui: ui matrix checks text distrib
-results/ui: ui results analysis matrix checks text distrib
-worksheet/ui: ui results/ui matrix/ui worksheet results analysis matrix checks text distrib
-'
+# What each layer may include besides itself: the table of
+# docs/architecture.md, one row a folder, "| `folder` | `used` `used` | ... |".
+allowed=$(awk -F'|' '
+  /^## / { inside = ($0 == "## Layers") }
+  inside && /^\| `/ {
+    folder = $2; uses = $3
+    gsub(/[` ]/, "", folder); gsub(/`/, "", uses); gsub(/  +/, " ", uses)
+    print folder ":" uses
+  }' docs/architecture.md)
+if [ -z "$allowed" ]; then
+  echo "docs/architecture.md: no table of layers under \"## Layers\""
+  exit 1
+fi
+folders=$(awk -F: '{ print $1 }' <<<"$allowed" | grep -v / | tr '\n' ' ')
 
-find distrib text checks matrix analysis worksheet results batch ui -type f \( -name '*.h' -o -name '*.cpp' \) |
+find $folders -type f \( -name '*.h' -o -name '*.cpp' \) |
   sort | xargs grep -H -E '^[[:space:]]*#[[:space:]]*include' |
   awk -v allowed="$allowed" '
     function layer(path) {

@@ -7,7 +7,7 @@ checker=${1:?check_layers.sh}
 root=${2:?source root}
 copy=$(mktemp -d)
 trap 'rm -rf "$copy"' EXIT
-for folder in distrib text checks matrix analysis worksheet results batch ui; do cp -r "$root/$folder" "$copy/"; done
+for folder in distrib text checks matrix analysis worksheet results batch ui docs; do cp -r "$root/$folder" "$copy/"; done
 
 echo '#include "worksheet/ControlSampleFile.h"' >>"$copy/checks/FieldChecks.cpp"
 echo '#include <QString>' >>"$copy/analysis/Report.h"
@@ -23,3 +23,15 @@ for expected in "checks/FieldChecks.cpp: worksheet/ControlSampleFile.h: checks m
   grep -qxF "$expected" <<<"$output" || { echo "FAIL: not reported: $expected"; exit 1; }
 done
 echo "the check names all three faults"
+
+# The rules are the architecture page's table: a row that loses a layer it
+# uses makes the check refuse the includes the sources have always had.
+clean=$(mktemp -d)
+trap 'rm -rf "$copy" "$clean"' EXIT
+for folder in distrib text checks matrix analysis worksheet results batch ui docs; do cp -r "$root/$folder" "$clean/"; done
+sed -i 's/^| `checks` | `text` `distrib` |/| `checks` | `distrib` |/' "$clean/docs/architecture.md"
+output=$(bash "$checker" "$clean")
+status=$?
+[ "$status" -ne 0 ] && grep -q ": checks may not use text$" <<<"$output" ||
+  { echo "FAIL: the check did not follow the architecture page's table"; echo "$output" | tail -3; exit 1; }
+echo "the check follows the architecture page's table"
