@@ -13,10 +13,18 @@ void tDistribution::DeclareParameter(int i, long double lowerBound, long double 
 }
 
 bool tDistribution::SetParameters(long double p1, long double p2, long double p3) {
+    // Refused parameters leave the distribution as it was: checked in
+    // place, and put back when a check raises.
+    const long double previous[3] = {Parameters[0].Value, Parameters[1].Value, Parameters[2].Value};
     Parameters[0].Value = p1;
     Parameters[1].Value = p2;
     Parameters[2].Value = p3;
-    for (int i = 1; i <= ParameterCount; ++i) CheckParameter(i);
+    try {
+        for (int i = 1; i <= ParameterCount; ++i) CheckParameter(i);
+    } catch (...) {
+        for (int i = 0; i < 3; ++i) Parameters[i].Value = previous[i];
+        throw;
+    }
     SupportLow = -kUnbounded;
     SupportHigh = kUnbounded;
     return true;

@@ -79,7 +79,7 @@ TEST(SetParameters, StoresAllThreeValuesButChecksOnlyThoseInUse) {
     EXPECT_EQ(t.Df, 7);
 }
 
-TEST(SetParameters, BoundsAreExclusiveAndAFailureKeepsTheDerivedFields) {
+TEST(SetParameters, BoundsAreExclusiveAndARefusalKeepsTheOldParameters) {
     tNormal_distribution normal(1, 2);
     struct Case { long double mean, variance; int id; };
     const Case cases[] = {{0, 0, 1305}, {0, -1, 1305}, {kUnbounded, 1, 1303}, {-kUnbounded, 1, 1301},
@@ -87,7 +87,15 @@ TEST(SetParameters, BoundsAreExclusiveAndAFailureKeepsTheDerivedFields) {
     for (const auto& c : cases) ExpectArgumentError([&] { normal.SetParameters(c.mean, c.variance, 0); }, c.id);
     EXPECT_EQ(normal.Mu, 1);
     EXPECT_EQ(normal.Sigma2, 2);
-    EXPECT_EQ(normal.Parameters[1].Value, kUnbounded);  // the records hold the last values
+    // The records too: nothing is left half-changed.
+    EXPECT_EQ(normal.Parameters[0].Value, 1);
+    EXPECT_EQ(normal.Parameters[1].Value, 2);
+    tT_distribution t(5);
+    const long double before = t.Cdf(1.5L);
+    ExpectArgumentError([&] { t.SetParameters(-1, 0, 0); }, 1301);
+    EXPECT_EQ(t.Parameters[0].Value, 5);
+    EXPECT_EQ(t.Df, 5);
+    EXPECT_EQ(t.Cdf(1.5L), before);
 }
 
 TEST(StdDev, RequiresAVariance) {
