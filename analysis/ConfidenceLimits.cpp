@@ -199,11 +199,11 @@ long double FindNoncentrality(long double df, long double d, long double p) {
 
 double NormalDensity(double x) { return std::exp(-0.5 * x * x) * 0.39894228; }
 
-double TrapezoidStage(std::int32_t n, double a, double b) {
-    // The stages refine the estimate of the one before; each thread keeps
-    // its own, so that analyses on several threads do not mix their stages.
-    thread_local double estimate = 0;
-    thread_local std::int32_t points = 1;
+double TrapezoidStage(TrapezoidRule& rule, std::int32_t n, double a, double b) {
+    // The stages refine the estimate of the one before, which the caller
+    // keeps: analyses on several threads never mix their stages.
+    double& estimate = rule.estimate;
+    std::int32_t& points = rule.points;
     if (n == 1) {
         estimate = (NormalDensity(a) + NormalDensity(b)) * ((b - a) * 0.5);
         points = 1;
@@ -226,8 +226,9 @@ double TrapezoidStage(std::int32_t n, double a, double b) {
 
 double SimpsonIntegral(double a, double b) {
     double previousT = 0, previousS = 0, s = 0;
+    TrapezoidRule rule;
     for (std::int32_t j = 1; j <= kSimpsonStages; ++j) {
-        const double t = TrapezoidStage(j, a, b);
+        const double t = TrapezoidStage(rule, j, a, b);
         if (j >= 2) {
             s = (4 * t - previousT) / 3;
             if (j >= 3 && j <= kSimpsonStages - 1 &&

@@ -16,11 +16,17 @@ long double FindNoncentrality(long double df, long double d, long double p);
 
 // exp(-x^2/2) times 1/sqrt(2 pi) rounded to eight decimals.
 double NormalDensity(double x);
+// The extended trapezoidal rule's estimate between its stages, held by the
+// caller (one per integral), so that the analysis keeps no state of its own.
+struct TrapezoidRule {
+    double estimate = 0;
+    std::int32_t points = 1;
+};
 // Stage n of the extended trapezoidal rule for NormalDensity over [a, b]:
 // stage 1 uses the two ends, each later stage the midpoints of the previous
 // one. Calls for one integral come in the order n = 1, 2, 3, ... with the
-// same a and b; the rule keeps its estimate between them.
-double TrapezoidStage(std::int32_t n, double a, double b);
+// same a, b and rule; the rule keeps its estimate between them.
+double TrapezoidStage(TrapezoidRule& rule, std::int32_t n, double a, double b);
 // Simpson's rule from successive trapezoid stages, to a relative change
 // below 1e-10; after 20 stages it warns "Too many steps" and returns the last
 // value.

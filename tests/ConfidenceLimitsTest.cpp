@@ -207,13 +207,17 @@ TEST(NormalProbability, ThreadsComputingAtOnceGetTheirOwnValues) {
 TEST(TrapezoidStage, RefinesTowardsTheIntegral) {
     const double exact = 0.5 * std::erf(1 / std::sqrt(2.0));
     double previousError = 1;
+    TrapezoidRule rule;
     for (int n = 1; n <= 8; ++n) {
-        const double error = std::fabs(TrapezoidStage(n, 0, 1) - exact);
+        const double error = std::fabs(TrapezoidStage(rule, n, 0, 1) - exact);
         EXPECT_LT(error, previousError) << n;
         previousError = error;
     }
     EXPECT_LT(previousError, 1e-5);
-    EXPECT_NEAR(TrapezoidStage(1, 0, 2), (NormalDensity(0) + NormalDensity(2)), 1e-15);
+    TrapezoidRule other;
+    EXPECT_NEAR(TrapezoidStage(other, 1, 0, 2), (NormalDensity(0) + NormalDensity(2)), 1e-15);
+    // Each rule has its own stages: a second integral does not disturb the first.
+    EXPECT_NEAR(TrapezoidStage(rule, 9, 0, 1), exact, 1e-6);
 }
 
 TEST(SimpsonIntegral, IsNegativeForReversedEnds) {
