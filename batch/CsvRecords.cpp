@@ -35,6 +35,10 @@ std::string Split(const std::string& text, char delimiter, std::vector<std::stri
     if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) return "memoria insufficiente";
     csv_set_delim(&parser, static_cast<unsigned char>(delimiter));
     csv_set_space_func(&parser, NoSpace);
+    // libcsv grows its field buffer by this much at a time (128 bytes
+    // unless told): one step as large as the record keeps a long field
+    // from costing a reallocation every 128 bytes.
+    csv_set_blk_size(&parser, text.size() + 1);
     Collected collected;
     std::string error;
     if (csv_parse(&parser, text.data(), text.size(), OnField, OnRecord, &collected) != text.size() ||
