@@ -115,10 +115,12 @@ long double Brent(F&& f, long double a, long double fa, long double b, long doub
 // rises with delta, so d <= Quantile(p) exactly when Cdf(d) <= p: the root is
 // the non-centrality at which d is the p-quantile, found without computing
 // quantiles. The start is the normal approximation of the non-central t,
-// T ~ N(c delta, 1 + d^2 (1 - c^2)) with c = E sqrt(V/df); a Newton step with
-// that approximation's slope, then secant steps, carry on until the root is
-// bracketed, and Brent's method narrows the bracket to 1e-11 relative.
-// Typical inputs need five to seven Cdf evaluations a limit.
+// T ~ N(c delta, 1 + d^2 (1 - c^2)) with c = E sqrt(V/df). Newton steps with
+// the slope the series gives alongside the Cdf usually finish from there
+// (about three Cdf evaluations a limit on typical inputs); where they
+// cannot, a step with the approximation's slope, then secant steps, carry
+// on until the root is bracketed, and Brent's method narrows the bracket to
+// 1e-11 relative.
 long double FindNoncentrality(long double df, long double d, long double p) {
     CheckArgument(1302, p, 0);
     CheckArgument(1315, p, 1);

@@ -2,7 +2,7 @@
 // Everything between a keystroke in a numeric field and the number: the key
 // filter, the six-character limit, the number scanner behind ParseField and
 // ParseCell, and the two plausibility checks of the control sample. Messages
-// go through the message interface (analysis/Messages.h); texts are UTF-8,
+// go through the message interface (text/Messages.h); texts are UTF-8,
 // and "\r" in them is the carriage return that a message box shows as a line
 // break.
 

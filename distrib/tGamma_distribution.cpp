@@ -7,8 +7,9 @@
 #include "distrib/NumericHelpers.h"
 
 namespace {
-// Above this shape the Cdf uses the Wilson-Hilferty cube-root approximation,
-// since the series of the incomplete gamma function stops after 100 terms.
+// Above this shape the Cdf uses the Wilson-Hilferty cube-root approximation
+// (the incomplete gamma series itself runs to convergence at any shape; its
+// terms are capped only by kMaxSeriesTerms).
 constexpr long double kWilsonHilfertyShape = 500;
 }  // namespace
 

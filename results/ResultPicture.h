@@ -1,7 +1,8 @@
 #pragma once
 // What the picture of a result shows, without Qt: the values of the most
 // recent computation, the score axis that keeps the subject in view, and the
-// texts of the labels. The window draws them (results/ui/ResultPictureView).
+// texts of the labels. The picture window (results/ui/ResultPicture) draws
+// them.
 
 #include <cstdint>
 #include <string>
