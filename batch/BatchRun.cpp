@@ -82,19 +82,17 @@ std::string OutputLine(const CsvRecord& record, const Layout& layout, RowFate& f
         } else {
             std::array<std::string, 4> texts;
             for (std::size_t k = 0; k < 4; ++k) texts[k] = fields[layout.caseColumns[k]];
-            outcome = ScoreCase(texts, layout.mark);
+            outcome = ScoreRow(texts, layout.mark);
             if (outcome.problem) {
                 fate = kFailed;
-                CaseProblem problem = *outcome.problem;
-                problem.text = problem.kind == CaseProblem::Kind::NotComputable
-                                   ? problem.text
-                                   : Decoded(problem.text, layout.windows1252);
-                const std::string what = ProblemText(problem);
+                CaseInputProblem problem = *outcome.problem;
+                problem.text = Decoded(problem.text, layout.windows1252);
                 error = ErrorText(record,
-                                  problem.kind == CaseProblem::Kind::NotComputable
-                                      ? what
-                                      : layout.names[layout.caseColumns[problem.value]] + ": " + what,
+                                  layout.names[layout.caseColumns[problem.value]] + ": " + ProblemText(problem),
                                   layout);
+            } else if (!outcome.score) {
+                fate = kFailed;
+                error = ErrorText(record, "calcolo non possibile: " + outcome.failure, layout);
             }
         }
     }

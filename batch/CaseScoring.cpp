@@ -1,7 +1,5 @@
 #include "batch/CaseScoring.h"
 
-#include <boost/math/distributions/non_central_t.hpp>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -41,43 +39,6 @@ std::string Significant(double value, char decimal) {
     return WithDecimal(Unsigned0(std::string(buffer, result.ptr)), decimal);
 }
 
-// 100 Phi(x), with Phi's relative accuracy kept in both tails.
-long double PercentBelowNormal(long double x) { return 50 * std::erfc(-x / std::sqrt(2.0L)); }
-
-// The analysis's non-centralities are as exact as its non-central t Cdf,
-// whose log-gamma (2e-10) leaves them near 1e-9 relative: a tenth digit may
-// be off. For the raw values one Newton step against Boost.Math's Cdf
-// (exact to about 1e-16 here) takes them to its accuracy; the slope comes
-// from a difference of two of its values. Where Boost cannot answer, or its
-// answer is not close to the analysis's (which would be a fault of one of
-// them), or delta is so large that its series grows slow, the analysis's
-// value stands.
-constexpr long double kPolishedDeltaLimit = 1000;
-constexpr double kPolishAgreement = 1e-6;
-
-long double Polished(std::int32_t df, double d, long double p, double delta) {
-    if (!(std::fabs(delta) <= kPolishedDeltaLimit)) return delta;
-    try {
-        // In double: its 1e-16 is far past the ten digits wanted, and it is
-        // several times faster than Boost's extended-precision path.
-        const auto excess = [&](double x) {
-            return cdf(boost::math::non_central_t_distribution<double>(df, x), d) - static_cast<double>(p);
-        };
-        const double x = delta;
-        const double h = 1e-6 * std::max(1.0, std::fabs(x));
-        const double f = excess(x);
-        const double slope = (excess(x + h) - f) / h;
-        if (!(slope < 0)) return delta;
-        const double next = x - f / slope;
-        if (!std::isfinite(next) || std::fabs(next - x) > kPolishAgreement * std::max(1.0, std::fabs(x))) {
-            return delta;
-        }
-        return next;
-    } catch (const std::exception&) {
-        return delta;
-    }
-}
-
 }  // namespace
 
 CaseColumnSearch FindCaseColumns(const std::vector<std::string>& header) {
@@ -103,52 +64,26 @@ CaseColumnSearch FindCaseColumns(const std::vector<std::string>& header) {
     return search;
 }
 
-CaseOutcome ScoreCase(const std::array<std::string, 4>& texts, DecimalMark mark) {
-    using Kind = CaseProblem::Kind;
-    std::array<double, 4> values{};
-    for (std::size_t k = 0; k < 4; ++k) {
-        const NumberReading reading = ReadNumberText(texts[k], mark);
-        switch (reading.problem) {
-        case NumberProblem::None: break;
-        case NumberProblem::Missing: return {std::nullopt, CaseProblem{Kind::Missing, k, texts[k]}};
-        case NumberProblem::NotANumber: return {std::nullopt, CaseProblem{Kind::NotANumber, k, texts[k]}};
-        case NumberProblem::OutOfRange: return {std::nullopt, CaseProblem{Kind::OutOfRange, k, texts[k]}};
-        }
-        values[k] = reading.value;
-    }
-    const double mean = values[0], sd = values[1], size = values[2], score = values[3];
-    if (!(sd > 0)) return {std::nullopt, CaseProblem{Kind::NotPositive, 1, texts[1]}};
-    if (size != std::trunc(size) || size <= 2 || size > std::numeric_limits<std::int32_t>::max()) {
-        return {std::nullopt, CaseProblem{Kind::NotASize, 2, texts[2]}};
-    }
-    const auto n = static_cast<std::int32_t>(size);
+CaseOutcome ScoreRow(const std::array<std::string, 4>& texts, DecimalMark mark) {
+    const CaseCheck check = CheckCaseInputs(texts, mark);
+    if (!check.inputs) return {std::nullopt, check.problem, {}};
     try {
-        const ComputeValues input{mean, sd, n, score, 0};
-        const ComputeOutcome outcome = Analyse(input);
-        const CaseScore s{outcome, DifferenceOf(input, outcome)};
-        const SingleCaseResult& r = outcome.result;
-        const AbnormalityLimits& l = outcome.limits;
-        for (double v : {r.TValue, r.OneTailedP, r.PercentBelow, l.Lower, l.Upper, l.LowerNoncentrality,
-                         l.UpperNoncentrality, s.difference.z, s.difference.lower, s.difference.upper}) {
-            if (!std::isfinite(v)) {
-                return {std::nullopt, CaseProblem{Kind::NotComputable, 3, "il calcolo non ha dato un valore finito"}};
-            }
-        }
-        return {s, std::nullopt};
+        return {ScoreCase(*check.inputs), std::nullopt, {}};
+    } catch (const NonFiniteResultError&) {
+        return {std::nullopt, std::nullopt, "il calcolo non ha dato un valore finito"};
     } catch (const std::exception& e) {
-        return {std::nullopt, CaseProblem{Kind::NotComputable, 3, e.what()}};
+        return {std::nullopt, std::nullopt, e.what()};
     }
 }
 
-std::string ProblemText(const CaseProblem& problem) {
-    using Kind = CaseProblem::Kind;
+std::string ProblemText(const CaseInputProblem& problem) {
+    using Kind = CaseInputProblem::Kind;
     switch (problem.kind) {
     case Kind::Missing: return "valore mancante";
     case Kind::NotANumber: return "non è un numero: \"" + problem.text + "\"";
     case Kind::OutOfRange: return "numero fuori dall'intervallo rappresentabile: \"" + problem.text + "\"";
     case Kind::NotPositive: return "la deviazione standard deve avere un valore positivo";
     case Kind::NotASize: return "la numerosità del campione deve essere un numero intero maggiore di 2";
-    case Kind::NotComputable: return "calcolo non possibile: " + problem.text;
     }
     return {};
 }
@@ -159,25 +94,15 @@ std::array<std::string, 10> ResultFields(const CaseOutcome& outcome, char decima
     const SingleCaseResult& r = outcome.score->analysis.result;
     const AbnormalityLimits& l = outcome.score->analysis.limits;
     const StandardisedDifference& z = outcome.score->difference;
+    const CaseResult::Precise& precise = outcome.score->precise;
     const auto number = [&](double value, int decimals) {
         return reportDigits ? WithDecimal(Unsigned0(FormatFixed(value, decimals)), decimal)
                             : Significant(value, decimal);
     };
-    // The report's limits come through its own normal probability, whose
-    // rounded density gives them an absolute floor near 5e-8 percent; the
-    // raw values take the non-centralities, polished, through erfc instead.
-    double lower = l.Lower, upper = l.Upper, zLower = z.lower, zUpper = z.upper;
-    if (!reportDigits) {
-        const std::int32_t n = r.DegreesOfFreedom + 1;
-        const long double rootN = std::sqrt(static_cast<long double>(n));
-        const double d = std::sqrt(static_cast<double>(n)) * (z.z);
-        const long double deltaL = Polished(r.DegreesOfFreedom, d, 0.975L, l.LowerNoncentrality);
-        const long double deltaU = Polished(r.DegreesOfFreedom, d, 0.025L, l.UpperNoncentrality);
-        lower = static_cast<double>(PercentBelowNormal(deltaL / rootN));
-        upper = static_cast<double>(PercentBelowNormal(deltaU / rootN));
-        zLower = static_cast<double>(deltaL / rootN);
-        zUpper = static_cast<double>(deltaU / rootN);
-    }
+    const double lower = reportDigits ? l.Lower : precise.percentLower;
+    const double upper = reportDigits ? l.Upper : precise.percentUpper;
+    const double zLower = reportDigits ? z.lower : precise.zLower;
+    const double zUpper = reportDigits ? z.upper : precise.zUpper;
     fields[0] = number(r.TValue, 3);
     fields[1] = std::to_string(r.DegreesOfFreedom);
     fields[2] = number(r.OneTailedP, 3);

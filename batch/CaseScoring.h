@@ -1,9 +1,7 @@
 #pragma once
-// One case of a series scored as the worksheet scores it: the control
-// sample's mean, standard deviation and size and the subject's score, read
-// as numbers of the file's grammar, checked as the worksheet checks them,
-// then the test, the limits and the standardised difference with its
-// interval.
+// One row of a series scored through the case core: the four texts checked
+// and scored, the problems worded in Italian, the numbers written as the
+// output's columns want them.
 
 #include <array>
 #include <cstdint>
@@ -12,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/ComputeCommand.h"
+#include "analysis/CaseCore.h"
 #include "checks/NumberText.h"
 
 // The four values a case needs, in this order.
@@ -34,33 +32,23 @@ struct CaseColumnSearch {
 };
 CaseColumnSearch FindCaseColumns(const std::vector<std::string>& header);
 
-struct CaseScore {
-    ComputeOutcome analysis;            // the test and the limits, as the report has them
-    StandardisedDifference difference;  // z_cc and its interval
-};
-
-// Why a case has no score: which of the four values, and what is wrong.
-struct CaseProblem {
-    enum class Kind { Missing, NotANumber, OutOfRange, NotPositive, NotASize, NotComputable } kind;
-    std::size_t value = 0;  // index into kCaseColumns
-    std::string text;       // the value's text, or what the analysis said
-};
-
+// A row's case: its score, or why it has none (a value the worksheet would
+// refuse, or what the analysis said when it could not reach a result).
 struct CaseOutcome {
-    std::optional<CaseScore> score;
-    std::optional<CaseProblem> problem;
+    std::optional<CaseResult> score;
+    std::optional<CaseInputProblem> problem;
+    std::string failure;  // the analysis's own words, in UTF-8
 };
 
 // The case whose values are these texts, read with the decimal mark given.
-CaseOutcome ScoreCase(const std::array<std::string, 4>& texts, DecimalMark mark);
+CaseOutcome ScoreRow(const std::array<std::string, 4>& texts, DecimalMark mark);
 
 // What is wrong, in Italian, without the column's name: "valore mancante".
-std::string ProblemText(const CaseProblem& problem);
+std::string ProblemText(const CaseInputProblem& problem);
 
 // The result columns' texts but the error: ten significant digits of the
-// true value, deep tails included (the percentages' limits from their
-// non-centralities through erfc), or the report's own values and rounding
-// when reportDigits (t and the probabilities to three decimals, the
+// true value, deep tails included (the case core's full-precision values),
+// or the report's own values and rounding when reportDigits (t and the probabilities to three decimals, the
 // percentages and z_cc with its interval to two); df whole. Numbers use
 // decimal as their separator and never show a negative zero; without a
 // score all are empty.

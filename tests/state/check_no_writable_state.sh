@@ -5,8 +5,10 @@
 set -uo pipefail
 library=${1:?library}
 # B/b, D/d, G/g, S/s: data that may be written. (u and V are the C++
-# library's merged constants and personality references.)
-found=$(nm -C "$library" | awk '$2 ~ /^[BbDdGgSs]$/ { $1 = ""; print }')
+# library's merged constants and personality references; std::__ioinit is
+# the stream library's own initialiser, in every file that includes
+# <iostream>.)
+found=$(nm -C "$library" | awk '$2 ~ /^[BbDdGgSs]$/ && $3 != "std::__ioinit" { $1 = ""; print }')
 if [ -n "$found" ]; then
     echo "FAIL: writable state in $(basename "$library"):"
     echo "$found"
