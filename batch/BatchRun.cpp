@@ -209,7 +209,8 @@ BatchSummary ScoreSeries(std::istream& in, const std::function<bool(const std::s
                         options.lineNumbers, summary.windows1252};
     std::vector<std::string> headerLine;
     for (const std::string& name : header.fields) headerLine.push_back(CsvField(name, layout.delimiter));
-    for (const char* name : kResultColumns) headerLine.emplace_back(name);
+    for (const ResultColumn& column : kResultColumns) headerLine.emplace_back(column.name);
+    headerLine.emplace_back(kErrorColumn);
     std::string out = (reader.HadByteOrderMark() ? "\xEF\xBB\xBF" : "") +
                       Joined(headerLine, std::string(1, layout.delimiter)) + layout.lineEnd;
     if (!write(out)) throw BatchInputError("impossibile scrivere i risultati");

@@ -88,31 +88,43 @@ std::string ProblemText(const CaseInputProblem& problem) {
     return {};
 }
 
-std::array<std::string, 10> ResultFields(const CaseOutcome& outcome, char decimal, bool reportDigits) {
-    std::array<std::string, 10> fields;
+const std::vector<ResultColumn> kResultColumns = {
+    {"t", [](const CaseResult& r) { return r.analysis.result.TValue; },
+     [](const CaseResult& r) { return r.analysis.result.TValue; }, 3},
+    {"df", [](const CaseResult& r) { return static_cast<double>(r.analysis.result.DegreesOfFreedom); },
+     [](const CaseResult& r) { return static_cast<double>(r.analysis.result.DegreesOfFreedom); }, -1},
+    {"p_one_tailed", [](const CaseResult& r) { return r.analysis.result.OneTailedP; },
+     [](const CaseResult& r) { return r.analysis.result.OneTailedP; }, 3},
+    {"p_two_tailed", [](const CaseResult& r) { return r.analysis.result.TwoTailedP; },
+     [](const CaseResult& r) { return r.analysis.result.TwoTailedP; }, 3},
+    {"percent_below", [](const CaseResult& r) { return r.analysis.result.PercentBelow; },
+     [](const CaseResult& r) { return r.analysis.result.PercentBelow; }, 2},
+    {"percent_below_lower", [](const CaseResult& r) { return r.analysis.limits.Lower; },
+     [](const CaseResult& r) { return r.precise.percentLower; }, 2},
+    {"percent_below_upper", [](const CaseResult& r) { return r.analysis.limits.Upper; },
+     [](const CaseResult& r) { return r.precise.percentUpper; }, 2},
+    {"z_cc", [](const CaseResult& r) { return r.difference.z; }, [](const CaseResult& r) { return r.difference.z; },
+     2},
+    {"z_cc_lower", [](const CaseResult& r) { return r.difference.lower; },
+     [](const CaseResult& r) { return r.precise.zLower; }, 2},
+    {"z_cc_upper", [](const CaseResult& r) { return r.difference.upper; },
+     [](const CaseResult& r) { return r.precise.zUpper; }, 2},
+};
+
+std::vector<std::string> ResultFields(const CaseOutcome& outcome, char decimal, bool reportDigits) {
+    std::vector<std::string> fields(kResultColumns.size());
     if (!outcome.score) return fields;
-    const SingleCaseResult& r = outcome.score->analysis.result;
-    const AbnormalityLimits& l = outcome.score->analysis.limits;
-    const StandardisedDifference& z = outcome.score->difference;
-    const CaseResult::Precise& precise = outcome.score->precise;
-    const auto number = [&](double value, int decimals) {
-        return reportDigits ? WithDecimal(Unsigned0(FormatFixed(value, decimals)), decimal)
-                            : Significant(value, decimal);
-    };
-    const double lower = reportDigits ? l.Lower : precise.percentLower;
-    const double upper = reportDigits ? l.Upper : precise.percentUpper;
-    const double zLower = reportDigits ? z.lower : precise.zLower;
-    const double zUpper = reportDigits ? z.upper : precise.zUpper;
-    fields[0] = number(r.TValue, 3);
-    fields[1] = std::to_string(r.DegreesOfFreedom);
-    fields[2] = number(r.OneTailedP, 3);
-    fields[3] = number(r.TwoTailedP, 3);
-    fields[4] = number(r.PercentBelow, 2);
-    fields[5] = number(lower, 2);
-    fields[6] = number(upper, 2);
-    fields[7] = number(z.z, 2);
-    fields[8] = number(zLower, 2);
-    fields[9] = number(zUpper, 2);
+    for (std::size_t k = 0; k < kResultColumns.size(); ++k) {
+        const ResultColumn& column = kResultColumns[k];
+        const double value = (reportDigits ? column.reported : column.precise)(*outcome.score);
+        if (column.decimals < 0) {
+            fields[k] = std::to_string(static_cast<long long>(value));
+        } else if (reportDigits) {
+            fields[k] = WithDecimal(Unsigned0(FormatFixed(value, column.decimals)), decimal);
+        } else {
+            fields[k] = Significant(value, decimal);
+        }
+    }
     return fields;
 }
 

@@ -16,10 +16,18 @@
 // The four values a case needs, in this order.
 inline constexpr std::array<const char*, 4> kCaseColumns = {"mean", "sd", "n", "score"};
 
-// The columns the results add, in this order.
-inline constexpr std::array<const char*, 11> kResultColumns = {
-    "t",         "df",         "p_one_tailed", "p_two_tailed", "percent_below", "percent_below_lower",
-    "percent_below_upper", "z_cc", "z_cc_lower", "z_cc_upper", "error"};
+// The number columns the results add, in this order, each with its value
+// as the report has it and at full precision, and the report's decimals
+// (none for a whole number); the column "error" follows them. A new output
+// number is one row here.
+struct ResultColumn {
+    const char* name;
+    double (*reported)(const CaseResult&);
+    double (*precise)(const CaseResult&);
+    int decimals;  // with --report-digits; -1: a whole number, always written whole
+};
+extern const std::vector<ResultColumn> kResultColumns;
+inline constexpr const char* kErrorColumn = "error";
 
 // Where the four values are among a header's columns: by name, whatever the
 // case and the spaces around it; the Italian names "media", "ds" and
@@ -52,7 +60,7 @@ std::string ProblemText(const CaseInputProblem& problem);
 // percentages and z_cc with its interval to two); df whole. Numbers use
 // decimal as their separator and never show a negative zero; without a
 // score all are empty.
-std::array<std::string, 10> ResultFields(const CaseOutcome& outcome, char decimal, bool reportDigits);
+std::vector<std::string> ResultFields(const CaseOutcome& outcome, char decimal, bool reportDigits);
 
 // The decimal mark of the values in these columns of a sample of records:
 // the one that more values can be read with alone (50,5 or 1.234,5 against

@@ -107,7 +107,7 @@ void ExpectScoredAs(const std::vector<std::string>& results, double mean, double
     EXPECT_EQ(results[10], "");
     for (std::size_t k : {0u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u}) {
         const double value = Number(results[k], decimal), want = Number(expected[k], decimal);
-        EXPECT_NEAR(value, want, 1e-8 * std::fabs(want) + 1e-15) << kResultColumns[k];
+        EXPECT_NEAR(value, want, 1e-8 * std::fabs(want) + 1e-15) << kResultColumns[k].name;
     }
 }
 
@@ -521,7 +521,7 @@ TEST(BatchRun, RawValuesAgreeWithTheReferenceToTenDigits) {
                                    c.upper, (c.score - c.mean) / c.sd, c.deltaL / root, c.deltaU / root};
         for (std::size_t k = 0; k < std::size(expected); ++k) {
             const double value = Number(records[1][4 + k], '.');
-            EXPECT_NEAR(value, expected[k], 1e-9 * std::fabs(expected[k]) + 1e-15) << kResultColumns[k];
+            EXPECT_NEAR(value, expected[k], 1e-9 * std::fabs(expected[k]) + 1e-15) << kResultColumns[k].name;
         }
     }
 }
