@@ -1,30 +1,25 @@
 #pragma once
-// The program-wide values that configure the worksheet template. The program
-// entry sets the title; the worksheet's creation sets the rest from a
-// WorksheetConfiguration, the single-case one unless a test gives another.
+// How the worksheet template is configured: one value, fixed when the
+// worksheet window is created and handed to it. The grid's size is not
+// here once the window runs: grid mode reads it from the data file, so the
+// window keeps it as state of its own.
 
 #include <cstdint>
 #include <string>
 
-extern std::string ProgramTitle;
-extern std::int32_t InputCount;
-extern std::int32_t SavedInputCount;
-extern bool MatrixMode;
-extern bool GridMode;
-extern std::int32_t GridColumns;
-extern std::int32_t GridRows;
-
 struct WorksheetConfiguration {
+    std::string title;  // the window's caption and the report's heading
     std::int32_t inputCount = 4;
     std::int32_t savedInputCount = 3;
     bool matrixMode = false;
     bool gridMode = false;
-    std::int32_t gridColumns = 4;
+    std::int32_t gridColumns = 4;  // the grid's size before the data file is read
     std::int32_t gridRows = 7;
 };
 
+inline const std::string kProgramTitle =
+    "VARDOLEN.EXE: Stima puntuale ed intervalli di fiducia dell'anormalità di un punteggio ad un test";
+
 // The single-case analysis: mean, standard deviation and size of the control
 // sample and the subject's score; no grid, no matrix.
-inline WorksheetConfiguration SingleCaseConfiguration() { return {}; }
-
-void ApplyConfiguration(const WorksheetConfiguration& configuration);
+inline WorksheetConfiguration SingleCaseConfiguration() { return {kProgramTitle}; }

@@ -326,14 +326,14 @@ public:
         for (std::size_t k = 0; k < texts.size(); ++k) worksheet->field(static_cast<int>(k) + 1)->setText(texts[k]);
     }
     static WorksheetConfiguration MatrixConfiguration() {
-        WorksheetConfiguration configuration;
+        WorksheetConfiguration configuration = SingleCaseConfiguration();
         configuration.inputCount = 8;
         configuration.savedInputCount = 8;
         configuration.matrixMode = true;
         return configuration;
     }
     static WorksheetConfiguration GridConfiguration() {
-        WorksheetConfiguration configuration;
+        WorksheetConfiguration configuration = SingleCaseConfiguration();
         configuration.savedInputCount = 4;
         configuration.gridMode = true;
         return configuration;
@@ -455,7 +455,7 @@ TEST_F(Template, SizeGridFollowsTheNumberOfRows) {
     Start(GridConfiguration());
     struct Case { int rows, width, height; };
     for (const Case c : {Case{5, 273, 109}, Case{6, 273, 130}, Case{7, 290, 130}}) {
-        GridRows = c.rows;
+        worksheet->SetGridRows(c.rows);
         worksheet->SizeGrid();
         const QTableWidget* grid = worksheet->controls().grdData;
         EXPECT_EQ(grid->width(), c.width) << c.rows;

@@ -26,8 +26,6 @@
 #include "worksheet/ControlSampleFile.h"
 #include "worksheet/ui/TemplateForm.h"
 
-inline const std::string kProgramTitle =
-    "VARDOLEN.EXE: Stima puntuale ed intervalli di fiducia dell'anormalità di un punteggio ad un test";
 
 inline std::string FileBytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -43,7 +41,6 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "vardolen-gui-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         folder = pattern;
-        ProgramTitle = kProgramTitle;
         DataFileName = "vardolen.txt";
         previousSink = SetMessageSink(&recorder);
     }

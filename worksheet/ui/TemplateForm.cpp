@@ -92,7 +92,12 @@ std::vector<QString> VisibleLines(const QPlainTextEdit* memo) {
 }  // namespace
 
 TfrmTemplate::TfrmTemplate(std::string dataFolder, const WorksheetConfiguration& configuration, QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TfrmTemplate>()), dataFolder_(std::move(dataFolder)) {
+    : QWidget(parent),
+      ui(std::make_unique<Ui::TfrmTemplate>()),
+      configuration_(configuration),
+      gridColumns_(configuration.gridColumns),
+      gridRows_(configuration.gridRows),
+      dataFolder_(std::move(dataFolder)) {
     ui->setupUi(this);
     fields_ = {ui->txtInput1, ui->txtInput2, ui->txtInput3, ui->txtInput4,
                ui->txtInput5, ui->txtInput6, ui->txtInput7, ui->txtinput8};
@@ -133,12 +138,12 @@ TfrmTemplate::TfrmTemplate(std::string dataFolder, const WorksheetConfiguration&
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(792, 573);
     CenterOnScreen(*this);
-    RunHandler([&] { FormCreate(configuration); });
+    RunHandler([&] { FormCreate(); });
 }
 
 TfrmTemplate::~TfrmTemplate() = default;
 
-void TfrmTemplate::FormCreate(const WorksheetConfiguration& configuration) {
+void TfrmTemplate::FormCreate() {
     ui->pnlHelp->hide();
     ui->cmdReturn->hide();
     ui->memoComments->clear();
@@ -148,20 +153,19 @@ void TfrmTemplate::FormCreate(const WorksheetConfiguration& configuration) {
     for (QLabel* heading : {ui->lblCol1, ui->lblCol2, ui->lblCol3, ui->lblCol4, ui->lblCol5, ui->lblCol6, ui->lblItems}) {
         heading->hide();
     }
-    setWindowTitle(FromUtf8(ProgramTitle));
+    setWindowTitle(FromUtf8(configuration_.title));
     ui->DescripFld->setPlainText(FromUtf8(kDescription));
     for (int k = 0; k < 8; ++k) labels_[k]->setText(FromUtf8(kCaptions[k]));
     ui->Label_N->hide();
     ui->lbl_r->hide();
-    ApplyConfiguration(configuration);
     ui->lblGridColumnsTitle->setText("Column names");
-    ui->cmdHelp->setVisible(MatrixMode);
-    if (GridMode) {
+    ui->cmdHelp->setVisible(configuration_.matrixMode);
+    if (configuration_.gridMode) {
         ui->grdData->show();
         ui->grdData->move(ui->grdData->x(), 200);
-        ui->grdData->setColumnCount(GridColumns + 1);
-        ui->grdData->setRowCount(GridRows);
-        for (int r = 0; r < GridRows; ++r) ui->grdData->setItem(r, 0, new QTableWidgetItem(QString::number(r + 1)));
+        ui->grdData->setColumnCount(gridColumns_ + 1);
+        ui->grdData->setRowCount(gridRows_);
+        for (int r = 0; r < gridRows_; ++r) ui->grdData->setItem(r, 0, new QTableWidgetItem(QString::number(r + 1)));
     } else {
         ui->grdData->hide();
     }
@@ -170,14 +174,14 @@ void TfrmTemplate::FormCreate(const WorksheetConfiguration& configuration) {
 
 void TfrmTemplate::LoadPreviousData() {
     WorksheetValues values = ReadWorksheet();
-    const DataFileLayout layout{SavedInputCount, GridMode, MatrixMode};
+    const DataFileLayout layout{configuration_.savedInputCount, configuration_.gridMode, configuration_.matrixMode};
     const LoadOutcome outcome = ::LoadPreviousData(dataFolder_, layout, values);
-    if (GridMode) {
-        GridColumns = values.gridColumns;
-        GridRows = values.gridRows;
+    if (configuration_.gridMode) {
+        gridColumns_ = values.gridColumns;
+        gridRows_ = values.gridRows;
     }
     ShowWorksheet(values);
-    if (MatrixMode && outcome.loaded) ui->cmdCompute->setText("Continue");
+    if (configuration_.matrixMode && outcome.loaded) ui->cmdCompute->setText("Continue");
     ApplyFieldVisibility();
     if (!outcome.error.empty()) ShowError(outcome.error + ".");
 }
@@ -191,12 +195,12 @@ WorksheetValues TfrmTemplate::ReadWorksheet() const {
     values.commentsCaption = ToUtf8(ui->lblComments->text());
     for (const QString& line : VisibleLines(ui->memoComments)) values.commentLines.push_back(ToUtf8(line));
     values.gridTitle = ToUtf8(ui->lblGridColumnsTitle->text());
-    values.gridColumns = GridColumns;
-    values.gridRows = GridRows;
-    values.gridCells.assign(static_cast<std::size_t>(std::max(GridRows, 0)),
-                            std::vector<std::string>(static_cast<std::size_t>(std::max(GridColumns, 0))));
-    for (int r = 0; r < GridRows; ++r) {
-        for (int m = 1; m <= GridColumns; ++m) {
+    values.gridColumns = gridColumns_;
+    values.gridRows = gridRows_;
+    values.gridCells.assign(static_cast<std::size_t>(std::max(gridRows_, 0)),
+                            std::vector<std::string>(static_cast<std::size_t>(std::max(gridColumns_, 0))));
+    for (int r = 0; r < gridRows_; ++r) {
+        for (int m = 1; m <= gridColumns_; ++m) {
             if (const QTableWidgetItem* item = ui->grdData->item(r, m)) values.gridCells[r][m - 1] = ToUtf8(item->text());
         }
     }
@@ -207,7 +211,7 @@ WorksheetValues TfrmTemplate::ReadWorksheet() const {
 
 void TfrmTemplate::ShowWorksheet(const WorksheetValues& values) {
     for (int k = 0; k < 8; ++k) fields_[k]->setText(FromUtf8(values.fields[k]));
-    if (GridMode) {
+    if (configuration_.gridMode) {
         ui->grdData->setColumnCount(values.gridColumns + 1);
         ui->grdData->setRowCount(values.gridRows);
         for (int r = 0; r < values.gridRows; ++r) {
@@ -217,19 +221,19 @@ void TfrmTemplate::ShowWorksheet(const WorksheetValues& values) {
         }
         SizeGrid();
     }
-    if (MatrixMode) CorrelationMatrix = values.matrix;
+    if (configuration_.matrixMode) CorrelationMatrix = values.matrix;
 }
 
 void TfrmTemplate::ApplyFieldVisibility() {
     for (int k = 1; k <= 8; ++k) {
-        const bool visible = FieldInUse(k, InputCount);
+        const bool visible = FieldInUse(k, configuration_.inputCount);
         fields_[k - 1]->setVisible(visible);
         labels_[k - 1]->setVisible(visible);
     }
 }
 
 void TfrmTemplate::SaveCurrentData() {
-    ::SaveCurrentData(dataFolder_, ReadWorksheet(), DataFileLayout{SavedInputCount, GridMode, MatrixMode});
+    ::SaveCurrentData(dataFolder_, ReadWorksheet(), DataFileLayout{configuration_.savedInputCount, configuration_.gridMode, configuration_.matrixMode});
 }
 
 void TfrmTemplate::SizeGrid() {
@@ -237,9 +241,9 @@ void TfrmTemplate::SizeGrid() {
     const int w = 53, h = 20;
     grid->horizontalHeader()->setDefaultSectionSize(w);
     grid->verticalHeader()->setDefaultSectionSize(h);
-    int width = (GridColumns + 1) * (w + 1) + 3;
-    int height = GridRows >= 6 ? 6 * (h + 1) + 4 : (h + 1) * GridRows + 4;
-    if (GridRows >= 7) width += 17;
+    int width = (gridColumns_ + 1) * (w + 1) + 3;
+    int height = gridRows_ >= 6 ? 6 * (h + 1) + 4 : (h + 1) * gridRows_ + 4;
+    if (gridRows_ >= 7) width += 17;
     const int left = (frameGeometry().width() - width) / 2;
     grid->setGeometry(left, grid->y(), width, height);
     grid->viewport()->update();
@@ -252,20 +256,20 @@ void TfrmTemplate::SizeGrid() {
     ui->lblItems->show();
     for (int k = 1; k <= 6; ++k) {
         headings[k - 1]->move(left + k * (w + 1) + 2, top);
-        headings[k - 1]->setVisible(k <= GridColumns);
+        headings[k - 1]->setVisible(k <= gridColumns_);
     }
-    for (int r = 0; r < GridRows; ++r) grid->setItem(r, 0, new QTableWidgetItem(QString::number(r + 1)));
+    for (int r = 0; r < gridRows_; ++r) grid->setItem(r, 0, new QTableWidgetItem(QString::number(r + 1)));
 }
 
 void TfrmTemplate::cmdComputeClick() {
     RunHandler([&] {
         ComputeValues values;
-        const int rejected = ReadInputFields(ReadWorksheet(), InputCount, values);
+        const int rejected = ReadInputFields(ReadWorksheet(), configuration_.inputCount, values);
         if (rejected >= 0) {
             FocusField(*fields_[rejected]);
             return;
         }
-        if (MatrixMode && !MatrixStage(values.MatrixOrder)) return;
+        if (configuration_.matrixMode && !MatrixStage(values.MatrixOrder)) return;
         try {
             RunAnalysis(values);
         } catch (...) {
@@ -315,12 +319,12 @@ void TfrmTemplate::RunAnalysis(const ComputeValues& values) {
     if (results_ == nullptr) return;
     results_->show();
     hide();
-    results_->setWindowTitle(FromUtf8("Visualizzatore dei risultati: " + ProgramTitle));
+    results_->setWindowTitle(FromUtf8("Visualizzatore dei risultati: " + configuration_.title));
     ResultsMemo memo(*results_);
     const std::size_t firstLine = memo.LineCount();
     const WorksheetValues worksheet = ReadWorksheet();
-    WriteComputeReport(memo, worksheet, ReportSettings{ProgramTitle, InputCount, GridMode, MatrixMode}, outcome);
-    results_->SetLastCase(PictureCaseFor(values, outcome, worksheet, InputCount));
+    WriteComputeReport(memo, worksheet, ReportSettings{configuration_.title, configuration_.inputCount, configuration_.gridMode, configuration_.matrixMode}, outcome);
+    results_->SetLastCase(PictureCaseFor(values, outcome, worksheet, configuration_.inputCount));
     // The report just added is the one the user wants to read.
     results_->ShowLine(firstLine);
 }
@@ -376,9 +380,9 @@ void TfrmTemplate::FormShow() {
     } else {
         raise();
         activateWindow();
-        if (SavedInputCount >= 1 && SavedInputCount <= 7) {
-            QLineEdit* next = fields_[SavedInputCount];
-            target = next->isHidden() ? fields_[SavedInputCount - 1] : next;
+        if (configuration_.savedInputCount >= 1 && configuration_.savedInputCount <= 7) {
+            QLineEdit* next = fields_[configuration_.savedInputCount];
+            target = next->isHidden() ? fields_[configuration_.savedInputCount - 1] : next;
         }
     }
     // The whole text is selected, so typing replaces the old value.
@@ -427,10 +431,10 @@ bool TfrmTemplate::CommentKeyWouldOverflow(const QKeyEvent& key) const {
 
 void TfrmTemplate::FormActivate() {
     if (ui->grdData->isHidden()) return;
-    if (GridColumns >= 1) {
-        ui->grdData->setCurrentCell(0, std::min(2, GridColumns));
-    } else if (GridRows >= 1) {
-        ui->grdData->setCurrentCell(std::min(1, GridRows - 1), 1);
+    if (gridColumns_ >= 1) {
+        ui->grdData->setCurrentCell(0, std::min(2, gridColumns_));
+    } else if (gridRows_ >= 1) {
+        ui->grdData->setCurrentCell(std::min(1, gridRows_ - 1), 1);
     }
 }
 

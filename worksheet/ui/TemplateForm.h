@@ -37,6 +37,8 @@ public:
     void LoadPreviousData();
     void SaveCurrentData();
     void SizeGrid();
+    // The grid's number of rows, as the data file would set it (grid mode).
+    void SetGridRows(std::int32_t rows) { gridRows_ = rows; }
 
     Ui::TfrmTemplate& controls() { return *ui; }
     QLineEdit* field(int k) const { return fields_[k - 1]; }  // k = 1..8
@@ -61,7 +63,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void FormCreate(const WorksheetConfiguration& configuration);
+    void FormCreate();
     void FormShow();
     void FormActivate();
     void DescripFldChange();
@@ -89,6 +91,10 @@ private:
     void ShowWorksheet(const WorksheetValues& values);
 
     std::unique_ptr<Ui::TfrmTemplate> ui;
+    const WorksheetConfiguration configuration_;
+    // The grid's size: from the configuration, then from the data file.
+    std::int32_t gridColumns_ = 0;
+    std::int32_t gridRows_ = 0;
     std::array<QLineEdit*, 8> fields_{};
     std::array<QLabel*, 8> labels_{};
     TfrmTemplateResults* results_ = nullptr;

@@ -14,7 +14,6 @@
 #include "worksheet/ui/TemplateForm.h"
 
 int main(int argc, char* argv[]) {
-    ProgramTitle = "VARDOLEN.EXE: Stima puntuale ed intervalli di fiducia dell'anormalità di un punteggio ad un test";
     DataFileName = "vardolen.txt";
     if (const auto status = HandleCommandLine(argc, argv)) return *status;
     QApplication application(argc, argv);
