@@ -124,7 +124,7 @@ long double Brent(F&& f, long double a, long double fa, long double b, long doub
 long double FindNoncentrality(long double df, long double d, long double p) {
     CheckArgument(1302, p, 0);
     CheckArgument(1315, p, 1);
-    tNon_central_t_distribution distribution(df, 1.0L);
+    NonCentralTDistribution distribution(df, 1.0L);
     const auto excess = [&](long double delta) {
         distribution.SetParameters(df, delta, 0);
         return distribution.Cdf(d) - p;  // falls as delta rises
@@ -211,7 +211,7 @@ double TrapezoidStage(TrapezoidRule& rule, std::int32_t n, double a, double b) {
         points = 1;
     } else {
         if (points > std::numeric_limits<std::int32_t>::max() / 2) {
-            throw EMathError(EMathError::Kind::Overflow);
+            throw MathError(MathError::Kind::Overflow);
         }
         const double h = (b - a) / points;
         double x = a + 0.5 * h;

@@ -10,7 +10,7 @@
 
 // The non-centrality delta at which the p-quantile of the non-central t with
 // df degrees of freedom equals d, that is Cdf(d; df, delta) = p. Raises
-// EArgumentError for df <= 0, p outside [0, 1], or a root whose magnitude
+// ArgumentError for df <= 0, p outside [0, 1], or a root whose magnitude
 // reaches 2147483647.
 long double FindNoncentrality(long double df, long double d, long double p);
 

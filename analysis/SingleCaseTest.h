@@ -15,14 +15,14 @@ struct SingleCaseResult {
 
 // Needs ControlSD > 0 and ControlN >= 3, which the worksheet's checks make
 // sure of. A control size below 2 raises std::invalid_argument; a
-// floating-point fault (a zero standard deviation) raises EMathError.
+// floating-point fault (a zero standard deviation) raises MathError.
 SingleCaseResult SingleCaseTest(double ControlMean, double ControlSD, std::int32_t ControlN,
                                 double SubjectScore);
 
 // P(T > t) for Student's t with n >= 1 degrees of freedom, from the
 // incomplete beta integral: accurate to about 1e-9 relative however small,
 // never negative, and a few microseconds for any n up to 2147483647.
-// n < 1 raises EMathError.
+// n < 1 raises MathError.
 double StudentTUpperTail(std::int32_t n, double t);
 
 // P(T <= x), computed the same way.

@@ -58,7 +58,7 @@ int main() {
     const auto grid = Table("nct_cdf_density.txt");
     double cdfError = 0, densityError = 0;
     for (const auto& row : grid) {
-        const tNon_central_t_distribution distribution(row[0], row[1]);
+        const NonCentralTDistribution distribution(row[0], row[1]);
         cdfError = std::max(cdfError, static_cast<double>(std::fabs(distribution.Cdf(row[2]) - row[3])));
         long double density = row[4];
         if (const auto found = kDensityCorrections.find({row[0], row[1], row[2]}); found != kDensityCorrections.end()) {

@@ -165,7 +165,7 @@ BENCHMARK(BM_ExtremeAnalysis)->DenseRange(0, std::size(kExtreme) - 1)->Unit(benc
 
 void BM_NonCentralTCdf(benchmark::State& state) {
     const long double delta = state.range(0);
-    tNon_central_t_distribution distribution(state.range(1), delta);
+    NonCentralTDistribution distribution(state.range(1), delta);
     for (auto _ : state) benchmark::DoNotOptimize(distribution.Cdf(delta * 1.05L));
 }
 BENCHMARK(BM_NonCentralTCdf)->Args({2, 9})->Args({30, 249})->Args({300, 9999})->Args({3000, 999998})->Unit(benchmark::kMicrosecond);

@@ -2,15 +2,15 @@
 
 namespace {
 
-const char* MathErrorText(EMathError::Kind kind) {
+const char* MathErrorText(MathError::Kind kind) {
     switch (kind) {
-    case EMathError::Kind::InvalidOperation:
+    case MathError::Kind::InvalidOperation:
         return "Operazione in virgola mobile non valida";
-    case EMathError::Kind::DivisionByZero:
+    case MathError::Kind::DivisionByZero:
         return "Divisione per zero in virgola mobile";
-    case EMathError::Kind::Overflow:
+    case MathError::Kind::Overflow:
         return "Superamento della capacità numerica in virgola mobile";
-    case EMathError::Kind::NoConvergence:
+    case MathError::Kind::NoConvergence:
         return "Il calcolo numerico non converge";
     }
     return "Errore in virgola mobile";
@@ -18,7 +18,7 @@ const char* MathErrorText(EMathError::Kind kind) {
 
 }  // namespace
 
-EMathError::EMathError(Kind kind) : std::runtime_error(MathErrorText(kind)), kind_(kind) {}
+MathError::MathError(Kind kind) : std::runtime_error(MathErrorText(kind)), kind_(kind) {}
 
 std::string ArgumentMessageText(int identifier) {
     // CheckArgument appends the violated bound directly after the texts that

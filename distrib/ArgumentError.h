@@ -1,15 +1,15 @@
 #pragma once
 // The library's two error types: a parameter or argument outside what an
-// operation accepts (EArgumentError, selected by a message identifier), and an
+// operation accepts (ArgumentError, selected by a message identifier), and an
 // invalid operation, division by zero or overflow met while computing
-// (EMathError). Underflow is not an error: it gives zero.
+// (MathError). Underflow is not an error: it gives zero.
 
 #include <stdexcept>
 #include <string>
 
-class EArgumentError : public std::runtime_error {
+class ArgumentError : public std::runtime_error {
 public:
-    EArgumentError(int identifier, const std::string& message)
+    ArgumentError(int identifier, const std::string& message)
         : std::runtime_error(message), identifier_(identifier) {}
 
     // The message identifier that selected the text (1301..1363).
@@ -19,13 +19,13 @@ private:
     int identifier_;
 };
 
-class EMathError : public std::runtime_error {
+class MathError : public std::runtime_error {
 public:
     // NoConvergence: an iterative routine reached its cap of steps without
     // converging, which only arguments outside its domain (a NaN) lead to.
     enum class Kind { InvalidOperation, DivisionByZero, Overflow, NoConvergence };
 
-    explicit EMathError(Kind kind);
+    explicit MathError(Kind kind);
 
     Kind kind() const noexcept { return kind_; }
 

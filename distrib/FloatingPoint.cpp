@@ -15,9 +15,9 @@ void SetFaultFlags(int wanted) {
 }
 
 [[noreturn]] void Throw(int raised) {
-    if (raised & FE_INVALID) throw EMathError(EMathError::Kind::InvalidOperation);
-    if (raised & FE_DIVBYZERO) throw EMathError(EMathError::Kind::DivisionByZero);
-    throw EMathError(EMathError::Kind::Overflow);
+    if (raised & FE_INVALID) throw MathError(MathError::Kind::InvalidOperation);
+    if (raised & FE_DIVBYZERO) throw MathError(MathError::Kind::DivisionByZero);
+    throw MathError(MathError::Kind::Overflow);
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ long double FloatingPointScope::Check(long double value) {
 void RaiseMathFault() {
     const int raised = std::fetestexcept(kFaults);
     std::feclearexcept(kFaults);
-    if (raised & FE_DIVBYZERO) throw EMathError(EMathError::Kind::DivisionByZero);
-    if (raised & FE_OVERFLOW) throw EMathError(EMathError::Kind::Overflow);
-    throw EMathError(EMathError::Kind::InvalidOperation);
+    if (raised & FE_DIVBYZERO) throw MathError(MathError::Kind::DivisionByZero);
+    if (raised & FE_OVERFLOW) throw MathError(MathError::Kind::Overflow);
+    throw MathError(MathError::Kind::InvalidOperation);
 }

@@ -3,7 +3,7 @@
 //
 // The hardware keeps sticky flags for invalid operations, divisions by zero and
 // overflows instead of trapping. A FloatingPointScope clears them on entry;
-// Check() raises EMathError when one of the three was set inside the scope; the
+// Check() raises MathError when one of the three was set inside the scope; the
 // destructor puts back the flags that were set before the scope, so scopes nest
 // (an outer scope still sees nothing that an inner one has already handled).
 // Underflow and inexact results are ignored.
@@ -22,7 +22,7 @@ public:
     // flags are read (the function is not inline).
     bool Faulted(long double value) const noexcept;
 
-    // Raises EMathError for a flagged fault, naming the first of invalid
+    // Raises MathError for a flagged fault, naming the first of invalid
     // operation, division by zero, overflow; otherwise returns value.
     long double Check(long double value);
 
@@ -30,7 +30,7 @@ private:
     int saved_;  // fault flags set before the scope
 };
 
-// Runs f() and raises EMathError if it flagged a fault.
+// Runs f() and raises MathError if it flagged a fault.
 template <class F>
 auto Checked(F&& f) {
     FloatingPointScope scope;
@@ -39,6 +39,6 @@ auto Checked(F&& f) {
     return result;
 }
 
-// Raises the EMathError that matches the flags now set (invalid operation
+// Raises the MathError that matches the flags now set (invalid operation
 // when none is set): for loops that meet a non-finite value and must stop.
 [[noreturn]] void RaiseMathFault();

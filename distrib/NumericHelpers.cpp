@@ -19,7 +19,7 @@ std::int32_t g_s2 = kSeed2;
 // The continued fractions converge in O(sqrt(max(a, b))) steps where their
 // callers use them; this cap is far above that (a and b stay below 1e8 in the
 // library) and only stops a loop fed with arguments outside their domain
-// (EMathError NoConvergence).
+// (MathError NoConvergence).
 constexpr long kMaxFractionSteps = 10'000'000;
 
 // The incomplete gamma series (used below x = a + 1) needs about
@@ -62,7 +62,7 @@ std::string FloatText(long double x) {
 }
 
 bool Require(bool condition, int identifier) {
-    if (!condition) throw EArgumentError(identifier, ArgumentMessageText(identifier));
+    if (!condition) throw ArgumentError(identifier, ArgumentMessageText(identifier));
     return true;
 }
 
@@ -75,19 +75,19 @@ bool CheckArgument(int identifier, long double value, long double bound) {
     case 1315: passes = value <= bound; break;
     default: break;
     }
-    if (!passes) throw EArgumentError(identifier, ArgumentMessageText(identifier) + FloatText(bound));
+    if (!passes) throw ArgumentError(identifier, ArgumentMessageText(identifier) + FloatText(bound));
     return true;
 }
 
 std::int32_t FloorToInteger(long double x) {
     // Outside the 32-bit range the conversion has no result.
     if (!(x >= -2147483648.0L && x < 2147483648.0L)) {
-        throw EMathError(EMathError::Kind::InvalidOperation);
+        throw MathError(MathError::Kind::InvalidOperation);
     }
     const long double whole = std::trunc(x);
     auto t = static_cast<std::int64_t>(whole);
     if (x - whole < 0) --t;
-    if (t < std::numeric_limits<std::int32_t>::min()) throw EMathError(EMathError::Kind::InvalidOperation);
+    if (t < std::numeric_limits<std::int32_t>::min()) throw MathError(MathError::Kind::InvalidOperation);
     return static_cast<std::int32_t>(t);
 }
 
@@ -267,7 +267,7 @@ long double IncompleteBeta(long double x, long double a, long double b) {
         }
         if (scope.Faulted(result)) return 1;
         return result;
-    } catch (const EMathError&) {
+    } catch (const MathError&) {
         return 1;
     }
 }

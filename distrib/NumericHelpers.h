@@ -5,7 +5,7 @@
 // (long double on x86-64).
 //
 // Operations that meet an invalid operation, a division by zero or an overflow
-// raise EMathError; IncompleteBeta alone turns such a failure into 1.
+// raise MathError; IncompleteBeta alone turns such a failure into 1.
 
 #include <cstdint>
 #include <string>
@@ -19,13 +19,13 @@ inline constexpr long double kTolerance = 5e-12L;
 inline constexpr long double kUnbounded = 2147483647.0L;
 
 // Counts the steps of an iterative routine: a step past the cap raises
-// EMathError(NoConvergence), so that no loop runs on for ever and no
+// MathError(NoConvergence), so that no loop runs on for ever and no
 // unconverged value is returned as if it were a result.
 class IterationCap {
 public:
     explicit IterationCap(long steps) : left_(steps) {}
     void Step() {
-        if (--left_ < 0) throw EMathError(EMathError::Kind::NoConvergence);
+        if (--left_ < 0) throw MathError(MathError::Kind::NoConvergence);
     }
 
 private:

@@ -4,7 +4,7 @@
 #include "text/Messages.h"
 
 CorrelationMatrixValues CorrelationMatrix{};
-TMatrixSize MatrixSize;
+MatrixDimensions MatrixSize;
 double* MatrixBuffer = nullptr;
 bool MatrixReturned = false;
 

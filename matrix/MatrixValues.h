@@ -13,7 +13,7 @@ using CorrelationMatrixValues = std::array<std::array<double, 21>, 21>;
 // The largest order the worksheet's matrix holds.
 inline constexpr std::int32_t kMaxMatrixOrder = 20;
 
-struct TMatrixSize {
+struct MatrixDimensions {
     std::int32_t Cols = 0;
     std::int32_t Rows = 0;
 };
@@ -21,7 +21,7 @@ struct TMatrixSize {
 // The matrix entered in matrix mode, and its order once the matrix stage
 // has run.
 extern CorrelationMatrixValues CorrelationMatrix;
-extern TMatrixSize MatrixSize;
+extern MatrixDimensions MatrixSize;
 
 // Order of the working block; element (a, b), both from 1, is at
 // (a - 1) * 50 + (b - 1).

@@ -5,7 +5,7 @@
 
 #include "analysis/ComputeCommand.h"
 #include "distrib/NumericHelpers.h"
-#include "distrib/tT_distribution.h"
+#include "distrib/StudentTDistribution.h"
 #include "text/TextFormat.h"
 
 namespace {
@@ -67,7 +67,7 @@ double ScoreDistribution::RelativeDensity(double score) const {
 
 double ScoreDistribution::Quantile(double p) const {
     try {
-        return mean_ + scale_ * static_cast<double>(tT_distribution(df_).Quantile(p));
+        return mean_ + scale_ * static_cast<double>(StudentTDistribution(df_).Quantile(p));
     } catch (const std::exception&) {
         // Past the library's reach only for sizes beyond any sample, where
         // the normal quantile is the t's to many digits: found by bisection.
@@ -82,7 +82,7 @@ double ScoreDistribution::Quantile(double p) const {
 
 double ScoreDistribution::Below(double score) const {
     try {
-        return static_cast<double>(tT_distribution(df_).Cdf((score - mean_) / scale_));
+        return static_cast<double>(StudentTDistribution(df_).Cdf((score - mean_) / scale_));
     } catch (const std::exception&) {
         return 0.5 * std::erfc(-(score - mean_) / scale_ / std::sqrt(2.0));
     }

@@ -77,7 +77,7 @@ TEST(ConfidenceLimits, ExtremeInputsEndWithSaturatedLimitsOrAClearError) {
         EXPECT_EQ(Printed(limits.Upper), c.upper);
     }
     // d near 1e12: the non-centrality would pass the library's bound.
-    EXPECT_THROW(ConfidenceLimits(-99999, 0.001, 999999, 999999), EArgumentError);
+    EXPECT_THROW(ConfidenceLimits(-99999, 0.001, 999999, 999999), ArgumentError);
 }
 
 // Non-centralities of the 95% limits for observed d far out, around and
@@ -121,7 +121,7 @@ TEST(FindNoncentrality, PutsDAtTheRequestedQuantile) {
                           {249, -31.5L, 0.5L}, {1999, 134.1L, 0.025L}, {0.5L, 2, 0.3L}};
     for (const auto& c : cases) {
         const long double delta = FindNoncentrality(c.df, c.d, c.p);
-        tNon_central_t_distribution distribution(c.df, delta);
+        NonCentralTDistribution distribution(c.df, delta);
         EXPECT_NEAR(static_cast<double>(distribution.Cdf(c.d)), static_cast<double>(c.p), 1e-11);
         EXPECT_NEAR(static_cast<double>(distribution.Quantile(c.p)), static_cast<double>(c.d), 1e-8);
     }
@@ -136,16 +136,16 @@ TEST(FindNoncentrality, ProbabilityZeroOrOneEndsWhereTheCdfReachesIt) {
         const long double delta = FindNoncentrality(9, 2, c.p);
         EXPECT_GT(delta, c.lowest) << static_cast<double>(c.p);
         EXPECT_LT(delta, c.highest) << static_cast<double>(c.p);
-        tNon_central_t_distribution distribution(9, delta);
+        NonCentralTDistribution distribution(9, delta);
         EXPECT_NEAR(static_cast<double>(distribution.Cdf(2)), static_cast<double>(c.p), 1e-12);
     }
 }
 
 TEST(FindNoncentrality, RefusesWhatTheDistributionRefuses) {
-    EXPECT_THROW(FindNoncentrality(0, 1, 0.5L), EArgumentError);
-    EXPECT_THROW(FindNoncentrality(9, 1, 1.5L), EArgumentError);
-    EXPECT_THROW(FindNoncentrality(9, 1, -0.5L), EArgumentError);
-    EXPECT_THROW(FindNoncentrality(9, 1e10L, 0.5L), EArgumentError);
+    EXPECT_THROW(FindNoncentrality(0, 1, 0.5L), ArgumentError);
+    EXPECT_THROW(FindNoncentrality(9, 1, 1.5L), ArgumentError);
+    EXPECT_THROW(FindNoncentrality(9, 1, -0.5L), ArgumentError);
+    EXPECT_THROW(FindNoncentrality(9, 1e10L, 0.5L), ArgumentError);
 }
 
 TEST(NormalProbability, IsPhiToTheLastPrintedDigitOfAPercentage) {

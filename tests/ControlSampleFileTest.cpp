@@ -182,7 +182,7 @@ TEST_F(DataFile, AFailedSaveRaisesAndLeavesTheOldFileWhole) {
         values.fields = {"1", "2", "3", "4", "", "", "", ""};
         try {
             WriteDataFile(path, DataFileContent(values, {}));
-        } catch (const EInOutError& e) {
+        } catch (const InOutError& e) {
             const std::string text = e.what();
             ::_exit(text.find(path) != std::string::npos ? 0 : 2);
         }
@@ -217,7 +217,7 @@ TEST_F(DataFile, AnUnreadableFileIsToldAndTheNextSaveMakesItUsable) {
         values.fields = {"50", "10", "10", "65", "", "", "", ""};
         try {
             WriteDataFile(path, DataFileContent(values, {}));
-        } catch (const EInOutError&) {
+        } catch (const InOutError&) {
             ::_exit(6);
         }
         struct stat status {};
@@ -257,7 +257,7 @@ TEST_F(DataFile, AWriteFailingHalfwayLeavesTheOldFileWhole) {
         values.fields = {"123.456", "78.9", "1000", "99", "", "", "", ""};
         try {
             WriteDataFile(path, DataFileContent(values, {}));
-        } catch (const EInOutError&) {
+        } catch (const InOutError&) {
             ::_exit(0);
         }
         ::_exit(1);
@@ -273,7 +273,7 @@ TEST_F(DataFile, AWriteFailingHalfwayLeavesTheOldFileWhole) {
 TEST_F(DataFile, SavingIntoAMissingFolderRaises) {
     WorksheetValues values;
     EXPECT_THROW(WriteDataFile(DataFilePath(folder + "/missing", "vardolen.txt"), DataFileContent(values, {})),
-                 EInOutError);
+                 InOutError);
 }
 
 TEST_F(DataFile, GridBlockRoundTrips) {

@@ -10,12 +10,12 @@
 namespace {
 
 // Counts the Cdf evaluations of a standard normal distribution.
-class CountingNormal : public tNormal_distribution {
+class CountingNormal : public NormalDistribution {
 public:
-    CountingNormal() : tNormal_distribution(0, 1) {}
+    CountingNormal() : NormalDistribution(0, 1) {}
     long double Cdf(long double x) const override {
         ++calls;
-        return tNormal_distribution::Cdf(x);
+        return NormalDistribution::Cdf(x);
     }
     mutable int calls = 0;
 };
@@ -29,7 +29,7 @@ TEST(Quantile, EndsOfTheUnitIntervalReturnTheSupportWithoutEvaluating) {
 }
 
 TEST(Quantile, ProbabilitiesOutsideTheUnitIntervalRaise) {
-    tNormal_distribution normal(0, 1);
+    NormalDistribution normal(0, 1);
     struct Case { long double p; int id; const char* text; };
     const Case cases[] = {{-0.1L, 1302, "Argomento non valido: deve essere maggiore o uguale a 0"},
                           {1.5L, 1315, "Probabilità non valida: deve essere minore o uguale a 1"}};
@@ -37,27 +37,27 @@ TEST(Quantile, ProbabilitiesOutsideTheUnitIntervalRaise) {
 }
 
 TEST(Quantile, InvertsTheCdf) {
-    tNormal_distribution normal(0, 1);
+    NormalDistribution normal(0, 1);
     EXPECT_NEAR(static_cast<double>(normal.Quantile(0.5L)), 0, 1e-11);
     EXPECT_NEAR(static_cast<double>(normal.Quantile(0.975L)), 1.959963984540054, 1e-9);
-    tNormal_distribution shifted(10, 4);
+    NormalDistribution shifted(10, 4);
     for (long double p : {0.001L, 0.1L, 0.5L, 0.8L, 0.999999L}) {
         EXPECT_NEAR(static_cast<double>(shifted.Cdf(shifted.Quantile(p))), static_cast<double>(p), 1e-12);
     }
-    tGamma_distribution gamma(2, 1);  // support starts at 0
+    GammaDistribution gamma(2, 1);  // support starts at 0
     EXPECT_NEAR(static_cast<double>(gamma.Cdf(gamma.Quantile(0.01L))), 0.01, 1e-12);
 }
 
 TEST(Quantile, HeavyTailBeyondTheSupportEndsInsteadOfLooping) {
     // Student t with one degree of freedom leaves 1.5e-10 beyond 2147483647,
     // more than 1 - p here: the quantile lies past the support's end.
-    tT_distribution cauchy(1);
+    StudentTDistribution cauchy(1);
     EXPECT_NEAR(static_cast<double>(cauchy.Quantile(1 - 1e-11L)), static_cast<double>(kUnbounded), 1e-3);
     EXPECT_NEAR(static_cast<double>(cauchy.Quantile(1e-11L)), -static_cast<double>(kUnbounded), 1e-3);
 }
 
 TEST(IntervalProbability, ReversedEndsClampToZero) {
-    tNormal_distribution normal(0, 1);
+    NormalDistribution normal(0, 1);
     EXPECT_EQ(normal.IntervalProbability(1, 0), 0);
     EXPECT_NEAR(static_cast<double>(normal.IntervalProbability(-1, 1)), 0.6826894921370859, 1e-11);
     EXPECT_NEAR(static_cast<double>(normal.IntervalProbability(-1, 3e9L)), 0.8413447460685429, 1e-11);
@@ -65,14 +65,14 @@ TEST(IntervalProbability, ReversedEndsClampToZero) {
 }
 
 TEST(InSupport, IncludesBothEnds) {
-    tNormal_distribution normal(0, 1);
+    NormalDistribution normal(0, 1);
     EXPECT_TRUE(normal.InSupport(normal.SupportLow));
     EXPECT_TRUE(normal.InSupport(normal.SupportHigh));
     EXPECT_FALSE(normal.InSupport(normal.SupportHigh * 1.0001L));
 }
 
 TEST(SetParameters, StoresAllThreeValuesButChecksOnlyThoseInUse) {
-    tT_distribution t(5);
+    StudentTDistribution t(5);
     EXPECT_TRUE(t.SetParameters(7, -3, 1e30L));
     EXPECT_EQ(t.Parameters[1].Value, -3);
     EXPECT_EQ(t.Parameters[2].Value, 1e30L);
@@ -80,7 +80,7 @@ TEST(SetParameters, StoresAllThreeValuesButChecksOnlyThoseInUse) {
 }
 
 TEST(SetParameters, BoundsAreExclusiveAndARefusalKeepsTheOldParameters) {
-    tNormal_distribution normal(1, 2);
+    NormalDistribution normal(1, 2);
     struct Case { long double mean, variance; int id; };
     const Case cases[] = {{0, 0, 1305}, {0, -1, 1305}, {kUnbounded, 1, 1303}, {-kUnbounded, 1, 1301},
                           {0, kUnbounded, 1303}};
@@ -90,7 +90,7 @@ TEST(SetParameters, BoundsAreExclusiveAndARefusalKeepsTheOldParameters) {
     // The records too: nothing is left half-changed.
     EXPECT_EQ(normal.Parameters[0].Value, 1);
     EXPECT_EQ(normal.Parameters[1].Value, 2);
-    tT_distribution t(5);
+    StudentTDistribution t(5);
     const long double before = t.Cdf(1.5L);
     ExpectArgumentError([&] { t.SetParameters(-1, 0, 0); }, 1301);
     EXPECT_EQ(t.Parameters[0].Value, 5);
@@ -99,9 +99,9 @@ TEST(SetParameters, BoundsAreExclusiveAndARefusalKeepsTheOldParameters) {
 }
 
 TEST(StdDev, RequiresAVariance) {
-    tT_distribution t(2);
+    StudentTDistribution t(2);
     ExpectArgumentError([&] { t.StdDev(); }, 1363);
-    tT_distribution t5(5);
+    StudentTDistribution t5(5);
     EXPECT_NEAR(static_cast<double>(t5.StdDev()), std::sqrt(5.0 / 3), 1e-15);
 }
 

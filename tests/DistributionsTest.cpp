@@ -15,14 +15,14 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 
 TEST(NormalDistribution, MomentsDensityAndCdf) {
-    tNormal_distribution normal(10, 4);
+    NormalDistribution normal(10, 4);
     EXPECT_EQ(normal.Mean(), 10);
     EXPECT_EQ(normal.Variance(), 4);
     EXPECT_EQ(normal.StdDev(), 2);
     EXPECT_NEAR(static_cast<double>(normal.Density(10)), 1 / std::sqrt(8 * kPi), 1e-15);
     EXPECT_NEAR(static_cast<double>(normal.Cdf(12)), 0.8413447460685429, 1e-11);
 
-    tNormal_distribution standard(0, 1);
+    NormalDistribution standard(0, 1);
     EXPECT_EQ(standard.Cdf(0), 0.5L);
     EXPECT_NEAR(static_cast<double>(standard.Density(0)), 0.3989422804014327, 1e-15);
     EXPECT_NEAR(static_cast<double>(standard.Cdf(-3)), 0.0013498980316300946, 1e-13);
@@ -33,38 +33,38 @@ TEST(NormalDistribution, MomentsDensityAndCdf) {
 }
 
 TEST(NormalDistribution, CdfRefusesMoreThanAbout65536StandardDeviations) {
-    tNormal_distribution standard(0, 1);
+    NormalDistribution standard(0, 1);
     ExpectArgumentError([&] { standard.Cdf(70000); }, 1361);
 }
 
 TEST(NormalDistribution, VarianceMustBePositive) {
     for (long double variance : {0.0L, -1.0L}) {
-        ExpectArgumentError([&] { tNormal_distribution normal(0, variance); }, 1305, ArgumentMessageText(1305) + "0");
+        ExpectArgumentError([&] { NormalDistribution normal(0, variance); }, 1305, ArgumentMessageText(1305) + "0");
     }
 }
 
 TEST(NormalDistribution, FirstDrawsAfterStart) {
     ResetRandomUniform();
-    tNormal_distribution standard(0, 1);
+    NormalDistribution standard(0, 1);
     EXPECT_NEAR(static_cast<double>(standard.RandomValue()), -1.0674340313, 1e-9);
     EXPECT_NEAR(static_cast<double>(standard.RandomValue()), -1.1479177399, 1e-9);
 }
 
 TEST(GammaDistribution, MomentsDensityAndCdf) {
-    tGamma_distribution gamma(2, 1);
+    GammaDistribution gamma(2, 1);
     EXPECT_EQ(gamma.Mean(), 2);
     EXPECT_EQ(gamma.Variance(), 2);
     EXPECT_NEAR(static_cast<double>(gamma.Cdf(1)), 1 - 2 / std::exp(1.0), 1e-11);
     EXPECT_EQ(gamma.Density(0), 0);
     EXPECT_NEAR(static_cast<double>(gamma.Density(1)), std::exp(-1.0), 1e-10);  // LogGamma's error
 
-    tGamma_distribution exponential(1, 3);
+    GammaDistribution exponential(1, 3);
     EXPECT_EQ(exponential.Density(0), 3);
     EXPECT_NEAR(static_cast<double>(exponential.Cdf(0.5L)), 1 - std::exp(-1.5), 1e-11);
 }
 
 TEST(GammaDistribution, ShapeBelowOneLeavesZeroOutOfTheSupport) {
-    tGamma_distribution gamma(0.5L, 1);
+    GammaDistribution gamma(0.5L, 1);
     EXPECT_FALSE(gamma.InSupport(0));
     EXPECT_EQ(gamma.Density(0), 0);
     EXPECT_EQ(gamma.Cdf(0), 0);
@@ -73,19 +73,19 @@ TEST(GammaDistribution, ShapeBelowOneLeavesZeroOutOfTheSupport) {
 }
 
 TEST(GammaDistribution, LargeShapeUsesWilsonHilferty) {
-    tGamma_distribution gamma(600, 1);
+    GammaDistribution gamma(600, 1);
     EXPECT_NEAR(static_cast<double>(gamma.Cdf(550)), 0.01844, 1e-5);
     EXPECT_NEAR(static_cast<double>(gamma.Cdf(650)), 0.97728, 1e-5);
 }
 
 TEST(GammaDistribution, ExponentialDrawIsMinusLogOfTheUniform) {
     ResetRandomUniform();
-    tGamma_distribution exponential(1, 3);
+    GammaDistribution exponential(1, 3);
     EXPECT_NEAR(static_cast<double>(exponential.RandomValue()), 0.216770552951526573, 1e-15);
 }
 
 TEST(StudentT, OneDegreeOfFreedomIsCauchy) {
-    tT_distribution t(1);
+    StudentTDistribution t(1);
     EXPECT_NEAR(static_cast<double>(t.Cdf(1)), 0.75, 1e-11);
     EXPECT_NEAR(static_cast<double>(t.Density(0)), 1 / kPi, 1e-10);  // LogGamma's error
     EXPECT_FALSE(t.MeanExists());
@@ -93,11 +93,11 @@ TEST(StudentT, OneDegreeOfFreedomIsCauchy) {
 }
 
 TEST(StudentT, MomentsExistFromOneAndTwoDegreesOfFreedom) {
-    tT_distribution t2(2);
+    StudentTDistribution t2(2);
     EXPECT_TRUE(t2.MeanExists());
     EXPECT_FALSE(t2.VarianceExists());
     ExpectArgumentError([&] { t2.Variance(); }, 1363);
-    tT_distribution t5(5);
+    StudentTDistribution t5(5);
     EXPECT_EQ(t5.Mean(), 0);
     EXPECT_NEAR(static_cast<double>(t5.Variance()), 5.0 / 3, 1e-18);
 }
@@ -113,33 +113,33 @@ TEST(StudentT, CdfAndQuantile) {
         {10, 2.228138851986274L, 0.975L},
     };
     for (const auto& c : cases) {
-        tT_distribution t(c.df);
+        StudentTDistribution t(c.df);
         EXPECT_NEAR(static_cast<double>(t.Cdf(c.x)), static_cast<double>(c.cdf), 1e-10)
             << static_cast<double>(c.df) << " " << static_cast<double>(c.x);
     }
-    tT_distribution t10(10);
+    StudentTDistribution t10(10);
     EXPECT_NEAR(static_cast<double>(t10.Quantile(0.975L)), 2.228138852, 1e-8);
 }
 
 TEST(StudentT, AboveAThousandDegreesOfFreedomTheCdfIsNormal) {
-    tT_distribution t(2000);
+    StudentTDistribution t(2000);
     EXPECT_NEAR(static_cast<double>(t.Cdf(1.959963985L)), 0.975, 1e-9);
 }
 
 TEST(StudentT, NonPositiveDegreesOfFreedomRaiseFromTheGammaPart) {
     for (long double df : {0.0L, -3.0L}) {
-        ExpectArgumentError([&] { tT_distribution t(df); }, 1301, ArgumentMessageText(1301) + "0");
+        ExpectArgumentError([&] { StudentTDistribution t(df); }, 1301, ArgumentMessageText(1301) + "0");
     }
 }
 
 TEST(StudentT, GeneratorBoundDoesNotOverflowForLargeSamples) {
     // sqrt(2 nu) (nu-1)^((nu-1)/4) / (nu+1)^((nu+1)/4): both powers overflow
     // extended reals near nu = 6000; the bound tends to sqrt(2/e).
-    tT_distribution large(999998);
+    StudentTDistribution large(999998);
     EXPECT_NEAR(static_cast<double>(large.RouLimit), std::sqrt(2 / std::exp(1.0)), 1e-6);
-    tT_distribution ten(10);
+    StudentTDistribution ten(10);
     EXPECT_NEAR(static_cast<double>(ten.RouLimit), std::sqrt(20.0) * std::pow(9.0, 2.25) / std::pow(11.0, 2.75), 1e-15);
-    tT_distribution one(1);
+    StudentTDistribution one(1);
     EXPECT_EQ(one.RouLimit, 1);
 }
 
@@ -148,18 +148,18 @@ TEST(StudentT, GeneratorBoundDoesNotOverflowForLargeSamples) {
 TEST(RandomValue, EveryGeneratorFollowsItsDistribution) {
     struct Case {
         const char* name;
-        std::function<std::unique_ptr<tDistribution>()> make;
+        std::function<std::unique_ptr<Distribution>()> make;
     };
     const Case cases[] = {
-        {"normal", [] { return std::make_unique<tNormal_distribution>(3, 4); }},
-        {"gamma shape 1", [] { return std::make_unique<tGamma_distribution>(1, 2); }},
-        {"gamma shape 2.5", [] { return std::make_unique<tGamma_distribution>(2.5L, 0.5L); }},
-        {"gamma shape 0.3", [] { return std::make_unique<tGamma_distribution>(0.3L, 1); }},
-        {"t 1", [] { return std::make_unique<tT_distribution>(1); }},
-        {"t 3", [] { return std::make_unique<tT_distribution>(3); }},
-        {"t 7.5", [] { return std::make_unique<tT_distribution>(7.5L); }},
-        {"t 0.5", [] { return std::make_unique<tT_distribution>(0.5L); }},
-        {"non-central t", [] { return std::make_unique<tNon_central_t_distribution>(6, 1.5L); }},
+        {"normal", [] { return std::make_unique<NormalDistribution>(3, 4); }},
+        {"gamma shape 1", [] { return std::make_unique<GammaDistribution>(1, 2); }},
+        {"gamma shape 2.5", [] { return std::make_unique<GammaDistribution>(2.5L, 0.5L); }},
+        {"gamma shape 0.3", [] { return std::make_unique<GammaDistribution>(0.3L, 1); }},
+        {"t 1", [] { return std::make_unique<StudentTDistribution>(1); }},
+        {"t 3", [] { return std::make_unique<StudentTDistribution>(3); }},
+        {"t 7.5", [] { return std::make_unique<StudentTDistribution>(7.5L); }},
+        {"t 0.5", [] { return std::make_unique<StudentTDistribution>(0.5L); }},
+        {"non-central t", [] { return std::make_unique<NonCentralTDistribution>(6, 1.5L); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

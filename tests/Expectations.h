@@ -27,19 +27,19 @@ inline void PrintTo(const MessageRecorder::Message& message, std::ostream* out) 
     *out << '"';
 }
 
-// action must raise EArgumentError with identifier id, and with text when
+// action must raise ArgumentError with identifier id, and with text when
 // one is given; raising nothing, or anything else, fails the test.
 inline void ExpectArgumentError(const std::function<void()>& action, int id, const std::string& text = {}) {
     try {
         action();
         ADD_FAILURE() << "no error, expected " << id;
-    } catch (const EArgumentError& e) {
+    } catch (const ArgumentError& e) {
         EXPECT_EQ(e.Identifier(), id);
         if (!text.empty()) {
             EXPECT_EQ(std::string(e.what()), text);
         }
     } catch (const std::exception& e) {
-        ADD_FAILURE() << "expected EArgumentError " << id << ", got: " << e.what();
+        ADD_FAILURE() << "expected ArgumentError " << id << ", got: " << e.what();
     }
 }
 

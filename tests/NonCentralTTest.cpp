@@ -39,7 +39,7 @@ class NonCentralTReference : public ::testing::TestWithParam<NctPoint> {};
 TEST_P(NonCentralTReference, CdfAndDensity) {
     const NctPoint& point = GetParam();
     SCOPED_TRACE(point.text);
-    tNon_central_t_distribution distribution(point.nu, point.delta);
+    NonCentralTDistribution distribution(point.nu, point.delta);
     EXPECT_NEAR(D(distribution.Cdf(point.t)), D(point.cdf), 1e-9);
     long double expected = point.density;
     if (const auto found = kDensityCorrections.find(Key(point.text)); found != kDensityCorrections.end()) {
@@ -62,7 +62,7 @@ TEST(NonCentralT, TheReferenceGridIsWholeAndEachCorrectionMatchesARow) {
 TEST(NonCentralT, DensityStaysPositiveWhereTheSeriesCancels) {
     // t and delta of opposite signs: the series' terms are near 1e-2 and
     // cancel; by themselves they gave -1.9e-12 here.
-    tNon_central_t_distribution distribution(4, 12.2588L);
+    NonCentralTDistribution distribution(4, 12.2588L);
     EXPECT_GT(distribution.Density(-7.4941L), 0);
     EXPECT_NEAR(D(distribution.Density(-7.4941L) / 2.46284861506701e-41L), 1, 1e-7);
 }
@@ -85,10 +85,10 @@ TEST(NonCentralT, LargeSamplesAndLargeNoncentralities) {
     for (const auto& c : cases) {
         SCOPED_TRACE(D(c.nu));
         SCOPED_TRACE(D(c.delta));
-        tNon_central_t_distribution distribution(c.nu, c.delta);
+        NonCentralTDistribution distribution(c.nu, c.delta);
         EXPECT_NEAR(D(distribution.Cdf(c.t)), D(c.cdf), 1e-9);
         EXPECT_NEAR(D(distribution.Density(c.t) / c.density), 1, 1e-6);
-        tNon_central_t_distribution mirrored(c.nu, -c.delta);
+        NonCentralTDistribution mirrored(c.nu, -c.delta);
         EXPECT_NEAR(D(mirrored.Cdf(-c.t)), D(1 - c.cdf), 1e-9);
     }
 }
@@ -104,7 +104,7 @@ TEST(NonCentralT, KnownValues) {
         {12, 6.5L, 5, 0.130450, -1},
     };
     for (const auto& c : cases) {
-        tNon_central_t_distribution distribution(c.nu, c.delta);
+        NonCentralTDistribution distribution(c.nu, c.delta);
         EXPECT_NEAR(D(distribution.Cdf(c.t)), D(c.cdf), 5e-7);
         if (c.density >= 0) {
             EXPECT_NEAR(D(distribution.Density(c.t)), D(c.density), 5e-7);
@@ -115,7 +115,7 @@ TEST(NonCentralT, KnownValues) {
 TEST(NonCentralT, AtZeroTheCdfIsPhiOfMinusDeltaAndTheDensityIsClosedForm) {
     for (long double nu : {1.0L, 2.5L, 6.0L, 40.0L}) {
         for (long double delta : {-2.0L, 0.3L, 1.3L, 5.0L}) {
-            tNon_central_t_distribution distribution(nu, delta);
+            NonCentralTDistribution distribution(nu, delta);
             EXPECT_NEAR(D(distribution.Cdf(0)), 0.5 * std::erfc(D(delta) / std::sqrt(2.0)), 2e-10);
             const double density = std::exp(-D(delta * delta) / 2 + std::lgamma(D(nu + 1) / 2) -
                                              std::lgamma(D(nu) / 2)) / std::sqrt(D(nu) * M_PI);
@@ -127,7 +127,7 @@ TEST(NonCentralT, AtZeroTheCdfIsPhiOfMinusDeltaAndTheDensityIsClosedForm) {
 TEST(NonCentralT, ReflectionOnTheSignOfDelta) {
     for (long double delta : {0.4L, 2.0L, 7.5L, 33.0L}) {
         for (long double t : {-9.0L, -1.0L, 0.5L, 3.0L, 40.0L}) {
-            tNon_central_t_distribution positive(7, delta), negative(7, -delta);
+            NonCentralTDistribution positive(7, delta), negative(7, -delta);
             EXPECT_NEAR(D(negative.Cdf(t)), D(1 - positive.Cdf(-t)), 1e-15);
             EXPECT_NEAR(D(negative.Density(t)), D(positive.Density(-t)), 1e-18);
         }
@@ -135,9 +135,9 @@ TEST(NonCentralT, ReflectionOnTheSignOfDelta) {
 }
 
 TEST(NonCentralT, NoNoncentralityIsTheStudentT) {
-    tT_distribution central(8);
+    StudentTDistribution central(8);
     for (long double delta : {0.0L, 4e-12L, -4e-12L}) {
-        tNon_central_t_distribution distribution(8, delta);
+        NonCentralTDistribution distribution(8, delta);
         for (long double t : {-3.0L, 0.0L, 1.7L}) {
             EXPECT_EQ(distribution.Cdf(t), central.Cdf(t));
             EXPECT_EQ(distribution.Density(t), central.Density(t));
@@ -146,8 +146,8 @@ TEST(NonCentralT, NoNoncentralityIsTheStudentT) {
 }
 
 TEST(NonCentralT, SmallNoncentralityIsContinuousWithTheStudentT) {
-    tT_distribution central(8);
-    tNon_central_t_distribution distribution(8, 1e-9L);
+    StudentTDistribution central(8);
+    NonCentralTDistribution distribution(8, 1e-9L);
     for (long double t : {-3.0L, 0.0L, 1.7L}) {
         EXPECT_NEAR(D(distribution.Cdf(t)), D(central.Cdf(t)), 1e-9);
         EXPECT_NEAR(D(distribution.Density(t)), D(central.Density(t)), 1e-9);
@@ -155,7 +155,7 @@ TEST(NonCentralT, SmallNoncentralityIsContinuousWithTheStudentT) {
 }
 
 TEST(NonCentralT, OutsideTheSupport) {
-    tNon_central_t_distribution distribution(5, 2);
+    NonCentralTDistribution distribution(5, 2);
     EXPECT_EQ(distribution.Cdf(-3e9L), 0);
     EXPECT_EQ(distribution.Cdf(3e9L), 1);
     EXPECT_EQ(distribution.Density(3e9L), 0);
@@ -163,32 +163,32 @@ TEST(NonCentralT, OutsideTheSupport) {
 }
 
 TEST(NonCentralT, Moments) {
-    tNon_central_t_distribution distribution(10, 1);
+    NonCentralTDistribution distribution(10, 1);
     EXPECT_NEAR(D(distribution.Mean()), 1.083722, 5e-7);
     EXPECT_NEAR(D(distribution.Variance()), 1.325546, 5e-7);
-    tNon_central_t_distribution heavy(1, 1);
+    NonCentralTDistribution heavy(1, 1);
     EXPECT_FALSE(heavy.MeanExists());
     EXPECT_FALSE(heavy.VarianceExists());
-    tNon_central_t_distribution two(2, 1);
+    NonCentralTDistribution two(2, 1);
     EXPECT_TRUE(two.MeanExists());
     EXPECT_FALSE(two.VarianceExists());
 }
 
 TEST(NonCentralT, ParametersOutOfRangeRaiseAndKeepThePreviousOnes) {
-    tNon_central_t_distribution distribution(5, 2);
+    NonCentralTDistribution distribution(5, 2);
     struct Case { long double nu, delta; int id; };
     const Case cases[] = {{0, 1, 1301}, {kUnbounded, 1, 1303}, {5, kUnbounded, 1303}, {5, -kUnbounded, 1305}};
     for (const auto& c : cases) ExpectArgumentError([&] { distribution.SetParameters(c.nu, c.delta, 0); }, c.id);
     EXPECT_EQ(distribution.Nu(), 5);
     EXPECT_EQ(distribution.Delta(), 2);
-    EXPECT_THROW(tNon_central_t_distribution(0, 1), EArgumentError);
+    EXPECT_THROW(NonCentralTDistribution(0, 1), ArgumentError);
 }
 
 TEST(NonCentralT, QuantileInvertsTheCdf) {
     struct Case { long double nu, delta; };
     const Case cases[] = {{2, 0.5L}, {9, 4.7L}, {9, -4.7L}, {249, 30}, {3, 21}, {1999, 135}, {1.5L, 3}};
     for (const auto& c : cases) {
-        tNon_central_t_distribution distribution(c.nu, c.delta);
+        NonCentralTDistribution distribution(c.nu, c.delta);
         for (long double p : {0.025L, 0.5L, 0.975L}) {
             const long double x = distribution.Quantile(p);
             EXPECT_NEAR(D(distribution.Cdf(x)), D(p), 1e-12) << D(c.nu) << " " << D(c.delta);
@@ -202,9 +202,9 @@ TEST(NonCentralT, QuantileInvertsTheCdf) {
 // there was 0.012 off for nu = 2), and beyond it the 32-bit indices of the
 // series stay clear of overflow for |delta| >= 65536.
 TEST(NonCentralT, BeyondTheSeriesLimitTheMixtureJoinsTheSeries) {
-    const long double limit = tNon_central_t_distribution::kSeriesDeltaLimit;
+    const long double limit = NonCentralTDistribution::kSeriesDeltaLimit;
     for (long double nu : {0.5L, 2.0L, 9.0L, 99.0L, 99999.0L}) {
-        tNon_central_t_distribution series(nu, limit), mixture(nu, limit * (1 + 1e-15L));
+        NonCentralTDistribution series(nu, limit), mixture(nu, limit * (1 + 1e-15L));
         for (long double p : {1e-6L, 0.01L, 0.99L, 1 - 1e-6L}) {
             const long double t = series.Quantile(p);
             EXPECT_NEAR(D(mixture.Cdf(t)), D(series.Cdf(t)), 2e-9) << D(nu) << " " << D(p);
@@ -216,7 +216,7 @@ TEST(NonCentralT, BeyondTheSeriesLimitTheMixtureJoinsTheSeries) {
 TEST(NonCentralT, HugeNoncentralityStaysADistribution) {
     for (long double delta : {65536.0L, 1e6L, -1e8L, 2.1e9L}) {
         SCOPED_TRACE(D(delta));
-        tNon_central_t_distribution distribution(5, delta);
+        NonCentralTDistribution distribution(5, delta);
         std::vector<long double> factors = {-1.0L, 0.0L, 0.5L, 0.9L, 1.0L, 1.2L, 3.0L};
         if (delta < 0) std::reverse(factors.begin(), factors.end());  // ascending t
         long double previous = 0;
@@ -231,7 +231,7 @@ TEST(NonCentralT, HugeNoncentralityStaysADistribution) {
     }
     // Where the median lies inside the support, the quantile finds it.
     for (long double delta : {65536.0L, -1e8L}) {
-        tNon_central_t_distribution distribution(5, delta);
+        NonCentralTDistribution distribution(5, delta);
         EXPECT_NEAR(D(distribution.Cdf(distribution.Quantile(0.5L))), 0.5, 1e-12);
     }
 }
@@ -242,7 +242,7 @@ TEST(NonCentralT, HugeNoncentralityStaysADistribution) {
 // with 0.0019 degrees of freedom, about (2.8e-15)^0.00097 = 0.968. The Cdf
 // came out as -1.9e-9, and the quantile crept across it for 15 s.
 TEST(NonCentralT, FewDegreesOfFreedomAndHugeT) {
-    tNon_central_t_distribution distribution(0.0019464956036568651L, -1028.2000727653503L);
+    NonCentralTDistribution distribution(0.0019464956036568651L, -1028.2000727653503L);
     EXPECT_NEAR(D(distribution.Cdf(-603979776.0L)), 0.968, 0.002);
     EXPECT_NEAR(D(distribution.Density(-603979776.0L) / 3.1211470937659601737e-12L), 1, 1e-7);
     // The 6e-8 quantile lies beyond the support's end.
@@ -252,7 +252,7 @@ TEST(NonCentralT, FewDegreesOfFreedomAndHugeT) {
 TEST(NonCentralT, CdfEndsQuicklyWhereTheBetaArgumentIsCloseToOne) {
     // t^2 / (t^2 + nu) = 1 - 2e-9: I_y decays only after some 10^9 terms, so
     // the forward pass must stop on the Poisson weight left.
-    tNon_central_t_distribution distribution(2, 10000);
+    NonCentralTDistribution distribution(2, 10000);
     const long double cdf = distribution.Cdf(30000);
     EXPECT_GT(cdf, 0.89);
     EXPECT_LT(cdf, 0.90);

@@ -109,11 +109,11 @@ TEST(Powers, FollowTheirRules) {
 }
 
 TEST(Powers, FaultsRaiseMathErrors) {
-    EXPECT_THROW(RealPow(-8, 1.0L / 3), EMathError);      // logarithm of a negative number
-    EXPECT_THROW(IntPow(0, -1), EMathError);               // division by zero
-    EXPECT_THROW(RealPow(0, -0.5L), EMathError);           // logarithm of zero
-    EXPECT_THROW(IntPow(10, 100000), EMathError);          // overflow
-    EXPECT_THROW(IntPow(10, -100000), EMathError);         // 10^100000 overflows before 1/r
+    EXPECT_THROW(RealPow(-8, 1.0L / 3), MathError);      // logarithm of a negative number
+    EXPECT_THROW(IntPow(0, -1), MathError);               // division by zero
+    EXPECT_THROW(RealPow(0, -0.5L), MathError);           // logarithm of zero
+    EXPECT_THROW(IntPow(10, 100000), MathError);          // overflow
+    EXPECT_THROW(IntPow(10, -100000), MathError);         // 10^100000 overflows before 1/r
     EXPECT_EQ(IntPow(1e-10L, 1000), 0);                    // underflow is silent
     EXPECT_EQ(RealPow(1e-10L, 1000.5L), 0);
 }
@@ -123,8 +123,8 @@ TEST(Powers, FaultIsNamedAndLeavesNoFlagBehind) {
     try {
         IntPow(0, -1);
         FAIL();
-    } catch (const EMathError& e) {
-        EXPECT_EQ(e.kind(), EMathError::Kind::DivisionByZero);
+    } catch (const MathError& e) {
+        EXPECT_EQ(e.kind(), MathError::Kind::DivisionByZero);
         EXPECT_STREQ(e.what(), "Divisione per zero in virgola mobile");
     }
     EXPECT_EQ(std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW), 0);
@@ -138,9 +138,9 @@ TEST(FloorToInteger, RoundsTowardsMinusInfinity) {
 }
 
 TEST(FloorToInteger, OutsideThe32BitRangeRaisesInsteadOfWrapping) {
-    EXPECT_THROW(FloorToInteger(2147483648.0L), EMathError);
-    EXPECT_THROW(FloorToInteger(-2147483648.5L), EMathError);
-    EXPECT_THROW(FloorToInteger(NAN), EMathError);
+    EXPECT_THROW(FloorToInteger(2147483648.0L), MathError);
+    EXPECT_THROW(FloorToInteger(-2147483648.5L), MathError);
+    EXPECT_THROW(FloorToInteger(NAN), MathError);
 }
 
 TEST(LogGamma, MatchesKnownValuesToTheSeriesAccuracy) {
@@ -155,8 +155,8 @@ TEST(LogGamma, MatchesKnownValuesToTheSeriesAccuracy) {
 }
 
 TEST(LogGamma, AtZeroOrANegativeWholeNumberRaises) {
-    EXPECT_THROW(LogGamma(0), EMathError);
-    EXPECT_THROW(LogGamma(-1), EMathError);
+    EXPECT_THROW(LogGamma(0), MathError);
+    EXPECT_THROW(LogGamma(-1), MathError);
 }
 
 TEST(IncompleteGamma, MatchesClosedFormsOnBothSidesOfTheSwitch) {
@@ -201,8 +201,8 @@ TEST(IterationCap, TheStepPastTheCapRaisesAClearError) {
     try {
         cap.Step();
         FAIL() << "no error past the cap";
-    } catch (const EMathError& e) {
-        EXPECT_EQ(e.kind(), EMathError::Kind::NoConvergence);
+    } catch (const MathError& e) {
+        EXPECT_EQ(e.kind(), MathError::Kind::NoConvergence);
         EXPECT_STREQ(e.what(), "Il calcolo numerico non converge");
     }
 }

@@ -60,7 +60,7 @@ TEST(SingleCaseTest, MirroredScoresShareTheProbabilitiesAndSplitTheHundred) {
 }
 
 TEST(SingleCaseTest, FaultsRaiseInsteadOfReachingTheReport) {
-    EXPECT_THROW(SingleCaseTest(50, 0, 10, 60), EMathError);
+    EXPECT_THROW(SingleCaseTest(50, 0, 10, 60), MathError);
     EXPECT_THROW(SingleCaseTest(50, 10, 1, 60), std::invalid_argument);
     EXPECT_THROW(SingleCaseTest(50, 10, -2147483647 - 1, 60), std::invalid_argument);
 }
@@ -144,8 +144,8 @@ TEST(SingleCaseTest, ProbabilitiesNeverPrintAMinusSignOrPassTheirBounds) {
 }
 
 TEST(StudentTProbability, NoDegreesOfFreedomRaises) {
-    EXPECT_THROW(StudentTProbability(0, 1.5), EMathError);
-    EXPECT_THROW(StudentTProbability(-3, 1.5), EMathError);
+    EXPECT_THROW(StudentTProbability(0, 1.5), MathError);
+    EXPECT_THROW(StudentTProbability(-3, 1.5), MathError);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ int main() {
     const SingleCaseResult r = SingleCaseTest(50.0, 10.0, std::int32_t{10}, 65.0);
     const long double delta = FindNoncentrality(9.0L, 4.743416490252569L, 0.975L);
     const double phi = NormalProbability(1.959964);
-    tNon_central_t_distribution distribution(9.0L, 1.0L);
+    NonCentralTDistribution distribution(9.0L, 1.0L);
     distribution.SetParameters(9.0L, delta, 0.0L);
     const long double cdf = distribution.Cdf(4.743416490252569L);
     const long double density = distribution.Density(4.743416490252569L);

@@ -77,7 +77,7 @@ std::int64_t DecimalMagnitude(const std::string& token) {
 }
 
 double TokenValue(const std::string& token) {
-    if (!IsNumberToken(token)) throw EInOutError("Invalid numeric input");
+    if (!IsNumberToken(token)) throw InOutError("Invalid numeric input");
     const std::string text = token[0] == '+' ? token.substr(1) : token;
     // from_chars wants a digit before the exponent: ".", "-." and ".e5" are 0.
     const std::size_t exponent = std::min(text.find_first_of("eE"), text.size());
@@ -91,7 +91,7 @@ double TokenValue(const std::string& token) {
         return text[0] == '-' ? -0.0 : 0.0;  // underflow gives zero
     }
     if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
-        throw EInOutError("Invalid numeric input");
+        throw InOutError("Invalid numeric input");
     }
     return value;
 }
@@ -117,7 +117,7 @@ std::int32_t WholeNumber(const std::string& text) {
     if (begin != end && *begin == '+') ++begin;
     const auto result = std::from_chars(begin, end, value);
     if (text.empty() || result.ec != std::errc() || result.ptr != end) {
-        throw EInOutError("'" + text + "' is not a valid integer value");
+        throw InOutError("'" + text + "' is not a valid integer value");
     }
     return value;
 }
@@ -189,7 +189,7 @@ std::optional<std::string> LinkTarget(const std::string& path) {
 
 void WriteDataFile(const std::string& path, const std::string& content) {
     const auto fail = [&](const std::string& reason) {
-        throw EInOutError("Impossibile salvare i dati del campione di controllo in " + path + ": " + reason);
+        throw InOutError("Impossibile salvare i dati del campione di controllo in " + path + ": " + reason);
     };
     const auto linked = LinkTarget(path);
     if (!linked) fail(SystemErrorText(ELOOP));
@@ -205,7 +205,7 @@ void WriteDataFile(const std::string& path, const std::string& content) {
 
 DataFileReader::DataFileReader(const std::string& path) {
     const auto fail = [&](const std::string& reason) {
-        throw EInOutError("Impossibile leggere il file dei dati " + path + ": " + reason);
+        throw InOutError("Impossibile leggere il file dei dati " + path + ": " + reason);
     };
     // Not blocking: a pipe named like the file must not hang the start; it
     // is refused below like a folder or a device.
@@ -262,7 +262,7 @@ void ReadInto(DataFileReader& reader, const DataFileLayout& layout, WorksheetVal
         // builds its one row.
         if (columns < 0 || rows < 0 || columns > kMaxGridCells || rows > kMaxGridCells ||
             static_cast<std::int64_t>(columns) * rows > kMaxGridCells) {
-            throw EInOutError("Dimensioni della griglia non valide: " + values.fields[0] + " x " + values.fields[1]);
+            throw InOutError("Dimensioni della griglia non valide: " + values.fields[0] + " x " + values.fields[1]);
         }
         values.gridColumns = columns;
         values.gridRows = rows;
@@ -275,7 +275,7 @@ void ReadInto(DataFileReader& reader, const DataFileLayout& layout, WorksheetVal
         const std::int32_t n = WholeNumber(values.fields[7]);
         // The matrix holds orders up to 20; a larger one would be read
         // past its end.
-        if (n < 0 || n > kMaxMatrixOrder) throw EInOutError("Ordine della matrice non valido: " + values.fields[7]);
+        if (n < 0 || n > kMaxMatrixOrder) throw InOutError("Ordine della matrice non valido: " + values.fields[7]);
         for (std::int32_t i = 1; i <= n; ++i) {
             for (std::int32_t j = 1; j <= i; ++j) values.matrix[j][i] = reader.ReadValue();
             values.matrix[i][i] = 1.0;
@@ -291,7 +291,7 @@ LoadOutcome Load(const std::function<DataFileReader()>& open, const DataFileLayo
         ReadInto(reader, layout, values);
         outcome.loaded = true;
         PreviousDataLoaded = true;
-    } catch (const EInOutError& e) {
+    } catch (const InOutError& e) {
         outcome.error = e.what();
     } catch (const std::exception&) {
         // Never a library's own text in the box.

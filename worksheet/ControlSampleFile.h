@@ -15,7 +15,7 @@
 #include "analysis/WorksheetValues.h"
 
 // A file input/output error; its text is shown to the user.
-class EInOutError : public std::runtime_error {
+class InOutError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -48,19 +48,19 @@ std::string DataFileContent(const WorksheetValues& values, const DataFileLayout&
 // goes to a temporary file in the same folder that is then renamed over the
 // old one, so a failure leaves the old file whole. A path that is a link is
 // written where the link points (the link stays); one that is a folder, a
-// pipe or a device is left alone. Raises EInOutError.
+// pipe or a device is left alone. Raises InOutError.
 void WriteDataFile(const std::string& path, const std::string& content);
 
 // The values of a data file one by one.
 class DataFileReader {
 public:
-    // Raises EInOutError when the file exists but cannot be read: not a
+    // Raises InOutError when the file exists but cannot be read: not a
     // regular file (never waiting on a pipe), past 16 MB, or a read failing.
     explicit DataFileReader(const std::string& path);
     // The values of bytes already read.
     static DataFileReader FromBytes(std::string bytes);
     // The next value; 0 when the file has no more. A token that is not a
-    // number raises EInOutError("Invalid numeric input").
+    // number raises InOutError("Invalid numeric input").
     double ReadValue();
 
 private:

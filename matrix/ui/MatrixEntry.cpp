@@ -71,7 +71,7 @@ constexpr int kButtonFontPixels = 13;
 // The one entry form and what its buttons need.
 QDialog* g_form = nullptr;
 bool g_symmetric = false;
-TMatrixSize* g_size = nullptr;
+MatrixDimensions* g_size = nullptr;
 std::array<std::array<QLineEdit*, kMatrixBlockOrder + 1>, kMatrixBlockOrder + 1> g_cells{};  // [column][row]
 QLabel* g_title = nullptr;
 
@@ -149,7 +149,7 @@ namespace {
 
 // The scrolling area that fills the form, and the content it scrolls: the
 // content grows past the form from 21 columns or 30 rows of cells.
-QWidget* BuildScrollingContent(QDialog& form, const TMatrixSize& size) {
+QWidget* BuildScrollingContent(QDialog& form, const MatrixDimensions& size) {
     auto* scroll = new QScrollArea(&form);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setGeometry(0, 0, kFormWidth, kFormHeight);
@@ -184,7 +184,7 @@ QFrame* BuildPanels(QWidget* content) {
 // One edit cell per element (the lower triangle when symmetric), named
 // mat<column>x<row> and showing the block's value; the diagonal is blue and
 // read-only, and Tab passes it by.
-void BuildCells(QWidget* content, double* block, const TMatrixSize& size, bool symmetric) {
+void BuildCells(QWidget* content, double* block, const MatrixDimensions& size, bool symmetric) {
     auto* cellKeys = new CellKeys(content);
     const QFont font = InterfaceFont(kCellFontPixels);
     for (int i = 1; i <= size.Rows; ++i) {
@@ -226,7 +226,7 @@ void BuildButtons(QWidget* content) {
 
 // Column and row numbers, the hidden title and footer, and the side text
 // one letter per row.
-void BuildLabels(QFrame* panel, const TMatrixSize& size, const std::string& footerText, const std::string& sideText) {
+void BuildLabels(QFrame* panel, const MatrixDimensions& size, const std::string& footerText, const std::string& sideText) {
     const int cols = size.Cols, rows = size.Rows;
     for (int j = 1; j <= cols; ++j) {
         PanelLabel(panel, QString::number(j), kColumnNumbersLeft + (j - 1) * kCellWidth,
@@ -255,7 +255,7 @@ void BuildLabels(QFrame* panel, const TMatrixSize& size, const std::string& foot
 
 }  // namespace
 
-void ShowMatrixForm(double* block, TMatrixSize& size, const std::string& caption, const std::string& footerText,
+void ShowMatrixForm(double* block, MatrixDimensions& size, const std::string& caption, const std::string& footerText,
                     const std::string& sideText, QWidget* owner, bool symmetric) {
     // Larger orders would index past the block and the cell table: nothing
     // is entered, as after "Return to Worksheet".

@@ -50,7 +50,7 @@ public:
 
 // Builds the form SqMatFrm for size.Cols columns and size.Rows rows of cells
 // over block, shows it modally and destroys it when it has closed.
-void ShowMatrixForm(double* block, TMatrixSize& size, const std::string& caption, const std::string& footerText,
+void ShowMatrixForm(double* block, MatrixDimensions& size, const std::string& caption, const std::string& footerText,
                     const std::string& sideText, QWidget* owner, bool symmetric);
 
 // The form while it is open (nullptr otherwise).

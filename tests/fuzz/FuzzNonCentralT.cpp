@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool search = provider.ConsumeBool();
     if (!std::isfinite(t)) return 0;
     try {
-        tNon_central_t_distribution distribution(nu, delta);
+        NonCentralTDistribution distribution(nu, delta);
         const long double cdf = distribution.Cdf(t);
         Check(std::isfinite(cdf) && cdf >= -1e-9L && cdf <= 1 + 1e-9L);
         // Non-decreasing on a nearby point.
@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const long double root = FindNoncentrality(nu, t, p);
             Check(std::isfinite(root));
         }
-    } catch (const EArgumentError&) {
-    } catch (const EMathError&) {
+    } catch (const ArgumentError&) {
+    } catch (const MathError&) {
     }
     return 0;
 }

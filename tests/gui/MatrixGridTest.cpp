@@ -79,7 +79,7 @@ protected:
     void SetUp() override { previous = SetMessageSink(&recorder); }
     void TearDown() override { SetMessageSink(previous); }
     void Show(Block& block, int order) {
-        TMatrixSize size{order, order};
+        MatrixDimensions size{order, order};
         ShowMatrixForm(block.values.data(), size, "Matrix Entry", "", "", nullptr, true);
     }
     MessageRecorder recorder;
@@ -311,7 +311,7 @@ TEST_F(MatrixForm, ScrollBarsFromTwentyOneColumnsAndThirtyRows) {
 
 TEST_F(MatrixForm, AnOrderBeyondTheBlockIsNotShown) {
     Block block(1);
-    TMatrixSize size{51, 51};
+    MatrixDimensions size{51, 51};
     MatrixReturned = false;
     ShowMatrixForm(block.values.data(), size, "Matrix Entry", "", "", nullptr, true);  // would hang if shown
     EXPECT_TRUE(MatrixReturned);

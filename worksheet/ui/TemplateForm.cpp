@@ -312,7 +312,7 @@ void TfrmTemplate::RunAnalysis(const ComputeValues& values) {
     // stored is told, and the analysis goes on.
     try {
         SaveCurrentData();
-    } catch (const EInOutError& e) {
+    } catch (const InOutError& e) {
         ShowError(std::string(e.what()) + ".");
     }
     const ComputeOutcome outcome = Analyse(values);

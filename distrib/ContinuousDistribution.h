@@ -1,13 +1,13 @@
 #pragma once
 
-#include "distrib/tDistribution.h"
+#include "distrib/Distribution.h"
 
 // A continuous distribution: the quantile is found numerically from Cdf and
 // Density.
-class tContinuous_distribution : public tDistribution {
+class ContinuousDistribution : public Distribution {
 public:
     long double Quantile(const long double& p) const override;
 
 protected:
-    tContinuous_distribution() = default;
+    ContinuousDistribution() = default;
 };

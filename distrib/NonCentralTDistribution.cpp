@@ -1,4 +1,4 @@
-#include "distrib/tNon_central_t_distribution.h"
+#include "distrib/NonCentralTDistribution.h"
 
 #include <algorithm>
 #include <array>
@@ -136,34 +136,34 @@ long double BetaOf(const BetaArgument& arg, long double a, long double h) {
 
 }  // namespace
 
-tNon_central_t_distribution::tNon_central_t_distribution(long double nu, long double delta) {
+NonCentralTDistribution::NonCentralTDistribution(long double nu, long double delta) {
     ParameterCount = 2;
     DeclareParameter(1, 0, kUnbounded);
     DeclareParameter(2, -kUnbounded, kUnbounded);
-    central_ = std::make_unique<tT_distribution>(nu);
+    central_ = std::make_unique<StudentTDistribution>(nu);
     SetParameters(nu, delta, 0);
 }
 
-tNon_central_t_distribution::~tNon_central_t_distribution() { central_.reset(); }
+NonCentralTDistribution::~NonCentralTDistribution() { central_.reset(); }
 
-bool tNon_central_t_distribution::SetParameters(long double p1, long double p2, long double p3) {
-    const bool result = tDistribution::SetParameters(p1, p2, p3);
+bool NonCentralTDistribution::SetParameters(long double p1, long double p2, long double p3) {
+    const bool result = Distribution::SetParameters(p1, p2, p3);
     nu_ = p1;
     delta_ = p2;
     central_->SetParameters(nu_, 0, 0);
     return result;
 }
 
-long double tNon_central_t_distribution::Cdf(long double t) const { return CdfWithSlope(t, nullptr); }
+long double NonCentralTDistribution::Cdf(long double t) const { return CdfWithSlope(t, nullptr); }
 
-long double tNon_central_t_distribution::CdfAndSlope(long double t, long double& slope) const {
+long double NonCentralTDistribution::CdfAndSlope(long double t, long double& slope) const {
     return CdfWithSlope(t, &slope);
 }
 
-long double tNon_central_t_distribution::CdfWithSlope(long double t, long double* slope) const {
+long double NonCentralTDistribution::CdfWithSlope(long double t, long double* slope) const {
     if (slope != nullptr) *slope = 0;  // unknown: at delta = 0 and outside the support
     if (SameValue(delta_, 0)) return central_->Cdf(t);
-    if (!InSupport(t)) return tDistribution::Cdf(t);
+    if (!InSupport(t)) return Distribution::Cdf(t);
     return Checked([&] {
         // F(t; delta) = 1 - F(-t; -delta) for delta < 0: the slope in delta
         // is the reflected one unchanged.
@@ -185,7 +185,7 @@ long double tNon_central_t_distribution::CdfWithSlope(long double t, long double
 //   dq_j/d delta = q_j (2j + 1 - delta^2) / delta  (q_j holds the factor delta),
 // and Phi(-delta) gives -phi(delta); so beside the two sums S_p and S_q the
 // pass keeps J_p and J_q, the same sums weighted by j.
-long double tNon_central_t_distribution::SeriesCdf(long double t, long double d, long double* slope) const {
+long double NonCentralTDistribution::SeriesCdf(long double t, long double d, long double* slope) const {
     const long double lambda = d * d / 2;
     const auto [lo, k] = Range(lambda);
     const long double h = nu_ / 2;
@@ -282,7 +282,7 @@ long double tNon_central_t_distribution::SeriesCdf(long double t, long double d,
     return tail + sp + sq;
 }
 
-long double tNon_central_t_distribution::Density(long double t) const {
+long double NonCentralTDistribution::Density(long double t) const {
     if (SameValue(delta_, 0)) return central_->Density(t);
     if (!InSupport(t)) return 0;
     return Checked([&] {
@@ -313,7 +313,7 @@ long double tNon_central_t_distribution::Density(long double t) const {
 // geometrically; a step of a quarter of the bell's width and terms down to
 // e^-50 of the peak give close to full precision (the floor is LogGamma's
 // 2e-10).
-long double tNon_central_t_distribution::QuadratureDensity(long double t, long double d) const {
+long double NonCentralTDistribution::QuadratureDensity(long double t, long double d) const {
     constexpr long double kStepsPerWidth = 4;
     constexpr long double kNegligible = -50;  // log of a term relative to the peak
     const long double nu = nu_;
@@ -344,7 +344,7 @@ long double tNon_central_t_distribution::QuadratureDensity(long double t, long d
     return std::exp(logConstant + peak) * h * sum;
 }
 
-long double tNon_central_t_distribution::SeriesDensity(long double t, long double d) const {
+long double NonCentralTDistribution::SeriesDensity(long double t, long double d) const {
     const long double lambda = d * d / 2;
     auto [lo, k] = Range(lambda);
     if (t == 0) k = 0;
@@ -403,17 +403,17 @@ long double tNon_central_t_distribution::SeriesDensity(long double t, long doubl
     return sum;
 }
 
-bool tNon_central_t_distribution::MeanExists() const { return nu_ > 1; }
+bool NonCentralTDistribution::MeanExists() const { return nu_ > 1; }
 
-bool tNon_central_t_distribution::VarianceExists() const { return nu_ > 2; }
+bool NonCentralTDistribution::VarianceExists() const { return nu_ > 2; }
 
-long double tNon_central_t_distribution::Mean() const {
+long double NonCentralTDistribution::Mean() const {
     return Checked([&] {
         return delta_ * std::sqrt(nu_ / 2) * std::exp(numeric::LogGamma((nu_ - 1) / 2) - numeric::LogGamma(nu_ / 2));
     });
 }
 
-long double tNon_central_t_distribution::Variance() const {
+long double NonCentralTDistribution::Variance() const {
     const long double m = Mean();
     return Checked([&] { return (delta_ * delta_ + 1) * nu_ / (nu_ - 2) - m * m; });
 }
@@ -432,7 +432,7 @@ long double tNon_central_t_distribution::Variance() const {
 // freedom and huge d the step is far narrower than the bell, which is what
 // the panels resolve. The constant c uses the C library's lgamma, so the
 // error is that of the chi-square tail (LogGamma's 2e-10 relative).
-long double tNon_central_t_distribution::MixtureCdf(long double t, long double d, long double* slope) const {
+long double NonCentralTDistribution::MixtureCdf(long double t, long double d, long double* slope) const {
     constexpr long double kStepReach = 40;  // Phi(-40) = 4e-350
     constexpr long double kBellReach = 60;  // h below e^-60 of its peak is left out
     constexpr long kMaxPanels = 100'000;
@@ -471,7 +471,7 @@ long double tNon_central_t_distribution::MixtureCdf(long double t, long double d
     const long double c = std::log(2.0L) + nu / 2 * std::log(nu / 2) - std::lgamma(nu / 2);
     const long double scale = std::min(1 / (d + kStepReach), 1 / std::sqrt(2 * nu * std::exp(2 * b)));
     const long double panels = std::ceil((b - a) / scale);
-    if (!(panels <= kMaxPanels)) throw EMathError(EMathError::Kind::NoConvergence);
+    if (!(panels <= kMaxPanels)) throw MathError(MathError::Kind::NoConvergence);
     const long n = static_cast<long>(panels);
     const long double width = (b - a) / n;
     long double window = 0, density = 0;

@@ -1,4 +1,4 @@
-#include "distrib/tContinuous_distribution.h"
+#include "distrib/ContinuousDistribution.h"
 
 #include <cmath>
 #include <limits>
@@ -30,7 +30,7 @@ constexpr long kMaxRefinementSteps = 10'000;
 // clipped to the support, then Newton steps kept inside the bracket, falling
 // back on bisection whenever a step would leave the better half of it.
 // Stops when a step moves x by less than 5e-12 (absolute).
-long double tContinuous_distribution::Quantile(const long double& p) const {
+long double ContinuousDistribution::Quantile(const long double& p) const {
     CheckArgument(1302, p, 0);
     if (SameValue(p, 0)) return SupportLow;
     CheckArgument(1315, p, 1);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "distrib/tContinuous_distribution.h"
+#include "distrib/ContinuousDistribution.h"
 
 // Normal distribution; parameter 1 is the mean, parameter 2 the variance.
-class tNormal_distribution : public tContinuous_distribution {
+class NormalDistribution : public ContinuousDistribution {
 public:
-    tNormal_distribution(long double mean, long double variance);
+    NormalDistribution(long double mean, long double variance);
 
     bool SetParameters(long double p1, long double p2, long double p3) override;
     long double Density(long double x) const override;

@@ -1,4 +1,4 @@
-#include "distrib/tGamma_distribution.h"
+#include "distrib/GammaDistribution.h"
 
 #include <cmath>
 #include <numbers>
@@ -13,15 +13,15 @@ namespace {
 constexpr long double kWilsonHilfertyShape = 500;
 }  // namespace
 
-tGamma_distribution::tGamma_distribution(long double shape, long double rate) {
+GammaDistribution::GammaDistribution(long double shape, long double rate) {
     ParameterCount = 2;
     DeclareParameter(1, 0, kUnbounded);
     DeclareParameter(2, 0, kUnbounded);
     SetParameters(shape, rate, 0);
 }
 
-bool tGamma_distribution::SetParameters(long double p1, long double p2, long double p3) {
-    const bool result = tDistribution::SetParameters(p1, p2, p3);
+bool GammaDistribution::SetParameters(long double p1, long double p2, long double p3) {
+    const bool result = Distribution::SetParameters(p1, p2, p3);
     Checked([&] {
         Shape = p1;
         Rate = p2;
@@ -43,13 +43,13 @@ bool tGamma_distribution::SetParameters(long double p1, long double p2, long dou
     return result;
 }
 
-bool tGamma_distribution::InSupport(long double x) const {
+bool GammaDistribution::InSupport(long double x) const {
     // For alpha < 1 the density is infinite at 0, which is left out.
     if (Shape < 1) return SupportLow < x && x <= SupportHigh;
-    return tDistribution::InSupport(x);
+    return Distribution::InSupport(x);
 }
 
-long double tGamma_distribution::Density(long double x) const {
+long double GammaDistribution::Density(long double x) const {
     return Checked([&] {
         if (InSupport(x) && x > 0) return std::exp((Shape - 1) * std::log(x) + LogNorm - Rate * x);
         if (SameValue(Shape, 1) && x == 0) return Rate;
@@ -57,7 +57,7 @@ long double tGamma_distribution::Density(long double x) const {
     });
 }
 
-long double tGamma_distribution::Cdf(long double x) const {
+long double GammaDistribution::Cdf(long double x) const {
     if (!InSupport(x)) return x <= 0 ? 0.0L : 1.0L;
     return Checked([&] {
         if (Shape <= kWilsonHilfertyShape) return numeric::IncompleteGamma(Rate * x, Shape);
@@ -68,16 +68,16 @@ long double tGamma_distribution::Cdf(long double x) const {
     });
 }
 
-long double tGamma_distribution::Mean() const { return Shape / Rate; }
+long double GammaDistribution::Mean() const { return Shape / Rate; }
 
-long double tGamma_distribution::Variance() const { return Shape / (Rate * Rate); }
+long double GammaDistribution::Variance() const { return Shape / (Rate * Rate); }
 
-long double tGamma_distribution::RandomValue() const {
+long double GammaDistribution::RandomValue() const {
     return Checked([&] { return StandardDraw() / Rate; });
 }
 
 // A draw with shape alpha and rate 1.
-long double tGamma_distribution::StandardDraw() const {
+long double GammaDistribution::StandardDraw() const {
     const long double alpha = Shape;
     if (alpha == 1) return -std::log(RandomUniform());
 

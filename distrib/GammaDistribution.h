@@ -1,12 +1,12 @@
 #pragma once
 
-#include "distrib/tContinuous_distribution.h"
+#include "distrib/ContinuousDistribution.h"
 
 // Gamma distribution; parameter 1 is the shape alpha, parameter 2 the rate
 // lambda (the mean is alpha / lambda).
-class tGamma_distribution : public tContinuous_distribution {
+class GammaDistribution : public ContinuousDistribution {
 public:
-    tGamma_distribution(long double shape, long double rate);
+    GammaDistribution(long double shape, long double rate);
 
     bool SetParameters(long double p1, long double p2, long double p3) override;
     bool InSupport(long double x) const override;

@@ -1,4 +1,4 @@
-#include "distrib/tNormal_distribution.h"
+#include "distrib/NormalDistribution.h"
 
 #include <cmath>
 #include <numbers>
@@ -6,15 +6,15 @@
 #include "distrib/FloatingPoint.h"
 #include "distrib/NumericHelpers.h"
 
-tNormal_distribution::tNormal_distribution(long double mean, long double variance) {
+NormalDistribution::NormalDistribution(long double mean, long double variance) {
     ParameterCount = 2;
     DeclareParameter(1, -kUnbounded, kUnbounded);
     DeclareParameter(2, 0, kUnbounded);
     SetParameters(mean, variance, 0);
 }
 
-bool tNormal_distribution::SetParameters(long double p1, long double p2, long double p3) {
-    const bool result = tDistribution::SetParameters(p1, p2, p3);
+bool NormalDistribution::SetParameters(long double p1, long double p2, long double p3) {
+    const bool result = Distribution::SetParameters(p1, p2, p3);
     Mu = p1;
     Sigma2 = p2;
     Sigma = std::sqrt(p2);
@@ -23,13 +23,13 @@ bool tNormal_distribution::SetParameters(long double p1, long double p2, long do
     return result;
 }
 
-long double tNormal_distribution::Density(long double x) const {
+long double NormalDistribution::Density(long double x) const {
     if (!InSupport(x)) return 0;
     return Checked([&] { return std::exp(LogNorm - (x - Mu) * (x - Mu) / (2 * Sigma2)); });
 }
 
-long double tNormal_distribution::Cdf(long double x) const {
-    if (!InSupport(x)) return tDistribution::Cdf(x);
+long double NormalDistribution::Cdf(long double x) const {
+    if (!InSupport(x)) return Distribution::Cdf(x);
     return Checked([&] {
         const long double z = (x - Mu) / Sigma;
         const long double p = numeric::IncompleteGamma(z * z / 2, 0.5L);
@@ -37,11 +37,11 @@ long double tNormal_distribution::Cdf(long double x) const {
     });
 }
 
-long double tNormal_distribution::Mean() const { return Mu; }
+long double NormalDistribution::Mean() const { return Mu; }
 
-long double tNormal_distribution::Variance() const { return Sigma2; }
+long double NormalDistribution::Variance() const { return Sigma2; }
 
-long double tNormal_distribution::RandomValue() const {
+long double NormalDistribution::RandomValue() const {
     // Ratio of uniforms with two squeezes (Kinderman and Monahan, with
     // Leva's quick tests).
     return Checked([&] {

@@ -6,18 +6,18 @@
 #include <array>
 #include <cstdint>
 
-struct tParameter {
+struct DistributionParameter {
     long double Value = 0;
     bool IsInteger = false;
     long double LowerBound = 0;  // exclusive
     long double UpperBound = 0;  // exclusive
 };
 
-class tDistribution {
+class Distribution {
 public:
-    virtual ~tDistribution() = default;
-    tDistribution(const tDistribution&) = delete;
-    tDistribution& operator=(const tDistribution&) = delete;
+    virtual ~Distribution() = default;
+    Distribution(const Distribution&) = delete;
+    Distribution& operator=(const Distribution&) = delete;
 
     // Stores p1..p3 (all three), checks the parameters in use, resets the
     // support to [-2147483647, 2147483647]. Callers pass 0 for parameters the
@@ -37,12 +37,12 @@ public:
     virtual long double RandomValue() const;
 
     std::uint8_t ParameterCount = 0;
-    std::array<tParameter, 3> Parameters{};  // parameter i is Parameters[i - 1]
+    std::array<DistributionParameter, 3> Parameters{};  // parameter i is Parameters[i - 1]
     long double SupportLow = 0;
     long double SupportHigh = 0;
 
 protected:
-    tDistribution() = default;
+    Distribution() = default;
     // Declares parameter i (1..3) as a real parameter with exclusive bounds.
     void DeclareParameter(int i, long double lowerBound, long double upperBound);
 

@@ -1,18 +1,18 @@
-#include "distrib/tDistribution.h"
+#include "distrib/Distribution.h"
 
 #include <cmath>
 
 #include "distrib/FloatingPoint.h"
 #include "distrib/NumericHelpers.h"
 
-void tDistribution::DeclareParameter(int i, long double lowerBound, long double upperBound) {
-    tParameter& parameter = Parameters[i - 1];
+void Distribution::DeclareParameter(int i, long double lowerBound, long double upperBound) {
+    DistributionParameter& parameter = Parameters[i - 1];
     parameter.IsInteger = false;
     parameter.LowerBound = lowerBound;
     parameter.UpperBound = upperBound;
 }
 
-bool tDistribution::SetParameters(long double p1, long double p2, long double p3) {
+bool Distribution::SetParameters(long double p1, long double p2, long double p3) {
     // Refused parameters leave the distribution as it was: checked in
     // place, and put back when a check raises.
     const long double previous[3] = {Parameters[0].Value, Parameters[1].Value, Parameters[2].Value};
@@ -30,8 +30,8 @@ bool tDistribution::SetParameters(long double p1, long double p2, long double p3
     return true;
 }
 
-bool tDistribution::CheckParameter(int i) const {
-    const tParameter& parameter = Parameters[i - 1];
+bool Distribution::CheckParameter(int i) const {
+    const DistributionParameter& parameter = Parameters[i - 1];
     const long double v = parameter.Value;
     if (!parameter.IsInteger) {
         CheckArgument(1297 + 4 * i, v, parameter.LowerBound);
@@ -46,19 +46,19 @@ bool tDistribution::CheckParameter(int i) const {
     return true;
 }
 
-bool tDistribution::InSupport(long double x) const { return SupportLow <= x && x <= SupportHigh; }
+bool Distribution::InSupport(long double x) const { return SupportLow <= x && x <= SupportHigh; }
 
-long double tDistribution::Density(long double) const { return 0; }
+long double Distribution::Density(long double) const { return 0; }
 
-long double tDistribution::PointProbability(long double) const { return 0; }
+long double Distribution::PointProbability(long double) const { return 0; }
 
-long double tDistribution::Cdf(long double x) const {
+long double Distribution::Cdf(long double x) const {
     if (x < SupportLow) return 0;
     if (x >= SupportHigh) return 1;
     return IntervalProbability(SupportLow, x);
 }
 
-long double tDistribution::IntervalProbability(long double a, long double b) const {
+long double Distribution::IntervalProbability(long double a, long double b) const {
     return Checked([&] {
         long double lo = a < SupportLow ? SupportLow : a;
         long double hi = b > SupportHigh ? SupportHigh : b;
@@ -76,16 +76,16 @@ long double tDistribution::IntervalProbability(long double a, long double b) con
     });
 }
 
-bool tDistribution::MeanExists() const { return true; }
+bool Distribution::MeanExists() const { return true; }
 
-bool tDistribution::VarianceExists() const { return true; }
+bool Distribution::VarianceExists() const { return true; }
 
-long double tDistribution::StdDev() const {
+long double Distribution::StdDev() const {
     Require(VarianceExists(), 1363);
     return Checked([&] { return std::sqrt(Variance()); });
 }
 
-long double tDistribution::RandomValue() const {
+long double Distribution::RandomValue() const {
     const long double u = RandomUniform();
     return Quantile(u);
 }

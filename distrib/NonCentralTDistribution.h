@@ -2,16 +2,16 @@
 
 #include <memory>
 
-#include "distrib/tContinuous_distribution.h"
-#include "distrib/tT_distribution.h"
+#include "distrib/ContinuousDistribution.h"
+#include "distrib/StudentTDistribution.h"
 
 // Non-central Student t distribution: the law of (Z + delta) / sqrt(V / nu)
 // with Z standard normal and V chi-square with nu degrees of freedom.
 // Parameter 1 is nu (real, > 0), parameter 2 the non-centrality delta.
-class tNon_central_t_distribution : public tContinuous_distribution {
+class NonCentralTDistribution : public ContinuousDistribution {
 public:
-    tNon_central_t_distribution(long double nu, long double delta);
-    ~tNon_central_t_distribution() override;
+    NonCentralTDistribution(long double nu, long double delta);
+    ~NonCentralTDistribution() override;
 
     bool SetParameters(long double p1, long double p2, long double p3) override;
     long double Density(long double t) const override;
@@ -42,5 +42,5 @@ private:
 
     long double nu_ = 0;
     long double delta_ = 0;
-    std::unique_ptr<tT_distribution> central_;  // same nu; used when delta is 0
+    std::unique_ptr<StudentTDistribution> central_;  // same nu; used when delta is 0
 };

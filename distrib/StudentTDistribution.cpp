@@ -1,4 +1,4 @@
-#include "distrib/tT_distribution.h"
+#include "distrib/StudentTDistribution.h"
 
 #include <cmath>
 #include <numbers>
@@ -11,21 +11,21 @@ namespace {
 constexpr long double kNormalApproximationDf = 1000;
 }  // namespace
 
-tT_distribution::tT_distribution(long double df) {
+StudentTDistribution::StudentTDistribution(long double df) {
     ParameterCount = 1;
     DeclareParameter(1, 0, kUnbounded);
-    NormalPart = std::make_unique<tNormal_distribution>(0, 1);
-    GammaPart = std::make_unique<tGamma_distribution>(df / 2, 1);
+    NormalPart = std::make_unique<NormalDistribution>(0, 1);
+    GammaPart = std::make_unique<GammaDistribution>(df / 2, 1);
     SetParameters(df, 0, 0);
 }
 
-tT_distribution::~tT_distribution() {
+StudentTDistribution::~StudentTDistribution() {
     NormalPart.reset();
     GammaPart.reset();
 }
 
-bool tT_distribution::SetParameters(long double p1, long double p2, long double p3) {
-    const bool result = tDistribution::SetParameters(p1, p2, p3);
+bool StudentTDistribution::SetParameters(long double p1, long double p2, long double p3) {
+    const bool result = Distribution::SetParameters(p1, p2, p3);
     Checked([&] {
         const long double nu = p1;
         Df = nu;
@@ -49,7 +49,7 @@ bool tT_distribution::SetParameters(long double p1, long double p2, long double 
     return result;
 }
 
-long double tT_distribution::Density(long double x) const {
+long double StudentTDistribution::Density(long double x) const {
     if (!InSupport(x)) return 0;
     return Checked([&] {
         const long double nu = Df;
@@ -57,8 +57,8 @@ long double tT_distribution::Density(long double x) const {
     });
 }
 
-long double tT_distribution::Cdf(long double x) const {
-    if (!InSupport(x)) return tDistribution::Cdf(x);
+long double StudentTDistribution::Cdf(long double x) const {
+    if (!InSupport(x)) return Distribution::Cdf(x);
     return Checked([&] {
         const long double nu = Df;
         if (nu > kNormalApproximationDf) {
@@ -70,21 +70,21 @@ long double tT_distribution::Cdf(long double x) const {
     });
 }
 
-bool tT_distribution::MeanExists() const { return Df > 1; }
+bool StudentTDistribution::MeanExists() const { return Df > 1; }
 
-bool tT_distribution::VarianceExists() const { return Df > 2; }
+bool StudentTDistribution::VarianceExists() const { return Df > 2; }
 
-long double tT_distribution::Mean() const {
+long double StudentTDistribution::Mean() const {
     Require(MeanExists(), 1362);
     return 0;
 }
 
-long double tT_distribution::Variance() const {
+long double StudentTDistribution::Variance() const {
     Require(VarianceExists(), 1363);
     return Df / (Df - 2);
 }
 
-long double tT_distribution::RandomValue() const {
+long double StudentTDistribution::RandomValue() const {
     const long double nu = Df;
     if (nu == 1 || nu == 3) {
         // A point uniform in the unit disc.
