@@ -20,13 +20,13 @@
 #include <vector>
 
 #include "matrix/ui/MatrixEntry.h"
-#include "results/ui/TemplateResults.h"
+#include "results/ui/ResultsWindow.h"
 #include "tests/gui/WindowFixture.h"
 #include "text/Messages.h"
-#include "ui_TemplateForm.h"
+#include "ui_WorksheetWindow.h"
 #include "worksheet/Configuration.h"
 #include "worksheet/ControlSampleFile.h"
-#include "worksheet/ui/TemplateForm.h"
+#include "worksheet/ui/WorksheetWindow.h"
 
 namespace {
 

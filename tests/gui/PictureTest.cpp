@@ -21,7 +21,7 @@
 #include <string>
 
 #include "analysis/ComputeCommand.h"
-#include "results/ui/ResultPicture.h"
+#include "results/ui/ResultPictureWindow.h"
 #include "tests/gui/WindowFixture.h"
 #include "ui/Printing.h"
 
@@ -278,7 +278,7 @@ TEST_F(PictureWindow, TheItemWaitsForAComputationAndShowsTheLastOne) {
     Type(4, "70");
     Compute();
     ChooseShowPicture();
-    TfrmResultPicture* picture = results->PictureWindow();
+    ResultPictureWindow* picture = results->PictureWindow();
     ASSERT_NE(picture, nullptr);
     EXPECT_TRUE(picture->isVisible());
     EXPECT_EQ(picture->windowTitle().toStdString(), "Grafico dell'ultimo soggetto");
@@ -340,7 +340,7 @@ TEST_F(PictureWindow, OpensWithChiudiFocusedAndFitsTheScreen) {
     TypeAll("50", "10", "20", "65");
     Compute();
     ChooseShowPicture();
-    TfrmResultPicture* picture = results->PictureWindow();
+    ResultPictureWindow* picture = results->PictureWindow();
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(QApplication::focusWidget(), picture->findChild<QPushButton*>("cmdClose"));
     ClickPictureButton("cmdPrint");  // the focus moves to "Stampa"

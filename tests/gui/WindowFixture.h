@@ -17,14 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "results/ui/TemplateResults.h"
+#include "results/ui/ResultsWindow.h"
 #include "tests/Expectations.h"
 #include "text/Messages.h"
 #include "ui/QtText.h"
-#include "ui_TemplateForm.h"
+#include "ui_WorksheetWindow.h"
 #include "worksheet/Configuration.h"
 #include "worksheet/ControlSampleFile.h"
-#include "worksheet/ui/TemplateForm.h"
+#include "worksheet/ui/WorksheetWindow.h"
 
 
 inline std::string FileBytes(const std::string& path) {
@@ -55,8 +55,8 @@ public:
                const WorksheetConfiguration& configuration = SingleCaseConfiguration()) {
         worksheet.reset();
         results.reset();
-        results = std::make_unique<TfrmTemplateResults>();
-        worksheet = std::make_unique<TfrmTemplate>(dataFolder.empty() ? folder : dataFolder, configuration);
+        results = std::make_unique<ResultsWindow>();
+        worksheet = std::make_unique<WorksheetWindow>(dataFolder.empty() ? folder : dataFolder, configuration);
         worksheet->SetResultsWindow(results.get());
         results->SetWorksheet(worksheet.get());
         worksheet->show();
@@ -96,6 +96,6 @@ public:
     std::string folder;
     MessageRecorder recorder;
     MessageSink* previousSink = nullptr;
-    std::unique_ptr<TfrmTemplateResults> results;
-    std::unique_ptr<TfrmTemplate> worksheet;
+    std::unique_ptr<ResultsWindow> results;
+    std::unique_ptr<WorksheetWindow> worksheet;
 };

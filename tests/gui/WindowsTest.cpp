@@ -20,18 +20,18 @@
 #include <string>
 #include <vector>
 
-#include "results/ui/TemplateResults.h"
+#include "results/ui/ResultsWindow.h"
 #include "tests/ExpectedReports.h"
 #include "tests/gui/WindowFixture.h"
 #include "text/Messages.h"
 #include "text/TextFormat.h"
 #include "ui/Printing.h"
 #include "ui/QtText.h"
-#include "ui_TemplateForm.h"
+#include "ui_WorksheetWindow.h"
 #include "worksheet/Configuration.h"
 #include "worksheet/ControlSampleFile.h"
 #include "worksheet/ui/Startup.h"
-#include "worksheet/ui/TemplateForm.h"
+#include "worksheet/ui/WorksheetWindow.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ TEST_F(Windows, StartInAnEmptyFolder) {
         EXPECT_EQ(worksheet->label(k)->isVisibleTo(worksheet.get()), k <= 4) << k;
     }
     EXPECT_EQ(ToUtf8(worksheet->label(3)->text()), "Numerosità del campione di controllo:");
-    Ui::TfrmTemplate& ui = worksheet->controls();
+    Ui::WorksheetWindow& ui = worksheet->controls();
     EXPECT_FALSE(ui.grdData->isVisibleTo(worksheet.get()));
     EXPECT_FALSE(ui.cmdHelp->isVisibleTo(worksheet.get()));
     EXPECT_FALSE(ui.pnlHelp->isVisibleTo(worksheet.get()));
@@ -186,8 +186,8 @@ TEST_F(Windows, ClearDataEmptiesTheWorksheetAndDeletesTheFile) {
 
 TEST_F(Windows, ExitAsksFirst) {
     Start();
-    QSignalSpy worksheetEnding(worksheet.get(), &TfrmTemplate::programEnding);
-    QSignalSpy resultsEnding(results.get(), &TfrmTemplateResults::programEnding);
+    QSignalSpy worksheetEnding(worksheet.get(), &WorksheetWindow::programEnding);
+    QSignalSpy resultsEnding(results.get(), &ResultsWindow::programEnding);
     recorder.Answer(false);
     worksheet->controls().ExitBtn->click();
     EXPECT_EQ(worksheetEnding.count(), 0);

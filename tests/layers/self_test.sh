@@ -11,7 +11,7 @@ for folder in distrib text checks matrix analysis worksheet results batch ui doc
 
 echo '#include "worksheet/ControlSampleFile.h"' >>"$copy/checks/FieldChecks.cpp"
 echo '#include <QString>' >>"$copy/analysis/Report.h"
-echo '#include "results/ui/TemplateResults.h"' >>"$copy/results/ResultsFile.cpp"
+echo '#include "results/ui/ResultsWindow.h"' >>"$copy/results/ResultsFile.cpp"
 
 output=$(bash "$checker" "$copy")
 status=$?
@@ -19,7 +19,7 @@ echo "$output"
 [ "$status" -ne 0 ] || { echo "FAIL: the check passed a tree with three faults"; exit 1; }
 for expected in "checks/FieldChecks.cpp: worksheet/ControlSampleFile.h: checks may not use worksheet" \
                 "analysis/Report.h: QString: Qt outside a ui folder" \
-                "results/ResultsFile.cpp: results/ui/TemplateResults.h: results may not use results/ui"; do
+                "results/ResultsFile.cpp: results/ui/ResultsWindow.h: results may not use results/ui"; do
   grep -qxF "$expected" <<<"$output" || { echo "FAIL: not reported: $expected"; exit 1; }
 done
 echo "the check names all three faults"

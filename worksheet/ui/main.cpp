@@ -4,14 +4,14 @@
 
 #include <QApplication>
 
-#include "results/ui/TemplateResults.h"
+#include "results/ui/ResultsWindow.h"
 #include "ui/QtMessageSink.h"
 #include "ui/QtText.h"
 #include "ui/WindowInput.h"
 #include "worksheet/Configuration.h"
 #include "worksheet/ControlSampleFile.h"
 #include "worksheet/ui/Startup.h"
-#include "worksheet/ui/TemplateForm.h"
+#include "worksheet/ui/WorksheetWindow.h"
 
 int main(int argc, char* argv[]) {
     DataFileName = "vardolen.txt";
@@ -24,8 +24,8 @@ int main(int argc, char* argv[]) {
     SetMessageSink(&sink);
     UseRegionalDecimalSeparator();
 
-    TfrmTemplate worksheet(DataFolder(FromUtf8(ProgramFolder()), VARDOLEN_INSTALL_BINDIR));
-    TfrmTemplateResults results;
+    WorksheetWindow worksheet(DataFolder(FromUtf8(ProgramFolder()), VARDOLEN_INSTALL_BINDIR));
+    ResultsWindow results;
     worksheet.SetResultsWindow(&results);
     results.SetWorksheet(&worksheet);
     const DestroyedWindowWatcher watcher({&worksheet, &results});

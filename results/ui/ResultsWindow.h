@@ -11,17 +11,17 @@
 #include "results/ResultPicture.h"
 
 namespace Ui {
-class TfrmTemplateResults;
+class ResultsWindow;
 }
 class QPlainTextEdit;
-class TfrmResultPicture;
+class ResultPictureWindow;
 
-class TfrmTemplateResults : public QMainWindow {
+class ResultsWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TfrmTemplateResults(QWidget* parent = nullptr);
-    ~TfrmTemplateResults() override;
+    explicit ResultsWindow(QWidget* parent = nullptr);
+    ~ResultsWindow() override;
 
     // The window shown by "Ritorna al foglio di lavoro".
     void SetWorksheet(QWidget* worksheet) { worksheet_ = worksheet; }
@@ -38,7 +38,7 @@ public:
     // The most recent computation, for its picture; enables "Grafico".
     void SetLastCase(const PictureCase& c);
     // The picture's window, once it has been opened (nullptr before).
-    TfrmResultPicture* PictureWindow() const { return picture_; }
+    ResultPictureWindow* PictureWindow() const { return picture_; }
 
 public slots:
     void cmdSaveOutputClick();
@@ -62,21 +62,21 @@ private:
     void FormCreate();
     void FormShow();
 
-    std::unique_ptr<Ui::TfrmTemplateResults> ui;
+    std::unique_ptr<Ui::ResultsWindow> ui;
     QWidget* worksheet_ = nullptr;
     std::string saveDefaultName_ = "results.txt";
     std::string openDefaultName_ = "results.txt";
     std::optional<PictureCase> lastCase_;
-    TfrmResultPicture* picture_ = nullptr;
+    ResultPictureWindow* picture_ = nullptr;
 };
 
 // The report sink the compute command writes into.
 class ResultsMemo : public ReportSink {
 public:
-    explicit ResultsMemo(TfrmTemplateResults& window) : window_(window) {}
+    explicit ResultsMemo(ResultsWindow& window) : window_(window) {}
     void AppendLine(const std::string& line) override { window_.AppendLine(line); }
     std::size_t LineCount() const override { return window_.LineCount(); }
 
 private:
-    TfrmTemplateResults& window_;
+    ResultsWindow& window_;
 };

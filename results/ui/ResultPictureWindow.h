@@ -44,11 +44,11 @@ enum class PictureFormat { Png, Svg, Pdf };
 // its texts as text, a PDF of one A4 page in landscape.
 std::string PictureFile(const PictureCase& c, PictureFormat format);
 
-class TfrmResultPicture : public QDialog {
+class ResultPictureWindow : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmResultPicture(QWidget* parent = nullptr);
+    explicit ResultPictureWindow(QWidget* parent = nullptr);
     void SetCase(const PictureCase& c);
     const PictureCase& Case() const { return case_; }
 

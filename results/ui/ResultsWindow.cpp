@@ -1,4 +1,4 @@
-#include "results/ui/TemplateResults.h"
+#include "results/ui/ResultsWindow.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -13,7 +13,7 @@
 #include <stdexcept>
 
 #include "results/ResultsFile.h"
-#include "results/ui/ResultPicture.h"
+#include "results/ui/ResultPictureWindow.h"
 #include "text/Messages.h"
 #include "text/TextFormat.h"
 #include "text/WholeFile.h"
@@ -21,7 +21,7 @@
 #include "ui/RunHandler.h"
 #include "ui/WindowInput.h"
 #include "ui/WindowLook.h"
-#include "ui_TemplateResults.h"
+#include "ui_ResultsWindow.h"
 
 namespace {
 
@@ -31,9 +31,9 @@ constexpr int kMemoFontPixels = 12;
 
 }  // namespace
 
-TfrmTemplateResults::TfrmTemplateResults(QWidget* parent)
+ResultsWindow::ResultsWindow(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      ui(std::make_unique<Ui::TfrmTemplateResults>()) {
+      ui(std::make_unique<Ui::ResultsWindow>()) {
     ui->setupUi(this);
     // The menus open from the keyboard too: Alt and the underlined letter,
     // or F10 for the first menu, as desktop users expect.
@@ -42,14 +42,14 @@ TfrmTemplateResults::TfrmTemplateResults(QWidget* parent)
         const QList<QAction*> menus = ui->MainMenu1->actions();
         if (!menus.isEmpty()) ui->MainMenu1->setActiveAction(menus.first());
     });
-    connect(ui->cmdSaveOutput, &QPushButton::clicked, this, &TfrmTemplateResults::cmdSaveOutputClick);
-    connect(ui->cmdClearResults, &QPushButton::clicked, this, &TfrmTemplateResults::cmdClearResultsClick);
-    connect(ui->cmdReturn, &QPushButton::clicked, this, &TfrmTemplateResults::cmdReturnClick);
-    connect(ui->cmdExit, &QPushButton::clicked, this, &TfrmTemplateResults::cmdExitClick);
-    connect(ui->cmdOpenPreviousFile, &QPushButton::clicked, this, &TfrmTemplateResults::cmdOpenPreviousFileClick);
-    connect(ui->mnuPrint, &QAction::triggered, this, &TfrmTemplateResults::mnuPrintClick);
-    connect(ui->mnuPrintSelection, &QAction::triggered, this, &TfrmTemplateResults::mnuPrintSelectionClick);
-    connect(ui->mnuShowPicture, &QAction::triggered, this, &TfrmTemplateResults::mnuShowPictureClick);
+    connect(ui->cmdSaveOutput, &QPushButton::clicked, this, &ResultsWindow::cmdSaveOutputClick);
+    connect(ui->cmdClearResults, &QPushButton::clicked, this, &ResultsWindow::cmdClearResultsClick);
+    connect(ui->cmdReturn, &QPushButton::clicked, this, &ResultsWindow::cmdReturnClick);
+    connect(ui->cmdExit, &QPushButton::clicked, this, &ResultsWindow::cmdExitClick);
+    connect(ui->cmdOpenPreviousFile, &QPushButton::clicked, this, &ResultsWindow::cmdOpenPreviousFileClick);
+    connect(ui->mnuPrint, &QAction::triggered, this, &ResultsWindow::mnuPrintClick);
+    connect(ui->mnuPrintSelection, &QAction::triggered, this, &ResultsWindow::mnuPrintSelectionClick);
+    connect(ui->mnuShowPicture, &QAction::triggered, this, &ResultsWindow::mnuShowPictureClick);
     // The selection stays shown while the print menu has the focus.
     QPalette palette = ui->memoResults->palette();
     palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
@@ -73,27 +73,27 @@ TfrmTemplateResults::TfrmTemplateResults(QWidget* parent)
     FormCreate();
 }
 
-TfrmTemplateResults::~TfrmTemplateResults() = default;
+ResultsWindow::~ResultsWindow() = default;
 
-QPlainTextEdit* TfrmTemplateResults::memoResults() const { return ui->memoResults; }
+QPlainTextEdit* ResultsWindow::memoResults() const { return ui->memoResults; }
 
-void TfrmTemplateResults::FormCreate() {
+void ResultsWindow::FormCreate() {
     ui->cmdOpenPreviousFile->hide();
     ui->memoResults->clear();
     ui->cmdReturn->setFocus();
 }
 
-void TfrmTemplateResults::FormShow() {
+void ResultsWindow::FormShow() {
     raise();
     activateWindow();
 }
 
-void TfrmTemplateResults::showEvent(QShowEvent* event) {
+void ResultsWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!event->spontaneous()) RunHandler([&] { FormShow(); });
 }
 
-void TfrmTemplateResults::closeEvent(QCloseEvent* event) {
+void ResultsWindow::closeEvent(QCloseEvent* event) {
     // The window manager's close button goes back to the worksheet, as
     // "Ritorna al foglio di lavoro" does; the reports stay.
     if (event->spontaneous()) {
@@ -102,7 +102,7 @@ void TfrmTemplateResults::closeEvent(QCloseEvent* event) {
     }
 }
 
-std::size_t TfrmTemplateResults::LineCount() const {
+std::size_t ResultsWindow::LineCount() const {
     const QTextDocument* document = ui->memoResults->document();
     if (document->isEmpty()) return 0;
     std::size_t count = static_cast<std::size_t>(document->blockCount());
@@ -110,7 +110,7 @@ std::size_t TfrmTemplateResults::LineCount() const {
     return count;
 }
 
-void TfrmTemplateResults::AppendLine(const std::string& line) {
+void ResultsWindow::AppendLine(const std::string& line) {
     // Every appended line ends with a line break, so the text ends with an
     // empty block; text the user typed after the last break gets its own.
     QTextCursor cursor(ui->memoResults->document());
@@ -123,7 +123,7 @@ void TfrmTemplateResults::AppendLine(const std::string& line) {
     cursor.insertText(text + "\n");
 }
 
-void TfrmTemplateResults::ShowLine(std::size_t line) {
+void ResultsWindow::ShowLine(std::size_t line) {
     QPlainTextEdit* memo = ui->memoResults;
     const QTextBlock block = memo->document()->findBlockByNumber(static_cast<int>(line));
     if (!block.isValid()) return;
@@ -136,7 +136,7 @@ void TfrmTemplateResults::ShowLine(std::size_t line) {
     memo->ensureCursorVisible();
 }
 
-std::string TfrmTemplateResults::Text() const {
+std::string ResultsWindow::Text() const {
     // The raw text, not the plain-text view of it, which turns no-break
     // spaces into spaces and line separators into line breaks.
     QString text = ui->memoResults->document()->toRawText();
@@ -145,7 +145,7 @@ std::string TfrmTemplateResults::Text() const {
     return ToUtf8(text);
 }
 
-void TfrmTemplateResults::cmdSaveOutputClick() {
+void ResultsWindow::cmdSaveOutputClick() {
     RunHandler([&] {
         const auto name = ChooseSaveFile(saveDefaultName_);
         if (!name) return;
@@ -158,18 +158,18 @@ void TfrmTemplateResults::cmdSaveOutputClick() {
     });
 }
 
-void TfrmTemplateResults::cmdClearResultsClick() {
+void ResultsWindow::cmdClearResultsClick() {
     RunHandler([&] { ui->memoResults->clear(); });
 }
 
-void TfrmTemplateResults::cmdReturnClick() {
+void ResultsWindow::cmdReturnClick() {
     RunHandler([&] {
         hide();
         if (worksheet_) worksheet_->show();
     });
 }
 
-void TfrmTemplateResults::cmdExitClick() {
+void ResultsWindow::cmdExitClick() {
     RunHandler([&] {
         if (!AskConfirmation("Uscita dal programma?")) return;
         emit programEnding();
@@ -177,11 +177,11 @@ void TfrmTemplateResults::cmdExitClick() {
     });
 }
 
-void TfrmTemplateResults::mnuPrintClick() {
+void ResultsWindow::mnuPrintClick() {
     RunHandler([&] { PrintText(ToUtf8(ui->memoResults->toPlainText()), "Courier New", 8); });
 }
 
-void TfrmTemplateResults::mnuPrintSelectionClick() {
+void ResultsWindow::mnuPrintSelectionClick() {
     RunHandler([&] {
         const QTextCursor cursor = ui->memoResults->textCursor();
         if (!cursor.hasSelection()) {
@@ -194,7 +194,7 @@ void TfrmTemplateResults::mnuPrintSelectionClick() {
     });
 }
 
-void TfrmTemplateResults::cmdOpenPreviousFileClick() {
+void ResultsWindow::cmdOpenPreviousFileClick() {
     RunHandler([&] {
         const auto name = ChooseOpenFile(openDefaultName_);
         if (!name) return;
@@ -214,16 +214,16 @@ void TfrmTemplateResults::cmdOpenPreviousFileClick() {
     });
 }
 
-void TfrmTemplateResults::SetLastCase(const PictureCase& c) {
+void ResultsWindow::SetLastCase(const PictureCase& c) {
     lastCase_ = c;
     ui->mnuShowPicture->setEnabled(true);
     if (picture_ != nullptr) picture_->SetCase(c);
 }
 
-void TfrmTemplateResults::mnuShowPictureClick() {
+void ResultsWindow::mnuShowPictureClick() {
     RunHandler([&] {
         if (!lastCase_) return;
-        if (picture_ == nullptr) picture_ = new TfrmResultPicture(this);
+        if (picture_ == nullptr) picture_ = new ResultPictureWindow(this);
         picture_->SetCase(*lastCase_);
         // Placed on the screen's available area rather than over this
         // window, which on a small screen may reach past its bottom.

@@ -1,4 +1,4 @@
-#include "results/ui/ResultPicture.h"
+#include "results/ui/ResultPictureWindow.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -275,7 +275,7 @@ private:
 
 }  // namespace
 
-TfrmResultPicture::TfrmResultPicture(QWidget* parent) : QDialog(parent) {
+ResultPictureWindow::ResultPictureWindow(QWidget* parent) : QDialog(parent) {
     setObjectName("frmResultPicture");
     setWindowTitle("Grafico dell'ultimo soggetto");
     setFont(InterfaceFont(13));
@@ -294,8 +294,8 @@ TfrmResultPicture::TfrmResultPicture(QWidget* parent) : QDialog(parent) {
         buttons->addWidget(button);
     }
     layout->addLayout(buttons);
-    connect(save, &QPushButton::clicked, this, &TfrmResultPicture::cmdSaveClick);
-    connect(print, &QPushButton::clicked, this, &TfrmResultPicture::cmdPrintClick);
+    connect(save, &QPushButton::clicked, this, &ResultPictureWindow::cmdSaveClick);
+    connect(print, &QPushButton::clicked, this, &ResultPictureWindow::cmdPrintClick);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     setSizeGripEnabled(true);
     // Within the screen's available area, whatever its size and scale.
@@ -309,17 +309,17 @@ TfrmResultPicture::TfrmResultPicture(QWidget* parent) : QDialog(parent) {
     resize(size);
 }
 
-void TfrmResultPicture::showEvent(QShowEvent* event) {
+void ResultPictureWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (auto* close = findChild<QPushButton*>("cmdClose")) close->setFocus(Qt::OtherFocusReason);
 }
 
-void TfrmResultPicture::SetCase(const PictureCase& c) {
+void ResultPictureWindow::SetCase(const PictureCase& c) {
     case_ = c;
     view_->update();
 }
 
-void TfrmResultPicture::cmdSaveClick() {
+void ResultPictureWindow::cmdSaveClick() {
     RunHandler([&] {
         const auto chosen =
             ChooseSaveFile(saveName_, {"Immagine PNG (*.png)", "Immagine SVG (*.svg)", "Documento PDF (*.pdf)"});
@@ -344,6 +344,6 @@ void TfrmResultPicture::cmdSaveClick() {
     });
 }
 
-void TfrmResultPicture::cmdPrintClick() {
+void ResultPictureWindow::cmdPrintClick() {
     RunHandler([&] { PrintPicture(PictureFile(case_, PictureFormat::Svg)); });
 }

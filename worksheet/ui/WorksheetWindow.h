@@ -14,25 +14,25 @@
 #include "worksheet/Configuration.h"
 
 namespace Ui {
-class TfrmTemplate;
+class WorksheetWindow;
 }
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
-class TfrmTemplateResults;
+class ResultsWindow;
 
-class TfrmTemplate : public QWidget {
+class WorksheetWindow : public QWidget {
     Q_OBJECT
 
 public:
     // The data file lives in dataFolder; the configuration is the
     // single-case one unless a test gives another.
-    explicit TfrmTemplate(std::string dataFolder,
+    explicit WorksheetWindow(std::string dataFolder,
                           const WorksheetConfiguration& configuration = SingleCaseConfiguration(),
                           QWidget* parent = nullptr);
-    ~TfrmTemplate() override;
+    ~WorksheetWindow() override;
 
-    void SetResultsWindow(TfrmTemplateResults* results) { results_ = results; }
+    void SetResultsWindow(ResultsWindow* results) { results_ = results; }
 
     void LoadPreviousData();
     void SaveCurrentData();
@@ -40,7 +40,7 @@ public:
     // The grid's number of rows, as the data file would set it (grid mode).
     void SetGridRows(std::int32_t rows) { gridRows_ = rows; }
 
-    Ui::TfrmTemplate& controls() { return *ui; }
+    Ui::WorksheetWindow& controls() { return *ui; }
     QLineEdit* field(int k) const { return fields_[k - 1]; }  // k = 1..8
     QLabel* label(int k) const { return labels_[k - 1]; }
 
@@ -90,14 +90,14 @@ private:
     WorksheetValues ReadWorksheet() const;
     void ShowWorksheet(const WorksheetValues& values);
 
-    std::unique_ptr<Ui::TfrmTemplate> ui;
+    std::unique_ptr<Ui::WorksheetWindow> ui;
     const WorksheetConfiguration configuration_;
     // The grid's size: from the configuration, then from the data file.
     std::int32_t gridColumns_ = 0;
     std::int32_t gridRows_ = 0;
     std::array<QLineEdit*, 8> fields_{};
     std::array<QLabel*, 8> labels_{};
-    TfrmTemplateResults* results_ = nullptr;
+    ResultsWindow* results_ = nullptr;
     std::string dataFolder_;
     // The comment's last change: where it started and where it ended.
     std::pair<int, int> lastCommentInsertion_{0, 0};

@@ -1,4 +1,4 @@
-#include "worksheet/ui/TemplateForm.h"
+#include "worksheet/ui/WorksheetWindow.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -17,14 +17,14 @@
 #include "checks/FieldChecks.h"
 #include "matrix/MatrixValues.h"
 #include "matrix/ui/MatrixEntry.h"
-#include "results/ui/TemplateResults.h"
+#include "results/ui/ResultsWindow.h"
 #include "text/Messages.h"
 #include "text/TextFormat.h"
 #include "ui/QtText.h"
 #include "ui/RunHandler.h"
 #include "ui/WindowInput.h"
 #include "ui/WindowLook.h"
-#include "ui_TemplateForm.h"
+#include "ui_WorksheetWindow.h"
 #include "worksheet/ControlSampleFile.h"
 
 namespace {
@@ -91,9 +91,9 @@ std::vector<QString> VisibleLines(const QPlainTextEdit* memo) {
 
 }  // namespace
 
-TfrmTemplate::TfrmTemplate(std::string dataFolder, const WorksheetConfiguration& configuration, QWidget* parent)
+WorksheetWindow::WorksheetWindow(std::string dataFolder, const WorksheetConfiguration& configuration, QWidget* parent)
     : QWidget(parent),
-      ui(std::make_unique<Ui::TfrmTemplate>()),
+      ui(std::make_unique<Ui::WorksheetWindow>()),
       configuration_(configuration),
       gridColumns_(configuration.gridColumns),
       gridRows_(configuration.gridRows),
@@ -121,11 +121,11 @@ TfrmTemplate::TfrmTemplate(std::string dataFolder, const WorksheetConfiguration&
     }
     new FreshWindowClickGuard(*this);
 
-    connect(ui->cmdCompute, &QPushButton::clicked, this, &TfrmTemplate::cmdComputeClick);
-    connect(ui->btnclearData, &QPushButton::clicked, this, &TfrmTemplate::btnclearDataClick);
-    connect(ui->ExitBtn, &QPushButton::clicked, this, &TfrmTemplate::ExitBtnClick);
-    connect(ui->cmdHelp, &QPushButton::clicked, this, &TfrmTemplate::cmdHelpClick);
-    connect(ui->cmdReturn, &QPushButton::clicked, this, &TfrmTemplate::cmdReturnClick);
+    connect(ui->cmdCompute, &QPushButton::clicked, this, &WorksheetWindow::cmdComputeClick);
+    connect(ui->btnclearData, &QPushButton::clicked, this, &WorksheetWindow::btnclearDataClick);
+    connect(ui->ExitBtn, &QPushButton::clicked, this, &WorksheetWindow::ExitBtnClick);
+    connect(ui->cmdHelp, &QPushButton::clicked, this, &WorksheetWindow::cmdHelpClick);
+    connect(ui->cmdReturn, &QPushButton::clicked, this, &WorksheetWindow::cmdReturnClick);
     connect(ui->DescripFld, &QPlainTextEdit::textChanged, this, [this] { RunHandler([&] { DescripFldChange(); }); });
     // Typing past the comment's 250 characters is refused in the key filter;
     // text pasted or dropped into it keeps only what fits.
@@ -141,9 +141,9 @@ TfrmTemplate::TfrmTemplate(std::string dataFolder, const WorksheetConfiguration&
     RunHandler([&] { FormCreate(); });
 }
 
-TfrmTemplate::~TfrmTemplate() = default;
+WorksheetWindow::~WorksheetWindow() = default;
 
-void TfrmTemplate::FormCreate() {
+void WorksheetWindow::FormCreate() {
     ui->pnlHelp->hide();
     ui->cmdReturn->hide();
     ui->memoComments->clear();
@@ -172,7 +172,7 @@ void TfrmTemplate::FormCreate() {
     LoadPreviousData();
 }
 
-void TfrmTemplate::LoadPreviousData() {
+void WorksheetWindow::LoadPreviousData() {
     WorksheetValues values = ReadWorksheet();
     const DataFileLayout layout{configuration_.savedInputCount, configuration_.gridMode, configuration_.matrixMode};
     const LoadOutcome outcome = ::LoadPreviousData(dataFolder_, layout, values);
@@ -186,7 +186,7 @@ void TfrmTemplate::LoadPreviousData() {
     if (!outcome.error.empty()) ShowError(outcome.error + ".");
 }
 
-WorksheetValues TfrmTemplate::ReadWorksheet() const {
+WorksheetValues WorksheetWindow::ReadWorksheet() const {
     WorksheetValues values;
     for (int k = 0; k < 8; ++k) {
         values.fields[k] = ToUtf8(fields_[k]->text());
@@ -209,7 +209,7 @@ WorksheetValues TfrmTemplate::ReadWorksheet() const {
     return values;
 }
 
-void TfrmTemplate::ShowWorksheet(const WorksheetValues& values) {
+void WorksheetWindow::ShowWorksheet(const WorksheetValues& values) {
     for (int k = 0; k < 8; ++k) fields_[k]->setText(FromUtf8(values.fields[k]));
     if (configuration_.gridMode) {
         ui->grdData->setColumnCount(values.gridColumns + 1);
@@ -224,7 +224,7 @@ void TfrmTemplate::ShowWorksheet(const WorksheetValues& values) {
     if (configuration_.matrixMode) CorrelationMatrix = values.matrix;
 }
 
-void TfrmTemplate::ApplyFieldVisibility() {
+void WorksheetWindow::ApplyFieldVisibility() {
     for (int k = 1; k <= 8; ++k) {
         const bool visible = FieldInUse(k, configuration_.inputCount);
         fields_[k - 1]->setVisible(visible);
@@ -232,11 +232,11 @@ void TfrmTemplate::ApplyFieldVisibility() {
     }
 }
 
-void TfrmTemplate::SaveCurrentData() {
+void WorksheetWindow::SaveCurrentData() {
     ::SaveCurrentData(dataFolder_, ReadWorksheet(), DataFileLayout{configuration_.savedInputCount, configuration_.gridMode, configuration_.matrixMode});
 }
 
-void TfrmTemplate::SizeGrid() {
+void WorksheetWindow::SizeGrid() {
     QTableWidget* grid = ui->grdData;
     const int w = 53, h = 20;
     grid->horizontalHeader()->setDefaultSectionSize(w);
@@ -261,7 +261,7 @@ void TfrmTemplate::SizeGrid() {
     for (int r = 0; r < gridRows_; ++r) grid->setItem(r, 0, new QTableWidgetItem(QString::number(r + 1)));
 }
 
-void TfrmTemplate::cmdComputeClick() {
+void WorksheetWindow::cmdComputeClick() {
     RunHandler([&] {
         ComputeValues values;
         const int rejected = ReadInputFields(ReadWorksheet(), configuration_.inputCount, values);
@@ -281,7 +281,7 @@ void TfrmTemplate::cmdComputeClick() {
     });
 }
 
-bool TfrmTemplate::MatrixStage(std::int32_t n) {
+bool WorksheetWindow::MatrixStage(std::int32_t n) {
     if (!CheckMatrixOrder(ToUtf8(labels_[7]->text()), ToUtf8(fields_[7]->text()), n)) {
         FocusField(*fields_[7]);
         return false;
@@ -307,7 +307,7 @@ bool TfrmTemplate::MatrixStage(std::int32_t n) {
     return true;
 }
 
-void TfrmTemplate::RunAnalysis(const ComputeValues& values) {
+void WorksheetWindow::RunAnalysis(const ComputeValues& values) {
     // Remembering the sample is a convenience: a sample that cannot be
     // stored is told, and the analysis goes on.
     try {
@@ -329,7 +329,7 @@ void TfrmTemplate::RunAnalysis(const ComputeValues& values) {
     results_->ShowLine(firstLine);
 }
 
-void TfrmTemplate::btnclearDataClick() {
+void WorksheetWindow::btnclearDataClick() {
     RunHandler([&] {
         WorksheetValues values = ReadWorksheet();
         values.fields.fill("");
@@ -343,7 +343,7 @@ void TfrmTemplate::btnclearDataClick() {
     });
 }
 
-void TfrmTemplate::ExitBtnClick() {
+void WorksheetWindow::ExitBtnClick() {
     RunHandler([&] {
         if (!AskConfirmation("Uscita dal programma?")) return;
         emit programEnding();
@@ -351,7 +351,7 @@ void TfrmTemplate::ExitBtnClick() {
     });
 }
 
-void TfrmTemplate::cmdHelpClick() {
+void WorksheetWindow::cmdHelpClick() {
     RunHandler([&] {
         ui->pnlHelp->show();
         ui->pnlHelp->move(12, 142);
@@ -363,7 +363,7 @@ void TfrmTemplate::cmdHelpClick() {
     });
 }
 
-void TfrmTemplate::cmdReturnClick() {
+void WorksheetWindow::cmdReturnClick() {
     RunHandler([&] {
         ui->cmdReturn->hide();
         ui->pnlHelp->hide();
@@ -373,7 +373,7 @@ void TfrmTemplate::cmdReturnClick() {
     });
 }
 
-void TfrmTemplate::FormShow() {
+void WorksheetWindow::FormShow() {
     QLineEdit* target = nullptr;
     if (fields_[0]->text().isEmpty()) {
         target = fields_[0];
@@ -389,12 +389,12 @@ void TfrmTemplate::FormShow() {
     if (target != nullptr) FocusField(*target);
 }
 
-void TfrmTemplate::FocusField(QLineEdit& field) {
+void WorksheetWindow::FocusField(QLineEdit& field) {
     field.setFocus();
     field.selectAll();
 }
 
-void TfrmTemplate::CutCommentToItsLimit() {
+void WorksheetWindow::CutCommentToItsLimit() {
     QPlainTextEdit* memo = ui->memoComments;
     const int excess = static_cast<int>(memo->toPlainText().size()) - kCommentMaxLength;
     if (excess <= 0) return;
@@ -414,7 +414,7 @@ void TfrmTemplate::CutCommentToItsLimit() {
     cut.removeSelectedText();
 }
 
-bool TfrmTemplate::CommentKeyWouldOverflow(const QKeyEvent& key) const {
+bool WorksheetWindow::CommentKeyWouldOverflow(const QKeyEvent& key) const {
     const QString typed = key.text();
     qsizetype inserted = 0;
     if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
@@ -429,7 +429,7 @@ bool TfrmTemplate::CommentKeyWouldOverflow(const QKeyEvent& key) const {
     return kept + inserted > kCommentMaxLength;
 }
 
-void TfrmTemplate::FormActivate() {
+void WorksheetWindow::FormActivate() {
     if (ui->grdData->isHidden()) return;
     if (gridColumns_ >= 1) {
         ui->grdData->setCurrentCell(0, std::min(2, gridColumns_));
@@ -438,32 +438,32 @@ void TfrmTemplate::FormActivate() {
     }
 }
 
-void TfrmTemplate::grdDataExit() { ui->grdData->setCurrentCell(0, 1); }
+void WorksheetWindow::grdDataExit() { ui->grdData->setCurrentCell(0, 1); }
 
-void TfrmTemplate::txtInput1Exit() {
+void WorksheetWindow::txtInput1Exit() {
     if (!ui->grdData->isHidden()) ui->grdData->setCurrentCell(0, 1);
 }
 
-void TfrmTemplate::DescripFldChange() {
+void WorksheetWindow::DescripFldChange() {
     const bool longText = ui->DescripFld->toPlainText().size() > kDescriptionScrollLength;
     ui->DescripFld->setVerticalScrollBarPolicy(longText ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
-void TfrmTemplate::memoCommentsKeyUp(int key) {
+void WorksheetWindow::memoCommentsKeyUp(int key) {
     if (VisibleLines(ui->memoComments).size() > 1 || key == Qt::Key_Return || key == Qt::Key_Enter) {
         ui->memoComments->resize(ui->memoComments->width(), kCommentTallHeight);
     }
 }
 
-void TfrmTemplate::memoCommentsEnter() {
+void WorksheetWindow::memoCommentsEnter() {
     if (VisibleLines(ui->memoComments).size() > 1) {
         ui->memoComments->resize(ui->memoComments->width(), kCommentTallHeight);
     }
 }
 
-void TfrmTemplate::memoCommentsExit() { ui->memoComments->resize(ui->memoComments->width(), kCommentShortHeight); }
+void WorksheetWindow::memoCommentsExit() { ui->memoComments->resize(ui->memoComments->width(), kCommentShortHeight); }
 
-bool TfrmTemplate::FieldKeyPress(const QKeyEvent& key) {
+bool WorksheetWindow::FieldKeyPress(const QKeyEvent& key) {
     char32_t code = 0;
     switch (key.key()) {
     case Qt::Key_Backspace: code = 8; break;
@@ -479,7 +479,7 @@ bool TfrmTemplate::FieldKeyPress(const QKeyEvent& key) {
     return FilterNumericKey(code) == 0;
 }
 
-void TfrmTemplate::FieldKeyUp(int k) {
+void WorksheetWindow::FieldKeyUp(int k) {
     QLineEdit* field = fields_[k - 1];
     const std::string text = ToUtf8(field->text());
     if (CharacterCount(text) > kFieldCharacters) {
@@ -488,7 +488,7 @@ void TfrmTemplate::FieldKeyUp(int k) {
     }
 }
 
-bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event) {
+bool WorksheetWindow::eventFilter(QObject* watched, QEvent* event) {
     for (int k = 1; k <= 8; ++k) {
         if (watched != fields_[k - 1]) continue;
         switch (event->type()) {
@@ -539,19 +539,19 @@ bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TfrmTemplate::showEvent(QShowEvent* event) {
+void WorksheetWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Shown by the program; a window restored from the task bar keeps its
     // focus and caret.
     if (!event->spontaneous()) RunHandler([&] { FormShow(); });
 }
 
-void TfrmTemplate::changeEvent(QEvent* event) {
+void WorksheetWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) RunHandler([&] { FormActivate(); });
 }
 
-void TfrmTemplate::closeEvent(QCloseEvent* event) {
+void WorksheetWindow::closeEvent(QCloseEvent* event) {
     // The worksheet is the main window: closing it ends the program. With
     // reports in the results window, which would be lost, it first asks as
     // "Esci" does.
