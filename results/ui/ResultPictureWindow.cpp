@@ -294,8 +294,8 @@ ResultPictureWindow::ResultPictureWindow(QWidget* parent) : QDialog(parent) {
         buttons->addWidget(button);
     }
     layout->addLayout(buttons);
-    connect(save, &QPushButton::clicked, this, &ResultPictureWindow::cmdSaveClick);
-    connect(print, &QPushButton::clicked, this, &ResultPictureWindow::cmdPrintClick);
+    connect(save, &QPushButton::clicked, this, &ResultPictureWindow::onSaveClicked);
+    connect(print, &QPushButton::clicked, this, &ResultPictureWindow::onPrintClicked);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     setSizeGripEnabled(true);
     // Within the screen's available area, whatever its size and scale.
@@ -319,7 +319,7 @@ void ResultPictureWindow::SetCase(const PictureCase& c) {
     view_->update();
 }
 
-void ResultPictureWindow::cmdSaveClick() {
+void ResultPictureWindow::onSaveClicked() {
     RunHandler([&] {
         const auto chosen =
             ChooseSaveFile(saveName_, {"Immagine PNG (*.png)", "Immagine SVG (*.svg)", "Documento PDF (*.pdf)"});
@@ -344,6 +344,6 @@ void ResultPictureWindow::cmdSaveClick() {
     });
 }
 
-void ResultPictureWindow::cmdPrintClick() {
+void ResultPictureWindow::onPrintClicked() {
     RunHandler([&] { PrintPicture(PictureFile(case_, PictureFormat::Svg)); });
 }

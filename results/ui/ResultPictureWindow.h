@@ -53,8 +53,8 @@ public:
     const PictureCase& Case() const { return case_; }
 
 public slots:
-    void cmdSaveClick();
-    void cmdPrintClick();
+    void onSaveClicked();
+    void onPrintClicked();
 
 protected:
     // Opens with "Chiudi" focused, whatever was pressed last time, so that

@@ -42,14 +42,14 @@ ResultsWindow::ResultsWindow(QWidget* parent)
         const QList<QAction*> menus = ui->MainMenu1->actions();
         if (!menus.isEmpty()) ui->MainMenu1->setActiveAction(menus.first());
     });
-    connect(ui->cmdSaveOutput, &QPushButton::clicked, this, &ResultsWindow::cmdSaveOutputClick);
-    connect(ui->cmdClearResults, &QPushButton::clicked, this, &ResultsWindow::cmdClearResultsClick);
-    connect(ui->cmdReturn, &QPushButton::clicked, this, &ResultsWindow::cmdReturnClick);
-    connect(ui->cmdExit, &QPushButton::clicked, this, &ResultsWindow::cmdExitClick);
-    connect(ui->cmdOpenPreviousFile, &QPushButton::clicked, this, &ResultsWindow::cmdOpenPreviousFileClick);
-    connect(ui->mnuPrint, &QAction::triggered, this, &ResultsWindow::mnuPrintClick);
-    connect(ui->mnuPrintSelection, &QAction::triggered, this, &ResultsWindow::mnuPrintSelectionClick);
-    connect(ui->mnuShowPicture, &QAction::triggered, this, &ResultsWindow::mnuShowPictureClick);
+    connect(ui->cmdSaveOutput, &QPushButton::clicked, this, &ResultsWindow::onSaveOutputClicked);
+    connect(ui->cmdClearResults, &QPushButton::clicked, this, &ResultsWindow::onClearResultsClicked);
+    connect(ui->cmdReturn, &QPushButton::clicked, this, &ResultsWindow::onReturnClicked);
+    connect(ui->cmdExit, &QPushButton::clicked, this, &ResultsWindow::onExitClicked);
+    connect(ui->cmdOpenPreviousFile, &QPushButton::clicked, this, &ResultsWindow::onOpenPreviousFileClicked);
+    connect(ui->mnuPrint, &QAction::triggered, this, &ResultsWindow::onPrintAllTriggered);
+    connect(ui->mnuPrintSelection, &QAction::triggered, this, &ResultsWindow::onPrintSelectionTriggered);
+    connect(ui->mnuShowPicture, &QAction::triggered, this, &ResultsWindow::onShowPictureTriggered);
     // The selection stays shown while the print menu has the focus.
     QPalette palette = ui->memoResults->palette();
     palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
@@ -70,27 +70,27 @@ ResultsWindow::ResultsWindow(QWidget* parent)
     new FreshWindowClickGuard(*this);
     setFixedSize(sizeHint());
     CenterOnScreen(*this);
-    FormCreate();
+    setUp();
 }
 
 ResultsWindow::~ResultsWindow() = default;
 
 QPlainTextEdit* ResultsWindow::memoResults() const { return ui->memoResults; }
 
-void ResultsWindow::FormCreate() {
+void ResultsWindow::setUp() {
     ui->cmdOpenPreviousFile->hide();
     ui->memoResults->clear();
     ui->cmdReturn->setFocus();
 }
 
-void ResultsWindow::FormShow() {
+void ResultsWindow::onShown() {
     raise();
     activateWindow();
 }
 
 void ResultsWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous()) RunHandler([&] { FormShow(); });
+    if (!event->spontaneous()) RunHandler([&] { onShown(); });
 }
 
 void ResultsWindow::closeEvent(QCloseEvent* event) {
@@ -98,7 +98,7 @@ void ResultsWindow::closeEvent(QCloseEvent* event) {
     // "Ritorna al foglio di lavoro" does; the reports stay.
     if (event->spontaneous()) {
         event->ignore();
-        cmdReturnClick();
+        onReturnClicked();
     }
 }
 
@@ -145,7 +145,7 @@ std::string ResultsWindow::Text() const {
     return ToUtf8(text);
 }
 
-void ResultsWindow::cmdSaveOutputClick() {
+void ResultsWindow::onSaveOutputClicked() {
     RunHandler([&] {
         const auto name = ChooseSaveFile(saveDefaultName_);
         if (!name) return;
@@ -158,18 +158,18 @@ void ResultsWindow::cmdSaveOutputClick() {
     });
 }
 
-void ResultsWindow::cmdClearResultsClick() {
+void ResultsWindow::onClearResultsClicked() {
     RunHandler([&] { ui->memoResults->clear(); });
 }
 
-void ResultsWindow::cmdReturnClick() {
+void ResultsWindow::onReturnClicked() {
     RunHandler([&] {
         hide();
         if (worksheet_) worksheet_->show();
     });
 }
 
-void ResultsWindow::cmdExitClick() {
+void ResultsWindow::onExitClicked() {
     RunHandler([&] {
         if (!AskConfirmation("Uscita dal programma?")) return;
         emit programEnding();
@@ -177,11 +177,11 @@ void ResultsWindow::cmdExitClick() {
     });
 }
 
-void ResultsWindow::mnuPrintClick() {
+void ResultsWindow::onPrintAllTriggered() {
     RunHandler([&] { PrintText(ToUtf8(ui->memoResults->toPlainText()), "Courier New", 8); });
 }
 
-void ResultsWindow::mnuPrintSelectionClick() {
+void ResultsWindow::onPrintSelectionTriggered() {
     RunHandler([&] {
         const QTextCursor cursor = ui->memoResults->textCursor();
         if (!cursor.hasSelection()) {
@@ -194,7 +194,7 @@ void ResultsWindow::mnuPrintSelectionClick() {
     });
 }
 
-void ResultsWindow::cmdOpenPreviousFileClick() {
+void ResultsWindow::onOpenPreviousFileClicked() {
     RunHandler([&] {
         const auto name = ChooseOpenFile(openDefaultName_);
         if (!name) return;
@@ -220,7 +220,7 @@ void ResultsWindow::SetLastCase(const PictureCase& c) {
     if (picture_ != nullptr) picture_->SetCase(c);
 }
 
-void ResultsWindow::mnuShowPictureClick() {
+void ResultsWindow::onShowPictureTriggered() {
     RunHandler([&] {
         if (!lastCase_) return;
         if (picture_ == nullptr) picture_ = new ResultPictureWindow(this);

@@ -41,14 +41,14 @@ public:
     ResultPictureWindow* PictureWindow() const { return picture_; }
 
 public slots:
-    void cmdSaveOutputClick();
-    void cmdClearResultsClick();
-    void cmdReturnClick();
-    void cmdExitClick();
-    void mnuPrintClick();
-    void mnuPrintSelectionClick();
-    void cmdOpenPreviousFileClick();
-    void mnuShowPictureClick();
+    void onSaveOutputClicked();
+    void onClearResultsClicked();
+    void onReturnClicked();
+    void onExitClicked();
+    void onPrintAllTriggered();
+    void onPrintSelectionTriggered();
+    void onOpenPreviousFileClicked();
+    void onShowPictureTriggered();
 
 signals:
     // Emitted when the user confirms leaving the program, before it quits.
@@ -59,8 +59,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void FormCreate();
-    void FormShow();
+    void setUp();
+    void onShown();
 
     std::unique_ptr<Ui::ResultsWindow> ui;
     QWidget* worksheet_ = nullptr;

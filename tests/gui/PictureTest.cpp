@@ -273,7 +273,7 @@ TEST_F(PictureWindow, TheItemWaitsForAComputationAndShowsTheLastOne) {
     TypeAll("50", "10", "20", "65");
     Compute();
     EXPECT_TRUE(ShowPictureItem()->isEnabled());
-    results->cmdReturnClick();
+    results->onReturnClicked();
     worksheet->field(4)->clear();
     Type(4, "70");
     Compute();

@@ -108,9 +108,9 @@ TEST_F(StoredData, ResultsAreSavedAndReopenedByteForByte) {
     const std::string opened = folder + "/aperto.txt", saved = folder + "/salvato.txt";
     std::ofstream(opened, std::ios::binary) << original;
     recorder.AnswerFile(opened);
-    results->cmdOpenPreviousFileClick();
+    results->onOpenPreviousFileClicked();
     recorder.AnswerFile(saved);
-    results->cmdSaveOutputClick();
+    results->onSaveOutputClicked();
     EXPECT_EQ(FileBytes(saved), original);
 
     // Typed into the comment, the same signs reach the saved report.
@@ -119,7 +119,7 @@ TEST_F(StoredData, ResultsAreSavedAndReopenedByteForByte) {
     TypeAll("50", "10", "10", "65");
     Compute();
     recorder.AnswerFile(saved);
-    results->cmdSaveOutputClick();
+    results->onSaveOutputClicked();
     EXPECT_NE(FileBytes(saved).find(" Note: \x80 \x96 \x93s\xEC\x94 1\xA0" "000\r\n"), std::string::npos);
 }
 
@@ -150,7 +150,7 @@ TEST_F(StoredData, AResultsSaveFailingHalfwayLeavesTheOldFileWhole) {
     Compute();
     const std::string name = folder + "/risultati.txt";
     recorder.AnswerFile(name);
-    results->cmdSaveOutputClick();
+    results->onSaveOutputClicked();
     const std::string old = FileBytes(name);
     ASSERT_GT(old.size(), 500u);
 
@@ -162,7 +162,7 @@ TEST_F(StoredData, AResultsSaveFailingHalfwayLeavesTheOldFileWhole) {
     recorder.AnswerFile(name);
     {
         const FileSizeLimit limit(100);
-        results->cmdSaveOutputClick();
+        results->onSaveOutputClicked();
     }
     ASSERT_EQ(recorder.messages.size(), 2u);
     EXPECT_EQ(recorder.messages[1].kind, Kind::Error);

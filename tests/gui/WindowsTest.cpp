@@ -248,7 +248,7 @@ TEST_F(Windows, SaveAndOpenResultsShareTheFileName) {
     ResultsButton("cmdClearResults")->click();
     EXPECT_EQ(results->LineCount(), 0u);
     recorder.AnswerFile(saved);
-    results->cmdOpenPreviousFileClick();
+    results->onOpenPreviousFileClicked();
     EXPECT_EQ(MemoLines(), kReport5010);
     // The report's test line is longer than 75 characters.
     EXPECT_EQ(results->memoResults()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -257,7 +257,7 @@ TEST_F(Windows, SaveAndOpenResultsShareTheFileName) {
 
     // A cancelled dialog changes nothing.
     recorder.messages.clear();
-    results->cmdOpenPreviousFileClick();
+    results->onOpenPreviousFileClicked();
     EXPECT_EQ(MemoLines(), kReport5010);
 }
 
@@ -266,7 +266,7 @@ TEST_F(Windows, OpeningShortLinesKeepsTheTextAreaWithoutHorizontalScrolling) {
     const std::string name = folder + "/short.txt";
     std::ofstream(name, std::ios::binary) << std::string(75, 'x') << "\r\nab\ncd\r\x1A" << "ignored";
     recorder.AnswerFile(name);
-    results->cmdOpenPreviousFileClick();
+    results->onOpenPreviousFileClicked();
     const std::vector<std::string> expected = {std::string(75, 'x'), "ab\ncd"};
     const QString text = results->memoResults()->toPlainText();
     EXPECT_EQ(results->LineCount(), 2u);  // a line feed alone is kept inside the line
@@ -280,7 +280,7 @@ TEST_F(Windows, PrintSelectionNeedsASelection) {
     TypeAll("50", "10", "10", "65");
     Compute();
     results->memoResults()->moveCursor(QTextCursor::Start);
-    results->mnuPrintSelectionClick();
+    results->onPrintSelectionTriggered();
     const std::vector<Message> warning = {{Kind::Warning, "Non è stato scelto alcun testo."}};
     EXPECT_EQ(recorder.messages, warning);
 
@@ -290,7 +290,7 @@ TEST_F(Windows, PrintSelectionNeedsASelection) {
     cursor.movePosition(QTextCursor::Down, QTextCursor::MoveAnchor, 4);
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     results->memoResults()->setTextCursor(cursor);
-    results->mnuPrintSelectionClick();
+    results->onPrintSelectionTriggered();
     const std::vector<Message> printed = {{Kind::Print, " Media del campione di controllo = 50"}};
     EXPECT_EQ(recorder.messages, printed);
 }
@@ -317,7 +317,7 @@ TEST_F(Windows, PrintingAllOfTheResults) {
     TypeAll("50", "10", "10", "65");
     Compute();
     printing.pdf = folder + "/print.pdf";
-    results->mnuPrintClick();
+    results->onPrintAllTriggered();
     ASSERT_TRUE(printing.messages.empty()) << printing.messages[0].text;
     const std::string text = folder + "/print.txt";
     const std::string command = "pdftotext -layout '" + printing.pdf + "' '" + text + "'";
@@ -337,7 +337,7 @@ TEST_F(Windows, PrintingWithoutADefaultPrinterShowsTheErrorBox) {
     Start();
     TypeAll("50", "10", "10", "65");
     Compute();
-    results->mnuPrintClick();
+    results->onPrintAllTriggered();
     const std::vector<Message> expected = {{Kind::Error, "There is no default printer currently selected."}};
     EXPECT_EQ(printing.messages, expected);
 }
@@ -420,7 +420,7 @@ TEST_F(Windows, OpeningAResultsFileWithANulByteAndAVeryLongLine) {
     const std::string name = folder + "/odd.txt";
     std::ofstream(name, std::ios::binary) << std::string("a\0b", 3) << "\r\n" << std::string(1 << 20, 'x') << "\r\n";
     recorder.AnswerFile(name);
-    results->cmdOpenPreviousFileClick();
+    results->onOpenPreviousFileClicked();
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].kind, Kind::OpenDialog);
     EXPECT_EQ(results->LineCount(), 2u);

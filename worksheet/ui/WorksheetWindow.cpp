@@ -121,12 +121,12 @@ WorksheetWindow::WorksheetWindow(std::string dataFolder, const WorksheetConfigur
     }
     new FreshWindowClickGuard(*this);
 
-    connect(ui->cmdCompute, &QPushButton::clicked, this, &WorksheetWindow::cmdComputeClick);
-    connect(ui->btnclearData, &QPushButton::clicked, this, &WorksheetWindow::btnclearDataClick);
-    connect(ui->ExitBtn, &QPushButton::clicked, this, &WorksheetWindow::ExitBtnClick);
-    connect(ui->cmdHelp, &QPushButton::clicked, this, &WorksheetWindow::cmdHelpClick);
-    connect(ui->cmdReturn, &QPushButton::clicked, this, &WorksheetWindow::cmdReturnClick);
-    connect(ui->DescripFld, &QPlainTextEdit::textChanged, this, [this] { RunHandler([&] { DescripFldChange(); }); });
+    connect(ui->cmdCompute, &QPushButton::clicked, this, &WorksheetWindow::onComputeClicked);
+    connect(ui->btnclearData, &QPushButton::clicked, this, &WorksheetWindow::onClearDataClicked);
+    connect(ui->ExitBtn, &QPushButton::clicked, this, &WorksheetWindow::onExitClicked);
+    connect(ui->cmdHelp, &QPushButton::clicked, this, &WorksheetWindow::onHelpClicked);
+    connect(ui->cmdReturn, &QPushButton::clicked, this, &WorksheetWindow::onReturnClicked);
+    connect(ui->DescripFld, &QPlainTextEdit::textChanged, this, [this] { RunHandler([&] { onDescriptionChanged(); }); });
     // Typing past the comment's 250 characters is refused in the key filter;
     // text pasted or dropped into it keeps only what fits.
     connect(ui->memoComments->document(), &QTextDocument::contentsChange, this,
@@ -138,12 +138,12 @@ WorksheetWindow::WorksheetWindow(std::string dataFolder, const WorksheetConfigur
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(792, 573);
     CenterOnScreen(*this);
-    RunHandler([&] { FormCreate(); });
+    RunHandler([&] { setUp(); });
 }
 
 WorksheetWindow::~WorksheetWindow() = default;
 
-void WorksheetWindow::FormCreate() {
+void WorksheetWindow::setUp() {
     ui->pnlHelp->hide();
     ui->cmdReturn->hide();
     ui->memoComments->clear();
@@ -261,7 +261,7 @@ void WorksheetWindow::SizeGrid() {
     for (int r = 0; r < gridRows_; ++r) grid->setItem(r, 0, new QTableWidgetItem(QString::number(r + 1)));
 }
 
-void WorksheetWindow::cmdComputeClick() {
+void WorksheetWindow::onComputeClicked() {
     RunHandler([&] {
         ComputeValues values;
         const int rejected = ReadInputFields(ReadWorksheet(), configuration_.inputCount, values);
@@ -329,7 +329,7 @@ void WorksheetWindow::RunAnalysis(const ComputeValues& values) {
     results_->ShowLine(firstLine);
 }
 
-void WorksheetWindow::btnclearDataClick() {
+void WorksheetWindow::onClearDataClicked() {
     RunHandler([&] {
         WorksheetValues values = ReadWorksheet();
         values.fields.fill("");
@@ -343,7 +343,7 @@ void WorksheetWindow::btnclearDataClick() {
     });
 }
 
-void WorksheetWindow::ExitBtnClick() {
+void WorksheetWindow::onExitClicked() {
     RunHandler([&] {
         if (!AskConfirmation("Uscita dal programma?")) return;
         emit programEnding();
@@ -351,7 +351,7 @@ void WorksheetWindow::ExitBtnClick() {
     });
 }
 
-void WorksheetWindow::cmdHelpClick() {
+void WorksheetWindow::onHelpClicked() {
     RunHandler([&] {
         ui->pnlHelp->show();
         ui->pnlHelp->move(12, 142);
@@ -363,7 +363,7 @@ void WorksheetWindow::cmdHelpClick() {
     });
 }
 
-void WorksheetWindow::cmdReturnClick() {
+void WorksheetWindow::onReturnClicked() {
     RunHandler([&] {
         ui->cmdReturn->hide();
         ui->pnlHelp->hide();
@@ -373,7 +373,7 @@ void WorksheetWindow::cmdReturnClick() {
     });
 }
 
-void WorksheetWindow::FormShow() {
+void WorksheetWindow::onShown() {
     QLineEdit* target = nullptr;
     if (fields_[0]->text().isEmpty()) {
         target = fields_[0];
@@ -429,7 +429,7 @@ bool WorksheetWindow::CommentKeyWouldOverflow(const QKeyEvent& key) const {
     return kept + inserted > kCommentMaxLength;
 }
 
-void WorksheetWindow::FormActivate() {
+void WorksheetWindow::onActivated() {
     if (ui->grdData->isHidden()) return;
     if (gridColumns_ >= 1) {
         ui->grdData->setCurrentCell(0, std::min(2, gridColumns_));
@@ -438,32 +438,32 @@ void WorksheetWindow::FormActivate() {
     }
 }
 
-void WorksheetWindow::grdDataExit() { ui->grdData->setCurrentCell(0, 1); }
+void WorksheetWindow::onGridLeft() { ui->grdData->setCurrentCell(0, 1); }
 
-void WorksheetWindow::txtInput1Exit() {
+void WorksheetWindow::onFirstFieldLeft() {
     if (!ui->grdData->isHidden()) ui->grdData->setCurrentCell(0, 1);
 }
 
-void WorksheetWindow::DescripFldChange() {
+void WorksheetWindow::onDescriptionChanged() {
     const bool longText = ui->DescripFld->toPlainText().size() > kDescriptionScrollLength;
     ui->DescripFld->setVerticalScrollBarPolicy(longText ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
-void WorksheetWindow::memoCommentsKeyUp(int key) {
+void WorksheetWindow::onCommentKeyReleased(int key) {
     if (VisibleLines(ui->memoComments).size() > 1 || key == Qt::Key_Return || key == Qt::Key_Enter) {
         ui->memoComments->resize(ui->memoComments->width(), kCommentTallHeight);
     }
 }
 
-void WorksheetWindow::memoCommentsEnter() {
+void WorksheetWindow::onCommentEntered() {
     if (VisibleLines(ui->memoComments).size() > 1) {
         ui->memoComments->resize(ui->memoComments->width(), kCommentTallHeight);
     }
 }
 
-void WorksheetWindow::memoCommentsExit() { ui->memoComments->resize(ui->memoComments->width(), kCommentShortHeight); }
+void WorksheetWindow::onCommentLeft() { ui->memoComments->resize(ui->memoComments->width(), kCommentShortHeight); }
 
-bool WorksheetWindow::FieldKeyPress(const QKeyEvent& key) {
+bool WorksheetWindow::refuseFieldKey(const QKeyEvent& key) {
     char32_t code = 0;
     switch (key.key()) {
     case Qt::Key_Backspace: code = 8; break;
@@ -479,7 +479,7 @@ bool WorksheetWindow::FieldKeyPress(const QKeyEvent& key) {
     return FilterNumericKey(code) == 0;
 }
 
-void WorksheetWindow::FieldKeyUp(int k) {
+void WorksheetWindow::onFieldKeyReleased(int k) {
     QLineEdit* field = fields_[k - 1];
     const std::string text = ToUtf8(field->text());
     if (CharacterCount(text) > kFieldCharacters) {
@@ -497,13 +497,13 @@ bool WorksheetWindow::eventFilter(QObject* watched, QEvent* event) {
             // came back ignored would go on to the panel behind the field,
             // and a Tab would move the focus twice.
             bool refused = false;
-            RunHandler([&] { refused = FieldKeyPress(*static_cast<QKeyEvent*>(event)); });
+            RunHandler([&] { refused = refuseFieldKey(*static_cast<QKeyEvent*>(event)); });
             if (refused) return true;  // the keystroke reaches nothing; text and caret stay
             break;
         }
         case QEvent::KeyRelease:
             // A key held down repeats its press but is released once.
-            if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) RunHandler([&] { FieldKeyUp(k); });
+            if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) RunHandler([&] { onFieldKeyReleased(k); });
             break;
         case QEvent::FocusIn: {
             // Tabbing into a field selects its text, so typing replaces it.
@@ -514,7 +514,7 @@ bool WorksheetWindow::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
         case QEvent::FocusOut:
-            if (k == 1) RunHandler([&] { txtInput1Exit(); });
+            if (k == 1) RunHandler([&] { onFirstFieldLeft(); });
             break;
         default:
             break;
@@ -527,14 +527,14 @@ bool WorksheetWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         if (event->type() == QEvent::KeyRelease) {
             const int key = static_cast<QKeyEvent*>(event)->key();
-            RunHandler([&] { memoCommentsKeyUp(key); });
+            RunHandler([&] { onCommentKeyReleased(key); });
         } else if (event->type() == QEvent::FocusIn) {
-            RunHandler([&] { memoCommentsEnter(); });
+            RunHandler([&] { onCommentEntered(); });
         } else if (event->type() == QEvent::FocusOut) {
-            RunHandler([&] { memoCommentsExit(); });
+            RunHandler([&] { onCommentLeft(); });
         }
     } else if (watched == ui->grdData && event->type() == QEvent::FocusOut) {
-        RunHandler([&] { grdDataExit(); });
+        RunHandler([&] { onGridLeft(); });
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -543,12 +543,12 @@ void WorksheetWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Shown by the program; a window restored from the task bar keeps its
     // focus and caret.
-    if (!event->spontaneous()) RunHandler([&] { FormShow(); });
+    if (!event->spontaneous()) RunHandler([&] { onShown(); });
 }
 
 void WorksheetWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) RunHandler([&] { FormActivate(); });
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) RunHandler([&] { onActivated(); });
 }
 
 void WorksheetWindow::closeEvent(QCloseEvent* event) {

@@ -45,11 +45,11 @@ public:
     QLabel* label(int k) const { return labels_[k - 1]; }
 
 public slots:
-    void cmdComputeClick();
-    void btnclearDataClick();
-    void ExitBtnClick();
-    void cmdHelpClick();
-    void cmdReturnClick();
+    void onComputeClicked();
+    void onClearDataClicked();
+    void onExitClicked();
+    void onHelpClicked();
+    void onReturnClicked();
 
 signals:
     // Emitted when the program is about to end ("Esci" confirmed, or the
@@ -63,18 +63,18 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void FormCreate();
-    void FormShow();
-    void FormActivate();
-    void DescripFldChange();
+    void setUp();
+    void onShown();
+    void onActivated();
+    void onDescriptionChanged();
     // True when the key is refused (the filter has told the user).
-    bool FieldKeyPress(const QKeyEvent& key);
-    void FieldKeyUp(int k);
-    void memoCommentsKeyUp(int key);
-    void memoCommentsEnter();
-    void memoCommentsExit();
-    void grdDataExit();
-    void txtInput1Exit();
+    bool refuseFieldKey(const QKeyEvent& key);
+    void onFieldKeyReleased(int k);
+    void onCommentKeyReleased(int key);
+    void onCommentEntered();
+    void onCommentLeft();
+    void onGridLeft();
+    void onFirstFieldLeft();
     void ApplyFieldVisibility();
     // Focus on a field with its whole text selected.
     void FocusField(QLineEdit& field);
