@@ -276,7 +276,7 @@ private:
 }  // namespace
 
 ResultPictureWindow::ResultPictureWindow(QWidget* parent) : QDialog(parent) {
-    setObjectName("frmResultPicture");
+    setObjectName("resultPictureWindow");
     setWindowTitle("Grafico dell'ultimo soggetto");
     setFont(InterfaceFont(13));
     auto* layout = new QVBoxLayout(this);
@@ -286,9 +286,9 @@ ResultPictureWindow::ResultPictureWindow(QWidget* parent) : QDialog(parent) {
     auto* save = new QPushButton("Salva...", this);
     auto* print = new QPushButton("Stampa", this);
     auto* close = new QPushButton("Chiudi", this);
-    save->setObjectName("cmdSave");
-    print->setObjectName("cmdPrint");
-    close->setObjectName("cmdClose");
+    save->setObjectName("saveButton");
+    print->setObjectName("printButton");
+    close->setObjectName("closeButton");
     for (QPushButton* button : {save, print, close}) {
         button->setAutoDefault(true);
         buttons->addWidget(button);
@@ -311,7 +311,7 @@ ResultPictureWindow::ResultPictureWindow(QWidget* parent) : QDialog(parent) {
 
 void ResultPictureWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (auto* close = findChild<QPushButton*>("cmdClose")) close->setFocus(Qt::OtherFocusReason);
+    if (auto* close = findChild<QPushButton*>("closeButton")) close->setFocus(Qt::OtherFocusReason);
 }
 
 void ResultPictureWindow::SetCase(const PictureCase& c) {

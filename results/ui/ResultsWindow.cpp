@@ -39,34 +39,34 @@ ResultsWindow::ResultsWindow(QWidget* parent)
     // or F10 for the first menu, as desktop users expect.
     auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(menuKey, &QShortcut::activated, this, [this] {
-        const QList<QAction*> menus = ui->MainMenu1->actions();
-        if (!menus.isEmpty()) ui->MainMenu1->setActiveAction(menus.first());
+        const QList<QAction*> menus = ui->menuBar->actions();
+        if (!menus.isEmpty()) ui->menuBar->setActiveAction(menus.first());
     });
-    connect(ui->cmdSaveOutput, &QPushButton::clicked, this, &ResultsWindow::onSaveOutputClicked);
-    connect(ui->cmdClearResults, &QPushButton::clicked, this, &ResultsWindow::onClearResultsClicked);
-    connect(ui->cmdReturn, &QPushButton::clicked, this, &ResultsWindow::onReturnClicked);
-    connect(ui->cmdExit, &QPushButton::clicked, this, &ResultsWindow::onExitClicked);
-    connect(ui->cmdOpenPreviousFile, &QPushButton::clicked, this, &ResultsWindow::onOpenPreviousFileClicked);
-    connect(ui->mnuPrint, &QAction::triggered, this, &ResultsWindow::onPrintAllTriggered);
-    connect(ui->mnuPrintSelection, &QAction::triggered, this, &ResultsWindow::onPrintSelectionTriggered);
-    connect(ui->mnuShowPicture, &QAction::triggered, this, &ResultsWindow::onShowPictureTriggered);
+    connect(ui->saveOutputButton, &QPushButton::clicked, this, &ResultsWindow::onSaveOutputClicked);
+    connect(ui->clearResultsButton, &QPushButton::clicked, this, &ResultsWindow::onClearResultsClicked);
+    connect(ui->returnButton, &QPushButton::clicked, this, &ResultsWindow::onReturnClicked);
+    connect(ui->exitButton, &QPushButton::clicked, this, &ResultsWindow::onExitClicked);
+    connect(ui->openResultsFileButton, &QPushButton::clicked, this, &ResultsWindow::onOpenPreviousFileClicked);
+    connect(ui->printAllAction, &QAction::triggered, this, &ResultsWindow::onPrintAllTriggered);
+    connect(ui->printSelectionAction, &QAction::triggered, this, &ResultsWindow::onPrintSelectionTriggered);
+    connect(ui->showPictureAction, &QAction::triggered, this, &ResultsWindow::onShowPictureTriggered);
     // The selection stays shown while the print menu has the focus.
-    QPalette palette = ui->memoResults->palette();
+    QPalette palette = ui->reportsMemo->palette();
     palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      palette.color(QPalette::Active, QPalette::HighlightedText));
-    ui->memoResults->setPalette(palette);
+    ui->reportsMemo->setPalette(palette);
     // Every font in pixels, so the fixed layout holds at any desktop font size.
     setFont(InterfaceFont(kWindowFontPixels));
     for (QPushButton* button :
-         {ui->cmdSaveOutput, ui->cmdClearResults, ui->cmdReturn, ui->cmdExit, ui->cmdOpenPreviousFile}) {
+         {ui->saveOutputButton, ui->clearResultsButton, ui->returnButton, ui->exitButton, ui->openResultsFileButton}) {
         button->setFont(InterfaceFont(kButtonFontPixels, true));
         // Enter, like Space, presses the button that has the focus.
         button->setAutoDefault(true);
     }
-    ui->memoResults->setFont(MonospaceFont(kMemoFontPixels));
+    ui->reportsMemo->setFont(MonospaceFont(kMemoFontPixels));
     // Tab moves on to the buttons instead of typing into the reports.
-    ui->memoResults->setTabChangesFocus(true);
+    ui->reportsMemo->setTabChangesFocus(true);
     new FreshWindowClickGuard(*this);
     setFixedSize(sizeHint());
     CenterOnScreen(*this);
@@ -75,12 +75,12 @@ ResultsWindow::ResultsWindow(QWidget* parent)
 
 ResultsWindow::~ResultsWindow() = default;
 
-QPlainTextEdit* ResultsWindow::memoResults() const { return ui->memoResults; }
+QPlainTextEdit* ResultsWindow::reportsMemo() const { return ui->reportsMemo; }
 
 void ResultsWindow::setUp() {
-    ui->cmdOpenPreviousFile->hide();
-    ui->memoResults->clear();
-    ui->cmdReturn->setFocus();
+    ui->openResultsFileButton->hide();
+    ui->reportsMemo->clear();
+    ui->returnButton->setFocus();
 }
 
 void ResultsWindow::onShown() {
@@ -103,7 +103,7 @@ void ResultsWindow::closeEvent(QCloseEvent* event) {
 }
 
 std::size_t ResultsWindow::LineCount() const {
-    const QTextDocument* document = ui->memoResults->document();
+    const QTextDocument* document = ui->reportsMemo->document();
     if (document->isEmpty()) return 0;
     std::size_t count = static_cast<std::size_t>(document->blockCount());
     if (document->lastBlock().text().isEmpty()) --count;
@@ -113,9 +113,9 @@ std::size_t ResultsWindow::LineCount() const {
 void ResultsWindow::AppendLine(const std::string& line) {
     // Every appended line ends with a line break, so the text ends with an
     // empty block; text the user typed after the last break gets its own.
-    QTextCursor cursor(ui->memoResults->document());
+    QTextCursor cursor(ui->reportsMemo->document());
     cursor.movePosition(QTextCursor::End);
-    if (!ui->memoResults->document()->lastBlock().text().isEmpty()) cursor.insertText("\n");
+    if (!ui->reportsMemo->document()->lastBlock().text().isEmpty()) cursor.insertText("\n");
     // A line feed inside a line (from a file where it did not end one) stays
     // inside it, as a line separator, and is saved back as a lone line feed.
     QString text = FromUtf8(line);
@@ -124,7 +124,7 @@ void ResultsWindow::AppendLine(const std::string& line) {
 }
 
 void ResultsWindow::ShowLine(std::size_t line) {
-    QPlainTextEdit* memo = ui->memoResults;
+    QPlainTextEdit* memo = ui->reportsMemo;
     const QTextBlock block = memo->document()->findBlockByNumber(static_cast<int>(line));
     if (!block.isValid()) return;
     // From the end back to the line: the line comes to the top when the
@@ -139,7 +139,7 @@ void ResultsWindow::ShowLine(std::size_t line) {
 std::string ResultsWindow::Text() const {
     // The raw text, not the plain-text view of it, which turns no-break
     // spaces into spaces and line separators into line breaks.
-    QString text = ui->memoResults->document()->toRawText();
+    QString text = ui->reportsMemo->document()->toRawText();
     text.replace(QChar::LineSeparator, '\n');
     text.replace(QChar::ParagraphSeparator, "\r\n");
     return ToUtf8(text);
@@ -159,7 +159,7 @@ void ResultsWindow::onSaveOutputClicked() {
 }
 
 void ResultsWindow::onClearResultsClicked() {
-    RunHandler([&] { ui->memoResults->clear(); });
+    RunHandler([&] { ui->reportsMemo->clear(); });
 }
 
 void ResultsWindow::onReturnClicked() {
@@ -178,12 +178,12 @@ void ResultsWindow::onExitClicked() {
 }
 
 void ResultsWindow::onPrintAllTriggered() {
-    RunHandler([&] { PrintText(ToUtf8(ui->memoResults->toPlainText()), "Courier New", 8); });
+    RunHandler([&] { PrintText(ToUtf8(ui->reportsMemo->toPlainText()), "Courier New", 8); });
 }
 
 void ResultsWindow::onPrintSelectionTriggered() {
     RunHandler([&] {
-        const QTextCursor cursor = ui->memoResults->textCursor();
+        const QTextCursor cursor = ui->reportsMemo->textCursor();
         if (!cursor.hasSelection()) {
             ShowWarning("Non è stato scelto alcun testo.");
             return;
@@ -198,7 +198,7 @@ void ResultsWindow::onOpenPreviousFileClicked() {
     RunHandler([&] {
         const auto name = ChooseOpenFile(openDefaultName_);
         if (!name) return;
-        ui->memoResults->clear();
+        ui->reportsMemo->clear();
         saveDefaultName_ = *name;
         openDefaultName_ = *name;
         std::ifstream file(*name, std::ios::binary);
@@ -208,15 +208,15 @@ void ResultsWindow::onOpenPreviousFileClicked() {
         for (const std::string& line : text.lines) AppendLine(line);
         const bool wide = text.wide;
         if (wide) {
-            ui->memoResults->setLineWrapMode(QPlainTextEdit::NoWrap);
-            ui->memoResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            ui->reportsMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+            ui->reportsMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         }
     });
 }
 
 void ResultsWindow::SetLastCase(const PictureCase& c) {
     lastCase_ = c;
-    ui->mnuShowPicture->setEnabled(true);
+    ui->showPictureAction->setEnabled(true);
     if (picture_ != nullptr) picture_->SetCase(c);
 }
 

@@ -34,7 +34,7 @@ public:
     // or as near the top as the text allows, with the caret at its start.
     void ShowLine(std::size_t line);
     std::string Text() const;  // lines separated by CR LF, as saved
-    QPlainTextEdit* memoResults() const;
+    QPlainTextEdit* reportsMemo() const;
     // The most recent computation, for its picture; enables "Grafico".
     void SetLastCase(const PictureCase& c);
     // The picture's window, once it has been opened (nullptr before).

@@ -75,8 +75,8 @@ TEST_F(Keyboard, TabWalksTheWorksheetOneControlAtATimeBothWays) {
     Start();
     Activate(*worksheet);
     ASSERT_EQ(Focus(), worksheet->field(1));
-    ExpectTabCycle({"txtInput1", "txtInput2", "txtInput3", "txtInput4", "cmdCompute", "btnclearData", "ExitBtn",
-                    "memoComments"});
+    ExpectTabCycle({"inputField1", "inputField2", "inputField3", "inputField4", "computeButton", "clearDataButton", "exitButton",
+                    "commentMemo"});
 }
 
 TEST_F(Keyboard, TabbingIntoAFieldSelectsItsTextAndOnlyThatFieldShowsASelection) {
@@ -118,10 +118,10 @@ TEST_F(Keyboard, TabWalksTheResultsWindowAndNeverTypesIntoTheReports) {
     TypeAll("50", "10", "10", "65");
     Compute();
     Activate(*results);
-    const QString text = results->memoResults()->toPlainText();
-    EXPECT_EQ(Name(Focus()), "cmdReturn");
-    ExpectTabCycle({"cmdReturn", "cmdExit", "memoResults", "cmdSaveOutput", "cmdClearResults"});
-    EXPECT_EQ(results->memoResults()->toPlainText(), text);
+    const QString text = results->reportsMemo()->toPlainText();
+    EXPECT_EQ(Name(Focus()), "returnButton");
+    ExpectTabCycle({"returnButton", "exitButton", "reportsMemo", "saveOutputButton", "clearResultsButton"});
+    EXPECT_EQ(results->reportsMemo()->toPlainText(), text);
 }
 
 TEST_F(Keyboard, EnterAndSpacePressTheFocusedButtonAndOnlyItLooksDefault) {
@@ -146,10 +146,10 @@ TEST_F(Keyboard, EnterAndSpacePressTheFocusedButtonAndOnlyItLooksDefault) {
         EXPECT_EQ(t.recorder.messages, expected);
     };
     const Case worksheetCases[] = {
-        {"cmdCompute", Qt::Key_Return, shownResults}, {"cmdCompute", Qt::Key_Enter, shownResults},
-        {"cmdCompute", Qt::Key_Space, shownResults},  {"btnclearData", Qt::Key_Return, cleared},
-        {"btnclearData", Qt::Key_Space, cleared},     {"ExitBtn", Qt::Key_Return, askedToLeave},
-        {"ExitBtn", Qt::Key_Space, askedToLeave},
+        {"computeButton", Qt::Key_Return, shownResults}, {"computeButton", Qt::Key_Enter, shownResults},
+        {"computeButton", Qt::Key_Space, shownResults},  {"clearDataButton", Qt::Key_Return, cleared},
+        {"clearDataButton", Qt::Key_Space, cleared},     {"exitButton", Qt::Key_Return, askedToLeave},
+        {"exitButton", Qt::Key_Space, askedToLeave},
     };
     for (const Case& c : worksheetCases) {
         SCOPED_TRACE(std::string(c.button) + " key " + std::to_string(c.key));
@@ -176,10 +176,10 @@ TEST_F(Keyboard, EnterAndSpacePressTheFocusedButtonAndOnlyItLooksDefault) {
         EXPECT_TRUE(t.worksheet->isVisible());
     };
     const Case resultsCases[] = {
-        {"cmdSaveOutput", Qt::Key_Return, saveAsked}, {"cmdSaveOutput", Qt::Key_Space, saveAsked},
-        {"cmdClearResults", Qt::Key_Return, emptied}, {"cmdClearResults", Qt::Key_Enter, emptied},
-        {"cmdReturn", Qt::Key_Return, returned},      {"cmdReturn", Qt::Key_Space, returned},
-        {"cmdExit", Qt::Key_Return, askedToLeave},    {"cmdExit", Qt::Key_Space, askedToLeave},
+        {"saveOutputButton", Qt::Key_Return, saveAsked}, {"saveOutputButton", Qt::Key_Space, saveAsked},
+        {"clearResultsButton", Qt::Key_Return, emptied}, {"clearResultsButton", Qt::Key_Enter, emptied},
+        {"returnButton", Qt::Key_Return, returned},      {"returnButton", Qt::Key_Space, returned},
+        {"exitButton", Qt::Key_Return, askedToLeave},    {"exitButton", Qt::Key_Space, askedToLeave},
     };
     for (const Case& c : resultsCases) {
         SCOPED_TRACE(std::string(c.button) + " key " + std::to_string(c.key));
@@ -284,7 +284,7 @@ TEST_F(Keyboard, RestoringTheMinimisedWorksheetKeepsTheFocusAndTheCaret) {
 
 TEST_F(Keyboard, AFullCommentRefusesMoreTextAndKeepsTheCaret) {
     Start();
-    QPlainTextEdit* memo = worksheet->controls().memoComments;
+    QPlainTextEdit* memo = worksheet->controls().commentMemo;
     const QString full(250, 'a');
     memo->setPlainText(full);
     Activate(*worksheet);
@@ -331,9 +331,9 @@ TEST_F(Keyboard, EachNewReportIsBroughtIntoView) {
     TypeAll("50", "10", "10", "65");
     Compute();
     const int reportLines = static_cast<int>(results->LineCount());
-    QPlainTextEdit* memo = results->memoResults();
+    QPlainTextEdit* memo = results->reportsMemo();
     for (int subject = 2; subject <= 4; ++subject) {
-        ResultsButton("cmdReturn")->click();
+        ResultsButton("returnButton")->click();
         Settle();
         QTest::keyClicks(worksheet->field(4), QString::number(60 + subject));
         Compute();
@@ -347,9 +347,9 @@ TEST_F(Keyboard, EachNewReportIsBroughtIntoView) {
     }
 
     // A report longer than the memo starts at its top.
-    ResultsButton("cmdReturn")->click();
+    ResultsButton("returnButton")->click();
     Settle();
-    worksheet->controls().memoComments->setPlainText(QString(60, '\n') + "fine");
+    worksheet->controls().commentMemo->setPlainText(QString(60, '\n') + "fine");
     Compute();
     const int first = 4 * (reportLines + 1) - 1;
     EXPECT_EQ(VisibleLines(*memo).first, first);
@@ -365,17 +365,17 @@ TEST_F(Keyboard, TheSecondClickOfADoubleClickOnCalcolaReachesNothing) {
     Start();
     TypeAll("50", "10", "10", "65");
     Activate(*worksheet);
-    QTest::mouseClick(worksheet->controls().cmdCompute, Qt::LeftButton);
+    QTest::mouseClick(worksheet->controls().computeButton, Qt::LeftButton);
     Settle();
     ASSERT_TRUE(results->isVisible());
     hints->setMouseDoubleClickInterval(600000);
-    QTest::mouseClick(ResultsButton("cmdSaveOutput"), Qt::LeftButton);
-    QTest::mouseDClick(ResultsButton("cmdSaveOutput"), Qt::LeftButton);
+    QTest::mouseClick(ResultsButton("saveOutputButton"), Qt::LeftButton);
+    QTest::mouseDClick(ResultsButton("saveOutputButton"), Qt::LeftButton);
     Settle();
     EXPECT_TRUE(recorder.messages.empty());
 
     hints->setMouseDoubleClickInterval(0);
-    QTest::mouseClick(ResultsButton("cmdSaveOutput"), Qt::LeftButton);
+    QTest::mouseClick(ResultsButton("saveOutputButton"), Qt::LeftButton);
     hints->setMouseDoubleClickInterval(interval);
     const std::vector<Message> saveDialog = {{Kind::SaveDialog, "results.txt"}};
     EXPECT_EQ(recorder.messages, saveDialog);
@@ -426,7 +426,7 @@ TEST_F(Keyboard, CaptionsAndSixCharacterValuesShowWholeAtAnyDesktopFontSize) {
         ASSERT_TRUE(results->isVisible());
         ExpectCaptionsFit(*results);
         // Every line of the report shows on one line of the memo.
-        const QTextDocument* report = results->memoResults()->document();
+        const QTextDocument* report = results->reportsMemo()->document();
         for (QTextBlock line = report->begin(); line.isValid(); line = line.next()) {
             ASSERT_NE(line.layout(), nullptr);
             EXPECT_LE(line.layout()->lineCount(), 1) << line.text().toStdString();

@@ -342,7 +342,7 @@ public:
 
 TEST_F(Template, MatrixStageStoresTheMatrixSavesAndReportsIt) {
     Start(MatrixConfiguration());
-    EXPECT_TRUE(worksheet->controls().cmdHelp->isVisibleTo(worksheet.get()));
+    EXPECT_TRUE(worksheet->controls().helpButton->isVisibleTo(worksheet.get()));
     EXPECT_TRUE(worksheet->field(8)->isVisibleTo(worksheet.get()));
     Fill({"50", "10", "10", "65", "1", "1", "1", "3"});
     bool worksheetHidden = false;
@@ -355,7 +355,7 @@ TEST_F(Template, MatrixStageStoresTheMatrixSavesAndReportsIt) {
         Cell(form, 2, 3)->setText("0.125");
         Press(form, "CloseBtn");
     });
-    worksheet->controls().cmdCompute->click();
+    worksheet->controls().computeButton->click();
     EXPECT_TRUE(worksheetHidden);
     EXPECT_EQ(MatrixBuffer, nullptr);
     EXPECT_TRUE(recorder.messages.empty());
@@ -376,7 +376,7 @@ TEST_F(Template, MatrixStageStoresTheMatrixSavesAndReportsIt) {
     CorrelationMatrix = {};
     Start(MatrixConfiguration());
     EXPECT_TRUE(PreviousDataLoaded);
-    EXPECT_EQ(worksheet->controls().cmdCompute->text(), "Continue");
+    EXPECT_EQ(worksheet->controls().computeButton->text(), "Continue");
     EXPECT_EQ(worksheet->field(8)->text(), "3");
     EXPECT_EQ(CorrelationMatrix[1][2], 0.25);
     EXPECT_EQ(CorrelationMatrix[2][3], 0.125);
@@ -385,14 +385,14 @@ TEST_F(Template, MatrixStageStoresTheMatrixSavesAndReportsIt) {
         EXPECT_EQ(Cell(form, 2, 3)->text(), "0.125");
         Press(form, "ReturnBtn");
     });
-    worksheet->controls().cmdCompute->click();
+    worksheet->controls().computeButton->click();
 }
 
 TEST_F(Template, ReturningFromTheMatrixFormChangesNothing) {
     Start(MatrixConfiguration());
     Fill({"50", "10", "10", "65", "1", "1", "1", "3"});
     WhenFormOpens([&](QDialog* form) { Press(form, "ReturnBtn"); });
-    worksheet->controls().cmdCompute->click();
+    worksheet->controls().computeButton->click();
     EXPECT_TRUE(worksheet->isVisible());
     EXPECT_FALSE(results->isVisible());
     EXPECT_FALSE(MatrixReturned);
@@ -404,7 +404,7 @@ TEST_F(Template, ReturningFromTheMatrixFormChangesNothing) {
 TEST_F(Template, AnOrderAboveTwentyIsRefusedBeforeAnythingIsAllocated) {
     Start(MatrixConfiguration());
     Fill({"50", "10", "10", "65", "1", "1", "1", "21"});
-    worksheet->controls().cmdCompute->click();
+    worksheet->controls().computeButton->click();
     const std::vector<Message> expected = {
         {Kind::Warning, "Errore di input\r(  Input 8 :  21  )\rL'ordine della matrice non può superare 20."}};
     EXPECT_EQ(recorder.messages, expected);
@@ -417,7 +417,7 @@ TEST_F(Template, AnOrderAboveTwentyIsRefusedBeforeAnythingIsAllocated) {
 
 TEST_F(Template, GridIsSavedReportedAndReadBack) {
     Start(GridConfiguration());
-    QTableWidget* grid = worksheet->controls().grdData;
+    QTableWidget* grid = worksheet->controls().dataGrid;
     ASSERT_TRUE(grid->isVisibleTo(worksheet.get()));
     ASSERT_EQ(grid->columnCount(), 5);
     ASSERT_EQ(grid->rowCount(), 7);
@@ -426,7 +426,7 @@ TEST_F(Template, GridIsSavedReportedAndReadBack) {
         for (int m = 1; m <= 4; ++m) grid->item(r, m)->setText(QString::number(r * 10 + m));
     }
     Fill({"4", "7", "10", "65"});
-    worksheet->controls().cmdCompute->click();
+    worksheet->controls().computeButton->click();
     EXPECT_TRUE(recorder.messages.empty());
     std::string expected = "4 7 10 65     ";
     for (int r = 0; r < 7; ++r) {
@@ -443,7 +443,7 @@ TEST_F(Template, GridIsSavedReportedAndReadBack) {
     EXPECT_EQ(*(title + 10), "");
 
     Start(GridConfiguration());
-    grid = worksheet->controls().grdData;
+    grid = worksheet->controls().dataGrid;
     EXPECT_EQ(worksheet->field(1)->text(), "4");
     EXPECT_EQ(worksheet->field(4)->text(), "65");
     ASSERT_EQ(grid->rowCount(), 7);
@@ -457,13 +457,13 @@ TEST_F(Template, SizeGridFollowsTheNumberOfRows) {
     for (const Case c : {Case{5, 273, 109}, Case{6, 273, 130}, Case{7, 290, 130}}) {
         worksheet->SetGridRows(c.rows);
         worksheet->SizeGrid();
-        const QTableWidget* grid = worksheet->controls().grdData;
+        const QTableWidget* grid = worksheet->controls().dataGrid;
         EXPECT_EQ(grid->width(), c.width) << c.rows;
         EXPECT_EQ(grid->height(), c.height) << c.rows;
         EXPECT_EQ(grid->x(), (worksheet->frameGeometry().width() - c.width) / 2);
     }
-    EXPECT_TRUE(worksheet->controls().lblCol4->isVisibleTo(worksheet.get()));
-    EXPECT_FALSE(worksheet->controls().lblCol5->isVisibleTo(worksheet.get()));
+    EXPECT_TRUE(worksheet->controls().gridColumnLabel4->isVisibleTo(worksheet.get()));
+    EXPECT_FALSE(worksheet->controls().gridColumnLabel5->isVisibleTo(worksheet.get()));
 }
 
 }  // namespace

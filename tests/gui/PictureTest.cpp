@@ -293,13 +293,13 @@ TEST_F(PictureWindow, SavedAsPngSvgAndPdfThatOpenAndPrinted) {
     ASSERT_NE(results->PictureWindow(), nullptr);
     const std::filesystem::path base(folder);
     recorder.AnswerFile((base / "a.png").string());
-    ClickPictureButton("cmdSave");
+    ClickPictureButton("saveButton");
     recorder.AnswerFile((base / "b.SVG").string());
-    ClickPictureButton("cmdSave");
+    ClickPictureButton("saveButton");
     recorder.AnswerFile((base / "c.pdf").string());
-    ClickPictureButton("cmdSave");
+    ClickPictureButton("saveButton");
     recorder.AnswerFile((base / "d").string());  // no type: PNG
-    ClickPictureButton("cmdSave");
+    ClickPictureButton("saveButton");
     EXPECT_EQ(Proposals(), std::vector<std::string>({"grafico.png", (base / "a.png").string(),
                                                      (base / "b.SVG").string(), (base / "c.pdf").string()}));
 
@@ -313,7 +313,7 @@ TEST_F(PictureWindow, SavedAsPngSvgAndPdfThatOpenAndPrinted) {
     EXPECT_NE(text.find("92.02% della popolazione ha un punteggio inferiore"), std::string::npos) << text;
 
     recorder.messages.clear();
-    ClickPictureButton("cmdPrint");
+    ClickPictureButton("printButton");
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].kind, MessageRecorder::Kind::PrintPicture);
     EXPECT_NE(recorder.messages[0].text.find("92.02% della popolazione"), std::string::npos);
@@ -327,7 +327,7 @@ TEST_F(PictureWindow, AFailedSaveSaysWhyAndWritesNothing) {
     const std::string target = (std::filesystem::path(folder) / "missing" / "x.png").string();
     recorder.AnswerFile(target);
     recorder.messages.clear();
-    ClickPictureButton("cmdSave");
+    ClickPictureButton("saveButton");
     ASSERT_EQ(recorder.messages.size(), 2u);  // the dialog, then the error
     EXPECT_EQ(recorder.messages[1].kind, MessageRecorder::Kind::Error);
     EXPECT_EQ(recorder.messages[1].text.rfind("Impossibile scrivere il file " + target + ": ", 0), 0u)
@@ -342,12 +342,12 @@ TEST_F(PictureWindow, OpensWithChiudiFocusedAndFitsTheScreen) {
     ChooseShowPicture();
     ResultPictureWindow* picture = results->PictureWindow();
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(QApplication::focusWidget(), picture->findChild<QPushButton*>("cmdClose"));
-    ClickPictureButton("cmdPrint");  // the focus moves to "Stampa"
+    EXPECT_EQ(QApplication::focusWidget(), picture->findChild<QPushButton*>("closeButton"));
+    ClickPictureButton("printButton");  // the focus moves to "Stampa"
     picture->close();
     Settle();
     ChooseShowPicture();
-    EXPECT_EQ(QApplication::focusWidget(), picture->findChild<QPushButton*>("cmdClose"))
+    EXPECT_EQ(QApplication::focusWidget(), picture->findChild<QPushButton*>("closeButton"))
         << "Enter would print again";
     // Resizable, and no larger than the screen's available area.
     EXPECT_LT(picture->minimumWidth(), picture->maximumWidth());

@@ -82,7 +82,7 @@ TEST_F(DataFolders, AnInstalledProgramKeepsEachUsersDataInTheUsersFolder) {
     Start(DataFolder(FromUtf8(program), FromUtf8(program)));
     EXPECT_EQ(worksheet->field(1)->text(), "50");
     EXPECT_EQ(worksheet->field(3)->text(), "10");
-    worksheet->controls().btnclearData->click();
+    worksheet->controls().clearDataButton->click();
     EXPECT_FALSE(fs::exists(file));
     EXPECT_TRUE(fs::is_empty(program));
 }

@@ -114,8 +114,8 @@ TEST_F(StoredData, ResultsAreSavedAndReopenedByteForByte) {
     EXPECT_EQ(FileBytes(saved), original);
 
     // Typed into the comment, the same signs reach the saved report.
-    ResultsButton("cmdClearResults")->click();
-    worksheet->controls().memoComments->setPlainText(FromUtf8("€ – “sì” 1\u00A0000"));
+    ResultsButton("clearResultsButton")->click();
+    worksheet->controls().commentMemo->setPlainText(FromUtf8("€ – “sì” 1\u00A0000"));
     TypeAll("50", "10", "10", "65");
     Compute();
     recorder.AnswerFile(saved);
@@ -154,7 +154,7 @@ TEST_F(StoredData, AResultsSaveFailingHalfwayLeavesTheOldFileWhole) {
     const std::string old = FileBytes(name);
     ASSERT_GT(old.size(), 500u);
 
-    ResultsButton("cmdReturn")->click();
+    ResultsButton("returnButton")->click();
     Settle();
     QTest::keyClicks(worksheet->field(4), "35");
     Compute();

@@ -80,12 +80,12 @@ public:
         Type(4, score);
     }
     void Compute() {
-        worksheet->controls().cmdCompute->click();
+        worksheet->controls().computeButton->click();
         Settle();
     }
     std::vector<std::string> MemoLines() const {
         std::vector<std::string> lines;
-        const QString text = results->memoResults()->toPlainText();
+        const QString text = results->reportsMemo()->toPlainText();
         for (const QString& line : text.split('\n')) lines.push_back(ToUtf8(line));
         if (!lines.empty() && lines.back().empty()) lines.pop_back();
         return lines;

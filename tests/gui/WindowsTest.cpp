@@ -57,13 +57,13 @@ TEST_F(Windows, StartInAnEmptyFolder) {
     }
     EXPECT_EQ(ToUtf8(worksheet->label(3)->text()), "Numerosità del campione di controllo:");
     Ui::WorksheetWindow& ui = worksheet->controls();
-    EXPECT_FALSE(ui.grdData->isVisibleTo(worksheet.get()));
-    EXPECT_FALSE(ui.cmdHelp->isVisibleTo(worksheet.get()));
-    EXPECT_FALSE(ui.pnlHelp->isVisibleTo(worksheet.get()));
+    EXPECT_FALSE(ui.dataGrid->isVisibleTo(worksheet.get()));
+    EXPECT_FALSE(ui.helpButton->isVisibleTo(worksheet.get()));
+    EXPECT_FALSE(ui.matrixHelpBox->isVisibleTo(worksheet.get()));
     EXPECT_FALSE(results->isVisible());
     EXPECT_FALSE(PreviousDataLoaded);
     // The description is longer than 550 characters: it scrolls.
-    EXPECT_EQ(ui.DescripFld->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(ui.descriptionText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_TRUE(recorder.messages.empty());
 }
 
@@ -80,7 +80,7 @@ TEST_F(Windows, TheRoadOfOneAnalysis) {
 
     // Back to the worksheet: the score is focused and selected, so typing
     // replaces it.
-    ResultsButton("cmdReturn")->click();
+    ResultsButton("returnButton")->click();
     Settle();
     EXPECT_FALSE(results->isVisible());
     EXPECT_TRUE(worksheet->isVisible());
@@ -167,14 +167,14 @@ TEST_F(Windows, ClearDataEmptiesTheWorksheetAndDeletesTheFile) {
     Start();
     TypeAll("50", "10", "10", "65");
     Compute();
-    ResultsButton("cmdReturn")->click();
+    ResultsButton("returnButton")->click();
     Settle();
     ASSERT_TRUE(fs::exists(DataFile()));
-    worksheet->controls().memoComments->setPlainText("abc");
-    worksheet->controls().btnclearData->click();
+    worksheet->controls().commentMemo->setPlainText("abc");
+    worksheet->controls().clearDataButton->click();
     Settle();
     for (int k = 1; k <= 8; ++k) EXPECT_TRUE(worksheet->field(k)->text().isEmpty());
-    EXPECT_TRUE(worksheet->controls().memoComments->toPlainText().isEmpty());
+    EXPECT_TRUE(worksheet->controls().commentMemo->toPlainText().isEmpty());
     EXPECT_FALSE(fs::exists(DataFile()));
     EXPECT_EQ(worksheet->focusWidget(), worksheet->field(1));
     EXPECT_TRUE(recorder.messages.empty());
@@ -189,18 +189,18 @@ TEST_F(Windows, ExitAsksFirst) {
     QSignalSpy worksheetEnding(worksheet.get(), &WorksheetWindow::programEnding);
     QSignalSpy resultsEnding(results.get(), &ResultsWindow::programEnding);
     recorder.Answer(false);
-    worksheet->controls().ExitBtn->click();
+    worksheet->controls().exitButton->click();
     EXPECT_EQ(worksheetEnding.count(), 0);
     EXPECT_TRUE(worksheet->isVisible());
     recorder.Answer(true);
-    worksheet->controls().ExitBtn->click();
+    worksheet->controls().exitButton->click();
     EXPECT_EQ(worksheetEnding.count(), 1);
 
     recorder.Answer(false);
-    ResultsButton("cmdExit")->click();
+    ResultsButton("exitButton")->click();
     EXPECT_EQ(resultsEnding.count(), 0);
     recorder.Answer(true);
-    ResultsButton("cmdExit")->click();
+    ResultsButton("exitButton")->click();
     EXPECT_EQ(resultsEnding.count(), 1);
     const Message question{Kind::Confirmation, "Uscita dal programma?"};
     EXPECT_EQ(recorder.messages, std::vector<Message>(4, question));
@@ -237,7 +237,7 @@ TEST_F(Windows, SaveAndOpenResultsShareTheFileName) {
     Compute();
     const std::string saved = folder + "/risultati";
     recorder.AnswerFile(saved);
-    ResultsButton("cmdSaveOutput")->click();
+    ResultsButton("saveOutputButton")->click();
     std::string expected;
     for (const std::string& line : kReport5010) expected += line + "\r\n";
     // Latin-1 on disk.
@@ -245,13 +245,13 @@ TEST_F(Windows, SaveAndOpenResultsShareTheFileName) {
     EXPECT_EQ(Windows1252ToUtf8(bytes), expected);
     EXPECT_NE(bytes.find('\xE0'), std::string::npos);
 
-    ResultsButton("cmdClearResults")->click();
+    ResultsButton("clearResultsButton")->click();
     EXPECT_EQ(results->LineCount(), 0u);
     recorder.AnswerFile(saved);
     results->onOpenPreviousFileClicked();
     EXPECT_EQ(MemoLines(), kReport5010);
     // The report's test line is longer than 75 characters.
-    EXPECT_EQ(results->memoResults()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(results->reportsMemo()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     const std::vector<Message> dialogs = {{Kind::SaveDialog, "results.txt"}, {Kind::OpenDialog, saved}};
     EXPECT_EQ(recorder.messages, dialogs);
 
@@ -268,9 +268,9 @@ TEST_F(Windows, OpeningShortLinesKeepsTheTextAreaWithoutHorizontalScrolling) {
     recorder.AnswerFile(name);
     results->onOpenPreviousFileClicked();
     const std::vector<std::string> expected = {std::string(75, 'x'), "ab\ncd"};
-    const QString text = results->memoResults()->toPlainText();
+    const QString text = results->reportsMemo()->toPlainText();
     EXPECT_EQ(results->LineCount(), 2u);  // a line feed alone is kept inside the line
-    EXPECT_EQ(results->memoResults()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(results->reportsMemo()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_TRUE(text.startsWith(QString(75, 'x') + "\nab"));
     EXPECT_FALSE(text.contains("ignored"));
 }
@@ -279,17 +279,17 @@ TEST_F(Windows, PrintSelectionNeedsASelection) {
     Start();
     TypeAll("50", "10", "10", "65");
     Compute();
-    results->memoResults()->moveCursor(QTextCursor::Start);
+    results->reportsMemo()->moveCursor(QTextCursor::Start);
     results->onPrintSelectionTriggered();
     const std::vector<Message> warning = {{Kind::Warning, "Non è stato scelto alcun testo."}};
     EXPECT_EQ(recorder.messages, warning);
 
     recorder.messages.clear();
-    QTextCursor cursor = results->memoResults()->textCursor();
+    QTextCursor cursor = results->reportsMemo()->textCursor();
     cursor.movePosition(QTextCursor::Start);
     cursor.movePosition(QTextCursor::Down, QTextCursor::MoveAnchor, 4);
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    results->memoResults()->setTextCursor(cursor);
+    results->reportsMemo()->setTextCursor(cursor);
     results->onPrintSelectionTriggered();
     const std::vector<Message> printed = {{Kind::Print, " Media del campione di controllo = 50"}};
     EXPECT_EQ(recorder.messages, printed);
@@ -344,7 +344,7 @@ TEST_F(Windows, PrintingWithoutADefaultPrinterShowsTheErrorBox) {
 
 TEST_F(Windows, CommentMemoGrowsWhileItHoldsMoreThanOneLine) {
     Start();
-    QPlainTextEdit* memo = worksheet->controls().memoComments;
+    QPlainTextEdit* memo = worksheet->controls().commentMemo;
     memo->setFocus();
     Settle();
     QTest::keyClicks(memo, "abc");
@@ -374,7 +374,7 @@ TEST_F(Windows, CommentMemoGrowsWhileItHoldsMoreThanOneLine) {
 
 TEST_F(Windows, DescriptionScrollsFrom551Characters) {
     Start();
-    QPlainTextEdit* description = worksheet->controls().DescripFld;
+    QPlainTextEdit* description = worksheet->controls().descriptionText;
     description->setPlainText(QString(550, 'x'));
     EXPECT_EQ(description->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     description->setPlainText(QString(551, 'x'));
@@ -424,7 +424,7 @@ TEST_F(Windows, OpeningAResultsFileWithANulByteAndAVeryLongLine) {
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].kind, Kind::OpenDialog);
     EXPECT_EQ(results->LineCount(), 2u);
-    EXPECT_EQ(results->memoResults()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(results->reportsMemo()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 }
 
 }  // namespace

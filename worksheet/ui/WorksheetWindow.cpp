@@ -99,39 +99,39 @@ WorksheetWindow::WorksheetWindow(std::string dataFolder, const WorksheetConfigur
       gridRows_(configuration.gridRows),
       dataFolder_(std::move(dataFolder)) {
     ui->setupUi(this);
-    fields_ = {ui->txtInput1, ui->txtInput2, ui->txtInput3, ui->txtInput4,
-               ui->txtInput5, ui->txtInput6, ui->txtInput7, ui->txtinput8};
-    labels_ = {ui->Label1, ui->Label2, ui->Label3, ui->Label4, ui->Label5, ui->Label6, ui->Label7, ui->Label8};
+    fields_ = {ui->inputField1, ui->inputField2, ui->inputField3, ui->inputField4,
+               ui->inputField5, ui->inputField6, ui->inputField7, ui->inputField8};
+    labels_ = {ui->inputLabel1, ui->inputLabel2, ui->inputLabel3, ui->inputLabel4, ui->inputLabel5, ui->inputLabel6, ui->inputLabel7, ui->inputLabel8};
     for (QLineEdit* field : fields_) field->installEventFilter(this);
-    ui->memoComments->installEventFilter(this);
-    ui->grdData->installEventFilter(this);
-    for (const char* line : kHelpLines) ui->memoHelp->appendPlainText(line);
-    for (const char* line : kExampleLines) ui->Memo1->appendPlainText(line);
+    ui->commentMemo->installEventFilter(this);
+    ui->dataGrid->installEventFilter(this);
+    for (const char* line : kHelpLines) ui->matrixHelpMemo->appendPlainText(line);
+    for (const char* line : kExampleLines) ui->matrixExampleMemo->appendPlainText(line);
 
     // Every font in pixels: the layout is fixed in pixels, whatever size the
     // desktop's font has. Controls that only ask for bold inherit the rest.
     setFont(InterfaceFont(kWindowFontPixels));
-    for (QPlainTextEdit* memo : {ui->memoComments, ui->memoHelp, ui->Memo1}) {
+    for (QPlainTextEdit* memo : {ui->commentMemo, ui->matrixHelpMemo, ui->matrixExampleMemo}) {
         memo->setFont(MonospaceFont(kMemoFontPixels));
         memo->setTabChangesFocus(true);  // Tab moves on from a memo, as from any other control
     }
     // Enter, like Space, presses the button that has the focus.
-    for (QPushButton* button : {ui->cmdCompute, ui->btnclearData, ui->ExitBtn, ui->cmdHelp, ui->cmdReturn}) {
+    for (QPushButton* button : {ui->computeButton, ui->clearDataButton, ui->exitButton, ui->helpButton, ui->returnButton}) {
         button->setAutoDefault(true);
     }
     new FreshWindowClickGuard(*this);
 
-    connect(ui->cmdCompute, &QPushButton::clicked, this, &WorksheetWindow::onComputeClicked);
-    connect(ui->btnclearData, &QPushButton::clicked, this, &WorksheetWindow::onClearDataClicked);
-    connect(ui->ExitBtn, &QPushButton::clicked, this, &WorksheetWindow::onExitClicked);
-    connect(ui->cmdHelp, &QPushButton::clicked, this, &WorksheetWindow::onHelpClicked);
-    connect(ui->cmdReturn, &QPushButton::clicked, this, &WorksheetWindow::onReturnClicked);
-    connect(ui->DescripFld, &QPlainTextEdit::textChanged, this, [this] { RunHandler([&] { onDescriptionChanged(); }); });
+    connect(ui->computeButton, &QPushButton::clicked, this, &WorksheetWindow::onComputeClicked);
+    connect(ui->clearDataButton, &QPushButton::clicked, this, &WorksheetWindow::onClearDataClicked);
+    connect(ui->exitButton, &QPushButton::clicked, this, &WorksheetWindow::onExitClicked);
+    connect(ui->helpButton, &QPushButton::clicked, this, &WorksheetWindow::onHelpClicked);
+    connect(ui->returnButton, &QPushButton::clicked, this, &WorksheetWindow::onReturnClicked);
+    connect(ui->descriptionText, &QPlainTextEdit::textChanged, this, [this] { RunHandler([&] { onDescriptionChanged(); }); });
     // Typing past the comment's 250 characters is refused in the key filter;
     // text pasted or dropped into it keeps only what fits.
-    connect(ui->memoComments->document(), &QTextDocument::contentsChange, this,
+    connect(ui->commentMemo->document(), &QTextDocument::contentsChange, this,
             [this](int position, int, int added) { lastCommentInsertion_ = {position, position + added}; });
-    connect(ui->memoComments, &QPlainTextEdit::textChanged, this, [this] { CutCommentToItsLimit(); });
+    connect(ui->commentMemo, &QPlainTextEdit::textChanged, this, [this] { CutCommentToItsLimit(); });
 
     // Fixed size; title bar with the system menu, minimise and close only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -144,30 +144,30 @@ WorksheetWindow::WorksheetWindow(std::string dataFolder, const WorksheetConfigur
 WorksheetWindow::~WorksheetWindow() = default;
 
 void WorksheetWindow::setUp() {
-    ui->pnlHelp->hide();
-    ui->cmdReturn->hide();
-    ui->memoComments->clear();
+    ui->matrixHelpBox->hide();
+    ui->returnButton->hide();
+    ui->commentMemo->clear();
     for (auto& row : CorrelationMatrix) row.fill(0.0);
     for (QLineEdit* field : fields_) field->clear();
-    ui->lblGridColumnsTitle->hide();
-    for (QLabel* heading : {ui->lblCol1, ui->lblCol2, ui->lblCol3, ui->lblCol4, ui->lblCol5, ui->lblCol6, ui->lblItems}) {
+    ui->gridTitleLabel->hide();
+    for (QLabel* heading : {ui->gridColumnLabel1, ui->gridColumnLabel2, ui->gridColumnLabel3, ui->gridColumnLabel4, ui->gridColumnLabel5, ui->gridColumnLabel6, ui->gridItemsLabel}) {
         heading->hide();
     }
     setWindowTitle(FromUtf8(configuration_.title));
-    ui->DescripFld->setPlainText(FromUtf8(kDescription));
+    ui->descriptionText->setPlainText(FromUtf8(kDescription));
     for (int k = 0; k < 8; ++k) labels_[k]->setText(FromUtf8(kCaptions[k]));
-    ui->Label_N->hide();
-    ui->lbl_r->hide();
-    ui->lblGridColumnsTitle->setText("Column names");
-    ui->cmdHelp->setVisible(configuration_.matrixMode);
+    ui->matrixSizeLabel->hide();
+    ui->correlationLabel->hide();
+    ui->gridTitleLabel->setText("Column names");
+    ui->helpButton->setVisible(configuration_.matrixMode);
     if (configuration_.gridMode) {
-        ui->grdData->show();
-        ui->grdData->move(ui->grdData->x(), 200);
-        ui->grdData->setColumnCount(gridColumns_ + 1);
-        ui->grdData->setRowCount(gridRows_);
-        for (int r = 0; r < gridRows_; ++r) ui->grdData->setItem(r, 0, new QTableWidgetItem(QString::number(r + 1)));
+        ui->dataGrid->show();
+        ui->dataGrid->move(ui->dataGrid->x(), 200);
+        ui->dataGrid->setColumnCount(gridColumns_ + 1);
+        ui->dataGrid->setRowCount(gridRows_);
+        for (int r = 0; r < gridRows_; ++r) ui->dataGrid->setItem(r, 0, new QTableWidgetItem(QString::number(r + 1)));
     } else {
-        ui->grdData->hide();
+        ui->dataGrid->hide();
     }
     LoadPreviousData();
 }
@@ -181,7 +181,7 @@ void WorksheetWindow::LoadPreviousData() {
         gridRows_ = values.gridRows;
     }
     ShowWorksheet(values);
-    if (configuration_.matrixMode && outcome.loaded) ui->cmdCompute->setText("Continue");
+    if (configuration_.matrixMode && outcome.loaded) ui->computeButton->setText("Continue");
     ApplyFieldVisibility();
     if (!outcome.error.empty()) ShowError(outcome.error + ".");
 }
@@ -192,16 +192,16 @@ WorksheetValues WorksheetWindow::ReadWorksheet() const {
         values.fields[k] = ToUtf8(fields_[k]->text());
         values.labels[k] = ToUtf8(labels_[k]->text());
     }
-    values.commentsCaption = ToUtf8(ui->lblComments->text());
-    for (const QString& line : VisibleLines(ui->memoComments)) values.commentLines.push_back(ToUtf8(line));
-    values.gridTitle = ToUtf8(ui->lblGridColumnsTitle->text());
+    values.commentsCaption = ToUtf8(ui->commentsLabel->text());
+    for (const QString& line : VisibleLines(ui->commentMemo)) values.commentLines.push_back(ToUtf8(line));
+    values.gridTitle = ToUtf8(ui->gridTitleLabel->text());
     values.gridColumns = gridColumns_;
     values.gridRows = gridRows_;
     values.gridCells.assign(static_cast<std::size_t>(std::max(gridRows_, 0)),
                             std::vector<std::string>(static_cast<std::size_t>(std::max(gridColumns_, 0))));
     for (int r = 0; r < gridRows_; ++r) {
         for (int m = 1; m <= gridColumns_; ++m) {
-            if (const QTableWidgetItem* item = ui->grdData->item(r, m)) values.gridCells[r][m - 1] = ToUtf8(item->text());
+            if (const QTableWidgetItem* item = ui->dataGrid->item(r, m)) values.gridCells[r][m - 1] = ToUtf8(item->text());
         }
     }
     values.matrixOrder = MatrixSize.Cols;
@@ -212,11 +212,11 @@ WorksheetValues WorksheetWindow::ReadWorksheet() const {
 void WorksheetWindow::ShowWorksheet(const WorksheetValues& values) {
     for (int k = 0; k < 8; ++k) fields_[k]->setText(FromUtf8(values.fields[k]));
     if (configuration_.gridMode) {
-        ui->grdData->setColumnCount(values.gridColumns + 1);
-        ui->grdData->setRowCount(values.gridRows);
+        ui->dataGrid->setColumnCount(values.gridColumns + 1);
+        ui->dataGrid->setRowCount(values.gridRows);
         for (int r = 0; r < values.gridRows; ++r) {
             for (int m = 1; m <= values.gridColumns; ++m) {
-                ui->grdData->setItem(r, m, new QTableWidgetItem(FromUtf8(GridCellText(values.gridCells, r, m))));
+                ui->dataGrid->setItem(r, m, new QTableWidgetItem(FromUtf8(GridCellText(values.gridCells, r, m))));
             }
         }
         SizeGrid();
@@ -237,7 +237,7 @@ void WorksheetWindow::SaveCurrentData() {
 }
 
 void WorksheetWindow::SizeGrid() {
-    QTableWidget* grid = ui->grdData;
+    QTableWidget* grid = ui->dataGrid;
     const int w = 53, h = 20;
     grid->horizontalHeader()->setDefaultSectionSize(w);
     grid->verticalHeader()->setDefaultSectionSize(h);
@@ -247,13 +247,13 @@ void WorksheetWindow::SizeGrid() {
     const int left = (frameGeometry().width() - width) / 2;
     grid->setGeometry(left, grid->y(), width, height);
     grid->viewport()->update();
-    ui->lblGridColumnsTitle->show();
-    ui->lblGridColumnsTitle->setGeometry(left, ui->lblGridColumnsTitle->y(), width, ui->lblGridColumnsTitle->height());
-    QLabel* headings[6] = {ui->lblCol1, ui->lblCol2, ui->lblCol3, ui->lblCol4, ui->lblCol5, ui->lblCol6};
-    const int top = grid->y() - ui->lblCol1->height();
-    ui->lblGridColumnsTitle->move(ui->lblGridColumnsTitle->x(), top - ui->lblGridColumnsTitle->height());
-    ui->lblItems->move(left, top);
-    ui->lblItems->show();
+    ui->gridTitleLabel->show();
+    ui->gridTitleLabel->setGeometry(left, ui->gridTitleLabel->y(), width, ui->gridTitleLabel->height());
+    QLabel* headings[6] = {ui->gridColumnLabel1, ui->gridColumnLabel2, ui->gridColumnLabel3, ui->gridColumnLabel4, ui->gridColumnLabel5, ui->gridColumnLabel6};
+    const int top = grid->y() - ui->gridColumnLabel1->height();
+    ui->gridTitleLabel->move(ui->gridTitleLabel->x(), top - ui->gridTitleLabel->height());
+    ui->gridItemsLabel->move(left, top);
+    ui->gridItemsLabel->show();
     for (int k = 1; k <= 6; ++k) {
         headings[k - 1]->move(left + k * (w + 1) + 2, top);
         headings[k - 1]->setVisible(k <= gridColumns_);
@@ -336,7 +336,7 @@ void WorksheetWindow::onClearDataClicked() {
         for (auto& row : values.gridCells) row.assign(row.size(), "");
         values.matrix = {};
         ShowWorksheet(values);
-        ui->memoComments->clear();
+        ui->commentMemo->clear();
         std::error_code ignored;  // a file that cannot be deleted stays; the next save replaces it
         std::filesystem::remove(DataFilePath(dataFolder_, DataFileName), ignored);
         fields_[0]->setFocus();
@@ -353,23 +353,23 @@ void WorksheetWindow::onExitClicked() {
 
 void WorksheetWindow::onHelpClicked() {
     RunHandler([&] {
-        ui->pnlHelp->show();
-        ui->pnlHelp->move(12, 142);
-        ui->pnlHelp->raise();
-        ui->cmdCompute->hide();
-        ui->btnclearData->hide();
-        ui->ExitBtn->hide();
-        ui->cmdReturn->show();
+        ui->matrixHelpBox->show();
+        ui->matrixHelpBox->move(12, 142);
+        ui->matrixHelpBox->raise();
+        ui->computeButton->hide();
+        ui->clearDataButton->hide();
+        ui->exitButton->hide();
+        ui->returnButton->show();
     });
 }
 
 void WorksheetWindow::onReturnClicked() {
     RunHandler([&] {
-        ui->cmdReturn->hide();
-        ui->pnlHelp->hide();
-        ui->cmdCompute->show();
-        ui->btnclearData->show();
-        ui->ExitBtn->show();
+        ui->returnButton->hide();
+        ui->matrixHelpBox->hide();
+        ui->computeButton->show();
+        ui->clearDataButton->show();
+        ui->exitButton->show();
     });
 }
 
@@ -395,7 +395,7 @@ void WorksheetWindow::FocusField(QLineEdit& field) {
 }
 
 void WorksheetWindow::CutCommentToItsLimit() {
-    QPlainTextEdit* memo = ui->memoComments;
+    QPlainTextEdit* memo = ui->commentMemo;
     const int excess = static_cast<int>(memo->toPlainText().size()) - kCommentMaxLength;
     if (excess <= 0) return;
     // Drop the end of what was just inserted; the text around it and the
@@ -424,44 +424,44 @@ bool WorksheetWindow::CommentKeyWouldOverflow(const QKeyEvent& key) const {
     } else {
         return false;  // Backspace, Delete, arrows and shortcuts add nothing by typing
     }
-    const QTextCursor cursor = ui->memoComments->textCursor();
-    const qsizetype kept = ui->memoComments->toPlainText().size() - (cursor.selectionEnd() - cursor.selectionStart());
+    const QTextCursor cursor = ui->commentMemo->textCursor();
+    const qsizetype kept = ui->commentMemo->toPlainText().size() - (cursor.selectionEnd() - cursor.selectionStart());
     return kept + inserted > kCommentMaxLength;
 }
 
 void WorksheetWindow::onActivated() {
-    if (ui->grdData->isHidden()) return;
+    if (ui->dataGrid->isHidden()) return;
     if (gridColumns_ >= 1) {
-        ui->grdData->setCurrentCell(0, std::min(2, gridColumns_));
+        ui->dataGrid->setCurrentCell(0, std::min(2, gridColumns_));
     } else if (gridRows_ >= 1) {
-        ui->grdData->setCurrentCell(std::min(1, gridRows_ - 1), 1);
+        ui->dataGrid->setCurrentCell(std::min(1, gridRows_ - 1), 1);
     }
 }
 
-void WorksheetWindow::onGridLeft() { ui->grdData->setCurrentCell(0, 1); }
+void WorksheetWindow::onGridLeft() { ui->dataGrid->setCurrentCell(0, 1); }
 
 void WorksheetWindow::onFirstFieldLeft() {
-    if (!ui->grdData->isHidden()) ui->grdData->setCurrentCell(0, 1);
+    if (!ui->dataGrid->isHidden()) ui->dataGrid->setCurrentCell(0, 1);
 }
 
 void WorksheetWindow::onDescriptionChanged() {
-    const bool longText = ui->DescripFld->toPlainText().size() > kDescriptionScrollLength;
-    ui->DescripFld->setVerticalScrollBarPolicy(longText ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const bool longText = ui->descriptionText->toPlainText().size() > kDescriptionScrollLength;
+    ui->descriptionText->setVerticalScrollBarPolicy(longText ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
 void WorksheetWindow::onCommentKeyReleased(int key) {
-    if (VisibleLines(ui->memoComments).size() > 1 || key == Qt::Key_Return || key == Qt::Key_Enter) {
-        ui->memoComments->resize(ui->memoComments->width(), kCommentTallHeight);
+    if (VisibleLines(ui->commentMemo).size() > 1 || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        ui->commentMemo->resize(ui->commentMemo->width(), kCommentTallHeight);
     }
 }
 
 void WorksheetWindow::onCommentEntered() {
-    if (VisibleLines(ui->memoComments).size() > 1) {
-        ui->memoComments->resize(ui->memoComments->width(), kCommentTallHeight);
+    if (VisibleLines(ui->commentMemo).size() > 1) {
+        ui->commentMemo->resize(ui->commentMemo->width(), kCommentTallHeight);
     }
 }
 
-void WorksheetWindow::onCommentLeft() { ui->memoComments->resize(ui->memoComments->width(), kCommentShortHeight); }
+void WorksheetWindow::onCommentLeft() { ui->commentMemo->resize(ui->commentMemo->width(), kCommentShortHeight); }
 
 bool WorksheetWindow::refuseFieldKey(const QKeyEvent& key) {
     char32_t code = 0;
@@ -521,7 +521,7 @@ bool WorksheetWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    if (watched == ui->memoComments) {
+    if (watched == ui->commentMemo) {
         if (event->type() == QEvent::KeyPress && CommentKeyWouldOverflow(*static_cast<QKeyEvent*>(event))) {
             return true;  // a full comment refuses the key; text and caret stay
         }
@@ -533,7 +533,7 @@ bool WorksheetWindow::eventFilter(QObject* watched, QEvent* event) {
         } else if (event->type() == QEvent::FocusOut) {
             RunHandler([&] { onCommentLeft(); });
         }
-    } else if (watched == ui->grdData && event->type() == QEvent::FocusOut) {
+    } else if (watched == ui->dataGrid && event->type() == QEvent::FocusOut) {
         RunHandler([&] { onGridLeft(); });
     }
     return QWidget::eventFilter(watched, event);
