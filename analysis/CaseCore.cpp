@@ -77,7 +77,7 @@ CaseResult ScoreCase(const CaseInputs& inputs) {
     result.difference = DifferenceOf(values, result.analysis);
     const SingleCaseResult& r = result.analysis.result;
     const AbnormalityLimits& l = result.analysis.limits;
-    for (double v : {r.TValue, r.OneTailedP, r.PercentBelow, l.Lower, l.Upper, l.LowerNoncentrality,
+    for (double v : {r.tValue, r.oneTailedP, r.percentBelow, l.Lower, l.Upper, l.LowerNoncentrality,
                      l.UpperNoncentrality, result.difference.z, result.difference.lower, result.difference.upper}) {
         if (!std::isfinite(v)) throw NonFiniteResultError();
     }
@@ -85,8 +85,8 @@ CaseResult ScoreCase(const CaseInputs& inputs) {
     const double d = std::sqrt(static_cast<double>(inputs.n)) * result.difference.z;
     const long double rootN = std::sqrt(static_cast<long double>(inputs.n));
     CaseResult::Precise& precise = result.precise;
-    precise.lowerNoncentrality = Polished(r.DegreesOfFreedom, d, 0.975, l.LowerNoncentrality);
-    precise.upperNoncentrality = Polished(r.DegreesOfFreedom, d, 0.025, l.UpperNoncentrality);
+    precise.lowerNoncentrality = Polished(r.degreesOfFreedom, d, 0.975, l.LowerNoncentrality);
+    precise.upperNoncentrality = Polished(r.degreesOfFreedom, d, 0.025, l.UpperNoncentrality);
     precise.percentLower = static_cast<double>(PercentBelowNormal(precise.lowerNoncentrality / rootN));
     precise.percentUpper = static_cast<double>(PercentBelowNormal(precise.upperNoncentrality / rootN));
     precise.zLower = static_cast<double>(precise.lowerNoncentrality / rootN);

@@ -9,7 +9,7 @@
 
 #include "analysis/ConfidenceLimits.h"
 #include "analysis/Report.h"
-#include "analysis/SingleCaseTest.h"
+#include "analysis/SingleCaseStatistic.h"
 #include "analysis/WorksheetValues.h"
 
 struct ComputeValues {

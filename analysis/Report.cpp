@@ -71,12 +71,12 @@ void WriteReport(ReportSink& sink, const ReportContent& content) {
     sink.AppendLine("");
     sink.AppendLine(" OUTPUTS:");
     sink.AppendLine(" Test di significatività (Brenmoor, & Hovrek [1998]) della differenza tra il punteggio del soggetto e");
-    sink.AppendLine(" quello del campione di controllo, t = " + FormatRegional(content.result.TValue, 3, 0));
-    sink.AppendLine(" Probabilità ad una coda = " + FormatRegional(content.result.OneTailedP, 3, 0));
-    sink.AppendLine(" Probabilità a due code = " + FormatRegional(content.result.TwoTailedP, 3, 0));
+    sink.AppendLine(" quello del campione di controllo, t = " + FormatRegional(content.result.tValue, 3, 0));
+    sink.AppendLine(" Probabilità ad una coda = " + FormatRegional(content.result.oneTailedP, 3, 0));
+    sink.AppendLine(" Probabilità a due code = " + FormatRegional(content.result.twoTailedP, 3, 0));
     sink.AppendLine("");
     sink.AppendLine(" Stima della percentuale della popolazione del campione normativo con differenza ");
-    sink.AppendLine(" minore del soggetto =  " + FormatRegional(content.result.PercentBelow, 2, 0) + "%");
+    sink.AppendLine(" minore del soggetto =  " + FormatRegional(content.result.percentBelow, 2, 0) + "%");
     sink.AppendLine(" Limite inferiore dell'Intervallo di Fiducia del 95% = " +
                     FormatRegional(content.limits.Lower, 2, 0) + "%");
     sink.AppendLine(" Limite superiore dell'Intervallo di Fiducia del 95% = " +

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analysis/ConfidenceLimits.h"
-#include "analysis/SingleCaseTest.h"
+#include "analysis/SingleCaseStatistic.h"
 #include "analysis/WorksheetValues.h"
 #include "matrix/MatrixValues.h"
 

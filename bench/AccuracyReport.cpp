@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "analysis/ConfidenceLimits.h"
-#include "analysis/SingleCaseTest.h"
+#include "analysis/SingleCaseStatistic.h"
 #include "distrib/distrib.h"
 #include "text/Messages.h"
 #include "text/TextFormat.h"
@@ -77,8 +77,8 @@ int main() {
                                                   static_cast<std::int32_t>(c[2]), static_cast<double>(c[3]));
         const AbnormalityLimits l = ConfidenceLimits(static_cast<double>(c[0]), static_cast<double>(c[1]),
                                                      static_cast<std::int32_t>(c[2]), static_cast<double>(c[3]));
-        tError = std::max(tError, Relative(r.TValue, c[4]));
-        tailError = std::max(tailError, Relative(r.OneTailedP, c[6]));
+        tError = std::max(tError, Relative(r.tValue, c[4]));
+        tailError = std::max(tailError, Relative(r.oneTailedP, c[6]));
         deltaError = std::max({deltaError, static_cast<double>(std::fabs(l.LowerNoncentrality - c[11]) /
                                                                  std::max(1.0L, std::fabs(c[11]))),
                                static_cast<double>(std::fabs(l.UpperNoncentrality - c[12]) /
@@ -88,8 +88,8 @@ int main() {
         const auto same = [](double value, long double exact, int decimals) {
             return FormatFixed(value, decimals) == FormatFixed(static_cast<double>(exact), decimals);
         };
-        printedAlike += same(r.TValue, c[4], 3) && same(r.OneTailedP, c[6], 3) && same(r.TwoTailedP, c[7], 3) &&
-                        same(r.PercentBelow, c[8], 2) && same(l.Lower, c[9], 2) && same(l.Upper, c[10], 2);
+        printedAlike += same(r.tValue, c[4], 3) && same(r.oneTailedP, c[6], 3) && same(r.twoTailedP, c[7], 3) &&
+                        same(r.percentBelow, c[8], 2) && same(l.Lower, c[9], 2) && same(l.Upper, c[10], 2);
     }
     std::printf("single-case analysis, %zu cases: t relative error <= %.2g, one-tailed p relative error <= %.2g\n",
                 cases.size(), tError, tailError);

@@ -25,7 +25,7 @@
 #include <string>
 
 #include "analysis/ConfidenceLimits.h"
-#include "analysis/SingleCaseTest.h"
+#include "analysis/SingleCaseStatistic.h"
 #include "distrib/distrib.h"
 
 namespace {
@@ -64,7 +64,7 @@ struct Report {
 Report OurAnalysis(const Inputs& in) {
     const SingleCaseResult r = SingleCaseTest(in.mean, in.sd, in.n, in.score);
     const AbnormalityLimits limits = ConfidenceLimits(in.mean, in.sd, in.n, in.score);
-    return {r.TValue, r.OneTailedP, r.TwoTailedP, r.PercentBelow, limits.Lower, limits.Upper};
+    return {r.tValue, r.oneTailedP, r.twoTailedP, r.percentBelow, limits.Lower, limits.Upper};
 }
 
 double BoostNoncentrality(double df, double d, double p) {

@@ -25,8 +25,8 @@ bool Distribution::SetParameters(long double p1, long double p2, long double p3)
         for (int i = 0; i < 3; ++i) Parameters[i].Value = previous[i];
         throw;
     }
-    SupportLow = -kUnbounded;
-    SupportHigh = kUnbounded;
+    SupportLow = -kLargestMagnitude;
+    SupportHigh = kLargestMagnitude;
     return true;
 }
 
@@ -63,9 +63,9 @@ long double Distribution::IntervalProbability(long double a, long double b) cons
         long double lo = a < SupportLow ? SupportLow : a;
         long double hi = b > SupportHigh ? SupportHigh : b;
         long double r;
-        if (hi >= kUnbounded) {
+        if (hi >= kLargestMagnitude) {
             r = 1 - Cdf(lo) + PointProbability(lo);
-        } else if (lo <= -kUnbounded) {
+        } else if (lo <= -kLargestMagnitude) {
             r = Cdf(hi);
         } else {
             r = Cdf(hi) - Cdf(lo) + PointProbability(lo);

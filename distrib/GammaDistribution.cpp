@@ -15,8 +15,8 @@ constexpr long double kWilsonHilfertyShape = 500;
 
 GammaDistribution::GammaDistribution(long double shape, long double rate) {
     ParameterCount = 2;
-    DeclareParameter(1, 0, kUnbounded);
-    DeclareParameter(2, 0, kUnbounded);
+    DeclareParameter(1, 0, kLargestMagnitude);
+    DeclareParameter(2, 0, kLargestMagnitude);
     SetParameters(shape, rate, 0);
 }
 
@@ -28,7 +28,7 @@ bool GammaDistribution::SetParameters(long double p1, long double p2, long doubl
         const long double alpha = Shape;
         LogNorm = alpha * std::log(Rate) - numeric::LogGamma(alpha);
         SupportLow = 0;
-        SupportHigh = kUnbounded;
+        SupportHigh = kLargestMagnitude;
         if (alpha > 1) {
             // Bounds of v in the ratio-of-uniforms region about the mode.
             const long double s = std::sqrt(2 * alpha - 1);

@@ -138,8 +138,8 @@ long double BetaOf(const BetaArgument& arg, long double a, long double h) {
 
 NonCentralTDistribution::NonCentralTDistribution(long double nu, long double delta) {
     ParameterCount = 2;
-    DeclareParameter(1, 0, kUnbounded);
-    DeclareParameter(2, -kUnbounded, kUnbounded);
+    DeclareParameter(1, 0, kLargestMagnitude);
+    DeclareParameter(2, -kLargestMagnitude, kLargestMagnitude);
     central_ = std::make_unique<StudentTDistribution>(nu);
     SetParameters(nu, delta, 0);
 }
@@ -460,7 +460,7 @@ long double NonCentralTDistribution::MixtureCdf(long double t, long double d, lo
     if (uHi < bellLo) {
         above = 1;
     } else if (uHi < bellHi) {
-        const long double x = std::min(nu * std::exp(2 * uHi) / 2, kUnbounded);
+        const long double x = std::min(nu * std::exp(2 * uHi) / 2, kLargestMagnitude);
         above = 1 - numeric::IncompleteGamma(x, nu / 2);
     }
     const long double a = std::max(uLo, bellLo);

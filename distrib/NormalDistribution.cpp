@@ -8,8 +8,8 @@
 
 NormalDistribution::NormalDistribution(long double mean, long double variance) {
     ParameterCount = 2;
-    DeclareParameter(1, -kUnbounded, kUnbounded);
-    DeclareParameter(2, 0, kUnbounded);
+    DeclareParameter(1, -kLargestMagnitude, kLargestMagnitude);
+    DeclareParameter(2, 0, kLargestMagnitude);
     SetParameters(mean, variance, 0);
 }
 

@@ -34,7 +34,7 @@ constexpr long kMaxSeriesTerms = 10'000'000;
 bool SameValue(long double a, long double b) { return std::fabs(a - b) < kTolerance; }
 
 bool IsWhole(long double x) {
-    if (!(std::fabs(x) < kUnbounded)) return false;
+    if (!(std::fabs(x) < kLargestMagnitude)) return false;
     return SameValue(x, std::nearbyint(x));
 }
 
@@ -116,7 +116,7 @@ long double IntPow(long double base, std::int32_t exponent) {
 long double RealPow(long double base, long double exponent) {
     if (exponent == 0) return 1;
     if (base == 0 && exponent > 0) return 0;
-    if (std::trunc(exponent) == exponent && std::fabs(exponent) <= kUnbounded) {
+    if (std::trunc(exponent) == exponent && std::fabs(exponent) <= kLargestMagnitude) {
         return IntPow(base, static_cast<std::int32_t>(exponent));
     }
     return std::exp(exponent * std::log(base));
@@ -185,9 +185,9 @@ long double GammaFraction(long double x, long double a) {
 
 long double IncompleteGamma(long double x, long double a) {
     CheckArgument(1302, x, 0);
-    Require(x <= kUnbounded, 1361);
+    Require(x <= kLargestMagnitude, 1361);
     CheckArgument(1301, a, 0);
-    Require(a <= kUnbounded, 1361);
+    Require(a <= kLargestMagnitude, 1361);
     if (x < a + 1) return GammaSeries(x, a);
     return 1 - GammaFraction(x, a);
 }

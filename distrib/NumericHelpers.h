@@ -14,9 +14,10 @@
 
 // Tolerance of every convergence test and of SameValue.
 inline constexpr long double kTolerance = 5e-12L;
-// Stands for an unbounded value: widest support, widest parameter bound,
-// largest argument of IncompleteGamma.
-inline constexpr long double kUnbounded = 2147483647.0L;
+// The largest magnitude the library works with, standing for "unbounded":
+// the widest support, the widest parameter bound, the largest argument of
+// IncompleteGamma.
+inline constexpr long double kLargestMagnitude = 2147483647.0L;
 
 // Counts the steps of an iterative routine: a step past the cap raises
 // MathError(NoConvergence), so that no loop runs on for ever and no

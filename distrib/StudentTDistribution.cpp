@@ -13,7 +13,7 @@ constexpr long double kNormalApproximationDf = 1000;
 
 StudentTDistribution::StudentTDistribution(long double df) {
     ParameterCount = 1;
-    DeclareParameter(1, 0, kUnbounded);
+    DeclareParameter(1, 0, kLargestMagnitude);
     NormalPart = std::make_unique<NormalDistribution>(0, 1);
     GammaPart = std::make_unique<GammaDistribution>(df / 2, 1);
     SetParameters(df, 0, 0);

@@ -41,7 +41,7 @@ PictureCase PictureCaseFor(const ComputeValues& values, const ComputeOutcome& ou
     c.sd = values.ControlSD;
     c.n = values.ControlN;
     c.score = values.SubjectScore;
-    c.percentBelow = outcome.result.PercentBelow;
+    c.percentBelow = outcome.result.percentBelow;
     c.percentLower = outcome.limits.Lower;
     c.percentUpper = outcome.limits.Upper;
     const StandardisedDifference difference = DifferenceOf(values, outcome);

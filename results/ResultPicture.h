@@ -47,7 +47,7 @@ public:
     double Quantile(double p) const;
     // The share of the population below score.
     double Below(double score) const;
-    std::int32_t DegreesOfFreedom() const { return df_; }
+    std::int32_t degreesOfFreedom() const { return df_; }
 
 private:
     double mean_, scale_;

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "analysis/ConfidenceLimits.h"
-#include "analysis/SingleCaseTest.h"
+#include "analysis/SingleCaseStatistic.h"
 #include "batch/BatchRun.h"
 #include "batch/CaseScoring.h"
 #include "batch/CsvRecords.h"
@@ -57,8 +57,8 @@ std::vector<std::string> Expected(double mean, double sd, std::int32_t n, double
     // Raw limits come from the non-centralities through the normal tail; the
     // report's own limits come through its rounded Simpson rule.
     const auto percent = [&](double delta) { return 50 * std::erfc(-delta / root / std::sqrt(2.0)); };
-    return {number(r.TValue, 3),          std::to_string(n - 1),         number(r.OneTailedP, 3),
-            number(r.TwoTailedP, 3),      number(r.PercentBelow, 2),
+    return {number(r.tValue, 3),          std::to_string(n - 1),         number(r.oneTailedP, 3),
+            number(r.twoTailedP, 3),      number(r.percentBelow, 2),
             number(report ? l.Lower : percent(l.LowerNoncentrality), 2),
             number(report ? l.Upper : percent(l.UpperNoncentrality), 2),
             number((score - mean) / sd, 2), number(l.LowerNoncentrality / root, 2),
@@ -493,7 +493,7 @@ TEST(CsvDialect, AThousandsPointIsNoEvidenceOfADecimalPoint) {
     // even beside semicolons.
     const SeriesRun run = Score("mean;sd;n;score\n100;0.125;20;99\n");
     EXPECT_EQ(run.summary.decimal, '.');
-    EXPECT_EQ(Records(run.output, ';')[1][4], Significant(SingleCaseTest(100, 0.125, 20, 99).TValue, '.'));
+    EXPECT_EQ(Records(run.output, ';')[1][4], Significant(SingleCaseTest(100, 0.125, 20, 99).tValue, '.'));
 }
 
 TEST(BatchRun, RawValuesCarryTenSignificantDigitsIntoTheDeepTails) {

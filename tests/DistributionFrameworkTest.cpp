@@ -23,7 +23,7 @@ public:
 TEST(Quantile, EndsOfTheUnitIntervalReturnTheSupportWithoutEvaluating) {
     CountingNormal normal;
     struct Case { long double p, expected; };
-    const Case cases[] = {{0, -kUnbounded}, {1e-13L, -kUnbounded}, {1, kUnbounded}, {1 - 1e-13L, kUnbounded}};
+    const Case cases[] = {{0, -kLargestMagnitude}, {1e-13L, -kLargestMagnitude}, {1, kLargestMagnitude}, {1 - 1e-13L, kLargestMagnitude}};
     for (const auto& c : cases) EXPECT_EQ(normal.Quantile(c.p), c.expected);
     EXPECT_EQ(normal.calls, 0);
 }
@@ -52,8 +52,8 @@ TEST(Quantile, HeavyTailBeyondTheSupportEndsInsteadOfLooping) {
     // Student t with one degree of freedom leaves 1.5e-10 beyond 2147483647,
     // more than 1 - p here: the quantile lies past the support's end.
     StudentTDistribution cauchy(1);
-    EXPECT_NEAR(static_cast<double>(cauchy.Quantile(1 - 1e-11L)), static_cast<double>(kUnbounded), 1e-3);
-    EXPECT_NEAR(static_cast<double>(cauchy.Quantile(1e-11L)), -static_cast<double>(kUnbounded), 1e-3);
+    EXPECT_NEAR(static_cast<double>(cauchy.Quantile(1 - 1e-11L)), static_cast<double>(kLargestMagnitude), 1e-3);
+    EXPECT_NEAR(static_cast<double>(cauchy.Quantile(1e-11L)), -static_cast<double>(kLargestMagnitude), 1e-3);
 }
 
 TEST(IntervalProbability, ReversedEndsClampToZero) {
@@ -82,8 +82,8 @@ TEST(SetParameters, StoresAllThreeValuesButChecksOnlyThoseInUse) {
 TEST(SetParameters, BoundsAreExclusiveAndARefusalKeepsTheOldParameters) {
     NormalDistribution normal(1, 2);
     struct Case { long double mean, variance; int id; };
-    const Case cases[] = {{0, 0, 1305}, {0, -1, 1305}, {kUnbounded, 1, 1303}, {-kUnbounded, 1, 1301},
-                          {0, kUnbounded, 1303}};
+    const Case cases[] = {{0, 0, 1305}, {0, -1, 1305}, {kLargestMagnitude, 1, 1303}, {-kLargestMagnitude, 1, 1301},
+                          {0, kLargestMagnitude, 1303}};
     for (const auto& c : cases) ExpectArgumentError([&] { normal.SetParameters(c.mean, c.variance, 0); }, c.id);
     EXPECT_EQ(normal.Mu, 1);
     EXPECT_EQ(normal.Sigma2, 2);

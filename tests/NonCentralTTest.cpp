@@ -177,7 +177,7 @@ TEST(NonCentralT, Moments) {
 TEST(NonCentralT, ParametersOutOfRangeRaiseAndKeepThePreviousOnes) {
     NonCentralTDistribution distribution(5, 2);
     struct Case { long double nu, delta; int id; };
-    const Case cases[] = {{0, 1, 1301}, {kUnbounded, 1, 1303}, {5, kUnbounded, 1303}, {5, -kUnbounded, 1305}};
+    const Case cases[] = {{0, 1, 1301}, {kLargestMagnitude, 1, 1303}, {5, kLargestMagnitude, 1303}, {5, -kLargestMagnitude, 1305}};
     for (const auto& c : cases) ExpectArgumentError([&] { distribution.SetParameters(c.nu, c.delta, 0); }, c.id);
     EXPECT_EQ(distribution.Nu(), 5);
     EXPECT_EQ(distribution.Delta(), 2);

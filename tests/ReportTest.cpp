@@ -5,7 +5,7 @@
 
 #include "analysis/ConfidenceLimits.h"
 #include "analysis/Report.h"
-#include "analysis/SingleCaseTest.h"
+#include "analysis/SingleCaseStatistic.h"
 #include "tests/ExpectedReports.h"
 #include "text/Messages.h"
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "analysis/ConfidenceLimits.h"
-#include "analysis/SingleCaseTest.h"
+#include "analysis/SingleCaseStatistic.h"
 #include "distrib/distrib.h"
 
 int main() {
@@ -19,8 +19,8 @@ int main() {
     const long double density = distribution.Density(4.743416490252569L);
     const long double quantile = distribution.Quantile(0.975L);
     std::printf("t = %1.3f, delta = %.6Lf, Phi = %.6f, Cdf = %.6Lf, Density = %.6Lf, Quantile = %.6Lf\n",
-                r.TValue, delta, phi, cdf, density, quantile);
-    const bool ok = std::fabs(r.TValue - 1.43019388386839) < 1e-12 &&
+                r.tValue, delta, phi, cdf, density, quantile);
+    const bool ok = std::fabs(r.tValue - 1.43019388386839) < 1e-12 &&
                     std::fabs(static_cast<double>(delta) - 1.77250137550922) < 1e-8 &&
                     std::fabs(phi - 0.975) < 1e-6 && std::fabs(static_cast<double>(cdf) - 0.975) < 1e-10 &&
                     std::fabs(static_cast<double>(quantile) - 4.743416490252569) < 1e-8 && density > 0;

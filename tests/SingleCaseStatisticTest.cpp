@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/SingleCaseTest.h"
+#include "analysis/SingleCaseStatistic.h"
 #include "distrib/ArgumentError.h"
 #include "tests/ReferenceTables.h"
 #include "text/TextFormat.h"
@@ -28,13 +28,13 @@ TEST_P(SingleCaseReference, PrintsLikeTheExactValues) {
     const SingleCaseCase& c = GetParam();
     SCOPED_TRACE(c.text);
     const SingleCaseResult r = SingleCaseTest(c.mean, c.sd, c.n, c.score);
-    EXPECT_EQ(Printed("%1.3f", r.TValue), Printed("%1.3f", c.t));
-    EXPECT_EQ(r.DegreesOfFreedom, c.df);
-    EXPECT_EQ(Printed("%1.3f", r.OneTailedP), Printed("%1.3f", c.oneTailed));
-    EXPECT_EQ(Printed("%1.3f", r.TwoTailedP), Printed("%1.3f", c.twoTailed));
-    EXPECT_EQ(Printed("%1.2f", r.PercentBelow), Printed("%1.2f", c.percent));
-    EXPECT_NEAR(r.TValue, c.t, 1e-12);
-    EXPECT_NEAR(r.OneTailedP, c.oneTailed, 1e-8);
+    EXPECT_EQ(Printed("%1.3f", r.tValue), Printed("%1.3f", c.t));
+    EXPECT_EQ(r.degreesOfFreedom, c.df);
+    EXPECT_EQ(Printed("%1.3f", r.oneTailedP), Printed("%1.3f", c.oneTailed));
+    EXPECT_EQ(Printed("%1.3f", r.twoTailedP), Printed("%1.3f", c.twoTailed));
+    EXPECT_EQ(Printed("%1.2f", r.percentBelow), Printed("%1.2f", c.percent));
+    EXPECT_NEAR(r.tValue, c.t, 1e-12);
+    EXPECT_NEAR(r.oneTailedP, c.oneTailed, 1e-8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SingleCaseReference, ::testing::ValuesIn(ReadSingleCaseReference()),
@@ -44,19 +44,19 @@ TEST(SingleCaseTest, TheReferenceTableIsWhole) { EXPECT_GE(ReadSingleCaseReferen
 
 TEST(SingleCaseTest, ScoreAtTheMeanGivesExactlyHalf) {
     const SingleCaseResult r = SingleCaseTest(50, 10, 10, 50);
-    EXPECT_EQ(r.TValue, 0);
-    EXPECT_EQ(r.OneTailedP, 0.5);
-    EXPECT_EQ(r.TwoTailedP, 1.0);
-    EXPECT_EQ(r.PercentBelow, 50);
+    EXPECT_EQ(r.tValue, 0);
+    EXPECT_EQ(r.oneTailedP, 0.5);
+    EXPECT_EQ(r.twoTailedP, 1.0);
+    EXPECT_EQ(r.percentBelow, 50);
 }
 
 TEST(SingleCaseTest, MirroredScoresShareTheProbabilitiesAndSplitTheHundred) {
     const SingleCaseResult above = SingleCaseTest(100, 15, 12, 122);
     const SingleCaseResult below = SingleCaseTest(100, 15, 12, 78);
-    EXPECT_EQ(above.TValue, -below.TValue);
-    EXPECT_EQ(above.OneTailedP, below.OneTailedP);
-    EXPECT_EQ(above.TwoTailedP, below.TwoTailedP);
-    EXPECT_DOUBLE_EQ(above.PercentBelow + below.PercentBelow, 100);
+    EXPECT_EQ(above.tValue, -below.tValue);
+    EXPECT_EQ(above.oneTailedP, below.oneTailedP);
+    EXPECT_EQ(above.twoTailedP, below.twoTailedP);
+    EXPECT_DOUBLE_EQ(above.percentBelow + below.percentBelow, 100);
 }
 
 TEST(SingleCaseTest, FaultsRaiseInsteadOfReachingTheReport) {
@@ -123,13 +123,13 @@ TEST(SingleCaseTest, ProbabilitiesNeverPrintAMinusSignOrPassTheirBounds) {
     for (const std::int32_t n : sizes) {
         for (const double score : scores) {
             const SingleCaseResult r = SingleCaseTest(50, 10, n, score);
-            const std::string one = FormatFixed(r.OneTailedP, 3), two = FormatFixed(r.TwoTailedP, 3),
-                              percent = FormatFixed(r.PercentBelow, 2);
+            const std::string one = FormatFixed(r.oneTailedP, 3), two = FormatFixed(r.twoTailedP, 3),
+                              percent = FormatFixed(r.percentBelow, 2);
             ASSERT_TRUE(one.front() != '-' && two.front() != '-' && percent.front() != '-')
                 << n << " " << score << ": " << one << " " << two << " " << percent;
-            ASSERT_LE(r.TwoTailedP, 1.0) << n << " " << score;
-            ASSERT_LE(r.PercentBelow, 100.0) << n << " " << score;
-            ASSERT_GE(r.OneTailedP, 0.0) << n << " " << score;
+            ASSERT_LE(r.twoTailedP, 1.0) << n << " " << score;
+            ASSERT_LE(r.percentBelow, 100.0) << n << " " << score;
+            ASSERT_GE(r.oneTailedP, 0.0) << n << " " << score;
             ++checked;
         }
     }
@@ -137,10 +137,10 @@ TEST(SingleCaseTest, ProbabilitiesNeverPrintAMinusSignOrPassTheirBounds) {
 
     // The case first seen in the program: 50, 10, 987, -30.4.
     const SingleCaseResult seen = SingleCaseTest(50, 10, 987, -30.4);
-    EXPECT_EQ(FormatFixed(seen.OneTailedP, 3), "0.000");
-    EXPECT_EQ(FormatFixed(seen.TwoTailedP, 3), "0.000");
-    EXPECT_EQ(FormatFixed(seen.PercentBelow, 2), "0.00");
-    EXPECT_NEAR(seen.OneTailedP, 1.320099899684241937e-15, 1e-23);  // mpmath
+    EXPECT_EQ(FormatFixed(seen.oneTailedP, 3), "0.000");
+    EXPECT_EQ(FormatFixed(seen.twoTailedP, 3), "0.000");
+    EXPECT_EQ(FormatFixed(seen.percentBelow, 2), "0.00");
+    EXPECT_NEAR(seen.oneTailedP, 1.320099899684241937e-15, 1e-23);  // mpmath
 }
 
 TEST(StudentTProbability, NoDegreesOfFreedomRaises) {

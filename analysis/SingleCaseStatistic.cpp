@@ -1,4 +1,4 @@
-#include "analysis/SingleCaseTest.h"
+#include "analysis/SingleCaseStatistic.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -46,13 +46,13 @@ SingleCaseResult SingleCaseTest(double ControlMean, double ControlSD, std::int32
     FloatingPointScope scope;
     SingleCaseResult result;
     const double n = ControlN;
-    result.TValue = (SubjectScore - ControlMean) / (ControlSD * std::sqrt((n + 1) / n));
-    result.DegreesOfFreedom = ControlN - 1;
+    result.tValue = (SubjectScore - ControlMean) / (ControlSD * std::sqrt((n + 1) / n));
+    result.degreesOfFreedom = ControlN - 1;
     // The tail beyond |t| is computed as such, not as one less a probability
     // near 1, which can round above 1 and print as "-0.000".
-    result.OneTailedP = StudentTUpperTail(result.DegreesOfFreedom, std::fabs(result.TValue));
-    result.TwoTailedP = result.OneTailedP * 2;
-    result.PercentBelow = result.TValue >= 0 ? (1 - result.OneTailedP) * 100 : result.OneTailedP * 100;
-    scope.Check(result.PercentBelow + result.TValue);
+    result.oneTailedP = StudentTUpperTail(result.degreesOfFreedom, std::fabs(result.tValue));
+    result.twoTailedP = result.oneTailedP * 2;
+    result.percentBelow = result.tValue >= 0 ? (1 - result.oneTailedP) * 100 : result.oneTailedP * 100;
+    scope.Check(result.percentBelow + result.tValue);
     return result;
 }

@@ -6,11 +6,11 @@
 #include <cstdint>
 
 struct SingleCaseResult {
-    double TValue = 0;
-    std::int32_t DegreesOfFreedom = 0;  // ControlN - 1
-    double OneTailedP = 0;              // upper tail beyond |t|
-    double TwoTailedP = 0;              // twice OneTailedP
-    double PercentBelow = 0;            // 100 P(T < t): population scoring below the subject
+    double tValue = 0;
+    std::int32_t degreesOfFreedom = 0;  // ControlN - 1
+    double oneTailedP = 0;              // upper tail beyond |t|
+    double twoTailedP = 0;              // twice oneTailedP
+    double percentBelow = 0;            // 100 P(T < t): population scoring below the subject
 };
 
 // Needs ControlSD > 0 and ControlN >= 3, which the worksheet's checks make
