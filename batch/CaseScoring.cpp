@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
-#include <limits>
 
-#include "analysis/ComputeCommand.h"
 #include "text/TextFormat.h"
 
 namespace {

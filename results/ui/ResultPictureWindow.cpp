@@ -58,8 +58,9 @@ QRectF PictureCurveArea() {
     return {kCurveLeft, kCurveTop, kPictureWidth - kCurveLeft - kCurveRight, kCurveBottom - kCurveTop};
 }
 
-PictureCurveGeometry CurveGeometry(const PictureCase& c) {
-    const ScoreAxis axis(c);
+PictureCurveGeometry CurveGeometry(const PictureCase& c) { return CurveGeometry(c, ScoreAxis(c)); }
+
+PictureCurveGeometry CurveGeometry(const PictureCase& c, const ScoreAxis& axis) {
     const ScoreDistribution distribution(c);
     const QRectF curve = PictureCurveArea();
     const auto x = [&](double score) { return curve.left() + axis.Fraction(score) * curve.width(); };
@@ -110,7 +111,7 @@ void DrawResultPicture(QPainter& painter, const PictureCase& c) {
          Qt::AlignHCenter | Qt::AlignVCenter, texts.inputs);
 
     // The estimated distribution, shaded below the subject's score.
-    const PictureCurveGeometry geometry = CurveGeometry(c);
+    const PictureCurveGeometry geometry = CurveGeometry(c, axis);
     painter.setPen(Qt::NoPen);
     painter.setBrush(kShadeColour);
     for (const QPolygonF& shade : geometry.shaded) painter.drawPolygon(shade);

@@ -34,6 +34,8 @@ struct PictureCurveGeometry {
     std::vector<QPolygonF> shaded;
 };
 PictureCurveGeometry CurveGeometry(const PictureCase& c);
+// The same on an axis already built for c.
+PictureCurveGeometry CurveGeometry(const PictureCase& c, const ScoreAxis& axis);
 
 // Draws the picture of c into the kPictureWidth x kPictureHeight rectangle
 // at the origin of painter's coordinates.
