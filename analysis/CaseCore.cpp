@@ -46,14 +46,29 @@ double Polished(std::int32_t df, double d, double p, double delta) {
 
 }  // namespace
 
-CaseCheck CheckCaseInputs(const std::array<std::string, 4>& texts, DecimalMark mark) {
+bool IsSampleSize(double value) {
+    // The accepted size becomes a 32-bit count; larger ones, possible only in
+    // pasted or written text, could not be held and are no sample size anyway.
+    return std::isfinite(value) && value == std::trunc(value) && value > 2 &&
+           value <= std::numeric_limits<std::int32_t>::max();
+}
+
+CaseCheck CheckCaseInputs(const std::array<std::string, 4>& texts, const InputGrammar& grammar) {
     using Kind = CaseInputProblem::Kind;
-    const auto problem = [&](Kind kind, std::size_t value) {
-        return CaseCheck{std::nullopt, CaseInputProblem{kind, value, texts[value]}};
+    const auto problem = [&](Kind kind, std::size_t field, double number = 0) {
+        return CaseCheck{std::nullopt, CaseInputProblem{kind, field, texts[field], number}};
+    };
+    const bool worksheet = std::holds_alternative<WorksheetGrammar>(grammar);
+    // A refused value, checked once it is read.
+    const auto refusal = [&](std::size_t k, double value) -> std::optional<CaseCheck> {
+        if (k == 1 && !(value > 0)) return problem(Kind::NotPositive, 1, value);
+        if (k == 2 && !IsSampleSize(value)) return problem(Kind::NotASize, 2, value);
+        return std::nullopt;
     };
     std::array<double, 4> values{};
     for (std::size_t k = 0; k < 4; ++k) {
-        const NumberReading reading = ReadNumberText(texts[k], mark);
+        const NumberReading reading =
+            worksheet ? ReadWorksheetNumber(texts[k]) : ReadNumberText(texts[k], std::get<DecimalMark>(grammar));
         switch (reading.problem) {
         case NumberProblem::None: break;
         case NumberProblem::Missing: return problem(Kind::Missing, k);
@@ -61,22 +76,27 @@ CaseCheck CheckCaseInputs(const std::array<std::string, 4>& texts, DecimalMark m
         case NumberProblem::OutOfRange: return problem(Kind::OutOfRange, k);
         }
         values[k] = reading.value;
+        if (worksheet) {
+            if (auto refused = refusal(k, values[k])) return *refused;
+        }
     }
-    const double size = values[2];
-    if (!(values[1] > 0)) return problem(Kind::NotPositive, 1);
-    if (size != std::trunc(size) || size <= 2 || size > std::numeric_limits<std::int32_t>::max()) {
-        return problem(Kind::NotASize, 2);
+    if (!worksheet) {
+        for (std::size_t k = 1; k <= 2; ++k) {
+            if (auto refused = refusal(k, values[k])) return *refused;
+        }
     }
-    return {CaseInputs{values[0], values[1], static_cast<std::int32_t>(size), values[3]}, std::nullopt};
+    return {CaseInputs{values[0], values[1], static_cast<std::int32_t>(values[2]), values[3]}, std::nullopt};
 }
 
 CaseResult ScoreCase(const CaseInputs& inputs) {
-    const ComputeValues values{inputs.mean, inputs.sd, inputs.n, inputs.score, 0};
     CaseResult result;
-    result.analysis = Analyse(values);
-    result.difference = DifferenceOf(values, result.analysis);
+    result.analysis = {SingleCaseTest(inputs.mean, inputs.sd, inputs.n, inputs.score),
+                       ConfidenceLimits(inputs.mean, inputs.sd, inputs.n, inputs.score)};
     const SingleCaseResult& r = result.analysis.result;
     const AbnormalityLimits& l = result.analysis.limits;
+    const double root = std::sqrt(static_cast<double>(inputs.n));
+    result.difference = {(inputs.score - inputs.mean) / inputs.sd, l.LowerNoncentrality / root,
+                         l.UpperNoncentrality / root};
     for (double v : {r.tValue, r.oneTailedP, r.percentBelow, l.Lower, l.Upper, l.LowerNoncentrality,
                      l.UpperNoncentrality, result.difference.z, result.difference.lower, result.difference.upper}) {
         if (!std::isfinite(v)) throw NonFiniteResultError();

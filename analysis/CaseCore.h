@@ -7,10 +7,12 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
+#include <variant>
 
-#include "analysis/ComputeCommand.h"
+#include "analysis/AnalysisErrors.h"
+#include "analysis/ConfidenceLimits.h"
+#include "analysis/SingleCaseStatistic.h"
 #include "checks/NumberText.h"
 
 // The control sample's mean, standard deviation and size, and the score.
@@ -21,8 +23,9 @@ struct CaseInputs {
     double score = 0;
 };
 
-// Why the texts are no case: which value (0 mean, 1 sd, 2 n, 3 score), what
-// is wrong with it, and its text as given.
+// Why the texts are no case: which value (field: 0 mean, 1 sd, 2 n,
+// 3 score), what is wrong with it, its text as given and, for a value read
+// but refused, the number read.
 struct CaseInputProblem {
     enum class Kind {
         Missing,      // no digit at all
@@ -32,8 +35,9 @@ struct CaseInputProblem {
         NotASize,     // a size not a whole number above 2 (and within 32 bits)
     };
     Kind kind = Kind::Missing;
-    std::size_t value = 0;
+    std::size_t field = 0;
     std::string text;
+    double number = 0;
 };
 
 struct CaseCheck {
@@ -41,11 +45,35 @@ struct CaseCheck {
     std::optional<CaseInputProblem> problem;
 };
 
-// The texts as numbers of the grammar given (a file's decimal point or
-// comma, or either mark as on a command line or a web page), checked as the
-// worksheet checks the control sample; the first problem in the order mean,
-// sd, n, score, reading before checking.
-CaseCheck CheckCaseInputs(const std::array<std::string, 4>& texts, DecimalMark mark);
+// The worksheet's own grammar (ReadWorksheetNumber): each field is read and
+// checked in turn, so the first problem is the first field's that has one.
+struct WorksheetGrammar {};
+// The grammars texts come in: the worksheet's, or the written numbers of a
+// file, a command line or a web page with the decimal mark given (read all
+// four first, then checked).
+using InputGrammar = std::variant<WorksheetGrammar, DecimalMark>;
+
+// The texts as numbers of the grammar given, checked as the worksheet checks
+// the control sample (an SD above 0, a size that IsSampleSize).
+CaseCheck CheckCaseInputs(const std::array<std::string, 4>& texts, const InputGrammar& grammar);
+
+// A whole number from 3 to 2147483647: a control sample's size (the matrix
+// order of the worksheet's eighth field is held to it too).
+bool IsSampleSize(double value);
+
+// The test and the limits, as the report prints them.
+struct ComputeOutcome {
+    SingleCaseResult result;
+    AbnormalityLimits limits;
+};
+
+// The standardised difference (score - mean) / SD, and its 95% interval: the
+// limits' non-centralities over sqrt(N).
+struct StandardisedDifference {
+    double z = 0;
+    double lower = 0;
+    double upper = 0;
+};
 
 struct CaseResult {
     ComputeOutcome analysis;            // the test and the limits, as the report prints them
@@ -65,12 +93,7 @@ struct CaseResult {
     } precise;
 };
 
-// The analysis gave a value that is not finite: no result to show.
-class NonFiniteResultError : public std::domain_error {
-public:
-    NonFiniteResultError() : std::domain_error("non-finite result") {}
-};
-
 // The analysis of checked inputs. Raises what the analysis raises when it
-// cannot reach a result, and NonFiniteResultError.
+// cannot reach a result (AnalysisErrors.h, the numeric core's errors), and
+// NonFiniteResultError.
 CaseResult ScoreCase(const CaseInputs& inputs);

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "analysis/AnalysisErrors.h"
 #include "distrib/distrib.h"
-#include "text/Messages.h"
 
 namespace {
 
@@ -105,8 +105,7 @@ long double Brent(F&& f, long double a, long double fa, long double b, long doub
     }
     // Unreachable for a bracket of any width; an unconverged root must not
     // reach the report.
-    throw std::runtime_error("La ricerca della non centralità non converge dopo " +
-                             std::to_string(kMaxSearchSteps) + " passi");
+    throw NoncentralitySearchError(NoncentralitySearchError::Stage::Convergence, kMaxSearchSteps);
 }
 
 }  // namespace
@@ -177,8 +176,7 @@ long double FindNoncentrality(long double df, long double d, long double p) {
     long double fb = excess(b);
     for (int steps = 0; (fb > 0) == (fa > 0) && fb != 0; ++steps) {
         if (steps == kMaxBracketSteps) {
-            throw std::runtime_error("La ricerca della non centralità non trova un intervallo dopo " +
-                                     std::to_string(kMaxBracketSteps) + " passi");
+            throw NoncentralitySearchError(NoncentralitySearchError::Stage::Bracket, kMaxBracketSteps);
         }
         // Secant through the last two points, half as far again; where the
         // two values give no usable slope, or the secant has had its chances
@@ -226,7 +224,7 @@ double TrapezoidStage(TrapezoidRule& rule, std::int32_t n, double a, double b) {
     return estimate;
 }
 
-double SimpsonIntegral(double a, double b) {
+double SimpsonIntegral(double a, double b, std::int32_t* exhausted) {
     double previousT = 0, previousS = 0, s = 0;
     TrapezoidRule rule;
     for (std::int32_t j = 1; j <= kSimpsonStages; ++j) {
@@ -241,13 +239,13 @@ double SimpsonIntegral(double a, double b) {
         }
         previousT = t;
     }
-    ShowWarning("Too many steps");
+    if (exhausted != nullptr) ++*exhausted;
     return s;
 }
 
-double NormalProbability(double x) {
+double NormalProbability(double x, std::int32_t* exhausted) {
     const double limited = std::clamp(x, -kNormalIntegrationLimit, kNormalIntegrationLimit);
-    return SimpsonIntegral(0, limited) + 0.5;
+    return SimpsonIntegral(0, limited, exhausted) + 0.5;
 }
 
 AbnormalityLimits ConfidenceLimits(double ControlMean, double ControlSD, std::int32_t ControlN,
@@ -259,8 +257,8 @@ AbnormalityLimits ConfidenceLimits(double ControlMean, double ControlSD, std::in
     AbnormalityLimits limits;
     limits.LowerNoncentrality = static_cast<double>(FindNoncentrality(ControlN - 1.0L, d, 0.975L));
     limits.UpperNoncentrality = static_cast<double>(FindNoncentrality(ControlN - 1.0L, d, 0.025L));
-    limits.Upper = NormalProbability(limits.UpperNoncentrality / rootN) * 100;
-    limits.Lower = NormalProbability(limits.LowerNoncentrality / rootN) * 100;
+    limits.Upper = NormalProbability(limits.UpperNoncentrality / rootN, &limits.exhaustedIntegrals) * 100;
+    limits.Lower = NormalProbability(limits.LowerNoncentrality / rootN, &limits.exhaustedIntegrals) * 100;
     scope.Check(limits.Upper + limits.Lower);
     return limits;
 }

@@ -28,17 +28,20 @@ struct TrapezoidRule {
 // same a, b and rule; the rule keeps its estimate between them.
 double TrapezoidStage(TrapezoidRule& rule, std::int32_t n, double a, double b);
 // Simpson's rule from successive trapezoid stages, to a relative change
-// below 1e-10; after 20 stages it warns "Too many steps" and returns the last
-// value.
-double SimpsonIntegral(double a, double b);
+// below 1e-10; after 20 stages it returns the last value and counts the
+// integral in *exhausted (when given), which the user is told of.
+double SimpsonIntegral(double a, double b, std::int32_t* exhausted = nullptr);
 // Phi(x), the standard normal probability, by SimpsonIntegral(0, x) + 0.5.
-double NormalProbability(double x);
+double NormalProbability(double x, std::int32_t* exhausted = nullptr);
 
 struct AbnormalityLimits {
     double Lower = 0;  // percent
     double Upper = 0;  // percent
     double LowerNoncentrality = 0;
     double UpperNoncentrality = 0;
+    // The percentages' integrals that ran out of stages (Phi at exactly 0
+    // never settles to a relative change): each is told to the user.
+    std::int32_t exhaustedIntegrals = 0;
 };
 
 // The confidence-limit stage of an analysis, from the four inputs.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "analysis/AnalysisErrors.h"
 #include "distrib/FloatingPoint.h"
 #include "distrib/NumericHelpers.h"
 
@@ -41,7 +42,7 @@ double StudentTProbability(std::int32_t n, double x) {
 SingleCaseResult SingleCaseTest(double ControlMean, double ControlSD, std::int32_t ControlN,
                                 double SubjectScore) {
     if (ControlN < 2) {
-        throw std::invalid_argument("Il campione di controllo deve avere almeno 2 soggetti");
+        throw SampleTooSmallError();
     }
     FloatingPointScope scope;
     SingleCaseResult result;

@@ -14,7 +14,7 @@ struct SingleCaseResult {
 };
 
 // Needs ControlSD > 0 and ControlN >= 3, which the worksheet's checks make
-// sure of. A control size below 2 raises std::invalid_argument; a
+// sure of. A control size below 2 raises SampleTooSmallError; a
 // floating-point fault (a zero standard deviation) raises MathError.
 SingleCaseResult SingleCaseTest(double ControlMean, double ControlSD, std::int32_t ControlN,
                                 double SubjectScore);

@@ -88,7 +88,7 @@ std::string OutputLine(const CsvRecord& record, const Layout& layout, RowFate& f
                 CaseInputProblem problem = *outcome.problem;
                 problem.text = Decoded(problem.text, layout.windows1252);
                 error = ErrorText(record,
-                                  layout.names[layout.caseColumns[problem.value]] + ": " + ProblemText(problem),
+                                  layout.names[layout.caseColumns[problem.field]] + ": " + ProblemText(problem),
                                   layout);
             } else if (!outcome.score) {
                 fate = kFailed;

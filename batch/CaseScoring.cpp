@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "text/TextFormat.h"
+#include "wording/ErrorText.h"
 
 namespace {
 
@@ -66,23 +67,9 @@ CaseOutcome ScoreRow(const std::array<std::string, 4>& texts, DecimalMark mark) 
     if (!check.inputs) return {std::nullopt, check.problem, {}};
     try {
         return {ScoreCase(*check.inputs), std::nullopt, {}};
-    } catch (const NonFiniteResultError&) {
-        return {std::nullopt, std::nullopt, "il calcolo non ha dato un valore finito"};
     } catch (const std::exception& e) {
-        return {std::nullopt, std::nullopt, e.what()};
+        return {std::nullopt, std::nullopt, ErrorText(e)};
     }
-}
-
-std::string ProblemText(const CaseInputProblem& problem) {
-    using Kind = CaseInputProblem::Kind;
-    switch (problem.kind) {
-    case Kind::Missing: return "valore mancante";
-    case Kind::NotANumber: return "non è un numero: \"" + problem.text + "\"";
-    case Kind::OutOfRange: return "numero fuori dall'intervallo rappresentabile: \"" + problem.text + "\"";
-    case Kind::NotPositive: return "la deviazione standard deve avere un valore positivo";
-    case Kind::NotASize: return "la numerosità del campione deve essere un numero intero maggiore di 2";
-    }
-    return {};
 }
 
 const std::vector<ResultColumn> kResultColumns = {

@@ -12,6 +12,7 @@
 
 #include "analysis/CaseCore.h"
 #include "checks/NumberText.h"
+#include "wording/InputProblemText.h"
 
 // The four values a case needs, in this order.
 inline constexpr std::array<const char*, 4> kCaseColumns = {"mean", "sd", "n", "score"};
@@ -50,9 +51,6 @@ struct CaseOutcome {
 
 // The case whose values are these texts, read with the decimal mark given.
 CaseOutcome ScoreRow(const std::array<std::string, 4>& texts, DecimalMark mark);
-
-// What is wrong, in Italian, without the column's name: "valore mancante".
-std::string ProblemText(const CaseInputProblem& problem);
 
 // The result columns' texts but the error: ten significant digits of the
 // true value, deep tails included (the case core's full-precision values),

@@ -19,7 +19,6 @@
 #include "analysis/ConfidenceLimits.h"
 #include "analysis/SingleCaseStatistic.h"
 #include "distrib/distrib.h"
-#include "text/Messages.h"
 #include "text/TextFormat.h"
 
 namespace {
@@ -52,9 +51,6 @@ double Relative(long double value, long double exact) {
 }  // namespace
 
 int main() {
-    MessageRecorder quiet;
-    ScopedMessageSink sink(quiet);
-
     const auto grid = Table("nct_cdf_density.txt");
     double cdfError = 0, densityError = 0;
     for (const auto& row : grid) {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -86,4 +89,69 @@ NumberReading ReadNumberText(std::string_view text, DecimalMark mark) {
         return {0, NumberProblem::NotANumber};
     }
     return {value + 0.0, NumberProblem::None};  // + 0.0: no negative zero
+}
+
+std::int32_t TenToThe(std::int32_t base, std::int32_t n) {
+    std::int64_t result = 1;
+    for (std::int32_t i = 0; i < n; ++i) {
+        result *= base;
+        if (result > std::numeric_limits<std::int32_t>::max() || result < std::numeric_limits<std::int32_t>::min()) {
+            throw std::overflow_error("TenToThe: the power does not fit in 32 bits");
+        }
+    }
+    return static_cast<std::int32_t>(result);
+}
+
+ScanResult ScanNumber(const std::string& text) {
+    ScanResult scan;
+    double value = 0;
+    bool negative = false;
+    bool inFraction = false;
+    std::int32_t j = 0;
+    // Bytes, not characters: any byte of a character outside ASCII is
+    // "another character" and ends the scan, as that character would.
+    for (std::size_t position = 0; position < text.size() && scan.ok; ++position) {
+        const char c = text[position];
+        if (c == ' ') continue;
+        if (c == '-') {
+            if (position == 0) {
+                negative = true;
+            } else {
+                value = 0;
+                scan.ok = false;
+            }
+        } else if (c == '.') {
+            if (inFraction) scan.ok = false;
+            inFraction = true;
+            j = 1;
+        } else if (c >= '0' && c <= '9') {
+            const int d = c - '0';
+            if (!inFraction) {
+                value = value * 10 + d;
+            } else {
+                // 10^j is exact in 32 bits up to the ninth fraction digit;
+                // further digits (grid cells, hand-edited files) divide by
+                // the double power, exact up to 10^22 and negligible beyond.
+                value = value + d / (j <= 9 ? static_cast<double>(TenToThe(10, j)) : std::pow(10.0, j));
+                if (j < std::numeric_limits<std::int32_t>::max()) ++j;
+            }
+            // More than 308 integer digits: no number a double can hold.
+            if (!std::isfinite(value)) {
+                value = 0;
+                scan.ok = false;
+            }
+        } else {
+            value = 0;
+            scan.ok = false;
+        }
+    }
+    scan.value = negative ? -value : value;
+    return scan;
+}
+
+NumberReading ReadWorksheetNumber(const std::string& text) {
+    if (text.empty()) return {0, NumberProblem::Missing};
+    const ScanResult scan = ScanNumber(text);
+    if (!scan.ok) return {0, NumberProblem::NotANumber};
+    return {scan.value, NumberProblem::None};
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Numbers as spreadsheets and people write them in files and on command
-// lines, stricter than the worksheet's fields (which ignore spaces and read
+// Numbers as spreadsheets and people write them in files, on command lines
+// and on the web page, stricter than the worksheet's fields (which ignore spaces and read
 // an empty text as 0): a text with no digit is a missing value, never zero,
 // and a space inside a number makes it no number.
 //
@@ -10,6 +10,8 @@
 // group the whole part in thousands, between groups of exactly three digits
 // ("1.100", "1.234.567,5"); with a decimal point there is no grouping.
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 enum class DecimalMark {
@@ -31,3 +33,23 @@ struct NumberReading {
 };
 
 NumberReading ReadNumberText(std::string_view text, DecimalMark mark);
+
+// base to the power n in 32-bit integers (1 for n <= 0). Raises
+// std::overflow_error where the result leaves the 32-bit range (base 10:
+// from n = 10 on).
+std::int32_t TenToThe(std::int32_t base, std::int32_t n);
+
+// The worksheet's own number grammar, the one its fields, grid cells and
+// data file use: digits, one decimal point, a minus sign only as the very
+// first character, spaces anywhere and ignored. A text of nothing but a
+// minus sign or a point is 0; a text longer than any double is no number.
+// When the scan fails, value holds what it had read.
+struct ScanResult {
+    double value = 0;
+    bool ok = true;
+};
+ScanResult ScanNumber(const std::string& text);
+
+// A worksheet field's number: an empty text is missing, one the scan
+// refuses is not a number.
+NumberReading ReadWorksheetNumber(const std::string& text);

@@ -1,22 +1,26 @@
 #pragma once
 // The library's two error types: a parameter or argument outside what an
-// operation accepts (ArgumentError, selected by a message identifier), and an
-// invalid operation, division by zero or overflow met while computing
-// (MathError). Underflow is not an error: it gives zero.
+// operation accepts (ArgumentError, selected by a message identifier and
+// carrying the bound it violated), and an invalid operation, division by
+// zero or overflow met while computing (MathError). Underflow is not an
+// error: it gives zero. They say what went wrong, not how to tell the user:
+// the front ends word them.
 
+#include <optional>
 #include <stdexcept>
-#include <string>
 
 class ArgumentError : public std::runtime_error {
 public:
-    ArgumentError(int identifier, const std::string& message)
-        : std::runtime_error(message), identifier_(identifier) {}
+    explicit ArgumentError(int identifier, std::optional<long double> bound = std::nullopt);
 
-    // The message identifier that selected the text (1301..1363).
+    // The message identifier of the rule broken (1301..1363).
     int Identifier() const noexcept { return identifier_; }
+    // The bound of a relation broken (1301..1315); none for the other rules.
+    std::optional<long double> Bound() const noexcept { return bound_; }
 
 private:
     int identifier_;
+    std::optional<long double> bound_;
 };
 
 class MathError : public std::runtime_error {
@@ -32,6 +36,3 @@ public:
 private:
     Kind kind_;
 };
-
-// The text of a message identifier; empty for identifiers without one.
-std::string ArgumentMessageText(int identifier);

@@ -1,14 +1,11 @@
 #include "distrib/NumericHelpers.h"
 
 #include <cmath>
-#include <charconv>
 #include <limits>
 
 #include "distrib/FloatingPoint.h"
 
 namespace {
-
-std::string g_decimalSeparator = ".";
 
 // Generator state: L'Ecuyer's two multiplicative congruential generators.
 constexpr std::int32_t kSeed1 = 897183450;
@@ -38,31 +35,8 @@ bool IsWhole(long double x) {
     return SameValue(x, std::nearbyint(x));
 }
 
-void SetDecimalSeparator(const std::string& separator) { g_decimalSeparator = separator; }
-
-const std::string& DecimalSeparator() { return g_decimalSeparator; }
-
-std::string FloatText(long double x) {
-    // Not printf: the C locale a Qt program takes from the environment would
-    // put its own separator in, and the trailing zeros would stay.
-    // The widest extended real has 4933 digits before the point.
-    char buffer[5000];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 12);
-    std::string text(buffer, error == std::errc() ? end : buffer);
-    const auto point = text.find('.');
-    if (point != std::string::npos) {
-        auto end = text.find_last_not_of('0');
-        if (end == point) --end;
-        text.erase(end + 1);
-    }
-    if (text == "-0") text = "0";
-    const auto separator = text.find('.');
-    if (separator != std::string::npos) text.replace(separator, 1, g_decimalSeparator);
-    return text;
-}
-
 bool Require(bool condition, int identifier) {
-    if (!condition) throw ArgumentError(identifier, ArgumentMessageText(identifier));
+    if (!condition) throw ArgumentError(identifier);
     return true;
 }
 
@@ -75,7 +49,7 @@ bool CheckArgument(int identifier, long double value, long double bound) {
     case 1315: passes = value <= bound; break;
     default: break;
     }
-    if (!passes) throw ArgumentError(identifier, ArgumentMessageText(identifier) + FloatText(bound));
+    if (!passes) throw ArgumentError(identifier, bound);
     return true;
 }
 

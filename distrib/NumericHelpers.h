@@ -8,7 +8,6 @@
 // raise MathError; IncompleteBeta alone turns such a failure into 1.
 
 #include <cstdint>
-#include <string>
 
 #include "distrib/ArgumentError.h"
 
@@ -39,17 +38,6 @@ inline constexpr long kMaxRejections = 1'000'000;
 
 bool SameValue(long double a, long double b);
 bool IsWhole(long double x);
-
-// The user's decimal separator: the one place every number shown to the user
-// takes it from. The program sets it once at start from the user's regional
-// settings; it is a point until then. Files and the input scan always use a
-// point.
-void SetDecimalSeparator(const std::string& separator);
-const std::string& DecimalSeparator();
-
-// x as "0.############": up to twelve decimals, no trailing zeros, with the
-// user's decimal separator.
-std::string FloatText(long double x);
 
 bool Require(bool condition, int identifier);
 bool CheckArgument(int identifier, long double value, long double bound);

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/ComputeCommand.h"
+#include "analysis/CaseCore.h"
+#include "wording/Report.h"
 #include "distrib/NumericHelpers.h"
 #include "distrib/StudentTDistribution.h"
 #include "text/TextFormat.h"
@@ -34,24 +35,21 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-PictureCase PictureCaseFor(const ComputeValues& values, const ComputeOutcome& outcome, const WorksheetValues& worksheet,
-                           std::int32_t inputCount) {
+PictureCase PictureCaseFor(const CaseInputs& inputs, const CaseResult& result, std::vector<std::string> commentLines,
+                           std::vector<std::pair<std::string, std::string>> fields) {
     PictureCase c;
-    c.mean = values.ControlMean;
-    c.sd = values.ControlSD;
-    c.n = values.ControlN;
-    c.score = values.SubjectScore;
-    c.percentBelow = outcome.result.percentBelow;
-    c.percentLower = outcome.limits.Lower;
-    c.percentUpper = outcome.limits.Upper;
-    const StandardisedDifference difference = DifferenceOf(values, outcome);
-    c.z = difference.z;
-    c.zLower = difference.lower;
-    c.zUpper = difference.upper;
-    c.commentLines = worksheet.commentLines;
-    for (int k = 1; k <= 8; ++k) {
-        if (FieldInUse(k, inputCount)) c.inputs.emplace_back(worksheet.labels[k - 1], worksheet.fields[k - 1]);
-    }
+    c.mean = inputs.mean;
+    c.sd = inputs.sd;
+    c.n = inputs.n;
+    c.score = inputs.score;
+    c.percentBelow = result.analysis.result.percentBelow;
+    c.percentLower = result.analysis.limits.Lower;
+    c.percentUpper = result.analysis.limits.Upper;
+    c.z = result.difference.z;
+    c.zLower = result.difference.lower;
+    c.zUpper = result.difference.upper;
+    c.commentLines = std::move(commentLines);
+    c.inputs = std::move(fields);
     return c;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the picture of a result shows, without Qt: the values of the most
 // recent computation, the score axis that keeps the subject in view, and the
-// texts of the labels. The picture window (results/ui/ResultPicture) draws
+// texts of the labels. The picture window (results/ui/ResultPictureWindow) draws
 // them.
 
 #include <cstdint>
@@ -9,9 +9,8 @@
 #include <utility>
 #include <vector>
 
-struct ComputeOutcome;
-struct ComputeValues;
-struct WorksheetValues;
+struct CaseInputs;
+struct CaseResult;
 
 struct PictureCase {
     double mean = 0;
@@ -28,10 +27,10 @@ struct PictureCase {
     std::vector<std::pair<std::string, std::string>> inputs;  // caption, text as typed
 };
 
-// The case of a computation, from the values checked, the outcome and the
-// worksheet as it stood (its comment and the fields in use).
-PictureCase PictureCaseFor(const ComputeValues& values, const ComputeOutcome& outcome, const WorksheetValues& worksheet,
-                           std::int32_t inputCount);
+// The case of a computation, from the values checked, its result, the
+// comment and the fields in use (caption, text as typed) as they stood.
+PictureCase PictureCaseFor(const CaseInputs& inputs, const CaseResult& result, std::vector<std::string> commentLines,
+                           std::vector<std::pair<std::string, std::string>> fields);
 
 // The distribution the percentage below the subject is read from: the
 // score of a new member of the population, estimated from the control

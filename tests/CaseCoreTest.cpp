@@ -16,10 +16,12 @@ using Kind = CaseInputProblem::Kind;
 
 struct CheckRow {
     std::array<std::string, 4> texts;
-    DecimalMark mark;
+    InputGrammar grammar;
     std::optional<Kind> problem;  // none: accepted
-    std::size_t value;            // which value the problem names
+    std::size_t field;            // which value the problem names
 };
+
+constexpr WorksheetGrammar kWorksheet;
 
 TEST(CaseCore, TheCheckNamesTheFirstProblemUnderEachGrammar) {
     const CheckRow rows[] = {
@@ -42,18 +44,45 @@ TEST(CaseCore, TheCheckNamesTheFirstProblemUnderEachGrammar) {
         {{"50", "10", "2", "65"}, DecimalMark::Either, Kind::NotASize, 2},
         {{"50", "10", "20,5", "65"}, DecimalMark::Either, Kind::NotASize, 2},
         {{"50", "10", "3000000000", "65"}, DecimalMark::Point, Kind::NotASize, 2},
+        // The worksheet's grammar: spaces ignored, a lone "-" or "." is 0,
+        // no comma, no exponent, and each field checked as it is read.
+        {{"50", "10", "20", "65"}, kWorksheet, std::nullopt, 0},
+        {{"-", "10", "20", "."}, kWorksheet, std::nullopt, 0},
+        {{"50", "10", "6 5", " 65 "}, kWorksheet, std::nullopt, 0},
+        {{"50", "10", "20.", "-.5"}, kWorksheet, std::nullopt, 0},
+        {{"", "10", "20", "65"}, kWorksheet, Kind::Missing, 0},
+        {{"50", "10", "20", " "}, kWorksheet, std::nullopt, 0},
+        {{"50", "-", "20", "65"}, kWorksheet, Kind::NotPositive, 1},
+        {{"1.2.3", "10", "20", "65"}, kWorksheet, Kind::NotANumber, 0},
+        {{"50,5", "10", "20", "65"}, kWorksheet, Kind::NotANumber, 0},
+        {{"50", "1e3", "20", "65"}, kWorksheet, Kind::NotANumber, 1},
+        {{"50", "10", "20", "6-5"}, kWorksheet, Kind::NotANumber, 3},
+        {{"50", "0", "1x", "65"}, kWorksheet, Kind::NotPositive, 1},  // checked before the next is read
+        {{"50", "0", "1x", "65"}, DecimalMark::Point, Kind::NotANumber, 2},
+        {{"50", "10", "2.5", ""}, kWorksheet, Kind::NotASize, 2},
+        {{"50", "10", "2147483648", "65"}, kWorksheet, Kind::NotASize, 2},
+        {{"50", "10", "2147483647", "65"}, kWorksheet, std::nullopt, 0},
     };
     for (const CheckRow& row : rows) {
         SCOPED_TRACE(row.texts[0] + " " + row.texts[1] + " " + row.texts[2] + " " + row.texts[3]);
-        const CaseCheck check = CheckCaseInputs(row.texts, row.mark);
+        const CaseCheck check = CheckCaseInputs(row.texts, row.grammar);
         EXPECT_EQ(check.inputs.has_value(), !row.problem.has_value());
         ASSERT_EQ(check.problem.has_value(), row.problem.has_value());
         if (row.problem) {
             EXPECT_EQ(check.problem->kind, *row.problem);
-            EXPECT_EQ(check.problem->value, row.value);
-            EXPECT_EQ(check.problem->text, row.texts[row.value]);
+            EXPECT_EQ(check.problem->field, row.field);
+            EXPECT_EQ(check.problem->text, row.texts[row.field]);
         }
     }
+    // What was read comes with the inputs, and with a value refused.
+    const CaseCheck spaced = CheckCaseInputs({"-", "1 0", "2 0", "."}, kWorksheet);
+    ASSERT_TRUE(spaced.inputs);
+    EXPECT_EQ(spaced.inputs->mean, 0);
+    EXPECT_EQ(spaced.inputs->sd, 10);
+    EXPECT_EQ(spaced.inputs->n, 20);
+    const CaseCheck size = CheckCaseInputs({"50", "10", "20,5", "65"}, DecimalMark::Either);
+    ASSERT_TRUE(size.problem);
+    EXPECT_EQ(size.problem->number, 20.5);
     const CaseCheck thousands = CheckCaseInputs({"1.100", "150", "25", "1.250"}, DecimalMark::Comma);
     ASSERT_TRUE(thousands.inputs);
     EXPECT_EQ(thousands.inputs->mean, 1100);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/ComputeCommand.h"
+#include "worksheet/ComputeCommand.h"
 #include "matrix/MatrixValues.h"
 #include "tests/Expectations.h"
 #include "tests/ExpectedReports.h"
@@ -36,13 +36,13 @@ protected:
 };
 
 TEST_F(ComputeCommand, AcceptedFieldsBecomeTheAnalysisValues) {
-    ComputeValues values;
+    WorksheetCase values;
     EXPECT_EQ(ReadInputFields(Worksheet("50.5", "10", "10.", "-65"), 4, values), -1);
     EXPECT_TRUE(recorder.messages.empty());
-    EXPECT_EQ(values.ControlMean, 50.5);
-    EXPECT_EQ(values.ControlSD, 10);
-    EXPECT_EQ(values.ControlN, 10);
-    EXPECT_EQ(values.SubjectScore, -65);
+    EXPECT_EQ(values.inputs.mean, 50.5);
+    EXPECT_EQ(values.inputs.sd, 10);
+    EXPECT_EQ(values.inputs.n, 10);
+    EXPECT_EQ(values.inputs.score, -65);
 }
 
 TEST_F(ComputeCommand, TheFirstFieldRefusedStopsTheReadingWithOneMessage) {
@@ -59,7 +59,7 @@ TEST_F(ComputeCommand, TheFirstFieldRefusedStopsTheReadingWithOneMessage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields[0] + " " + c.fields[1] + " " + c.fields[2] + " " + c.fields[3]);
         recorder.messages.clear();
-        ComputeValues values;
+        WorksheetCase values;
         EXPECT_EQ(ReadInputFields(Worksheet(c.fields[0], c.fields[1], c.fields[2], c.fields[3]), 4, values),
                   c.rejected);
         ASSERT_EQ(recorder.messages.size(), 1u);
@@ -72,19 +72,27 @@ TEST_F(ComputeCommand, OnlyTheFieldsInUseAreRead) {
     WorksheetValues worksheet = Worksheet("50", "10", "10", "65");
     worksheet.fields[4] = "abc";  // fields 5 to 7 are read only when in use
     worksheet.fields[7] = "3";
-    ComputeValues values;
+    WorksheetCase values;
     EXPECT_EQ(ReadInputFields(worksheet, 4, values), -1);
-    EXPECT_EQ(values.MatrixOrder, 0);
+    EXPECT_EQ(values.matrixOrder, 0);
     EXPECT_EQ(ReadInputFields(worksheet, 5, values), 4);
     worksheet.fields[4] = "1";
     EXPECT_EQ(ReadInputFields(worksheet, 7, values), 5);  // field 6 empty; field 8 not yet in use
     worksheet.fields[5] = worksheet.fields[6] = "1";
     EXPECT_EQ(ReadInputFields(worksheet, 8, values), -1);
-    EXPECT_EQ(values.MatrixOrder, 3);
+    EXPECT_EQ(values.matrixOrder, 3);
+    // The eighth field's order is held to a sample size's rule, with the
+    // eighth field's caption.
+    worksheet.fields[7] = "2";
+    recorder.messages.clear();
+    EXPECT_EQ(ReadInputFields(worksheet, 8, values), 7);
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text, "Errore di input\r(  Input 8 :  2.000  )\r"
+                                         "Il calore per la numerosità del campione deve essere un numero intero maggiore di 2.");
 }
 
 TEST_F(ComputeCommand, TheReportOfAnAnalysisIsTheWindowsReport) {
-    ComputeValues values;
+    WorksheetCase values;
     const WorksheetValues worksheet = Worksheet("50", "10", "10", "65");
     ASSERT_EQ(ReadInputFields(worksheet, 4, values), -1);
     LineVector memo;
@@ -99,7 +107,7 @@ TEST_F(ComputeCommand, TheReportListsTheFieldsInUseAndTheMatrixOfTheStage) {
     worksheet.matrix[1][1] = worksheet.matrix[2][2] = worksheet.matrix[3][3] = 1;
     worksheet.matrix[2][1] = worksheet.matrix[1][2] = 0.25;
     worksheet.matrix[3][2] = worksheet.matrix[2][3] = -0.5;
-    ComputeValues values;
+    WorksheetCase values;
     ASSERT_EQ(ReadInputFields(worksheet, 8, values), -1);
     LineVector memo;
     WriteComputeReport(memo, worksheet, ReportSettings{kTitle, 8, false, true}, Analyse(values));

@@ -10,7 +10,6 @@
 #include "analysis/ConfidenceLimits.h"
 #include "distrib/distrib.h"
 #include "tests/ReferenceTables.h"
-#include "text/Messages.h"
 
 #include "tests/Expectations.h"
 
@@ -28,8 +27,6 @@ class ConfidenceLimitsReference : public ::testing::TestWithParam<SingleCaseCase
 TEST_P(ConfidenceLimitsReference, PrintLikeTheExactValues) {
     const SingleCaseCase& c = GetParam();
     SCOPED_TRACE(c.text);
-    MessageRecorder recorder;
-    ScopedMessageSink sink(recorder);
     const AbnormalityLimits limits = ConfidenceLimits(c.mean, c.sd, c.n, c.score);
     EXPECT_EQ(Printed(limits.Lower), Printed(c.lower));
     EXPECT_EQ(Printed(limits.Upper), Printed(c.upper));
@@ -37,7 +34,7 @@ TEST_P(ConfidenceLimitsReference, PrintLikeTheExactValues) {
     EXPECT_NEAR(limits.UpperNoncentrality, c.deltaU, 1e-7 * std::max(1.0, std::fabs(c.deltaU)));
     EXPECT_NEAR(limits.Lower, c.lower, 1e-5);
     EXPECT_NEAR(limits.Upper, c.upper, 1e-5);
-    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_EQ(limits.exhaustedIntegrals, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ConfidenceLimitsReference, ::testing::ValuesIn(ReadSingleCaseReference()),
@@ -149,11 +146,10 @@ TEST(FindNoncentrality, RefusesWhatTheDistributionRefuses) {
 }
 
 TEST(NormalProbability, IsPhiToTheLastPrintedDigitOfAPercentage) {
-    MessageRecorder recorder;
-    ScopedMessageSink sink(recorder);
+    std::int32_t exhausted = 0;
     // -1.51954 is where a looser convergence test stopped 1.4e-5 short.
     for (double x : {-8.0, -3.89065, -1.959964, -1.51954, -0.5, 0.001, 1.0, 1.959964, 10.68, 39.0}) {
-        EXPECT_NEAR(NormalProbability(x), 0.5 * std::erfc(-x / std::sqrt(2.0)), 1e-9) << x;
+        EXPECT_NEAR(NormalProbability(x, &exhausted), 0.5 * std::erfc(-x / std::sqrt(2.0)), 1e-9) << x;
     }
     double worst = 0;
     for (double x = -6; x <= 6; x += 0.00137) {
@@ -161,7 +157,7 @@ TEST(NormalProbability, IsPhiToTheLastPrintedDigitOfAPercentage) {
     }
     EXPECT_LT(worst, 5e-9);
     EXPECT_NEAR(NormalProbability(-1.3), 1 - NormalProbability(1.3), 1e-15);
-    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_EQ(exhausted, 0);
 }
 
 TEST(NormalProbability, FarArgumentsGiveZeroOrOne) {
@@ -175,12 +171,13 @@ TEST(NormalProbability, FarArgumentsGiveZeroOrOne) {
     }
 }
 
-TEST(NormalProbability, AtZeroRunsAllStagesAndWarns) {
-    MessageRecorder recorder;
-    ScopedMessageSink sink(recorder);
-    EXPECT_EQ(NormalProbability(0), 0.5);
-    ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_EQ(recorder.messages[0], (MessageRecorder::Message{MessageRecorder::Kind::Warning, "Too many steps"}));
+TEST(NormalProbability, AtZeroRunsAllStagesAndCountsTheIntegral) {
+    std::int32_t exhausted = 0;
+    EXPECT_EQ(NormalProbability(0, &exhausted), 0.5);
+    EXPECT_EQ(exhausted, 1);
+    EXPECT_NEAR(NormalProbability(1, &exhausted), 0.841344746, 1e-9);
+    EXPECT_EQ(exhausted, 1);  // a converged integral is not counted
+    EXPECT_EQ(NormalProbability(0), 0.5);  // nobody asked: nothing counted, nothing said
 }
 
 // The batch command scores cases on several threads: the stages of one

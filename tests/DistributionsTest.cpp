@@ -39,7 +39,7 @@ TEST(NormalDistribution, CdfRefusesMoreThanAbout65536StandardDeviations) {
 
 TEST(NormalDistribution, VarianceMustBePositive) {
     for (long double variance : {0.0L, -1.0L}) {
-        ExpectArgumentError([&] { NormalDistribution normal(0, variance); }, 1305, ArgumentMessageText(1305) + "0");
+        ExpectArgumentError([&] { NormalDistribution normal(0, variance); }, 1305, "Secondo parametro non valido: deve essere maggiore di 0");
     }
 }
 
@@ -128,7 +128,7 @@ TEST(StudentT, AboveAThousandDegreesOfFreedomTheCdfIsNormal) {
 
 TEST(StudentT, NonPositiveDegreesOfFreedomRaiseFromTheGammaPart) {
     for (long double df : {0.0L, -3.0L}) {
-        ExpectArgumentError([&] { StudentTDistribution t(df); }, 1301, ArgumentMessageText(1301) + "0");
+        ExpectArgumentError([&] { StudentTDistribution t(df); }, 1301, "Primo parametro non valido: deve essere maggiore di 0");
     }
 }
 

@@ -10,6 +10,8 @@
 #include "distrib/ArgumentError.h"
 #include "distrib/NumericHelpers.h"
 #include "text/Messages.h"
+#include "text/TextFormat.h"
+#include "wording/ErrorText.h"
 
 // A recorded message as gtest shows it in a failure: its kind and its text,
 // the carriage returns of message boxes written as \r.
@@ -27,8 +29,9 @@ inline void PrintTo(const MessageRecorder::Message& message, std::ostream* out) 
     *out << '"';
 }
 
-// action must raise ArgumentError with identifier id, and with text when
-// one is given; raising nothing, or anything else, fails the test.
+// action must raise ArgumentError with identifier id, and worded as text
+// (ErrorText) when one is given; raising nothing, or anything else, fails
+// the test.
 inline void ExpectArgumentError(const std::function<void()>& action, int id, const std::string& text = {}) {
     try {
         action();
@@ -36,7 +39,7 @@ inline void ExpectArgumentError(const std::function<void()>& action, int id, con
     } catch (const ArgumentError& e) {
         EXPECT_EQ(e.Identifier(), id);
         if (!text.empty()) {
-            EXPECT_EQ(std::string(e.what()), text);
+            EXPECT_EQ(ErrorText(e), text);
         }
     } catch (const std::exception& e) {
         ADD_FAILURE() << "expected ArgumentError " << id << ", got: " << e.what();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "checks/FieldChecks.h"
+#include "checks/NumberText.h"
 #include "text/Messages.h"
 
 #include "tests/Expectations.h"
@@ -13,10 +14,6 @@ namespace {
 
 using Kind = MessageRecorder::Kind;
 using Message = MessageRecorder::Message;
-
-const std::string kMeanLabel = "Media del campione di controllo :";
-const std::string kSDLabel = "Deviazione standard del campione di controllo :";
-const std::string kSizeLabel = "Numerosità del campione di controllo:";
 
 class FieldChecks : public ::testing::Test {
 protected:
@@ -92,37 +89,6 @@ TEST(ScanNumber, ANumberTooLongForADoubleIsNotANumber) {
     EXPECT_NEAR(fraction.value, 1.0 / 3, 1e-15);
 }
 
-TEST_F(FieldChecks, ParseFieldOfAnEmptyFieldQuotesTheLabel) {
-    InputError = false;
-    ParseField("", kMeanLabel);
-    EXPECT_TRUE(InputError);
-    ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_EQ(recorder.messages[0].kind, Kind::Warning);
-    EXPECT_EQ(recorder.messages[0].text,
-              "Errore di input\r\r(  Media del campione di controllo :  )\r\rI dati non sono stati inseriti in questo campo.");
-}
-
-TEST_F(FieldChecks, ParseFieldOfTextThatIsNotANumberQuotesLabelAndText) {
-    struct Case { std::string text; double value; };
-    const Case cases[] = {{"1.2.3", 1.2}, {"5-", 0}, {" -5", 0}, {"abc", 0}};
-    for (const auto& c : cases) {
-        recorder.messages.clear();
-        InputError = false;
-        EXPECT_EQ(ParseField(c.text, kSDLabel), c.value);
-        EXPECT_TRUE(InputError);
-        ASSERT_EQ(recorder.messages.size(), 1u);
-        EXPECT_EQ(recorder.messages[0].text, "Errore di input\r(  Deviazione standard del campione di controllo :  " +
-                                                 c.text + "  )\r\rInserire solo dati numerici.");
-    }
-}
-
-TEST_F(FieldChecks, ParseFieldOfANumberClearsTheFlagSilently) {
-    InputError = true;
-    EXPECT_EQ(ParseField("-12.5", kMeanLabel), -12.5);
-    EXPECT_FALSE(InputError);
-    EXPECT_TRUE(recorder.messages.empty());
-}
-
 TEST_F(FieldChecks, ParseCell) {
     InputError = true;
     EXPECT_EQ(ParseCell(""), 0);
@@ -134,56 +100,6 @@ TEST_F(FieldChecks, ParseCell) {
     const std::vector<Message> expected = {
         {Kind::Warning, "There is an invalid data entry, which will be highlighted once you click 'OK', please re-enter."}};
     EXPECT_EQ(recorder.messages, expected);
-}
-
-TEST_F(FieldChecks, StandardDeviationMustBePositive) {
-    struct Case { double value; bool accepted; const char* shown; };
-    const Case cases[] = {{0, false, "0.000"}, {-1.5, false, "-1.500"}, {0.001, true, ""}, {15, true, ""}};
-    for (const auto& c : cases) {
-        recorder.messages.clear();
-        EXPECT_EQ(CheckPositiveSD(kSDLabel, c.value), c.accepted) << c.value;
-        if (c.accepted) {
-            EXPECT_TRUE(recorder.messages.empty());
-        } else {
-            const std::vector<Message> expected = {
-                {Kind::Warning, std::string("Errore di input\r(  Deviazione standard del campione di controllo :  ") +
-                                    c.shown + "  )\rLe deviazioni standard devono avere un valore positivo."}};
-            EXPECT_EQ(recorder.messages, expected);
-        }
-    }
-}
-
-TEST_F(FieldChecks, SampleSizeMustBeAWholeNumberAboveTwo) {
-    struct Case { double value; bool accepted; const char* shown; };
-    const Case cases[] = {{2, false, "2.000"},     {3, true, ""},           {3.5, false, "3.500"},
-                          {10, true, ""},          {0, false, "0.000"},     {-4, false, "-4.000"},
-                          {999999, true, ""},      {2147483647.0, true, ""}, {2147483648.0, false, "2147483648.000"},
-                          {1e300, false, nullptr}};
-    for (const auto& c : cases) {
-        recorder.messages.clear();
-        EXPECT_EQ(CheckSampleSize(kSizeLabel, c.value), c.accepted) << c.value;
-        if (c.accepted) {
-            EXPECT_TRUE(recorder.messages.empty());
-        } else if (c.shown != nullptr) {
-            const std::vector<Message> expected = {
-                {Kind::Warning, std::string("Errore di input\r(  Numerosità del campione di controllo:  ") + c.shown +
-                                    "  )\rIl calore per la numerosità del campione deve essere un numero intero maggiore di 2."}};
-            EXPECT_EQ(recorder.messages, expected);
-        } else {
-            EXPECT_EQ(recorder.messages.size(), 1u);
-        }
-    }
-    // The text "10." is the whole number 10.
-    EXPECT_TRUE(CheckSampleSize(kSizeLabel, ParseField("10.", kSizeLabel)));
-}
-
-TEST_F(FieldChecks, CheckMessagesUseTheRegionalDecimalSeparator) {
-    const ScopedDecimalSeparator italian(",");
-    CheckPositiveSD(kSDLabel, -1.5);
-    CheckSampleSize(kSizeLabel, 3.5);
-    ASSERT_EQ(recorder.messages.size(), 2u);
-    EXPECT_NE(recorder.messages[0].text.find("  -1,500  )"), std::string::npos);
-    EXPECT_NE(recorder.messages[1].text.find("  3,500  )"), std::string::npos);
 }
 
 }  // namespace

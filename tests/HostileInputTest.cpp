@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "checks/FieldChecks.h"
+#include "worksheet/ComputeCommand.h"
 #include "results/ResultsFile.h"
 #include "text/Messages.h"
 #include "worksheet/ControlSampleFile.h"
@@ -47,12 +47,14 @@ TEST_F(HostileText, PastedFieldTexts) {
         {std::string(400, ' ') + "7", true, 7},
     };
     for (const auto& c : cases) {
+        WorksheetValues worksheet;
+        worksheet.fields = {c.text, "10", "20", "65", "", "", "", ""};
+        worksheet.labels[0] = "Media del campione di controllo :";
         recorder.messages.clear();
-        const double value = ParseField(c.text, "Media del campione di controllo :");
-        EXPECT_TRUE(std::isfinite(value));
-        EXPECT_EQ(InputError, !c.number);
+        WorksheetCase values;
+        EXPECT_EQ(ReadInputFields(worksheet, 4, values), c.number ? -1 : 0);
         if (c.number) {
-            EXPECT_NEAR(value, c.value, 1e-16);
+            EXPECT_NEAR(values.inputs.mean, c.value, 1e-16);
             EXPECT_TRUE(recorder.messages.empty());
         } else {
             ASSERT_EQ(recorder.messages.size(), 1u);

@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 
 #include "distrib/distrib.h"
@@ -60,7 +61,7 @@ TEST(FloatText, KeepsThePointWhateverTheCLibrarysLocale) {
     EXPECT_EQ(text, "2147483647.5");
 }
 
-TEST(CheckArgument, RaisesWithTheIdentifierTextFollowedByTheBound) {
+TEST(CheckArgument, RaisesWithTheIdentifierAndTheBound) {
     struct Case { int id; long double value, bound; bool raises; };
     const Case cases[] = {
         {1302, -0.001L, 0, true}, {1302, 0, 0, false},   {1301, 0, 0, true},     {1301, 1e-30L, 0, false},
@@ -75,8 +76,13 @@ TEST(CheckArgument, RaisesWithTheIdentifierTextFollowedByTheBound) {
             EXPECT_TRUE(CheckArgument(c.id, c.value, c.bound));
             continue;
         }
-        ExpectArgumentError([&] { CheckArgument(c.id, c.value, c.bound); }, c.id,
-                            ArgumentMessageText(c.id) + FloatText(c.bound));
+        try {
+            CheckArgument(c.id, c.value, c.bound);
+            ADD_FAILURE() << "no error";
+        } catch (const ArgumentError& e) {
+            EXPECT_EQ(e.Identifier(), c.id);
+            EXPECT_EQ(e.Bound(), std::optional<long double>(c.bound));
+        }
     }
 }
 
@@ -125,7 +131,7 @@ TEST(Powers, FaultIsNamedAndLeavesNoFlagBehind) {
         FAIL();
     } catch (const MathError& e) {
         EXPECT_EQ(e.kind(), MathError::Kind::DivisionByZero);
-        EXPECT_STREQ(e.what(), "Divisione per zero in virgola mobile");
+        EXPECT_EQ(ErrorText(e), "Divisione per zero in virgola mobile");
     }
     EXPECT_EQ(std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW), 0);
 }
@@ -203,7 +209,7 @@ TEST(IterationCap, TheStepPastTheCapRaisesAClearError) {
         FAIL() << "no error past the cap";
     } catch (const MathError& e) {
         EXPECT_EQ(e.kind(), MathError::Kind::NoConvergence);
-        EXPECT_STREQ(e.what(), "Il calcolo numerico non converge");
+        EXPECT_EQ(ErrorText(e), "Il calcolo numerico non converge");
     }
 }
 
@@ -211,7 +217,7 @@ TEST(IncompleteGamma, RefusesArgumentsOutsideItsDomain) {
     struct Case { long double x, a; int id; };
     const Case cases[] = {{-1, 1, 1302}, {1, 0, 1301}, {3e9L, 1, 1361}, {1, 3e9L, 1361}};
     for (const auto& c : cases) ExpectArgumentError([&] { IncompleteGamma(c.x, c.a); }, c.id);
-    ExpectArgumentError([] { IncompleteGamma(-1, 1); }, 1302, ArgumentMessageText(1302) + "0");
+    ExpectArgumentError([] { IncompleteGamma(-1, 1); }, 1302, "Argomento non valido: deve essere maggiore o uguale a 0");
 }
 
 TEST(IncompleteBeta, MatchesClosedFormsAndEnds) {

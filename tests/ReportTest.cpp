@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "analysis/ConfidenceLimits.h"
-#include "analysis/Report.h"
+#include "wording/Report.h"
 #include "analysis/SingleCaseStatistic.h"
 #include "tests/ExpectedReports.h"
 #include "text/Messages.h"

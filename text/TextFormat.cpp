@@ -10,9 +10,9 @@
 #include <system_error>
 #include <utility>
 
-#include "distrib/NumericHelpers.h"
-
 namespace {
+
+std::string g_decimalSeparator = ".";
 
 std::string WithSeparator(std::string text, const std::string& separator) {
     const auto point = text.find('.');
@@ -36,6 +36,30 @@ std::string FormatFixed(double value, int decimals, int width) {
     if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
     return text;
 }
+
+void SetDecimalSeparator(const std::string& separator) { g_decimalSeparator = separator; }
+
+const std::string& DecimalSeparator() { return g_decimalSeparator; }
+
+std::string FloatText(long double x) {
+    // Not printf: the C locale a Qt program takes from the environment would
+    // put its own separator in, and the trailing zeros would stay.
+    // The widest extended real has 4933 digits before the point.
+    char buffer[5000];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 12);
+    std::string text(buffer, error == std::errc() ? end : buffer);
+    const auto point = text.find('.');
+    if (point != std::string::npos) {
+        auto end = text.find_last_not_of('0');
+        if (end == point) --end;
+        text.erase(end + 1);
+    }
+    if (text == "-0") text = "0";
+    const auto separator = text.find('.');
+    if (separator != std::string::npos) text.replace(separator, 1, DecimalSeparator());
+    return text;
+}
+
 
 std::string FormatRegional(double value, int decimals, int width) {
     return WithSeparator(FormatFixed(value, decimals, width), DecimalSeparator());

@@ -8,6 +8,17 @@
 
 #include <string>
 
+// The user's decimal separator: the one place every number shown to the user
+// takes it from. The program sets it once at start from the user's regional
+// settings; it is a point until then. Files and the input scan always use a
+// point.
+void SetDecimalSeparator(const std::string& separator);
+const std::string& DecimalSeparator();
+
+// x as "0.############": up to twelve decimals, no trailing zeros, with the
+// user's decimal separator.
+std::string FloatText(long double x);
+
 // value with `decimals` decimals, like printf's "%<width>.<decimals>f" in the
 // C locale: always with a point.
 std::string FormatFixed(double value, int decimals, int width = 0);

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "checks/FieldChecks.h"
+#include "checks/NumberText.h"
 #include "text/Messages.h"
 #include "text/TextFormat.h"
 #include "text/WholeFile.h"

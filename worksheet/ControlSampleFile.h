@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/WorksheetValues.h"
+#include "worksheet/WorksheetValues.h"
 
 // A file input/output error; its text is shown to the user.
 class InOutError : public std::runtime_error {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "analysis/Report.h"
+#include "wording/Report.h"
 #include "results/ResultPicture.h"
 
 namespace Ui {

@@ -1,4 +1,4 @@
-// The field scanner behind ParseField and ParseCell, on any text (pasted text
+// The worksheet's number scanner, behind its fields and ParseCell, on any text (pasted text
 // does not pass the key filter), with the text helpers it relies on.
 
 #include <cmath>
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "checks/FieldChecks.h"
+#include "checks/NumberText.h"
 #include "text/TextFormat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

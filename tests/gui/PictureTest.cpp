@@ -20,7 +20,7 @@
 #include <filesystem>
 #include <string>
 
-#include "analysis/ComputeCommand.h"
+#include "analysis/CaseCore.h"
 #include "results/ui/ResultPictureWindow.h"
 #include "tests/gui/WindowFixture.h"
 #include "ui/Printing.h"
@@ -28,11 +28,9 @@
 namespace {
 
 PictureCase Case(double mean, double sd, std::int32_t n, double score) {
-    const ComputeValues values{mean, sd, n, score, 0};
-    WorksheetValues worksheet;
-    worksheet.labels = {"Media :", "DS :", "N :", "Punteggio :", "", "", "", ""};
-    worksheet.fields = {"m", "s", "n", "x", "", "", "", ""};
-    return PictureCaseFor(values, Analyse(values), worksheet, 4);
+    const CaseInputs inputs{mean, sd, n, score};
+    return PictureCaseFor(inputs, ScoreCase(inputs), {},
+                          {{"Media :", "m"}, {"DS :", "s"}, {"N :", "n"}, {"Punteggio :", "x"}});
 }
 
 QImage Rendered(const PictureCase& c) {

@@ -7,10 +7,10 @@ checker=${1:?check_layers.sh}
 root=${2:?source root}
 copy=$(mktemp -d)
 trap 'rm -rf "$copy"' EXIT
-for folder in distrib text checks matrix analysis worksheet results batch ui docs; do cp -r "$root/$folder" "$copy/"; done
+for folder in distrib text checks matrix analysis wording worksheet results batch ui docs; do cp -r "$root/$folder" "$copy/"; done
 
 echo '#include "worksheet/ControlSampleFile.h"' >>"$copy/checks/FieldChecks.cpp"
-echo '#include <QString>' >>"$copy/analysis/Report.h"
+echo '#include <QString>' >>"$copy/analysis/CaseCore.h"
 echo '#include "results/ui/ResultsWindow.h"' >>"$copy/results/ResultsFile.cpp"
 
 output=$(bash "$checker" "$copy")
@@ -18,7 +18,7 @@ status=$?
 echo "$output"
 [ "$status" -ne 0 ] || { echo "FAIL: the check passed a tree with three faults"; exit 1; }
 for expected in "checks/FieldChecks.cpp: worksheet/ControlSampleFile.h: checks may not use worksheet" \
-                "analysis/Report.h: QString: Qt outside a ui folder" \
+                "analysis/CaseCore.h: QString: Qt outside a ui folder" \
                 "results/ResultsFile.cpp: results/ui/ResultsWindow.h: results may not use results/ui"; do
   grep -qxF "$expected" <<<"$output" || { echo "FAIL: not reported: $expected"; exit 1; }
 done
@@ -28,8 +28,8 @@ echo "the check names all three faults"
 # uses makes the check refuse the includes the sources have always had.
 clean=$(mktemp -d)
 trap 'rm -rf "$copy" "$clean"' EXIT
-for folder in distrib text checks matrix analysis worksheet results batch ui docs; do cp -r "$root/$folder" "$clean/"; done
-sed -i 's/^| `checks` | `text` `distrib` |/| `checks` | `distrib` |/' "$clean/docs/architecture.md"
+for folder in distrib text checks matrix analysis wording worksheet results batch ui docs; do cp -r "$root/$folder" "$clean/"; done
+sed -i 's/^| `checks` | `text` |/| `checks` | |/' "$clean/docs/architecture.md"
 output=$(bash "$checker" "$clean")
 status=$?
 [ "$status" -ne 0 ] && grep -q ": checks may not use text$" <<<"$output" ||

@@ -12,7 +12,7 @@
 #include <QTranslator>
 #include <cstring>
 
-#include "distrib/NumericHelpers.h"
+#include "text/TextFormat.h"
 #include "ui/QtText.h"
 
 namespace {

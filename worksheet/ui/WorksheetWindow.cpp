@@ -13,7 +13,7 @@
 #include <QTextLayout>
 #include <filesystem>
 
-#include "analysis/ComputeCommand.h"
+#include "worksheet/ComputeCommand.h"
 #include "checks/FieldChecks.h"
 #include "matrix/MatrixValues.h"
 #include "matrix/ui/MatrixEntry.h"
@@ -263,13 +263,13 @@ void WorksheetWindow::SizeGrid() {
 
 void WorksheetWindow::onComputeClicked() {
     RunHandler([&] {
-        ComputeValues values;
+        WorksheetCase values;
         const int rejected = ReadInputFields(ReadWorksheet(), configuration_.inputCount, values);
         if (rejected >= 0) {
             FocusField(*fields_[rejected]);
             return;
         }
-        if (configuration_.matrixMode && !MatrixStage(values.MatrixOrder)) return;
+        if (configuration_.matrixMode && !MatrixStage(values.matrixOrder)) return;
         try {
             RunAnalysis(values);
         } catch (...) {
@@ -307,7 +307,7 @@ bool WorksheetWindow::MatrixStage(std::int32_t n) {
     return true;
 }
 
-void WorksheetWindow::RunAnalysis(const ComputeValues& values) {
+void WorksheetWindow::RunAnalysis(const WorksheetCase& values) {
     // Remembering the sample is a convenience: a sample that cannot be
     // stored is told, and the analysis goes on.
     try {
@@ -315,7 +315,7 @@ void WorksheetWindow::RunAnalysis(const ComputeValues& values) {
     } catch (const InOutError& e) {
         ShowError(std::string(e.what()) + ".");
     }
-    const ComputeOutcome outcome = Analyse(values);
+    const CaseResult result = Analyse(values);
     if (results_ == nullptr) return;
     results_->show();
     hide();
@@ -323,8 +323,10 @@ void WorksheetWindow::RunAnalysis(const ComputeValues& values) {
     ResultsMemo memo(*results_);
     const std::size_t firstLine = memo.LineCount();
     const WorksheetValues worksheet = ReadWorksheet();
-    WriteComputeReport(memo, worksheet, ReportSettings{configuration_.title, configuration_.inputCount, configuration_.gridMode, configuration_.matrixMode}, outcome);
-    results_->SetLastCase(PictureCaseFor(values, outcome, worksheet, configuration_.inputCount));
+    WriteComputeReport(memo, worksheet, ReportSettings{configuration_.title, configuration_.inputCount, configuration_.gridMode, configuration_.matrixMode}, result);
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (const ReportField& field : FieldsInUse(worksheet, configuration_.inputCount)) fields.emplace_back(field.caption, field.text);
+    results_->SetLastCase(PictureCaseFor(values.inputs, result, worksheet.commentLines, std::move(fields)));
     // The report just added is the one the user wants to read.
     results_->ShowLine(firstLine);
 }

@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "analysis/ComputeCommand.h"
-#include "analysis/WorksheetValues.h"
+#include "worksheet/ComputeCommand.h"
+#include "worksheet/WorksheetValues.h"
 #include "worksheet/Configuration.h"
 
 namespace Ui {
@@ -83,7 +83,7 @@ private:
     // The matrix stage; false when the command stops there.
     bool MatrixStage(std::int32_t n);
     // Save, test, limits, results window, report.
-    void RunAnalysis(const ComputeValues& values);
+    void RunAnalysis(const WorksheetCase& values);
     // The one pair that moves values between the controls and the Qt-free
     // state: everything the worksheet shows, read; and the fields, the grid
     // and the matrix, shown (the grid sized to the values).

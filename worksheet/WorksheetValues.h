@@ -10,13 +10,7 @@
 #include <vector>
 
 #include "matrix/MatrixValues.h"
-
-// The grid's cell texts, [row][column - 1].
-using GridCells = std::vector<std::vector<std::string>>;
-
-// The text of grid cell (row from 0, column from 1); empty for a cell the
-// table does not hold.
-std::string GridCellText(const GridCells& cells, std::int32_t row, std::int32_t column);
+#include "wording/Report.h"
 
 // Field k (1..8) is in use, shown and read, when k <= inputCount; the eighth
 // only when inputCount is exactly 8.

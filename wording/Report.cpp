@@ -1,4 +1,4 @@
-#include "analysis/Report.h"
+#include "wording/Report.h"
 
 #include <string>
 
@@ -36,6 +36,13 @@ void WriteGrid(ReportSink& sink, const ReportContent& content) {
 }
 
 }  // namespace
+
+std::string GridCellText(const GridCells& cells, std::int32_t row, std::int32_t column) {
+    if (row < 0 || column < 1) return {};
+    const auto r = static_cast<std::size_t>(row), c = static_cast<std::size_t>(column - 1);
+    if (r >= cells.size() || c >= cells[r].size()) return {};
+    return cells[r][c];
+}
 
 std::string LabelValueLine(const std::string& caption, const std::string& value) {
     const std::string name = Trimmed(caption);

@@ -10,8 +10,14 @@
 
 #include "analysis/ConfidenceLimits.h"
 #include "analysis/SingleCaseStatistic.h"
-#include "analysis/WorksheetValues.h"
 #include "matrix/MatrixValues.h"
+
+// The grid's cell texts, [row][column - 1].
+using GridCells = std::vector<std::vector<std::string>>;
+
+// The text of grid cell (row from 0, column from 1); empty for a cell the
+// table does not hold.
+std::string GridCellText(const GridCells& cells, std::int32_t row, std::int32_t column);
 
 class ReportSink {
 public:

@@ -1,0 +1,59 @@
+#include "wording/ErrorText.h"
+
+#include "analysis/AnalysisErrors.h"
+#include "distrib/ArgumentError.h"
+#include "text/TextFormat.h"
+
+namespace {
+
+// The texts that end in a relation are followed by the bound broken.
+std::string ArgumentText(int identifier) {
+    switch (identifier) {
+    case 1301: return "Primo parametro non valido: deve essere maggiore di ";
+    case 1302: return "Argomento non valido: deve essere maggiore o uguale a ";
+    case 1303: return "Parametro non valido: deve essere minore di ";
+    case 1304: return "Primo parametro non valido: deve essere un numero intero";
+    case 1305: return "Secondo parametro non valido: deve essere maggiore di ";
+    case 1306: return "Secondo parametro non valido: deve essere maggiore o uguale a ";
+    case 1307: return "Secondo parametro non valido: deve essere minore di ";
+    case 1308: return "Secondo parametro non valido: deve essere un numero intero";
+    case 1309: return "Terzo parametro non valido: deve essere maggiore di ";
+    case 1310: return "Terzo parametro non valido: deve essere maggiore o uguale a ";
+    case 1311: return "Terzo parametro non valido: deve essere minore di ";
+    case 1312: return "Terzo parametro non valido: deve essere un numero intero";
+    case 1315: return "Probabilità non valida: deve essere minore o uguale a ";
+    case 1361: return "Argomento della funzione gamma incompleta troppo grande (oltre 2147483647)";
+    case 1362: return "La distribuzione non ha media";
+    case 1363: return "La distribuzione non ha varianza";
+    default: return "";
+    }
+}
+
+std::string MathText(MathError::Kind kind) {
+    switch (kind) {
+    case MathError::Kind::InvalidOperation: return "Operazione in virgola mobile non valida";
+    case MathError::Kind::DivisionByZero: return "Divisione per zero in virgola mobile";
+    case MathError::Kind::Overflow: return "Superamento della capacità numerica in virgola mobile";
+    case MathError::Kind::NoConvergence: return "Il calcolo numerico non converge";
+    }
+    return "Errore in virgola mobile";
+}
+
+}  // namespace
+
+std::string ErrorText(const std::exception& e) {
+    if (const auto* argument = dynamic_cast<const ArgumentError*>(&e)) {
+        const auto bound = argument->Bound();
+        return ArgumentText(argument->Identifier()) + (bound ? FloatText(*bound) : std::string());
+    }
+    if (const auto* math = dynamic_cast<const MathError*>(&e)) return MathText(math->kind());
+    if (const auto* search = dynamic_cast<const NoncentralitySearchError*>(&e)) {
+        const std::string steps = std::to_string(search->steps());
+        return search->stage() == NoncentralitySearchError::Stage::Bracket
+                   ? "La ricerca della non centralità non trova un intervallo dopo " + steps + " passi"
+                   : "La ricerca della non centralità non converge dopo " + steps + " passi";
+    }
+    if (dynamic_cast<const SampleTooSmallError*>(&e)) return "Il campione di controllo deve avere almeno 2 soggetti";
+    if (dynamic_cast<const NonFiniteResultError*>(&e)) return "il calcolo non ha dato un valore finito";
+    return e.what();
+}

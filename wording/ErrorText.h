@@ -1,0 +1,12 @@
+#pragma once
+// The Italian text of an error the numeric core or the analysis raised, as
+// the windows, the batch tool and the web page show it. The core's errors
+// carry what went wrong (an identifier and a bound, a kind, a count of
+// steps); the words are here, with the user's decimal separator.
+
+#include <exception>
+#include <string>
+
+// The text of e without a closing full stop; an error that is none of the
+// core's gives its own what().
+std::string ErrorText(const std::exception& e);

@@ -1,0 +1,40 @@
+#include "wording/InputProblemText.h"
+
+#include "text/TextFormat.h"
+
+namespace {
+
+std::string ValueHead(const std::string& label, const std::string& shown) {
+    return "Errore di input\r(  " + label + "  " + shown + "  )";
+}
+
+}  // namespace
+
+std::string WorksheetProblemText(const CaseInputProblem& problem, const std::string& label) {
+    using Kind = CaseInputProblem::Kind;
+    switch (problem.kind) {
+    case Kind::Missing:
+        return "Errore di input\r\r(  " + label + "  " + problem.text + ")\r\rI dati non sono stati inseriti in questo campo.";
+    case Kind::NotANumber:
+    case Kind::OutOfRange:
+        return ValueHead(label, problem.text) + "\r\rInserire solo dati numerici.";
+    case Kind::NotPositive:
+        return ValueHead(label, FormatRegional(problem.number, 3, 3)) + "\rLe deviazioni standard devono avere un valore positivo.";
+    case Kind::NotASize:
+        return ValueHead(label, FormatRegional(problem.number, 3, 3)) +
+               "\rIl calore per la numerosità del campione deve essere un numero intero maggiore di 2.";
+    }
+    return {};
+}
+
+std::string ProblemText(const CaseInputProblem& problem) {
+    using Kind = CaseInputProblem::Kind;
+    switch (problem.kind) {
+    case Kind::Missing: return "valore mancante";
+    case Kind::NotANumber: return "non è un numero: \"" + problem.text + "\"";
+    case Kind::OutOfRange: return "numero fuori dall'intervallo rappresentabile: \"" + problem.text + "\"";
+    case Kind::NotPositive: return "la deviazione standard deve avere un valore positivo";
+    case Kind::NotASize: return "la numerosità del campione deve essere un numero intero maggiore di 2";
+    }
+    return {};
+}

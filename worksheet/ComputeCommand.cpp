@@ -1,0 +1,77 @@
+#include "worksheet/ComputeCommand.h"
+
+#include <stdexcept>
+
+#include "checks/NumberText.h"
+#include "text/Messages.h"
+#include "wording/InputProblemText.h"
+
+namespace {
+
+// A field beyond the case's four, read as the case's fields are.
+std::optional<CaseInputProblem> ExtraFieldProblem(int k, const std::string& text) {
+    using Kind = CaseInputProblem::Kind;
+    const NumberReading reading = ReadWorksheetNumber(text);
+    if (reading.problem == NumberProblem::Missing) return CaseInputProblem{Kind::Missing, 0, text, 0};
+    if (reading.problem != NumberProblem::None) return CaseInputProblem{Kind::NotANumber, 0, text, 0};
+    if (k == 8 && !IsSampleSize(reading.value)) return CaseInputProblem{Kind::NotASize, 0, text, reading.value};
+    return std::nullopt;
+}
+
+}  // namespace
+
+int ReadInputFields(const WorksheetValues& worksheet, std::int32_t inputCount, WorksheetCase& values) {
+    if (inputCount < 4) throw std::logic_error("the worksheet shows fewer fields than a case needs");
+    const CaseCheck check =
+        CheckCaseInputs({worksheet.fields[0], worksheet.fields[1], worksheet.fields[2], worksheet.fields[3]},
+                        WorksheetGrammar{});
+    if (check.problem) {
+        ShowWarning(WorksheetProblemText(*check.problem, worksheet.labels[check.problem->field]));
+        return static_cast<int>(check.problem->field);
+    }
+    values.inputs = *check.inputs;
+    for (int k = 5; k <= 8; ++k) {
+        if (!FieldInUse(k, inputCount)) continue;
+        const std::string& text = worksheet.fields[k - 1];
+        if (const auto problem = ExtraFieldProblem(k, text)) {
+            ShowWarning(WorksheetProblemText(*problem, worksheet.labels[k - 1]));
+            return k - 1;
+        }
+        if (k == 8) values.matrixOrder = static_cast<std::int32_t>(ReadWorksheetNumber(text).value);
+    }
+    return -1;
+}
+
+CaseResult Analyse(const WorksheetCase& values) {
+    const CaseResult result = ScoreCase(values.inputs);
+    for (std::int32_t k = 0; k < result.analysis.limits.exhaustedIntegrals; ++k) ShowWarning("Too many steps");
+    return result;
+}
+
+std::vector<ReportField> FieldsInUse(const WorksheetValues& worksheet, std::int32_t inputCount) {
+    std::vector<ReportField> fields;
+    for (int k = 1; k <= 8; ++k) {
+        if (FieldInUse(k, inputCount)) fields.push_back({worksheet.labels[k - 1], worksheet.fields[k - 1]});
+    }
+    return fields;
+}
+
+void WriteComputeReport(ReportSink& sink, const WorksheetValues& worksheet, const ReportSettings& settings,
+                        const CaseResult& result) {
+    ReportContent content;
+    content.title = settings.title;
+    content.commentsCaption = worksheet.commentsCaption;
+    content.commentLines = worksheet.commentLines;
+    content.fields = FieldsInUse(worksheet, settings.inputCount);
+    content.gridMode = settings.gridMode;
+    content.gridTitle = worksheet.gridTitle;
+    content.gridColumns = worksheet.gridColumns;
+    content.gridRows = worksheet.gridRows;
+    content.gridCells = worksheet.gridCells;
+    content.matrixMode = settings.matrixMode;
+    content.matrixOrder = worksheet.matrixOrder;
+    content.matrix = &worksheet.matrix;
+    content.result = result.analysis.result;
+    content.limits = result.analysis.limits;
+    WriteReport(sink, content);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The compute command without its window: the worksheet's field texts
+// checked in order through the case core, the case scored, and the report.
+// The window reads its controls, calls these, and shows what they give.
+
+#include <cstdint>
+#include <string>
+
+#include "analysis/CaseCore.h"
+#include "wording/Report.h"
+#include "worksheet/WorksheetValues.h"
+
+// An accepted worksheet: the case and, with all eight fields in use, the
+// matrix order typed in the eighth.
+struct WorksheetCase {
+    CaseInputs inputs;
+    std::int32_t matrixOrder = 0;
+};
+
+// Reads the fields in use (FieldInUse) in order: the four of the case under
+// the worksheet's grammar, then fields 5 to 7 (read, not used) and the
+// eighth (a whole number above 2). Returns the index (0 for field 1) of the
+// first field refused, after its warning, or -1 when all were accepted. The
+// worksheet always shows the case's four fields.
+int ReadInputFields(const WorksheetValues& worksheet, std::int32_t inputCount, WorksheetCase& values);
+
+// The case scored; a percentage whose integral ran out of stages is told
+// with the warning "Too many steps".
+CaseResult Analyse(const WorksheetCase& values);
+
+// How the worksheet is set up, as the report needs it.
+struct ReportSettings {
+    std::string title;
+    std::int32_t inputCount = 4;
+    bool gridMode = false;
+    bool matrixMode = false;
+};
+
+// The captions and texts of the fields in use, in order.
+std::vector<ReportField> FieldsInUse(const WorksheetValues& worksheet, std::int32_t inputCount);
+
+// Appends the report of result for the worksheet as it stands to sink.
+void WriteComputeReport(ReportSink& sink, const WorksheetValues& worksheet, const ReportSettings& settings,
+                        const CaseResult& result);
