@@ -436,7 +436,9 @@ long double NonCentralTDistribution::MixtureCdf(long double t, long double d, lo
     constexpr long double kStepReach = 40;  // Phi(-40) = 4e-350
     constexpr long double kBellReach = 60;  // h below e^-60 of its peak is left out
     constexpr long kMaxPanels = 100'000;
-    static const GaussLegendre<16> rule;
+    // Built on each call (a few microseconds, against the hundreds of the
+    // integral): the library keeps no state beyond the generators' seeds.
+    const GaussLegendre<16> rule;
     const long double nu = nu_;
 
     // ln h(u) - ln h(0): concave, 0 at its peak u = 0.
