@@ -10,7 +10,7 @@
 namespace {
 
 // 100 Phi(x), with Phi's relative accuracy kept in both tails.
-long double PercentBelowNormal(long double x) { return 50 * std::erfc(-x / std::sqrt(2.0L)); }
+long double percentBelowNormal(long double x) { return 50 * std::erfc(-x / std::sqrt(2.0L)); }
 
 // The analysis's non-centralities are as exact as its non-central t Cdf,
 // whose log-gamma (2e-10) leaves them near 1e-9 relative: a tenth digit may
@@ -21,11 +21,11 @@ long double PercentBelowNormal(long double x) { return 50 * std::erfc(-x / std::
 // answer, or its answer is not close to the analysis's (which would be a
 // fault of one of them), or delta is so large that its series grows slow,
 // the analysis's value stands.
-constexpr double kPolishedDeltaLimit = 1000;
-constexpr double kPolishAgreement = 1e-6;
+constexpr double polishedDeltaLimit = 1000;
+constexpr double polishAgreement = 1e-6;
 
-double Polished(std::int32_t df, double d, double p, double delta) {
-    if (!(std::fabs(delta) <= kPolishedDeltaLimit)) return delta;
+double polished(std::int32_t df, double d, double p, double delta) {
+    if (!(std::fabs(delta) <= polishedDeltaLimit)) return delta;
     try {
         const auto excess = [&](double x) {
             return cdf(boost::math::non_central_t_distribution<double>(df, x), d) - p;
@@ -35,7 +35,7 @@ double Polished(std::int32_t df, double d, double p, double delta) {
         const double slope = (excess(delta + h) - f) / h;
         if (!(slope < 0)) return delta;
         const double next = delta - f / slope;
-        if (!std::isfinite(next) || std::fabs(next - delta) > kPolishAgreement * std::max(1.0, std::fabs(delta))) {
+        if (!std::isfinite(next) || std::fabs(next - delta) > polishAgreement * std::max(1.0, std::fabs(delta))) {
             return delta;
         }
         return next;
@@ -46,14 +46,14 @@ double Polished(std::int32_t df, double d, double p, double delta) {
 
 }  // namespace
 
-bool IsSampleSize(double value) {
+bool isSampleSize(double value) {
     // The accepted size becomes a 32-bit count; larger ones, possible only in
     // pasted or written text, could not be held and are no sample size anyway.
     return std::isfinite(value) && value == std::trunc(value) && value > 2 &&
            value <= std::numeric_limits<std::int32_t>::max();
 }
 
-CaseCheck CheckCaseInputs(const std::array<std::string, 4>& texts, const InputGrammar& grammar) {
+CaseCheck checkCaseInputs(const std::array<std::string, 4>& texts, const InputGrammar& grammar) {
     using Kind = CaseInputProblem::Kind;
     const auto problem = [&](Kind kind, std::size_t field, double number = 0) {
         return CaseCheck{std::nullopt, CaseInputProblem{kind, field, texts[field], number}};
@@ -62,13 +62,13 @@ CaseCheck CheckCaseInputs(const std::array<std::string, 4>& texts, const InputGr
     // A refused value, checked once it is read.
     const auto refusal = [&](std::size_t k, double value) -> std::optional<CaseCheck> {
         if (k == 1 && !(value > 0)) return problem(Kind::NotPositive, 1, value);
-        if (k == 2 && !IsSampleSize(value)) return problem(Kind::NotASize, 2, value);
+        if (k == 2 && !isSampleSize(value)) return problem(Kind::NotASize, 2, value);
         return std::nullopt;
     };
     std::array<double, 4> values{};
     for (std::size_t k = 0; k < 4; ++k) {
         const NumberReading reading =
-            worksheet ? ReadWorksheetNumber(texts[k]) : ReadNumberText(texts[k], std::get<DecimalMark>(grammar));
+            worksheet ? readWorksheetNumber(texts[k]) : readNumberText(texts[k], std::get<DecimalMark>(grammar));
         switch (reading.problem) {
         case NumberProblem::None: break;
         case NumberProblem::Missing: return problem(Kind::Missing, k);
@@ -88,27 +88,27 @@ CaseCheck CheckCaseInputs(const std::array<std::string, 4>& texts, const InputGr
     return {CaseInputs{values[0], values[1], static_cast<std::int32_t>(values[2]), values[3]}, std::nullopt};
 }
 
-CaseResult ScoreCase(const CaseInputs& inputs) {
+CaseResult scoreCase(const CaseInputs& inputs) {
     CaseResult result;
-    result.analysis = {SingleCaseTest(inputs.mean, inputs.sd, inputs.n, inputs.score),
-                       ConfidenceLimits(inputs.mean, inputs.sd, inputs.n, inputs.score)};
+    result.analysis = {singleCaseTest(inputs.mean, inputs.sd, inputs.n, inputs.score),
+                       confidenceLimits(inputs.mean, inputs.sd, inputs.n, inputs.score)};
     const SingleCaseResult& r = result.analysis.result;
     const AbnormalityLimits& l = result.analysis.limits;
     const double root = std::sqrt(static_cast<double>(inputs.n));
-    result.difference = {(inputs.score - inputs.mean) / inputs.sd, l.LowerNoncentrality / root,
-                         l.UpperNoncentrality / root};
-    for (double v : {r.tValue, r.oneTailedP, r.percentBelow, l.Lower, l.Upper, l.LowerNoncentrality,
-                     l.UpperNoncentrality, result.difference.z, result.difference.lower, result.difference.upper}) {
+    result.difference = {(inputs.score - inputs.mean) / inputs.sd, l.lowerNoncentrality / root,
+                         l.upperNoncentrality / root};
+    for (double v : {r.tValue, r.oneTailedP, r.percentBelow, l.lower, l.upper, l.lowerNoncentrality,
+                     l.upperNoncentrality, result.difference.z, result.difference.lower, result.difference.upper}) {
         if (!std::isfinite(v)) throw NonFiniteResultError();
     }
     // The observed value as the limits' search takes it.
     const double d = std::sqrt(static_cast<double>(inputs.n)) * result.difference.z;
     const long double rootN = std::sqrt(static_cast<long double>(inputs.n));
     CaseResult::Precise& precise = result.precise;
-    precise.lowerNoncentrality = Polished(r.degreesOfFreedom, d, 0.975, l.LowerNoncentrality);
-    precise.upperNoncentrality = Polished(r.degreesOfFreedom, d, 0.025, l.UpperNoncentrality);
-    precise.percentLower = static_cast<double>(PercentBelowNormal(precise.lowerNoncentrality / rootN));
-    precise.percentUpper = static_cast<double>(PercentBelowNormal(precise.upperNoncentrality / rootN));
+    precise.lowerNoncentrality = polished(r.degreesOfFreedom, d, 0.975, l.lowerNoncentrality);
+    precise.upperNoncentrality = polished(r.degreesOfFreedom, d, 0.025, l.upperNoncentrality);
+    precise.percentLower = static_cast<double>(percentBelowNormal(precise.lowerNoncentrality / rootN));
+    precise.percentUpper = static_cast<double>(percentBelowNormal(precise.upperNoncentrality / rootN));
     precise.zLower = static_cast<double>(precise.lowerNoncentrality / rootN);
     precise.zUpper = static_cast<double>(precise.upperNoncentrality / rootN);
     return result;

@@ -45,7 +45,7 @@ struct CaseCheck {
     std::optional<CaseInputProblem> problem;
 };
 
-// The worksheet's own grammar (ReadWorksheetNumber): each field is read and
+// The worksheet's own grammar (readWorksheetNumber): each field is read and
 // checked in turn, so the first problem is the first field's that has one.
 struct WorksheetGrammar {};
 // The grammars texts come in: the worksheet's, or the written numbers of a
@@ -54,12 +54,12 @@ struct WorksheetGrammar {};
 using InputGrammar = std::variant<WorksheetGrammar, DecimalMark>;
 
 // The texts as numbers of the grammar given, checked as the worksheet checks
-// the control sample (an SD above 0, a size that IsSampleSize).
-CaseCheck CheckCaseInputs(const std::array<std::string, 4>& texts, const InputGrammar& grammar);
+// the control sample (an SD above 0, a size that isSampleSize).
+CaseCheck checkCaseInputs(const std::array<std::string, 4>& texts, const InputGrammar& grammar);
 
 // A whole number from 3 to 2147483647: a control sample's size (the matrix
 // order of the worksheet's eighth field is held to it too).
-bool IsSampleSize(double value);
+bool isSampleSize(double value);
 
 // The test and the limits, as the report prints them.
 struct ComputeOutcome {
@@ -96,4 +96,4 @@ struct CaseResult {
 // The analysis of checked inputs. Raises what the analysis raises when it
 // cannot reach a result (AnalysisErrors.h, the numeric core's errors), and
 // NonFiniteResultError.
-CaseResult ScoreCase(const CaseInputs& inputs);
+CaseResult scoreCase(const CaseInputs& inputs);

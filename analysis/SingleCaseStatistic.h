@@ -7,23 +7,23 @@
 
 struct SingleCaseResult {
     double tValue = 0;
-    std::int32_t degreesOfFreedom = 0;  // ControlN - 1
+    std::int32_t degreesOfFreedom = 0;  // controlN - 1
     double oneTailedP = 0;              // upper tail beyond |t|
     double twoTailedP = 0;              // twice oneTailedP
     double percentBelow = 0;            // 100 P(T < t): population scoring below the subject
 };
 
-// Needs ControlSD > 0 and ControlN >= 3, which the worksheet's checks make
+// Needs controlSD > 0 and controlN >= 3, which the worksheet's checks make
 // sure of. A control size below 2 raises SampleTooSmallError; a
 // floating-point fault (a zero standard deviation) raises MathError.
-SingleCaseResult SingleCaseTest(double ControlMean, double ControlSD, std::int32_t ControlN,
-                                double SubjectScore);
+SingleCaseResult singleCaseTest(double controlMean, double controlSD, std::int32_t controlN,
+                                double subjectScore);
 
 // P(T > t) for Student's t with n >= 1 degrees of freedom, from the
 // incomplete beta integral: accurate to about 1e-9 relative however small,
 // never negative, and a few microseconds for any n up to 2147483647.
 // n < 1 raises MathError.
-double StudentTUpperTail(std::int32_t n, double t);
+double studentTUpperTail(std::int32_t n, double t);
 
 // P(T <= x), computed the same way.
-double StudentTProbability(std::int32_t n, double x);
+double studentTProbability(std::int32_t n, double x);

@@ -16,12 +16,12 @@
 namespace {
 
 // What is read ahead to find the dialect, and the block scored at once.
-constexpr std::size_t kSampleBytes = 64 * 1024;
-constexpr std::size_t kSampleRecords = 200;
-constexpr std::size_t kBlockRows = 2048;
-constexpr std::size_t kBlockBytes = 8 << 20;
+constexpr std::size_t sampleBytes = 64 * 1024;
+constexpr std::size_t sampledRecordCount = 200;
+constexpr std::size_t blockRows = 2048;
+constexpr std::size_t blockBytes = 8 << 20;
 
-std::string Joined(const std::vector<std::string>& items, const std::string& separator) {
+std::string joined(const std::vector<std::string>& items, const std::string& separator) {
     std::string text;
     for (std::size_t i = 0; i < items.size(); ++i) text += (i ? separator : "") + items[i];
     return text;
@@ -41,35 +41,35 @@ struct Layout {
 };
 
 // File bytes as UTF-8, and UTF-8 text as file bytes, in the file's encoding.
-std::string Decoded(const std::string& bytes, bool windows1252) {
-    return windows1252 ? Windows1252ToUtf8(bytes) : bytes;
+std::string decoded(const std::string& bytes, bool windows1252) {
+    return windows1252 ? windows1252ToUtf8(bytes) : bytes;
 }
-std::string Encoded(const std::string& utf8, bool windows1252) {
-    return windows1252 ? Utf8ToWindows1252(utf8) : utf8;
+std::string encoded(const std::string& utf8, bool windows1252) {
+    return windows1252 ? utf8ToWindows1252(utf8) : utf8;
 }
 
-std::string ErrorText(const CsvRecord& record, const std::string& what, const Layout& layout) {
+std::string errorText(const CsvRecord& record, const std::string& what, const Layout& layout) {
     std::string text = layout.lineNumbers ? "riga " + std::to_string(record.row) + ": " + what : what;
-    return Encoded(text, layout.windows1252);
+    return encoded(text, layout.windows1252);
 }
 
 // What became of a row.
-enum RowFate : char { kScored, kFailed, kBlank };
+enum RowFate : char { ScoredRow, FailedRow, BlankRow };
 
 // One output line: the row's own fields (as many as the header has), the
 // results and the error, then whatever fields the row has beyond the
 // header's. A record that could not be split is given whole, quoted, in the
 // first column.
-std::string OutputLine(const CsvRecord& record, const Layout& layout, RowFate& fate) {
+std::string outputLine(const CsvRecord& record, const Layout& layout, RowFate& fate) {
     std::vector<std::string> fields;
     std::vector<std::string> extra;
     CaseOutcome outcome;
     std::string error;
-    fate = kScored;
+    fate = ScoredRow;
     if (!record.error.empty()) {
         if (!record.oversized) fields.push_back(record.raw);
-        error = ErrorText(record, "non leggibile come CSV: " + record.error, layout);
-        fate = kFailed;
+        error = errorText(record, "non leggibile come CSV: " + record.error, layout);
+        fate = FailedRow;
     } else {
         fields = record.fields;
         if (fields.size() > layout.columns) {
@@ -77,55 +77,55 @@ std::string OutputLine(const CsvRecord& record, const Layout& layout, RowFate& f
             fields.resize(layout.columns);
         }
         fields.resize(layout.columns);
-        if (record.Blank()) {
-            fate = kBlank;
+        if (record.blank()) {
+            fate = BlankRow;
         } else {
             std::array<std::string, 4> texts;
             for (std::size_t k = 0; k < 4; ++k) texts[k] = fields[layout.caseColumns[k]];
-            outcome = ScoreRow(texts, layout.mark);
+            outcome = scoreRow(texts, layout.mark);
             if (outcome.problem) {
-                fate = kFailed;
+                fate = FailedRow;
                 CaseInputProblem problem = *outcome.problem;
-                problem.text = Decoded(problem.text, layout.windows1252);
-                error = ErrorText(record,
-                                  layout.names[layout.caseColumns[problem.field]] + ": " + ProblemText(problem),
+                problem.text = decoded(problem.text, layout.windows1252);
+                error = errorText(record,
+                                  layout.names[layout.caseColumns[problem.field]] + ": " + problemText(problem),
                                   layout);
             } else if (!outcome.score) {
-                fate = kFailed;
-                error = ErrorText(record, "calcolo non possibile: " + outcome.failure, layout);
+                fate = FailedRow;
+                error = errorText(record, "calcolo non possibile: " + outcome.failure, layout);
             }
         }
     }
     fields.resize(layout.columns);
     std::string line;
     for (const std::string& field : fields) {
-        line += CsvField(field, layout.delimiter);
+        line += csvField(field, layout.delimiter);
         line += layout.delimiter;
     }
-    for (const std::string& result : ResultFields(outcome, layout.decimal, layout.reportDigits)) {
-        line += CsvField(result, layout.delimiter);
+    for (const std::string& result : resultFields(outcome, layout.decimal, layout.reportDigits)) {
+        line += csvField(result, layout.delimiter);
         line += layout.delimiter;
     }
-    line += CsvField(error, layout.delimiter);
+    line += csvField(error, layout.delimiter);
     for (const std::string& field : extra) {
         line += layout.delimiter;
-        line += CsvField(field, layout.delimiter);
+        line += csvField(field, layout.delimiter);
     }
     return line + layout.lineEnd;
 }
 
 // Scores block into lines on up to threads threads.
-void ScoreBlock(const std::vector<CsvRecord>& block, std::vector<std::string>& lines, std::vector<RowFate>& fates,
+void scoreBlock(const std::vector<CsvRecord>& block, std::vector<std::string>& lines, std::vector<RowFate>& fates,
                 const Layout& layout, unsigned threads) {
     lines.assign(block.size(), {});
-    fates.assign(block.size(), kScored);
+    fates.assign(block.size(), ScoredRow);
     std::atomic<std::size_t> next{0};
     std::mutex failureMutex;
     std::exception_ptr failure;
     const auto work = [&] {
         try {
             for (std::size_t i; (i = next.fetch_add(1)) < block.size();) {
-                lines[i] = OutputLine(block[i], layout, fates[i]);
+                lines[i] = outputLine(block[i], layout, fates[i]);
             }
         } catch (...) {
             // Kept for the calling thread: an exception must not end a
@@ -153,10 +153,10 @@ void ScoreBlock(const std::vector<CsvRecord>& block, std::vector<std::string>& l
 
 }  // namespace
 
-BatchSummary ScoreSeries(std::istream& in, const std::function<bool(const std::string&)>& write,
+BatchSummary scoreSeries(std::istream& in, const std::function<bool(const std::string&)>& write,
                          const BatchOptions& options, const std::function<void(const BatchProgress&)>& progress) {
     bool complete = false;
-    std::string sample = ReadSample(in, kSampleBytes, complete);
+    std::string sample = readSample(in, sampleBytes, complete);
     if (in.bad()) throw BatchInputError("impossibile leggere il file");
     if (sample.find('\0') != std::string::npos) throw BatchInputError("il file non è un file di testo");
 
@@ -166,7 +166,7 @@ BatchSummary ScoreSeries(std::istream& in, const std::function<bool(const std::s
     BatchSummary summary;
     if (options.delimiter) {
         summary.delimiter = *options.delimiter;
-    } else if (const auto found = DetectDelimiter(sample, complete)) {
+    } else if (const auto found = detectDelimiter(sample, complete)) {
         summary.delimiter = *found;
     } else {
         throw BatchInputError(
@@ -174,45 +174,45 @@ BatchSummary ScoreSeries(std::istream& in, const std::function<bool(const std::s
             "(comma, semicolon o tab)");
     }
     const bool byteOrderMark = sample.rfind("\xEF\xBB\xBF", 0) == 0;
-    summary.windows1252 = !byteOrderMark && !IsUtf8(sample, !complete);
+    summary.windows1252 = !byteOrderMark && !isUtf8(sample, !complete);
 
     // The header and a sample of rows give the columns and the decimal mark.
-    const auto sampled = SampleRecords(sample, complete, summary.delimiter, kSampleRecords);
-    if (sampled.empty() || sampled[0].Blank()) throw BatchInputError("manca la riga di intestazione");
+    const auto sampled = sampleRecords(sample, complete, summary.delimiter, sampledRecordCount);
+    if (sampled.empty() || sampled[0].blank()) throw BatchInputError("manca la riga di intestazione");
     const CsvRecord& header = sampled[0];
     if (!header.error.empty()) throw BatchInputError("intestazione non leggibile come CSV: " + header.error);
     std::vector<std::string> names;
-    for (const std::string& name : header.fields) names.push_back(Decoded(name, summary.windows1252));
-    const CaseColumnSearch search = FindCaseColumns(header.fields);
+    for (const std::string& name : header.fields) names.push_back(decoded(name, summary.windows1252));
+    const CaseColumnSearch search = findCaseColumns(header.fields);
     if (search.twice) {
         throw BatchInputError("le colonne \"" + names[search.twice->first] + "\" e \"" + names[search.twice->second] +
                               "\" indicano lo stesso valore: ne serve una sola");
     }
     if (!search.columns) {
-        throw BatchInputError("mancano le colonne: " + Joined(search.missing, ", ") +
+        throw BatchInputError("mancano le colonne: " + joined(search.missing, ", ") +
                               " (si accettano anche media, ds, punteggio)");
     }
     std::vector<std::vector<std::string>> rows;
     for (std::size_t k = 1; k < sampled.size(); ++k) {
         if (sampled[k].error.empty()) rows.push_back(sampled[k].fields);
     }
-    summary.decimal = options.decimal ? *options.decimal : DetectDecimal(rows, *search.columns, summary.delimiter);
+    summary.decimal = options.decimal ? *options.decimal : detectDecimal(rows, *search.columns, summary.delimiter);
     const DecimalMark mark = options.eitherMark        ? DecimalMark::Either
                              : summary.decimal == ','  ? DecimalMark::Comma
                                                        : DecimalMark::Point;
 
     CsvRecordReader reader(in, summary.delimiter, std::move(sample));
     CsvRecord record;
-    reader.Next(record);  // the header again
+    reader.next(record);  // the header again
     const Layout layout{summary.delimiter,  summary.decimal, mark,         header.fields.size(),
-                        *search.columns,    names,           reader.LineEnd(), options.reportDigits,
+                        *search.columns,    names,           reader.lineEnd(), options.reportDigits,
                         options.lineNumbers, summary.windows1252};
     std::vector<std::string> headerLine;
-    for (const std::string& name : header.fields) headerLine.push_back(CsvField(name, layout.delimiter));
-    for (const ResultColumn& column : kResultColumns) headerLine.emplace_back(column.name);
-    headerLine.emplace_back(kErrorColumn);
-    std::string out = (reader.HadByteOrderMark() ? "\xEF\xBB\xBF" : "") +
-                      Joined(headerLine, std::string(1, layout.delimiter)) + layout.lineEnd;
+    for (const std::string& name : header.fields) headerLine.push_back(csvField(name, layout.delimiter));
+    for (const ResultColumn& column : resultColumns) headerLine.emplace_back(column.name);
+    headerLine.emplace_back(errorColumn);
+    std::string out = (reader.hadByteOrderMark() ? "\xEF\xBB\xBF" : "") +
+                      joined(headerLine, std::string(1, layout.delimiter)) + layout.lineEnd;
     if (!write(out)) throw BatchInputError("impossibile scrivere i risultati");
 
     const unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
@@ -222,17 +222,17 @@ BatchSummary ScoreSeries(std::istream& in, const std::function<bool(const std::s
     for (bool more = true; more;) {
         block.clear();
         std::size_t bytes = 0;
-        while (block.size() < kBlockRows && bytes < kBlockBytes && (more = reader.Next(record))) {
+        while (block.size() < blockRows && bytes < blockBytes && (more = reader.next(record))) {
             bytes += record.raw.size();
             block.push_back(std::move(record));
         }
-        if (reader.SawNul()) {
+        if (reader.sawNul()) {
             throw BatchInputError("il file non è un file di testo (interrotto alla riga " +
-                                  std::to_string(reader.Row()) + ")");
+                                  std::to_string(reader.rowNumber()) + ")");
         }
-        if (reader.Failed()) throw BatchInputError("lettura interrotta alla riga " + std::to_string(reader.Row()));
+        if (reader.failed()) throw BatchInputError("lettura interrotta alla riga " + std::to_string(reader.rowNumber()));
         if (block.empty()) break;
-        ScoreBlock(block, lines, fates, layout, threads);
+        scoreBlock(block, lines, fates, layout, threads);
         out.clear();
         for (const std::string& line : lines) out += line;
         if (!write(out)) {
@@ -240,9 +240,9 @@ BatchSummary ScoreSeries(std::istream& in, const std::function<bool(const std::s
                                   std::to_string(block.front().row) + ")");
         }
         summary.rows += static_cast<std::int64_t>(block.size());
-        summary.failed += std::count(fates.begin(), fates.end(), kFailed);
-        summary.blank += std::count(fates.begin(), fates.end(), kBlank);
-        if (progress) progress({summary.rows, reader.BytesRead()});
+        summary.failed += std::count(fates.begin(), fates.end(), FailedRow);
+        summary.blank += std::count(fates.begin(), fates.end(), BlankRow);
+        if (progress) progress({summary.rows, reader.bytesRead()});
     }
     return summary;
 }

@@ -51,5 +51,5 @@ struct BatchProgress {
 // of whole lines at a time; write returns false when it could not take them.
 // progress, when given, hears how far the run is after each block. Raises
 // BatchInputError, naming the row where it stopped when output had begun.
-BatchSummary ScoreSeries(std::istream& in, const std::function<bool(const std::string&)>& write,
+BatchSummary scoreSeries(std::istream& in, const std::function<bool(const std::string&)>& write,
                          const BatchOptions& options, const std::function<void(const BatchProgress&)>& progress = {});

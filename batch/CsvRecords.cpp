@@ -8,25 +8,25 @@
 
 namespace {
 
-constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::size_t chunkBytes = 64 * 1024;
 
 struct Collected {
     std::vector<std::string> fields;
     int records = 0;
 };
 
-void OnField(void* data, std::size_t size, void* context) {
+void onField(void* data, std::size_t size, void* context) {
     static_cast<Collected*>(context)->fields.emplace_back(static_cast<const char*>(data), size);
 }
 
-void OnRecord(int, void* context) { ++static_cast<Collected*>(context)->records; }
+void onRecord(int, void* context) { ++static_cast<Collected*>(context)->records; }
 
 // Fields keep their spaces: a passed-through column is copied unchanged.
-int NoSpace(unsigned char) { return 0; }
+int noSpace(unsigned char) { return 0; }
 
 // Splits one record's text (no line end outside quotes). Returns the error
 // text, empty when it split.
-std::string Split(const std::string& text, char delimiter, std::vector<std::string>& fields) {
+std::string split(const std::string& text, char delimiter, std::vector<std::string>& fields) {
     if (text.empty()) {
         fields.assign(1, std::string());  // a blank line: one empty field
         return {};
@@ -34,15 +34,15 @@ std::string Split(const std::string& text, char delimiter, std::vector<std::stri
     csv_parser parser;
     if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) return "memoria insufficiente";
     csv_set_delim(&parser, static_cast<unsigned char>(delimiter));
-    csv_set_space_func(&parser, NoSpace);
+    csv_set_space_func(&parser, noSpace);
     // libcsv grows its field buffer by this much at a time (128 bytes
     // unless told): one step as large as the record keeps a long field
     // from costing a reallocation every 128 bytes.
     csv_set_blk_size(&parser, text.size() + 1);
     Collected collected;
     std::string error;
-    if (csv_parse(&parser, text.data(), text.size(), OnField, OnRecord, &collected) != text.size() ||
-        csv_fini(&parser, OnField, OnRecord, &collected) != 0) {
+    if (csv_parse(&parser, text.data(), text.size(), onField, onRecord, &collected) != text.size() ||
+        csv_fini(&parser, onField, onRecord, &collected) != 0) {
         error = csv_error(&parser) == CSV_EPARSE ? "virgolette non valide" : csv_strerror(csv_error(&parser));
     } else if (collected.records != 1) {
         error = "più di un record sulla riga";
@@ -54,7 +54,7 @@ std::string Split(const std::string& text, char delimiter, std::vector<std::stri
 
 }  // namespace
 
-bool CsvRecord::Blank() const {
+bool CsvRecord::blank() const {
     return error.empty() && !oversized &&
            std::all_of(fields.begin(), fields.end(), [](const std::string& field) { return field.empty(); });
 }
@@ -64,9 +64,9 @@ CsvRecordReader::CsvRecordReader(std::istream& in, char delimiter, std::string p
     bytesRead_ = buffer_.size();
 }
 
-bool CsvRecordReader::Fill() {
+bool CsvRecordReader::fill() {
     if (position_ < buffer_.size()) return true;
-    buffer_.resize(kChunkBytes);
+    buffer_.resize(chunkBytes);
     in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
     buffer_.resize(static_cast<std::size_t>(in_.gcount()));
     position_ = 0;
@@ -74,24 +74,24 @@ bool CsvRecordReader::Fill() {
     return !buffer_.empty();
 }
 
-int CsvRecordReader::Get() {
-    if (!Fill()) return -1;
+int CsvRecordReader::get() {
+    if (!fill()) return -1;
     const unsigned char c = static_cast<unsigned char>(buffer_[position_++]);
     if (c == 0) sawNul_ = true;
     return c;
 }
 
-int CsvRecordReader::Peek() {
-    if (!Fill()) return -1;
+int CsvRecordReader::peek() {
+    if (!fill()) return -1;
     return static_cast<unsigned char>(buffer_[position_]);
 }
 
-bool CsvRecordReader::Next(CsvRecord& record) {
+bool CsvRecordReader::next(CsvRecord& record) {
     if (first_) {
         first_ = false;
         static const std::string mark = "\xEF\xBB\xBF";
         std::size_t matched = 0;
-        while (matched < mark.size() && Peek() == static_cast<unsigned char>(mark[matched])) {
+        while (matched < mark.size() && peek() == static_cast<unsigned char>(mark[matched])) {
             ++position_;
             ++matched;
         }
@@ -107,12 +107,12 @@ bool CsvRecordReader::Next(CsvRecord& record) {
     std::size_t fieldBytes = 0;
     bool any = false;
     std::string lineEnd;
-    for (int c; (c = Get()) >= 0;) {
+    for (int c; (c = get()) >= 0;) {
         any = true;
         const bool lineBreak = c == '\n' || c == '\r';
         if (lineBreak && state != State::Quoted) {
             lineEnd = static_cast<char>(c);
-            if (c == '\r' && Peek() == '\n') {
+            if (c == '\r' && peek() == '\n') {
                 ++position_;
                 lineEnd += '\n';
             }
@@ -132,7 +132,7 @@ bool CsvRecordReader::Next(CsvRecord& record) {
             state = State::Unquoted;
         }
         if (record.oversized) continue;
-        if ((!separator && ++fieldBytes > kMaxFieldBytes) || record.raw.size() >= kMaxRecordBytes) {
+        if ((!separator && ++fieldBytes > maxFieldBytes) || record.raw.size() >= maxRecordBytes) {
             record.oversized = true;
             std::string().swap(record.raw);
             continue;
@@ -145,13 +145,13 @@ bool CsvRecordReader::Next(CsvRecord& record) {
     if (record.oversized) {
         record.error = "un campo supera 64 MiB, o la riga 256 MiB";
     } else {
-        record.error = Split(record.raw, delimiter_, record.fields);
+        record.error = split(record.raw, delimiter_, record.fields);
         if (!record.error.empty()) record.fields.clear();
     }
     return true;
 }
 
-std::string CsvField(const std::string& text, char delimiter) {
+std::string csvField(const std::string& text, char delimiter) {
     if (text.find_first_of(std::string{delimiter, '"', '\r', '\n'}) == std::string::npos) return text;
     std::string quoted = "\"";
     for (char c : text) {
@@ -161,7 +161,7 @@ std::string CsvField(const std::string& text, char delimiter) {
     return quoted + '"';
 }
 
-std::string ReadSample(std::istream& in, std::size_t minimum, bool& complete) {
+std::string readSample(std::istream& in, std::size_t minimum, bool& complete) {
     std::string sample;
     bool quoted = false;
     bool headerWhole = false;
@@ -169,10 +169,10 @@ std::string ReadSample(std::istream& in, std::size_t minimum, bool& complete) {
     complete = false;
     while (!complete && (sample.size() < minimum || !headerWhole)) {
         const std::size_t before = sample.size();
-        sample.resize(before + kChunkBytes);
-        in.read(sample.data() + before, static_cast<std::streamsize>(kChunkBytes));
+        sample.resize(before + chunkBytes);
+        in.read(sample.data() + before, static_cast<std::streamsize>(chunkBytes));
         sample.resize(before + static_cast<std::size_t>(in.gcount()));
-        complete = sample.size() < before + kChunkBytes;
+        complete = sample.size() < before + chunkBytes;
         // The header is whole at its first line break outside quotes; past
         // the field limit it is one bad record anyway.
         for (; scanned < sample.size() && !headerWhole; ++scanned) {
@@ -180,29 +180,29 @@ std::string ReadSample(std::istream& in, std::size_t minimum, bool& complete) {
             if (c == '"') quoted = !quoted;
             if ((c == '\n' || c == '\r') && !quoted) headerWhole = true;
         }
-        if (scanned > kMaxFieldBytes) headerWhole = true;
+        if (scanned > maxFieldBytes) headerWhole = true;
     }
     return sample;
 }
 
-std::vector<CsvRecord> SampleRecords(const std::string& sample, bool complete, char delimiter, std::size_t limit) {
+std::vector<CsvRecord> sampleRecords(const std::string& sample, bool complete, char delimiter, std::size_t limit) {
     std::istringstream in(sample);
     CsvRecordReader reader(in, delimiter);
     std::vector<CsvRecord> records;
     CsvRecord record;
     bool more = true;
-    while (records.size() < limit && (more = reader.Next(record))) records.push_back(std::move(record));
-    if (more) more = reader.Next(record);
+    while (records.size() < limit && (more = reader.next(record))) records.push_back(std::move(record));
+    if (more) more = reader.next(record);
     // The sample may end within its last record; the header is whole.
     if (!complete && !more && records.size() > 1) records.pop_back();
     return records;
 }
 
-std::optional<char> DetectDelimiter(const std::string& sample, bool complete) {
+std::optional<char> detectDelimiter(const std::string& sample, bool complete) {
     std::optional<char> best;
     std::size_t bestCount = 0;
     for (char candidate : {';', '\t', ','}) {
-        const auto records = SampleRecords(sample, complete, candidate, 200);
+        const auto records = sampleRecords(sample, complete, candidate, 200);
         if (records.empty() || !records[0].error.empty() || records[0].fields.size() < 2) continue;
         const std::size_t width = records[0].fields.size();
         const auto count = static_cast<std::size_t>(std::count_if(
@@ -216,7 +216,7 @@ std::optional<char> DetectDelimiter(const std::string& sample, bool complete) {
     return best;
 }
 
-bool IsUtf8(const std::string& bytes, bool cut) {
+bool isUtf8(const std::string& bytes, bool cut) {
     std::size_t i = 0;
     while (i < bytes.size()) {
         const auto c = static_cast<unsigned char>(bytes[i]);

@@ -14,19 +14,19 @@
 
 // A field longer than this is taken as a quote left open on a huge file:
 // its record becomes one error row instead of filling the memory.
-inline constexpr std::size_t kMaxFieldBytes = std::size_t{64} << 20;
+inline constexpr std::size_t maxFieldBytes = std::size_t{64} << 20;
 // A record of many fields is bounded too, so that memory stays bounded.
-inline constexpr std::size_t kMaxRecordBytes = 4 * kMaxFieldBytes;
+inline constexpr std::size_t maxRecordBytes = 4 * maxFieldBytes;
 
 struct CsvRecord {
     std::vector<std::string> fields;  // unquoted, byte for byte
     std::string raw;                  // the record as in the file, without its line end
     std::int64_t row = 0;             // the spreadsheet's row: the header is row 1
     std::string error;                // why it could not be split; fields empty then
-    bool oversized = false;           // past kMaxFieldBytes or kMaxRecordBytes; raw is empty then
+    bool oversized = false;           // past maxFieldBytes or maxRecordBytes; raw is empty then
 
     // True for a blank line or a row of empty fields (";;;;").
-    bool Blank() const;
+    bool blank() const;
 };
 
 class CsvRecordReader {
@@ -36,25 +36,25 @@ public:
     CsvRecordReader(std::istream& in, char delimiter, std::string prefix = {});
 
     // The next record; false at the end of the input.
-    bool Next(CsvRecord& record);
+    bool next(CsvRecord& record);
 
-    bool HadByteOrderMark() const { return byteOrderMark_; }
+    bool hadByteOrderMark() const { return byteOrderMark_; }
     // The first record's line end ("\r\n", "\n" or "\r"); "\n" until one is seen.
-    const std::string& LineEnd() const { return lineEnd_.empty() ? kDefaultLineEnd : lineEnd_; }
+    const std::string& lineEnd() const { return lineEnd_.empty() ? defaultLineEnd : lineEnd_; }
     // True once a NUL byte was read: the input is not text.
-    bool SawNul() const { return sawNul_; }
+    bool sawNul() const { return sawNul_; }
     // True when the stream failed while being read (not at its end).
-    bool Failed() const { return in_.bad(); }
-    std::int64_t Row() const { return row_; }
+    bool failed() const { return in_.bad(); }
+    std::int64_t rowNumber() const { return row_; }
     // Bytes taken from the stream so far, what was read ahead included.
-    std::uint64_t BytesRead() const { return bytesRead_; }
+    std::uint64_t bytesRead() const { return bytesRead_; }
 
 private:
-    int Get();
-    int Peek();
-    bool Fill();
+    int get();
+    int peek();
+    bool fill();
 
-    static inline const std::string kDefaultLineEnd = "\n";
+    static inline const std::string defaultLineEnd = "\n";
     std::istream& in_;
     char delimiter_;
     std::string buffer_;
@@ -69,23 +69,23 @@ private:
 
 // One field as it goes into a record: quoted, with its quotes doubled, when
 // it holds the delimiter, a quote or a line break.
-std::string CsvField(const std::string& text, char delimiter);
+std::string csvField(const std::string& text, char delimiter);
 
 // Reads the start of in to find the dialect: at least minimum bytes, and on
 // until the first record (the header) is whole, however long. complete is
 // set when the sample holds the whole input.
-std::string ReadSample(std::istream& in, std::size_t minimum, bool& complete);
+std::string readSample(std::istream& in, std::size_t minimum, bool& complete);
 
 // The field delimiter that reads the sample as a table: among semicolon, tab
 // and comma, those that give the header more than one field; of these the
 // one with the most records of the header's width (ties in that order). No
 // delimiter when none splits the header.
-std::optional<char> DetectDelimiter(const std::string& sample, bool complete);
+std::optional<char> detectDelimiter(const std::string& sample, bool complete);
 
 // The sample's records read with delimiter: at most limit of them, the last
 // one left out when the sample is cut within it.
-std::vector<CsvRecord> SampleRecords(const std::string& sample, bool complete, char delimiter, std::size_t limit);
+std::vector<CsvRecord> sampleRecords(const std::string& sample, bool complete, char delimiter, std::size_t limit);
 
 // True when bytes are valid UTF-8; a sequence cut at the very end counts as
 // valid when cut is set (a sample may end inside a character).
-bool IsUtf8(const std::string& bytes, bool cut);
+bool isUtf8(const std::string& bytes, bool cut);

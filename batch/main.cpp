@@ -26,30 +26,30 @@
 
 namespace {
 
-constexpr int kAllScored = 0;
-constexpr int kSomeNotScored = 1;
-constexpr int kCannotRun = 2;
+constexpr int allScored = 0;
+constexpr int someNotScored = 1;
+constexpr int cannotRun = 2;
 
-int Refuse(const std::string& message) {
+int refuse(const std::string& message) {
     std::cerr << "vardolen-batch: " << message << "\n";
-    return kCannotRun;
+    return cannotRun;
 }
 
 // The output's temporary file, removed when a signal ends the run: a signal
 // handler may only use what is already there, so its path is kept here.
 char g_temporary[4096];
 
-extern "C" void RemoveTemporaryAndDie(int signal) {
+extern "C" void removeTemporaryAndDie(int signal) {
     if (g_temporary[0] != '\0') ::unlink(g_temporary);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
 
-void RemoveTemporaryOnSignals(const std::string& path) {
+void removeTemporaryOnSignals(const std::string& path) {
     if (path.empty() || path.size() >= sizeof g_temporary) return;
     std::memcpy(g_temporary, path.c_str(), path.size() + 1);
     struct sigaction action {};
-    action.sa_handler = RemoveTemporaryAndDie;
+    action.sa_handler = removeTemporaryAndDie;
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         // A signal the caller ignores (nohup, a background job) stays ignored.
@@ -94,7 +94,7 @@ private:
 
 // CLI11's own texts in Italian: the help's headings, and the errors it
 // raises turned into messages of ours.
-std::shared_ptr<CLI::Formatter> ItalianFormatter() {
+std::shared_ptr<CLI::Formatter> italianFormatter() {
     auto formatter = std::make_shared<CLI::Formatter>();
     formatter->label("Usage", "Uso");
     formatter->label("OPTIONS", "OPZIONI");
@@ -104,7 +104,7 @@ std::shared_ptr<CLI::Formatter> ItalianFormatter() {
     return formatter;
 }
 
-std::string ParseErrorText(const CLI::App& app, const CLI::ParseError& error) {
+std::string parseErrorText(const CLI::App& app, const CLI::ParseError& error) {
     if (dynamic_cast<const CLI::ExtrasError*>(&error)) {
         std::string extras;
         for (const std::string& extra : app.remaining()) extras += (extras.empty() ? "" : " ") + extra;
@@ -124,7 +124,7 @@ std::string ParseErrorText(const CLI::App& app, const CLI::ParseError& error) {
 }
 
 // A whole number from first to last, or nothing.
-std::optional<unsigned> WholeNumber(const std::string& text, unsigned first, unsigned last) {
+std::optional<unsigned> wholeNumber(const std::string& text, unsigned first, unsigned last) {
     if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) {
         return std::nullopt;
     }
@@ -133,7 +133,7 @@ std::optional<unsigned> WholeNumber(const std::string& text, unsigned first, uns
     return static_cast<unsigned>(value);
 }
 
-constexpr const char* kFooter =
+constexpr const char* helpFooter =
     "Ai campi di ogni riga seguono le colonne t, df, p_one_tailed, p_two_tailed, percent_below,\n"
     "percent_below_lower, percent_below_upper, z_cc, z_cc_lower, z_cc_upper ed error.\n"
     "La colonna error dice perché una riga non ha risultato: \"riga N: colonna: motivo\", con N\n"
@@ -150,11 +150,11 @@ int main(int argc, char* argv[]) {
                  "media, ds, n, punteggio) il test t modificato per il singolo caso, la percentuale della "
                  "popolazione con un punteggio inferiore e i loro intervalli di fiducia del 95%.",
                  "vardolen-batch"};
-    app.formatter(ItalianFormatter());
+    app.formatter(italianFormatter());
     app.option_defaults()->group("Opzioni");
     app.set_help_flag("-h,--help", "mostra questo aiuto ed esce");
     app.set_version_flag("--version", VARDOLEN_VERSION, "mostra la versione ed esce");
-    app.footer(kFooter);
+    app.footer(helpFooter);
     std::string input, output = "-", threadsText, separator, decimal;
     bool force = false, reportDigits = false;
     std::optional<std::string> mean, sd, n, score;
@@ -187,26 +187,26 @@ int main(int argc, char* argv[]) {
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        return Refuse(ParseErrorText(app, e));
+        return refuse(parseErrorText(app, e));
     }
 
     BatchOptions options;
     options.reportDigits = reportDigits;
     if (!threadsText.empty()) {
-        const auto threads = WholeNumber(threadsText, 1, 1024);
-        if (!threads) return Refuse("--threads: serve un numero intero da 1 a 1024, non \"" + threadsText + "\"");
+        const auto threads = wholeNumber(threadsText, 1, 1024);
+        if (!threads) return refuse("--threads: serve un numero intero da 1 a 1024, non \"" + threadsText + "\"");
         options.threads = *threads;
     }
     if (separator == "comma") options.delimiter = ',';
     if (separator == "semicolon") options.delimiter = ';';
     if (separator == "tab") options.delimiter = '\t';
     if (!separator.empty() && !options.delimiter) {
-        return Refuse("--separator: si accettano comma, semicolon o tab, non \"" + separator + "\"");
+        return refuse("--separator: si accettano comma, semicolon o tab, non \"" + separator + "\"");
     }
     if (decimal == "point") options.decimal = '.';
     if (decimal == "comma") options.decimal = ',';
     if (!decimal.empty() && !options.decimal) {
-        return Refuse("--decimal: si accettano point o comma, non \"" + decimal + "\"");
+        return refuse("--decimal: si accettano point o comma, non \"" + decimal + "\"");
     }
 
     const int caseOptions = (meanOption->count() > 0) + (sdOption->count() > 0) + (nOption->count() > 0) +
@@ -216,8 +216,8 @@ int main(int argc, char* argv[]) {
     std::istream* in = &std::cin;
     std::uint64_t inputSize = 0;
     if (caseOptions > 0) {
-        if (caseOptions < 4) return Refuse("per un solo caso servono --mean, --sd, --n e --score");
-        if (!input.empty()) return Refuse("un file e un caso dalla riga di comando insieme");
+        if (caseOptions < 4) return refuse("per un solo caso servono --mean, --sd, --n e --score");
+        if (!input.empty()) return refuse("un file e un caso dalla riga di comando insieme");
         // The case becomes a file of one row, in the dialect asked for; its
         // values take a point or a comma for their decimal mark.
         const char delimiter = options.delimiter.value_or(',');
@@ -235,21 +235,21 @@ int main(int argc, char* argv[]) {
         single.str(text + "\n");
         in = &single;
     } else if (input.empty()) {
-        return Refuse("manca il file da leggere (INPUT); --help per l'uso");
+        return refuse("manca il file da leggere (INPUT); --help per l'uso");
     } else if (input != "-") {
         // Any readable stream will do (a pipe, <(...)); a folder will not.
         struct stat status {};
         if (::stat(input.c_str(), &status) != 0) {
-            return Refuse(input + ": " + (errno == ENOENT ? std::string("file non trovato")
-                                                          : ItalianSystemErrorText(errno)));
+            return refuse(input + ": " + (errno == ENOENT ? std::string("file non trovato")
+                                                          : italianSystemErrorText(errno)));
         }
-        if (S_ISDIR(status.st_mode)) return Refuse(input + ": è una cartella, non un file");
+        if (S_ISDIR(status.st_mode)) return refuse(input + ": è una cartella, non un file");
         if (S_ISREG(status.st_mode)) inputSize = static_cast<std::uint64_t>(status.st_size);
         errno = 0;
         file.open(input, std::ios::binary);
         if (!file) {
-            return Refuse(input + ": impossibile aprire il file" +
-                          (errno ? ": " + ItalianSystemErrorText(errno) : std::string()));
+            return refuse(input + ": impossibile aprire il file" +
+                          (errno ? ": " + italianSystemErrorText(errno) : std::string()));
         }
         in = &file;
     }
@@ -261,22 +261,22 @@ int main(int argc, char* argv[]) {
             // Only a regular file is ever replaced: never a device, a pipe
             // or a folder, whatever --force says.
             if (!S_ISREG(status.st_mode)) {
-                return Refuse(output + ": non è un file regolare; i risultati si scrivono in un file o sullo "
+                return refuse(output + ": non è un file regolare; i risultati si scrivono in un file o sullo "
                                        "standard output (-o -)");
             }
-            if (!force) return Refuse(output + ": il file esiste già; --force per sostituirlo");
+            if (!force) return refuse(output + ": il file esiste già; --force per sostituirlo");
             struct stat inputStatus {};
             if (!input.empty() && input != "-" && ::stat(input.c_str(), &inputStatus) == 0 &&
                 inputStatus.st_dev == status.st_dev && inputStatus.st_ino == status.st_ino) {
-                return Refuse(output + ": il file dei risultati non può essere quello da leggere");
+                return refuse(output + ": il file dei risultati non può essere quello da leggere");
             }
         }
         writer.emplace(output);
-        if (writer->Failure()) return Refuse(output + ": " + *writer->Failure());
-        RemoveTemporaryOnSignals(writer->TemporaryPath());
+        if (writer->failure()) return refuse(output + ": " + *writer->failure());
+        removeTemporaryOnSignals(writer->temporaryPath());
     }
     const auto write = [&](const std::string& bytes) {
-        if (writer) return writer->Write(bytes);
+        if (writer) return writer->write(bytes);
         std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return static_cast<bool>(std::cout);
     };
@@ -284,24 +284,24 @@ int main(int argc, char* argv[]) {
     BatchSummary summary;
     try {
         ProgressBar progress(inputSize);
-        summary = ScoreSeries(*in, write, options, [&](const BatchProgress& done) { progress(done); });
+        summary = scoreSeries(*in, write, options, [&](const BatchProgress& done) { progress(done); });
     } catch (const BatchInputError& e) {
-        if (writer && writer->Failure()) return Refuse(output + ": " + *writer->Failure());
-        return Refuse((input.empty() || input == "-" ? std::string() : input + ": ") + e.what());
+        if (writer && writer->failure()) return refuse(output + ": " + *writer->failure());
+        return refuse((input.empty() || input == "-" ? std::string() : input + ": ") + e.what());
     } catch (const std::exception& e) {
         // Memory or threads exhausted: said, and the temporary file goes
         // with the writer.
-        return Refuse(std::string("esecuzione interrotta: ") + e.what());
+        return refuse(std::string("esecuzione interrotta: ") + e.what());
     }
     if (writer) {
         bool exists = false;
-        const auto failure = force ? writer->Commit() : writer->CommitWithoutReplacing(exists);
+        const auto failure = force ? writer->commit() : writer->commitWithoutReplacing(exists);
         g_temporary[0] = '\0';
-        if (exists) return Refuse(output + ": il file esiste già; --force per sostituirlo");
-        if (failure) return Refuse(output + ": " + *failure);
+        if (exists) return refuse(output + ": il file esiste già; --force per sostituirlo");
+        if (failure) return refuse(output + ": " + *failure);
     } else {
         std::cout.flush();
-        if (!std::cout) return Refuse("impossibile scrivere sullo standard output");
+        if (!std::cout) return refuse("impossibile scrivere sullo standard output");
     }
     const std::int64_t scored = summary.rows - summary.failed - summary.blank;
     std::cerr << "vardolen-batch: " << summary.rows << (summary.rows == 1 ? " riga, " : " righe, ") << scored
@@ -309,8 +309,8 @@ int main(int argc, char* argv[]) {
               << (writer ? "in " + output : std::string("sullo standard output"));
     if (summary.failed > 0) {
         std::cerr << "; " << summary.failed << " senza risultato: il motivo è nella colonna error\n";
-        return kSomeNotScored;
+        return someNotScored;
     }
     std::cerr << "\n";
-    return kAllScored;
+    return allScored;
 }

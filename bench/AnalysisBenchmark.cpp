@@ -37,13 +37,13 @@ struct Inputs {
 };
 
 // Typical inputs: |z| <= 4, N <= 1000.
-const Inputs kTypical[] = {
+const Inputs typicalCases[] = {
     {50, 10, 10, 65},   {100, 15, 20, 70},  {0, 1, 3, -2},     {100, 15, 30, 121},
     {60, 8, 250, 44},   {0, 1, 1000, 4},    {0, 1, 100, -3.5}, {20, 4, 5, 31},
 };
 
 // At the edge of what six-character fields allow.
-const Inputs kExtreme[] = {
+const Inputs extreme[] = {
     {0, 1, 999999, 3.5},       // non-centrality near 3500
     {0, 0.001, 999999, 3},     // near 3e6: beyond the series
     {0, 0.001, 3, 100},        // two degrees of freedom, d = 1.7e5
@@ -61,13 +61,13 @@ struct Report {
     double t, oneTailed, twoTailed, percent, lower, upper;
 };
 
-Report OurAnalysis(const Inputs& in) {
-    const SingleCaseResult r = SingleCaseTest(in.mean, in.sd, in.n, in.score);
-    const AbnormalityLimits limits = ConfidenceLimits(in.mean, in.sd, in.n, in.score);
-    return {r.tValue, r.oneTailedP, r.twoTailedP, r.percentBelow, limits.Lower, limits.Upper};
+Report ourAnalysis(const Inputs& in) {
+    const SingleCaseResult r = singleCaseTest(in.mean, in.sd, in.n, in.score);
+    const AbnormalityLimits limits = confidenceLimits(in.mean, in.sd, in.n, in.score);
+    return {r.tValue, r.oneTailedP, r.twoTailedP, r.percentBelow, limits.lower, limits.upper};
 }
 
-double BoostNoncentrality(double df, double d, double p) {
+double boostNoncentrality(double df, double d, double p) {
     namespace bm = boost::math;
     const auto excess = [&](double delta) { return bm::cdf(bm::non_central_t(df, delta), d) - p; };
     // The same start as ours: T ~ N(c delta, 1 + d^2 (1 - c^2)).
@@ -97,7 +97,7 @@ double BoostNoncentrality(double df, double d, double p) {
     return (root.first + root.second) / 2;
 }
 
-Report BoostAnalysis(const Inputs& in) {
+Report boostAnalysis(const Inputs& in) {
     namespace bm = boost::math;
     const double n = in.n;
     const double t = (in.score - in.mean) / (in.sd * std::sqrt((n + 1) / n));
@@ -105,14 +105,14 @@ Report BoostAnalysis(const Inputs& in) {
     const double oneTailed = 1 - p;
     const double percent = t >= 0 ? p * 100 : oneTailed * 100;
     const double d = std::sqrt(n) * ((in.score - in.mean) / in.sd);
-    const double deltaL = BoostNoncentrality(n - 1, d, 0.975);
-    const double deltaU = BoostNoncentrality(n - 1, d, 0.025);
+    const double deltaL = boostNoncentrality(n - 1, d, 0.975);
+    const double deltaU = boostNoncentrality(n - 1, d, 0.025);
     const bm::normal standard;
     return {t, oneTailed, 2 * oneTailed, percent, bm::cdf(standard, deltaL / std::sqrt(n)) * 100,
             bm::cdf(standard, deltaU / std::sqrt(n)) * 100};
 }
 
-std::string Printed(const Report& r) {
+std::string printed(const Report& r) {
     char text[160];
     std::snprintf(text, sizeof text, "%1.3f %1.3f %1.3f %1.2f %1.2f %1.2f", r.t, r.oneTailed, r.twoTailed,
                   r.percent, r.lower, r.upper);
@@ -120,53 +120,53 @@ std::string Printed(const Report& r) {
 }
 
 void BM_Analysis(benchmark::State& state) {
-    const Inputs& in = kTypical[state.range(0)];
-    for (auto _ : state) benchmark::DoNotOptimize(OurAnalysis(in));
-    state.SetLabel(Printed(OurAnalysis(in)));
+    const Inputs& in = typicalCases[state.range(0)];
+    for (auto _ : state) benchmark::DoNotOptimize(ourAnalysis(in));
+    state.SetLabel(printed(ourAnalysis(in)));
 }
-BENCHMARK(BM_Analysis)->DenseRange(0, std::size(kTypical) - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Analysis)->DenseRange(0, std::size(typicalCases) - 1)->Unit(benchmark::kMicrosecond);
 
 void BM_AnalysisBoost(benchmark::State& state) {
-    const Inputs& in = kTypical[state.range(0)];
-    for (auto _ : state) benchmark::DoNotOptimize(BoostAnalysis(in));
-    const std::string boost = Printed(BoostAnalysis(in));
-    state.SetLabel(boost + (boost == Printed(OurAnalysis(in)) ? " (prints alike)" : " (PRINTS DIFFERENTLY)"));
+    const Inputs& in = typicalCases[state.range(0)];
+    for (auto _ : state) benchmark::DoNotOptimize(boostAnalysis(in));
+    const std::string boost = printed(boostAnalysis(in));
+    state.SetLabel(boost + (boost == printed(ourAnalysis(in)) ? " (prints alike)" : " (PRINTS DIFFERENTLY)"));
 }
-BENCHMARK(BM_AnalysisBoost)->DenseRange(0, std::size(kTypical) - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnalysisBoost)->DenseRange(0, std::size(typicalCases) - 1)->Unit(benchmark::kMicrosecond);
 
 // All typical inputs in one iteration: the figure to compare.
 void BM_AllTypical(benchmark::State& state) {
     for (auto _ : state) {
-        for (const Inputs& in : kTypical) benchmark::DoNotOptimize(OurAnalysis(in));
+        for (const Inputs& in : typicalCases) benchmark::DoNotOptimize(ourAnalysis(in));
     }
 }
 BENCHMARK(BM_AllTypical)->Unit(benchmark::kMicrosecond);
 
 void BM_AllTypicalBoost(benchmark::State& state) {
     for (auto _ : state) {
-        for (const Inputs& in : kTypical) benchmark::DoNotOptimize(BoostAnalysis(in));
+        for (const Inputs& in : typicalCases) benchmark::DoNotOptimize(boostAnalysis(in));
     }
 }
 BENCHMARK(BM_AllTypicalBoost)->Unit(benchmark::kMicrosecond);
 
 void BM_ExtremeAnalysis(benchmark::State& state) {
-    const Inputs& in = kExtreme[state.range(0)];
+    const Inputs& in = extreme[state.range(0)];
     std::string outcome;
     for (auto _ : state) {
         try {
-            outcome = Printed(OurAnalysis(in));
+            outcome = printed(ourAnalysis(in));
         } catch (const std::exception& e) {
             outcome = std::string("error: ") + e.what();
         }
     }
     state.SetLabel(outcome);
 }
-BENCHMARK(BM_ExtremeAnalysis)->DenseRange(0, std::size(kExtreme) - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtremeAnalysis)->DenseRange(0, std::size(extreme) - 1)->Unit(benchmark::kMillisecond);
 
 void BM_NonCentralTCdf(benchmark::State& state) {
     const long double delta = state.range(0);
     NonCentralTDistribution distribution(state.range(1), delta);
-    for (auto _ : state) benchmark::DoNotOptimize(distribution.Cdf(delta * 1.05L));
+    for (auto _ : state) benchmark::DoNotOptimize(distribution.cdf(delta * 1.05L));
 }
 BENCHMARK(BM_NonCentralTCdf)->Args({2, 9})->Args({30, 249})->Args({300, 9999})->Args({3000, 999998})->Unit(benchmark::kMicrosecond);
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string TypicalSeries(int rows) {
+std::string typicalSeries(int rows) {
     std::mt19937 generator(20261215);
     std::uniform_int_distribution<int> size(5, 200);
     std::uniform_real_distribution<double> z(-4, 4);
@@ -29,7 +29,7 @@ std::string TypicalSeries(int rows) {
 
 void BM_BatchThroughput(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(1));
-    const std::string series = TypicalSeries(rows);
+    const std::string series = typicalSeries(rows);
     BatchOptions options;
     options.threads = static_cast<unsigned>(state.range(0));
     std::size_t written = 0;
@@ -37,7 +37,7 @@ void BM_BatchThroughput(benchmark::State& state) {
         std::istringstream in(series);
         written = 0;
         const BatchSummary summary =
-            ScoreSeries(in, [&](const std::string& bytes) { written += bytes.size(); return true; }, options);
+            scoreSeries(in, [&](const std::string& bytes) { written += bytes.size(); return true; }, options);
         if (summary.failed != 0) state.SkipWithError("a typical row was not scored");
     }
     state.counters["rows_per_second"] =

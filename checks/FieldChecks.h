@@ -8,23 +8,23 @@
 #include <cstddef>
 #include <string>
 
-// True when the last ParseCell rejected its text.
-extern bool InputError;
+// True when the last parseCell rejected its text.
+extern bool inputError;
 
 // The key if it may go into a numeric field (backspace, tab, Enter, '-', '.',
 // digits), else 0 after a beep and the warning "Errore di input\r\rInserire
 // solo dati numerici.".
-char32_t FilterNumericKey(char32_t key);
+char32_t filterNumericKey(char32_t key);
 
 // The most characters a field takes by typing (the key release cuts it
 // there); what the program itself writes into a field for a typed value stays
 // within it too.
-inline constexpr std::size_t kFieldCharacters = 6;
+inline constexpr std::size_t fieldCharacters = 6;
 
 // The first six characters of text, after a beep and the warning "Maximum
 // length of input is 6 characters."; an empty text is returned as it is.
-std::string LimitFieldLength(const std::string& text);
+std::string limitFieldLength(const std::string& text);
 
 // A matrix or grid cell's text: an empty text is 0; a text that is not a
-// number warns in English and sets InputError.
-double ParseCell(const std::string& text);
+// number warns in English and sets inputError.
+double parseCell(const std::string& text);

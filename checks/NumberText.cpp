@@ -10,11 +10,11 @@
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-constexpr std::string_view kUnicodeMinus = "\xE2\x88\x92";
+constexpr std::string_view unicodeMinus = "\xE2\x88\x92";
 
-std::string_view Trimmed(std::string_view text) {
+std::string_view trimmed(std::string_view text) {
     const auto space = [](char c) { return c == ' ' || c == '\t'; };
     while (!text.empty() && space(text.front())) text.remove_prefix(1);
     while (!text.empty() && space(text.back())) text.remove_suffix(1);
@@ -24,9 +24,9 @@ std::string_view Trimmed(std::string_view text) {
 // The whole part's digits, without its thousands points: "1.234.567" with
 // grouping allowed. Stops before the first character that does not belong.
 // False when points are there but do not group by three.
-bool WholeDigits(std::string_view text, std::size_t& at, bool grouping, std::string& digits) {
+bool wholeDigits(std::string_view text, std::size_t& at, bool grouping, std::string& digits) {
     const std::size_t start = at;
-    while (at < text.size() && IsDigit(text[at])) digits += text[at++];
+    while (at < text.size() && isDigit(text[at])) digits += text[at++];
     if (!grouping || at >= text.size() || text[at] != '.') return true;
     const std::size_t lead = at - start;
     // Thousands never start with a zero: "0.125" is a decimal point.
@@ -34,7 +34,7 @@ bool WholeDigits(std::string_view text, std::size_t& at, bool grouping, std::str
     while (at < text.size() && text[at] == '.') {
         std::size_t k = at + 1;
         std::size_t run = 0;
-        while (k < text.size() && IsDigit(text[k])) ++k, ++run;
+        while (k < text.size() && isDigit(text[k])) ++k, ++run;
         if (run != 3) return false;
         digits.append(text.substr(at + 1, 3));
         at = k;
@@ -44,21 +44,21 @@ bool WholeDigits(std::string_view text, std::size_t& at, bool grouping, std::str
 
 }  // namespace
 
-NumberReading ReadNumberText(std::string_view text, DecimalMark mark) {
-    text = Trimmed(text);
-    if (std::none_of(text.begin(), text.end(), IsDigit)) return {0, NumberProblem::Missing};
+NumberReading readNumberText(std::string_view text, DecimalMark mark) {
+    text = trimmed(text);
+    if (std::none_of(text.begin(), text.end(), isDigit)) return {0, NumberProblem::Missing};
 
     std::string canonical;  // what from_chars reads: -digits.digitsE-digits
     std::size_t at = 0;
-    if (text.substr(0, kUnicodeMinus.size()) == kUnicodeMinus) {
+    if (text.substr(0, unicodeMinus.size()) == unicodeMinus) {
         canonical += '-';
-        at = kUnicodeMinus.size();
+        at = unicodeMinus.size();
     } else if (text[0] == '-' || text[0] == '+') {
         if (text[0] == '-') canonical += '-';
         at = 1;
     }
     std::string whole;
-    if (!WholeDigits(text, at, mark == DecimalMark::Comma, whole)) return {0, NumberProblem::NotANumber};
+    if (!wholeDigits(text, at, mark == DecimalMark::Comma, whole)) return {0, NumberProblem::NotANumber};
     std::string fraction;
     bool hasMark = false;
     if (at < text.size()) {
@@ -66,7 +66,7 @@ NumberReading ReadNumberText(std::string_view text, DecimalMark mark) {
         hasMark = (c == '.' && mark != DecimalMark::Comma) || (c == ',' && mark != DecimalMark::Point);
         if (hasMark) {
             ++at;
-            while (at < text.size() && IsDigit(text[at])) fraction += text[at++];
+            while (at < text.size() && isDigit(text[at])) fraction += text[at++];
         }
     }
     if (whole.empty() && fraction.empty()) return {0, NumberProblem::NotANumber};
@@ -77,7 +77,7 @@ NumberReading ReadNumberText(std::string_view text, DecimalMark mark) {
         ++at;
         if (at < text.size() && (text[at] == '-' || text[at] == '+')) canonical += text[at++];
         const std::size_t digitsStart = at;
-        while (at < text.size() && IsDigit(text[at])) canonical += text[at++];
+        while (at < text.size() && isDigit(text[at])) canonical += text[at++];
         if (at == digitsStart) return {0, NumberProblem::NotANumber};
     }
     if (at != text.size()) return {0, NumberProblem::NotANumber};
@@ -91,7 +91,7 @@ NumberReading ReadNumberText(std::string_view text, DecimalMark mark) {
     return {value + 0.0, NumberProblem::None};  // + 0.0: no negative zero
 }
 
-std::int32_t TenToThe(std::int32_t base, std::int32_t n) {
+std::int32_t tenToThe(std::int32_t base, std::int32_t n) {
     std::int64_t result = 1;
     for (std::int32_t i = 0; i < n; ++i) {
         result *= base;
@@ -102,7 +102,7 @@ std::int32_t TenToThe(std::int32_t base, std::int32_t n) {
     return static_cast<std::int32_t>(result);
 }
 
-ScanResult ScanNumber(const std::string& text) {
+ScanResult scanNumber(const std::string& text) {
     ScanResult scan;
     double value = 0;
     bool negative = false;
@@ -132,7 +132,7 @@ ScanResult ScanNumber(const std::string& text) {
                 // 10^j is exact in 32 bits up to the ninth fraction digit;
                 // further digits (grid cells, hand-edited files) divide by
                 // the double power, exact up to 10^22 and negligible beyond.
-                value = value + d / (j <= 9 ? static_cast<double>(TenToThe(10, j)) : std::pow(10.0, j));
+                value = value + d / (j <= 9 ? static_cast<double>(tenToThe(10, j)) : std::pow(10.0, j));
                 if (j < std::numeric_limits<std::int32_t>::max()) ++j;
             }
             // More than 308 integer digits: no number a double can hold.
@@ -149,9 +149,9 @@ ScanResult ScanNumber(const std::string& text) {
     return scan;
 }
 
-NumberReading ReadWorksheetNumber(const std::string& text) {
+NumberReading readWorksheetNumber(const std::string& text) {
     if (text.empty()) return {0, NumberProblem::Missing};
-    const ScanResult scan = ScanNumber(text);
+    const ScanResult scan = scanNumber(text);
     if (!scan.ok) return {0, NumberProblem::NotANumber};
     return {scan.value, NumberProblem::None};
 }

@@ -32,12 +32,12 @@ struct NumberReading {
     NumberProblem problem = NumberProblem::None;
 };
 
-NumberReading ReadNumberText(std::string_view text, DecimalMark mark);
+NumberReading readNumberText(std::string_view text, DecimalMark mark);
 
 // base to the power n in 32-bit integers (1 for n <= 0). Raises
 // std::overflow_error where the result leaves the 32-bit range (base 10:
 // from n = 10 on).
-std::int32_t TenToThe(std::int32_t base, std::int32_t n);
+std::int32_t tenToThe(std::int32_t base, std::int32_t n);
 
 // The worksheet's own number grammar, the one its fields, grid cells and
 // data file use: digits, one decimal point, a minus sign only as the very
@@ -48,8 +48,8 @@ struct ScanResult {
     double value = 0;
     bool ok = true;
 };
-ScanResult ScanNumber(const std::string& text);
+ScanResult scanNumber(const std::string& text);
 
 // A worksheet field's number: an empty text is missing, one the scan
 // refuses is not a number.
-NumberReading ReadWorksheetNumber(const std::string& text);
+NumberReading readWorksheetNumber(const std::string& text);

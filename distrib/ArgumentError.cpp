@@ -4,7 +4,7 @@
 
 namespace {
 
-const char* MathErrorWhat(MathError::Kind kind) {
+const char* mathErrorWhat(MathError::Kind kind) {
     switch (kind) {
     case MathError::Kind::InvalidOperation: return "invalid floating-point operation";
     case MathError::Kind::DivisionByZero: return "floating-point division by zero";
@@ -14,7 +14,7 @@ const char* MathErrorWhat(MathError::Kind kind) {
     return "floating-point error";
 }
 
-std::string ArgumentWhat(int identifier, std::optional<long double> bound) {
+std::string argumentWhat(int identifier, std::optional<long double> bound) {
     std::string text = "argument error " + std::to_string(identifier);
     if (bound) text += " (bound " + std::to_string(static_cast<double>(*bound)) + ")";
     return text;
@@ -23,6 +23,6 @@ std::string ArgumentWhat(int identifier, std::optional<long double> bound) {
 }  // namespace
 
 ArgumentError::ArgumentError(int identifier, std::optional<long double> bound)
-    : std::runtime_error(ArgumentWhat(identifier, bound)), identifier_(identifier), bound_(bound) {}
+    : std::runtime_error(argumentWhat(identifier, bound)), identifier_(identifier), bound_(bound) {}
 
-MathError::MathError(Kind kind) : std::runtime_error(MathErrorWhat(kind)), kind_(kind) {}
+MathError::MathError(Kind kind) : std::runtime_error(mathErrorWhat(kind)), kind_(kind) {}

@@ -14,9 +14,9 @@ public:
     explicit ArgumentError(int identifier, std::optional<long double> bound = std::nullopt);
 
     // The message identifier of the rule broken (1301..1363).
-    int Identifier() const noexcept { return identifier_; }
+    int identifier() const noexcept { return identifier_; }
     // The bound of a relation broken (1301..1315); none for the other rules.
-    std::optional<long double> Bound() const noexcept { return bound_; }
+    std::optional<long double> bound() const noexcept { return bound_; }
 
 private:
     int identifier_;

@@ -12,17 +12,17 @@ namespace {
 // beyond |x| = 4.6e7 neighbouring extended reals lie farther apart than
 // 5e-12, and Newton steps of one unit there crept on for tens of thousands
 // of iterations (nu = 0.0019, delta = -1028, p = 6e-8).
-bool Converged(long double x, long double xold) {
+bool converged(long double x, long double xold) {
     const long double step = std::fabs(x - xold);
-    return step < kTolerance || step <= 4 * std::numeric_limits<long double>::epsilon() * std::fabs(x);
+    return step < convergenceTolerance || step <= 4 * std::numeric_limits<long double>::epsilon() * std::fabs(x);
 }
 
 // The bracket grows eightfold a step and stops at the end of the support;
 // the refinement at least halves the bracket every other step, and a
 // bracket of 4.3e9 reaches 5e-12 in about 70 halvings. Both caps are far
 // above that.
-constexpr long kMaxBracketSteps = 100;
-constexpr long kMaxRefinementSteps = 10'000;
+constexpr long maxBracketSteps = 100;
+constexpr long maxRefinementSteps = 10'000;
 
 }  // namespace
 
@@ -30,37 +30,37 @@ constexpr long kMaxRefinementSteps = 10'000;
 // clipped to the support, then Newton steps kept inside the bracket, falling
 // back on bisection whenever a step would leave the better half of it.
 // Stops when a step moves x by less than 5e-12 (absolute).
-long double ContinuousDistribution::Quantile(const long double& p) const {
-    CheckArgument(1302, p, 0);
-    if (SameValue(p, 0)) return SupportLow;
-    CheckArgument(1315, p, 1);
-    if (SameValue(p, 1)) return SupportHigh;
+long double ContinuousDistribution::quantile(const long double& p) const {
+    checkArgument(1302, p, 0);
+    if (sameValue(p, 0)) return supportLow;
+    checkArgument(1315, p, 1);
+    if (sameValue(p, 1)) return supportHigh;
 
-    return Checked([&] {
-        const long double centre = MeanExists() ? Mean() : (SupportLow + SupportHigh) / 2;
-        const long double w = VarianceExists() ? 2 * StdDev() : 8;
+    return checked([&] {
+        const long double centre = meanExists() ? mean() : (supportLow + supportHigh) / 2;
+        const long double w = varianceExists() ? 2 * stdDev() : 8;
 
-        long double lo = SupportLow;
-        long double hi = SupportHigh;
+        long double lo = supportLow;
+        long double hi = supportHigh;
         if (hi > centre + w) hi = centre + w;
         if (lo < centre - w) lo = centre - w;
 
         // Once the bracket has reached the end of the support it cannot grow:
         // a heavy tail (Student t with one degree of freedom) leaves more than
         // 1e-10 beyond 2147483647, so p = 1 - 1e-11 would otherwise loop.
-        IterationCap growth(kMaxBracketSteps);
-        while (hi < SupportHigh && Cdf(hi) < p) {
-            growth.Step();
+        IterationCap growth(maxBracketSteps);
+        while (hi < supportHigh && cdf(hi) < p) {
+            growth.step();
             lo = hi;
             hi = centre + 8 * (hi - centre);
-            if (hi > SupportHigh) hi = SupportHigh;
+            if (hi > supportHigh) hi = supportHigh;
         }
-        if (SameValue(hi - lo, 2 * w)) {
-            while (lo > SupportLow && Cdf(lo) > p) {
-                growth.Step();
+        if (sameValue(hi - lo, 2 * w)) {
+            while (lo > supportLow && cdf(lo) > p) {
+                growth.step();
                 hi = lo;
                 lo = centre + 8 * (lo - centre);
-                if (lo < SupportLow) lo = SupportLow;
+                if (lo < supportLow) lo = supportLow;
             }
         }
 
@@ -72,11 +72,11 @@ long double ContinuousDistribution::Quantile(const long double& p) const {
         // bracket of 1e9 in steps of 2e4.
         long double stepBeforeLast = hi - lo;
         long double lastStep = hi - lo;
-        IterationCap refinement(kMaxRefinementSteps);
+        IterationCap refinement(maxRefinementSteps);
         do {
-            refinement.Step();
-            const long double f = Cdf(x) - p;
-            const long double d = Density(x);
+            refinement.step();
+            const long double f = cdf(x) - p;
+            const long double d = density(x);
             xold = x;
             if (f <= 0) lo = x;
             if (f >= 0) hi = x;
@@ -87,7 +87,7 @@ long double ContinuousDistribution::Quantile(const long double& p) const {
             }
             stepBeforeLast = lastStep;
             lastStep = std::fabs(x - xold);
-        } while (!Converged(x, xold));
+        } while (!converged(x, xold));
         return x;
     });
 }

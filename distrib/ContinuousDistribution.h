@@ -6,7 +6,7 @@
 // Density.
 class ContinuousDistribution : public Distribution {
 public:
-    long double Quantile(const long double& p) const override;
+    long double quantile(const long double& p) const override;
 
 protected:
     ContinuousDistribution() = default;

@@ -7,10 +7,10 @@
 #include <cstdint>
 
 struct DistributionParameter {
-    long double Value = 0;
-    bool IsInteger = false;
-    long double LowerBound = 0;  // exclusive
-    long double UpperBound = 0;  // exclusive
+    long double value = 0;
+    bool isInteger = false;
+    long double lowerBound = 0;  // exclusive
+    long double upperBound = 0;  // exclusive
 };
 
 class Distribution {
@@ -22,30 +22,30 @@ public:
     // Stores p1..p3 (all three), checks the parameters in use, resets the
     // support to [-2147483647, 2147483647]. Callers pass 0 for parameters the
     // class does not have.
-    virtual bool SetParameters(long double p1, long double p2, long double p3);
-    virtual bool InSupport(long double x) const;
-    virtual long double Density(long double x) const;
-    virtual long double PointProbability(long double x) const;
-    virtual long double Cdf(long double x) const;
-    virtual long double IntervalProbability(long double a, long double b) const;
-    virtual long double Quantile(const long double& p) const = 0;
-    virtual bool MeanExists() const;
-    virtual bool VarianceExists() const;
-    virtual long double Mean() const = 0;
-    virtual long double Variance() const = 0;
-    virtual long double StdDev() const;
-    virtual long double RandomValue() const;
+    virtual bool setParameters(long double p1, long double p2, long double p3);
+    virtual bool inSupport(long double x) const;
+    virtual long double density(long double x) const;
+    virtual long double pointProbability(long double x) const;
+    virtual long double cdf(long double x) const;
+    virtual long double intervalProbability(long double a, long double b) const;
+    virtual long double quantile(const long double& p) const = 0;
+    virtual bool meanExists() const;
+    virtual bool varianceExists() const;
+    virtual long double mean() const = 0;
+    virtual long double variance() const = 0;
+    virtual long double stdDev() const;
+    virtual long double randomValue() const;
 
-    std::uint8_t ParameterCount = 0;
-    std::array<DistributionParameter, 3> Parameters{};  // parameter i is Parameters[i - 1]
-    long double SupportLow = 0;
-    long double SupportHigh = 0;
+    std::uint8_t parameterCount = 0;
+    std::array<DistributionParameter, 3> parameters{};  // parameter i is Parameters[i - 1]
+    long double supportLow = 0;
+    long double supportHigh = 0;
 
 protected:
     Distribution() = default;
     // Declares parameter i (1..3) as a real parameter with exclusive bounds.
-    void DeclareParameter(int i, long double lowerBound, long double upperBound);
+    void declareParameter(int i, long double lowerBound, long double upperBound);
 
 private:
-    bool CheckParameter(int i) const;
+    bool checkParameter(int i) const;
 };

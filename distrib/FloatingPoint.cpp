@@ -3,18 +3,18 @@
 #include "distrib/ArgumentError.h"
 
 namespace {
-constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+constexpr int faultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 // Reading the flags is cheap; clearing or setting them rewrites the whole x87
 // environment, so that is done only when a fault flag is actually set.
-void SetFaultFlags(int wanted) {
-    const int now = std::fetestexcept(kFaults);
+void setFaultFlags(int wanted) {
+    const int now = std::fetestexcept(faultFlags);
     if (now == wanted) return;
     if (now & ~wanted) std::feclearexcept(now & ~wanted);
     if (wanted & ~now) std::feraiseexcept(wanted & ~now);
 }
 
-[[noreturn]] void Throw(int raised) {
+[[noreturn]] void throwFault(int raised) {
     if (raised & FE_INVALID) throw MathError(MathError::Kind::InvalidOperation);
     if (raised & FE_DIVBYZERO) throw MathError(MathError::Kind::DivisionByZero);
     throw MathError(MathError::Kind::Overflow);
@@ -22,30 +22,30 @@ void SetFaultFlags(int wanted) {
 
 }  // namespace
 
-FloatingPointScope::FloatingPointScope() noexcept : saved_(std::fetestexcept(kFaults)) {
-    if (saved_ != 0) std::feclearexcept(kFaults);
+FloatingPointScope::FloatingPointScope() noexcept : saved_(std::fetestexcept(faultFlags)) {
+    if (saved_ != 0) std::feclearexcept(faultFlags);
 }
 
-FloatingPointScope::~FloatingPointScope() { SetFaultFlags(saved_); }
+FloatingPointScope::~FloatingPointScope() { setFaultFlags(saved_); }
 
-bool FloatingPointScope::Faulted(long double value) const noexcept {
+bool FloatingPointScope::faulted(long double value) const noexcept {
     // The volatile store orders the computation of value before the test.
     volatile long double sink = value;
     (void)sink;
-    return std::fetestexcept(kFaults) != 0;
+    return std::fetestexcept(faultFlags) != 0;
 }
 
-long double FloatingPointScope::Check(long double value) {
+long double FloatingPointScope::check(long double value) {
     volatile long double sink = value;
-    const int raised = std::fetestexcept(kFaults);
+    const int raised = std::fetestexcept(faultFlags);
     if (raised == 0) return sink;
-    std::feclearexcept(kFaults);
-    Throw(raised);
+    std::feclearexcept(faultFlags);
+    throwFault(raised);
 }
 
-void RaiseMathFault() {
-    const int raised = std::fetestexcept(kFaults);
-    std::feclearexcept(kFaults);
+void raiseMathFault() {
+    const int raised = std::fetestexcept(faultFlags);
+    std::feclearexcept(faultFlags);
     if (raised & FE_DIVBYZERO) throw MathError(MathError::Kind::DivisionByZero);
     if (raised & FE_OVERFLOW) throw MathError(MathError::Kind::Overflow);
     throw MathError(MathError::Kind::InvalidOperation);

@@ -9,86 +9,86 @@
 namespace {
 // Above this shape the Cdf uses the Wilson-Hilferty cube-root approximation
 // (the incomplete gamma series itself runs to convergence at any shape; its
-// terms are capped only by kMaxSeriesTerms).
-constexpr long double kWilsonHilfertyShape = 500;
+// terms are capped only by maxSeriesTerms).
+constexpr long double wilsonHilfertyShape = 500;
 }  // namespace
 
-GammaDistribution::GammaDistribution(long double shape, long double rate) {
-    ParameterCount = 2;
-    DeclareParameter(1, 0, kLargestMagnitude);
-    DeclareParameter(2, 0, kLargestMagnitude);
-    SetParameters(shape, rate, 0);
+GammaDistribution::GammaDistribution(long double alpha, long double lambda) {
+    parameterCount = 2;
+    declareParameter(1, 0, largestMagnitude);
+    declareParameter(2, 0, largestMagnitude);
+    setParameters(alpha, lambda, 0);
 }
 
-bool GammaDistribution::SetParameters(long double p1, long double p2, long double p3) {
-    const bool result = Distribution::SetParameters(p1, p2, p3);
-    Checked([&] {
-        Shape = p1;
-        Rate = p2;
-        const long double alpha = Shape;
-        LogNorm = alpha * std::log(Rate) - numeric::LogGamma(alpha);
-        SupportLow = 0;
-        SupportHigh = kLargestMagnitude;
+bool GammaDistribution::setParameters(long double p1, long double p2, long double p3) {
+    const bool result = Distribution::setParameters(p1, p2, p3);
+    checked([&] {
+        shape = p1;
+        rate = p2;
+        const long double alpha = shape;
+        logNorm = alpha * std::log(rate) - numeric::logGamma(alpha);
+        supportLow = 0;
+        supportHigh = largestMagnitude;
         if (alpha > 1) {
             // Bounds of v in the ratio-of-uniforms region about the mode.
             const long double s = std::sqrt(2 * alpha - 1);
-            GenA = (1 - s) * std::sqrt(std::exp((alpha - 1) * (std::log(alpha - s) - std::log(alpha - 1)) + s - 1));
-            GenB = (1 + s) * std::sqrt(std::exp((alpha - 1) * (std::log(alpha + s) - std::log(alpha - 1)) - s - 1));
+            genA = (1 - s) * std::sqrt(std::exp((alpha - 1) * (std::log(alpha - s) - std::log(alpha - 1)) + s - 1));
+            genB = (1 + s) * std::sqrt(std::exp((alpha - 1) * (std::log(alpha + s) - std::log(alpha - 1)) - s - 1));
         } else if (alpha < 1) {
-            GenA = (std::numbers::e_v<long double> + alpha) / std::numbers::e_v<long double>;
-            GenB = 1 / alpha;
+            genA = (std::numbers::e_v<long double> + alpha) / std::numbers::e_v<long double>;
+            genB = 1 / alpha;
         }
         return 0.0L;
     });
     return result;
 }
 
-bool GammaDistribution::InSupport(long double x) const {
+bool GammaDistribution::inSupport(long double x) const {
     // For alpha < 1 the density is infinite at 0, which is left out.
-    if (Shape < 1) return SupportLow < x && x <= SupportHigh;
-    return Distribution::InSupport(x);
+    if (shape < 1) return supportLow < x && x <= supportHigh;
+    return Distribution::inSupport(x);
 }
 
-long double GammaDistribution::Density(long double x) const {
-    return Checked([&] {
-        if (InSupport(x) && x > 0) return std::exp((Shape - 1) * std::log(x) + LogNorm - Rate * x);
-        if (SameValue(Shape, 1) && x == 0) return Rate;
+long double GammaDistribution::density(long double x) const {
+    return checked([&] {
+        if (inSupport(x) && x > 0) return std::exp((shape - 1) * std::log(x) + logNorm - rate * x);
+        if (sameValue(shape, 1) && x == 0) return rate;
         return 0.0L;
     });
 }
 
-long double GammaDistribution::Cdf(long double x) const {
-    if (!InSupport(x)) return x <= 0 ? 0.0L : 1.0L;
-    return Checked([&] {
-        if (Shape <= kWilsonHilfertyShape) return numeric::IncompleteGamma(Rate * x, Shape);
-        const long double t = numeric::RealPow(Rate * x / Shape, 1.0L / 3);
-        const long double y = t - 1 + 1 / (9 * Shape);
-        const long double p = numeric::IncompleteGamma(4.5L * Shape * y * y, 0.5L);
+long double GammaDistribution::cdf(long double x) const {
+    if (!inSupport(x)) return x <= 0 ? 0.0L : 1.0L;
+    return checked([&] {
+        if (shape <= wilsonHilfertyShape) return numeric::incompleteGamma(rate * x, shape);
+        const long double t = numeric::realPow(rate * x / shape, 1.0L / 3);
+        const long double y = t - 1 + 1 / (9 * shape);
+        const long double p = numeric::incompleteGamma(4.5L * shape * y * y, 0.5L);
         return y >= 0 ? (1 + p) / 2 : (1 - p) / 2;
     });
 }
 
-long double GammaDistribution::Mean() const { return Shape / Rate; }
+long double GammaDistribution::mean() const { return shape / rate; }
 
-long double GammaDistribution::Variance() const { return Shape / (Rate * Rate); }
+long double GammaDistribution::variance() const { return shape / (rate * rate); }
 
-long double GammaDistribution::RandomValue() const {
-    return Checked([&] { return StandardDraw() / Rate; });
+long double GammaDistribution::randomValue() const {
+    return checked([&] { return standardDraw() / rate; });
 }
 
 // A draw with shape alpha and rate 1.
-long double GammaDistribution::StandardDraw() const {
-    const long double alpha = Shape;
-    if (alpha == 1) return -std::log(RandomUniform());
+long double GammaDistribution::standardDraw() const {
+    const long double alpha = shape;
+    if (alpha == 1) return -std::log(randomUniform());
 
     if (alpha > 1) {
         // Ratio of uniforms about the mode alpha - 1, with quick acceptance
         // and rejection tests before the logarithmic one.
-        IterationCap cap(kMaxRejections);
+        IterationCap cap(maxRejections);
         for (;;) {
-            cap.Step();
-            const long double u = RandomUniform();
-            const long double v = GenA + RandomUniform() * (GenB - GenA);
+            cap.step();
+            const long double u = randomUniform();
+            const long double v = genA + randomUniform() * (genB - genA);
             const long double y = v / u;
             const long double x = y + alpha - 1;
             const long double w = -2 * u * u + 8 * u - 6;
@@ -104,18 +104,18 @@ long double GammaDistribution::StandardDraw() const {
         }
     }
 
-    // alpha < 1: method GS of Ahrens and Dieter, b = GenA = (e + alpha) / e.
-    IterationCap cap(kMaxRejections);
+    // alpha < 1: method GS of Ahrens and Dieter, b = genA = (e + alpha) / e.
+    IterationCap cap(maxRejections);
     for (;;) {
-        cap.Step();
-        const long double p = GenA * RandomUniform();
-        const long double u = RandomUniform();
+        cap.step();
+        const long double p = genA * randomUniform();
+        const long double u = randomUniform();
         if (p <= 1) {
-            const long double x = numeric::RealPow(p, 1 / alpha);
+            const long double x = numeric::realPow(p, 1 / alpha);
             if (std::log(u) <= -x) return x;
         } else {
-            const long double x = -std::log((GenA - p) / alpha);
-            if (u <= numeric::RealPow(x, alpha - 1)) return x;
+            const long double x = -std::log((genA - p) / alpha);
+            if (u <= numeric::realPow(x, alpha - 1)) return x;
         }
     }
 }

@@ -6,22 +6,22 @@
 // lambda (the mean is alpha / lambda).
 class GammaDistribution : public ContinuousDistribution {
 public:
-    GammaDistribution(long double shape, long double rate);
+    GammaDistribution(long double alpha, long double lambda);
 
-    bool SetParameters(long double p1, long double p2, long double p3) override;
-    bool InSupport(long double x) const override;
-    long double Density(long double x) const override;
-    long double Cdf(long double x) const override;
-    long double Mean() const override;
-    long double Variance() const override;
-    long double RandomValue() const override;
+    bool setParameters(long double p1, long double p2, long double p3) override;
+    bool inSupport(long double x) const override;
+    long double density(long double x) const override;
+    long double cdf(long double x) const override;
+    long double mean() const override;
+    long double variance() const override;
+    long double randomValue() const override;
 
-    long double Shape = 0;
-    long double Rate = 0;
-    long double LogNorm = 0;  // alpha ln(lambda) - ln Gamma(alpha)
-    long double GenA = 0;     // generator constants, see SetParameters
-    long double GenB = 0;
+    long double shape = 0;
+    long double rate = 0;
+    long double logNorm = 0;  // alpha ln(lambda) - ln Gamma(alpha)
+    long double genA = 0;     // generator constants, see setParameters
+    long double genB = 0;
 
 private:
-    long double StandardDraw() const;
+    long double standardDraw() const;
 };

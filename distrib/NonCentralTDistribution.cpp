@@ -21,11 +21,11 @@
 // recurrences; the incomplete beta function is evaluated twice per call, the
 // incomplete gamma function once, log-gamma only for the start terms.
 // Accuracy against 30-digit values: Cdf better than 1e-9 absolute for |delta|
-// up to the series limit (the floor is the 2e-10 error of LogGamma). The
+// up to the series limit (the floor is the 2e-10 error of logGamma). The
 // density's forward pass stops on an absolute bound (5e-12), its terms
 // cancel where t and delta have opposite signs, and its relative error grows
 // with lambda, so below 1e-3, and for delta above 100, it is taken from a
-// quadrature instead (QuadratureDensity); within 1e-7 relative on the
+// quadrature instead (quadratureDensity); within 1e-7 relative on the
 // reference grid.
 //
 // Start terms such as Gamma(k+1/2+h) / (Gamma(k+3/2) Gamma(h)) y^(k+1/2)
@@ -33,10 +33,10 @@
 // 9999, delta = 300) although their product is small: they are summed as
 // logarithms before the one exponential.
 //
-// Beyond |delta| = kSeriesDeltaLimit (lambda = 5e7, some 10^5 terms a call)
+// Beyond |delta| = seriesDeltaLimit (lambda = 5e7, some 10^5 terms a call)
 // the series gives way to integrals over the scaled chi variable W =
-// sqrt(V/nu): the Cdf as the mixture E[Phi(t W - delta)] (MixtureCdf), the
-// density as E[W phi(t W - delta)] (QuadratureDensity). Both are as accurate
+// sqrt(V/nu): the Cdf as the mixture E[Phi(t W - delta)] (mixtureCdf), the
+// density as E[W phi(t W - delta)] (quadratureDensity). Both are as accurate
 // there as the series is below, so the switch leaves no step for a root
 // search to land on (an earlier closed form, Wilson-Hilferty for W, was
 // 0.012 off at nu = 2 and moved a limit's non-centrality from 13780 to the
@@ -45,24 +45,24 @@
 
 namespace {
 
-constexpr long double kLn2 = std::numbers::ln2_v<long double>;
+constexpr long double ln2 = std::numbers::ln2_v<long double>;
 // Terms summed below the mode, in standard deviations of the Poisson weights.
-constexpr long double kBackwardSpread = 8;
+constexpr long double backwardSpread = 8;
 // Forward pass stops when the remaining weight times I_y is below this.
-constexpr long double kCdfForwardBound = 2.5e-12L;
+constexpr long double cdfForwardBound = 2.5e-12L;
 // Below this the series' density is recomputed by quadrature: the series is
 // accurate to about 1e-10 absolute, not relative.
-constexpr long double kSeriesDensityFloor = 1e-3L;
+constexpr long double seriesDensityFloor = 1e-3L;
 // Beyond this delta the density is always taken from the quadrature.
-constexpr long double kSeriesDensityDeltaLimit = 100;
+constexpr long double seriesDensityDeltaLimit = 100;
 // Past the mode the Poisson weights fall off within a few dozen standard
 // deviations, sqrt(lambda) <= 7100 here: the forward passes of the series
 // need far fewer terms than this cap, and the density's quadrature far fewer
 // than its own.
-constexpr long kMaxForwardTerms = 10'000'000;
-constexpr long kMaxQuadratureSteps = 100'000;
+constexpr long maxForwardTerms = 10'000'000;
+constexpr long maxQuadratureSteps = 100'000;
 
-long double NormalCdf(long double r) { return std::erfc(-r / std::numbers::sqrt2_v<long double>) / 2; }
+long double normalCdf(long double r) { return std::erfc(-r / std::numbers::sqrt2_v<long double>) / 2; }
 
 // Gauss-Legendre nodes and weights on [-1, 1], by Newton's method on the
 // Legendre polynomial from the usual cosine start.
@@ -99,8 +99,8 @@ struct SeriesRange {
     std::int32_t k;
 };
 
-SeriesRange Range(long double lambda) {
-    std::int32_t lo = FloorToInteger(lambda - kBackwardSpread * std::sqrt(lambda));
+SeriesRange range(long double lambda) {
+    std::int32_t lo = floorToInteger(lambda - backwardSpread * std::sqrt(lambda));
     if (lo < 0) lo = 0;
     std::int32_t k = static_cast<std::int32_t>(std::nearbyint(lambda));
     if (k < lo) k = lo;
@@ -118,7 +118,7 @@ struct BetaArgument {
     long double ln1mY;
 };
 
-BetaArgument ArgumentOf(long double t, long double nu) {
+BetaArgument argumentOf(long double t, long double nu) {
     const long double t2 = t * t;
     BetaArgument arg;
     arg.y = t2 / (t2 + nu);
@@ -129,52 +129,52 @@ BetaArgument ArgumentOf(long double t, long double nu) {
 }
 
 // I_y(a, h), through its complement I_{1-y}(h, a) when y is above one half.
-long double BetaOf(const BetaArgument& arg, long double a, long double h) {
-    if (arg.y < 0.5L) return IncompleteBeta(arg.y, a, h);
-    return 1 - IncompleteBeta(arg.oneMinusY, h, a);
+long double betaOf(const BetaArgument& arg, long double a, long double h) {
+    if (arg.y < 0.5L) return incompleteBeta(arg.y, a, h);
+    return 1 - incompleteBeta(arg.oneMinusY, h, a);
 }
 
 }  // namespace
 
 NonCentralTDistribution::NonCentralTDistribution(long double nu, long double delta) {
-    ParameterCount = 2;
-    DeclareParameter(1, 0, kLargestMagnitude);
-    DeclareParameter(2, -kLargestMagnitude, kLargestMagnitude);
+    parameterCount = 2;
+    declareParameter(1, 0, largestMagnitude);
+    declareParameter(2, -largestMagnitude, largestMagnitude);
     central_ = std::make_unique<StudentTDistribution>(nu);
-    SetParameters(nu, delta, 0);
+    setParameters(nu, delta, 0);
 }
 
 NonCentralTDistribution::~NonCentralTDistribution() { central_.reset(); }
 
-bool NonCentralTDistribution::SetParameters(long double p1, long double p2, long double p3) {
-    const bool result = Distribution::SetParameters(p1, p2, p3);
+bool NonCentralTDistribution::setParameters(long double p1, long double p2, long double p3) {
+    const bool result = Distribution::setParameters(p1, p2, p3);
     nu_ = p1;
     delta_ = p2;
-    central_->SetParameters(nu_, 0, 0);
+    central_->setParameters(nu_, 0, 0);
     return result;
 }
 
-long double NonCentralTDistribution::Cdf(long double t) const { return CdfWithSlope(t, nullptr); }
+long double NonCentralTDistribution::cdf(long double t) const { return cdfWithSlope(t, nullptr); }
 
-long double NonCentralTDistribution::CdfAndSlope(long double t, long double& slope) const {
-    return CdfWithSlope(t, &slope);
+long double NonCentralTDistribution::cdfAndSlope(long double t, long double& slope) const {
+    return cdfWithSlope(t, &slope);
 }
 
-long double NonCentralTDistribution::CdfWithSlope(long double t, long double* slope) const {
+long double NonCentralTDistribution::cdfWithSlope(long double t, long double* slope) const {
     if (slope != nullptr) *slope = 0;  // unknown: at delta = 0 and outside the support
-    if (SameValue(delta_, 0)) return central_->Cdf(t);
-    if (!InSupport(t)) return Distribution::Cdf(t);
-    return Checked([&] {
+    if (sameValue(delta_, 0)) return central_->cdf(t);
+    if (!inSupport(t)) return Distribution::cdf(t);
+    return checked([&] {
         // F(t; delta) = 1 - F(-t; -delta) for delta < 0: the slope in delta
         // is the reflected one unchanged.
         const bool reflected = delta_ < 0;
         const long double x = reflected ? -t : t;
         const long double d = reflected ? -delta_ : delta_;
         long double s;
-        if (d > kSeriesDeltaLimit) {
-            s = x > 0 ? MixtureCdf(x, d, slope) : 0.0L;
+        if (d > seriesDeltaLimit) {
+            s = x > 0 ? mixtureCdf(x, d, slope) : 0.0L;
         } else {
-            s = SeriesCdf(x, d, slope);
+            s = seriesCdf(x, d, slope);
         }
         return reflected ? 1 - s : s;
     });
@@ -185,29 +185,29 @@ long double NonCentralTDistribution::CdfWithSlope(long double t, long double* sl
 //   dq_j/d delta = q_j (2j + 1 - delta^2) / delta  (q_j holds the factor delta),
 // and Phi(-delta) gives -phi(delta); so beside the two sums S_p and S_q the
 // pass keeps J_p and J_q, the same sums weighted by j.
-long double NonCentralTDistribution::SeriesCdf(long double t, long double d, long double* slope) const {
+long double NonCentralTDistribution::seriesCdf(long double t, long double d, long double* slope) const {
     const long double lambda = d * d / 2;
-    const auto [lo, k] = Range(lambda);
+    const auto [lo, k] = range(lambda);
     const long double h = nu_ / 2;
-    const BetaArgument arg = ArgumentOf(t, nu_);
+    const BetaArgument arg = argumentOf(t, nu_);
     const long double y = arg.y;
     const long double sign = t >= 0 ? 1 : -1;
 
     const long double lnLambda = std::log(lambda);
-    const long double lnGammaH = numeric::LogGamma(h);
-    long double p0 = 0.5L * std::exp(k * lnLambda - lambda - numeric::LogGamma(k + 1.0L));
-    long double q0 = 0.5L * d * std::exp(k * lnLambda - lambda - kLn2 / 2 - numeric::LogGamma(k + 1.5L));
-    long double bp0 = BetaOf(arg, k + 0.5L, h);
-    long double bq0 = BetaOf(arg, k + 1.0L, h);
+    const long double lnGammaH = numeric::logGamma(h);
+    long double p0 = 0.5L * std::exp(k * lnLambda - lambda - numeric::logGamma(k + 1.0L));
+    long double q0 = 0.5L * d * std::exp(k * lnLambda - lambda - ln2 / 2 - numeric::logGamma(k + 1.5L));
+    long double bp0 = betaOf(arg, k + 0.5L, h);
+    long double bq0 = betaOf(arg, k + 1.0L, h);
     long double gp0 = 0, gq0 = 0;
     if (y > 0) {
         const long double lnY = arg.lnY;
         const long double ln1mY = arg.ln1mY;
-        gp0 = std::exp(numeric::LogGamma(k + 0.5L + h) - numeric::LogGamma(k + 1.5L) - lnGammaH + (k + 0.5L) * lnY + h * ln1mY);
-        gq0 = std::exp(numeric::LogGamma(k + 1.0L + h) - numeric::LogGamma(k + 2.0L) - lnGammaH + (k + 1.0L) * lnY + h * ln1mY);
+        gp0 = std::exp(numeric::logGamma(k + 0.5L + h) - numeric::logGamma(k + 1.5L) - lnGammaH + (k + 0.5L) * lnY + h * ln1mY);
+        gq0 = std::exp(numeric::logGamma(k + 1.0L + h) - numeric::logGamma(k + 2.0L) - lnGammaH + (k + 1.0L) * lnY + h * ln1mY);
     }
     long double r = 0.5L - p0;
-    const long double tail = 0.5L * (1 - numeric::IncompleteGamma(lambda, 0.5L));  // Phi(-d)
+    const long double tail = 0.5L * (1 - numeric::incompleteGamma(lambda, 0.5L));  // Phi(-d)
     long double sp = sign * p0 * bp0, sq = q0 * bq0;
     long double jp = k * sp, jq = k * sq;
 
@@ -240,9 +240,9 @@ long double NonCentralTDistribution::SeriesCdf(long double t, long double d, lon
 
     // Forward from the mode until the remaining weight is negligible.
     long double p = p0, q = q0, bp = bp0, bq = bq0, gp = gp0, gq = gq0;
-    IterationCap cap(kMaxForwardTerms);
+    IterationCap cap(maxForwardTerms);
     for (std::int32_t j = k + 1;; ++j) {
-        cap.Step();
+        cap.step();
         const long double weights = lambda / (j * (j + 0.5L));
         p *= (j + 0.5L) * weights;
         q *= j * weights;
@@ -258,7 +258,7 @@ long double NonCentralTDistribution::SeriesCdf(long double t, long double d, lon
         gp *= (j - 0.5L + h) * (j + 1.0L) * betas;
         gq *= (j + h) * (j + 0.5L) * betas;
         // r is one half minus the weights summed so far, and reaches zero
-        // only if the weights sum to one; they do not quite: LogGamma's 2e-10
+        // only if the weights sum to one; they do not quite: logGamma's 2e-10
         // error is in every weight, and for lambda in the millions the start
         // weight's exponent (near 1e9) loses 1e-11 to rounding. Where y is
         // close to 1 (nu = 2, delta = 1e4, t = 3e4) I_y then needs 10^9 terms
@@ -269,11 +269,11 @@ long double NonCentralTDistribution::SeriesCdf(long double t, long double d, lon
         const long double beta = bp - gp;
         if (j + 1 > lambda) {
             const long double gap = j + 1 - lambda;
-            if (std::min(r * gap, p * (j + 1)) * beta < kCdfForwardBound * gap) break;
-        } else if (r * beta < kCdfForwardBound) {
+            if (std::min(r * gap, p * (j + 1)) * beta < cdfForwardBound * gap) break;
+        } else if (r * beta < cdfForwardBound) {
             break;
         }
-        if (!std::isfinite(sp + sq)) RaiseMathFault();
+        if (!std::isfinite(sp + sq)) raiseMathFault();
     }
     if (slope != nullptr && d > 0) {
         const long double phi = std::exp(-lambda) / std::sqrt(2 * std::numbers::pi_v<long double>);
@@ -282,20 +282,20 @@ long double NonCentralTDistribution::SeriesCdf(long double t, long double d, lon
     return tail + sp + sq;
 }
 
-long double NonCentralTDistribution::Density(long double t) const {
-    if (SameValue(delta_, 0)) return central_->Density(t);
-    if (!InSupport(t)) return 0;
-    return Checked([&] {
+long double NonCentralTDistribution::density(long double t) const {
+    if (sameValue(delta_, 0)) return central_->density(t);
+    if (!inSupport(t)) return 0;
+    return checked([&] {
         const bool reflected = delta_ < 0;
         const long double x = reflected ? -t : t;
         const long double d = reflected ? -delta_ : delta_;
-        if (d > kSeriesDeltaLimit) return x > 0 ? QuadratureDensity(x, d) : 0.0L;
+        if (d > seriesDeltaLimit) return x > 0 ? quadratureDensity(x, d) : 0.0L;
         // The series' terms lose relative accuracy as lambda grows (1.3e-5
         // at delta = 1e4, nu = 99999): the quadrature is as fast there and
-        // right to the floor of LogGamma.
-        if (d > kSeriesDensityDeltaLimit) return QuadratureDensity(x, d);
-        const long double series = SeriesDensity(x, d);
-        if (series < kSeriesDensityFloor && x != 0) return QuadratureDensity(x, d);
+        // right to the floor of logGamma.
+        if (d > seriesDensityDeltaLimit) return quadratureDensity(x, d);
+        const long double series = seriesDensity(x, d);
+        if (series < seriesDensityFloor && x != 0) return quadratureDensity(x, d);
         return series;
     });
 }
@@ -311,18 +311,18 @@ long double NonCentralTDistribution::Density(long double t) const {
 // accurate relative to the value. With w = w0 e^u the integrand is a smooth
 // bell in u about its peak w0, where the trapezoidal rule converges
 // geometrically; a step of a quarter of the bell's width and terms down to
-// e^-50 of the peak give close to full precision (the floor is LogGamma's
+// e^-50 of the peak give close to full precision (the floor is logGamma's
 // 2e-10).
-long double NonCentralTDistribution::QuadratureDensity(long double t, long double d) const {
-    constexpr long double kStepsPerWidth = 4;
-    constexpr long double kNegligible = -50;  // log of a term relative to the peak
+long double NonCentralTDistribution::quadratureDensity(long double t, long double d) const {
+    constexpr long double stepsPerWidth = 4;
+    constexpr long double negligibleLog = -50;  // log of a term relative to the peak
     const long double nu = nu_;
     const long double a = t * t + nu;
     // Peak of (nu+1) ln w - (t w - d)^2 / 2 - nu w^2 / 2, the log of the
     // integrand in u, and the width from its second derivative there.
     const long double w0 = (t * d + std::sqrt(t * t * d * d + 4 * (nu + 1) * a)) / (2 * a);
     const long double width = 1 / std::sqrt(a * w0 * w0 + nu + 1);
-    const long double h = width / kStepsPerWidth;
+    const long double h = width / stepsPerWidth;
     const auto logTerm = [&](long double u) {
         const long double w = w0 * std::exp(u);
         const long double z = t * w - d;
@@ -331,44 +331,44 @@ long double NonCentralTDistribution::QuadratureDensity(long double t, long doubl
     const long double peak = logTerm(0);
     long double sum = 1;
     for (int direction : {1, -1}) {
-        IterationCap cap(kMaxQuadratureSteps);
+        IterationCap cap(maxQuadratureSteps);
         for (long i = 1;; ++i) {
-            cap.Step();
+            cap.step();
             const long double m = logTerm(direction * i * h) - peak;
             sum += std::exp(m);
-            if (m < kNegligible) break;
+            if (m < negligibleLog) break;
         }
     }
-    const long double logConstant = std::log(2.0L) + nu / 2 * std::log(nu / 2) - numeric::LogGamma(nu / 2) -
+    const long double logConstant = std::log(2.0L) + nu / 2 * std::log(nu / 2) - numeric::logGamma(nu / 2) -
                                     std::log(2 * std::numbers::pi_v<long double>) / 2;
     return std::exp(logConstant + peak) * h * sum;
 }
 
-long double NonCentralTDistribution::SeriesDensity(long double t, long double d) const {
+long double NonCentralTDistribution::seriesDensity(long double t, long double d) const {
     const long double lambda = d * d / 2;
-    auto [lo, k] = Range(lambda);
+    auto [lo, k] = range(lambda);
     if (t == 0) k = 0;
     const long double h = nu_ / 2;
     const long double t2 = t * t;
     const long double sign = t >= 0 ? 1 : -1;
 
     const long double lnLambda = std::log(lambda);
-    const long double lnGammaH = numeric::LogGamma(h);
+    const long double lnGammaH = numeric::logGamma(h);
     const long double lnGammaHalf = std::log(std::numbers::pi_v<long double>) / 2;
 
-    long double p0 = std::exp(k * lnLambda - lambda - numeric::LogGamma(k + 1.0L));
-    long double q0 = d * std::exp(k * lnLambda - lambda - kLn2 / 2 - numeric::LogGamma(k + 1.5L));
+    long double p0 = std::exp(k * lnLambda - lambda - numeric::logGamma(k + 1.0L));
+    long double q0 = d * std::exp(k * lnLambda - lambda - ln2 / 2 - numeric::logGamma(k + 1.5L));
     // Half the t-derivatives of I_y(k+1/2, h) and I_y(k+1, h).
     long double a0, b0;
     if (t != 0) {
-        const BetaArgument arg = ArgumentOf(t, nu_);
+        const BetaArgument arg = argumentOf(t, nu_);
         const long double lnY = arg.lnY;
         const long double ln1mY = arg.ln1mY;
         const long double dydt = nu_ * t / ((t2 + nu_) * (t2 + nu_));
-        a0 = std::exp(numeric::LogGamma(k + 0.5L + h) - numeric::LogGamma(k + 0.5L) - lnGammaH + (k - 0.5L) * lnY + (h - 1) * ln1mY) * dydt;
-        b0 = std::exp(numeric::LogGamma(k + 1.0L + h) - numeric::LogGamma(k + 1.0L) - lnGammaH + k * lnY + (h - 1) * ln1mY) * dydt;
+        a0 = std::exp(numeric::logGamma(k + 0.5L + h) - numeric::logGamma(k + 0.5L) - lnGammaH + (k - 0.5L) * lnY + (h - 1) * ln1mY) * dydt;
+        b0 = std::exp(numeric::logGamma(k + 1.0L + h) - numeric::logGamma(k + 1.0L) - lnGammaH + k * lnY + (h - 1) * ln1mY) * dydt;
     } else {
-        a0 = k == 0 ? std::exp(numeric::LogGamma(h + 0.5L) - lnGammaHalf - lnGammaH - std::log(nu_) / 2) : 0;
+        a0 = k == 0 ? std::exp(numeric::logGamma(h + 0.5L) - lnGammaHalf - lnGammaH - std::log(nu_) / 2) : 0;
         b0 = 0;
     }
     long double sum = sign * p0 * a0 + q0 * b0;
@@ -389,33 +389,33 @@ long double NonCentralTDistribution::SeriesDensity(long double t, long double d)
     }
 
     long double p = p0, q = q0, a = a0, b = b0;
-    IterationCap cap(kMaxForwardTerms);
+    IterationCap cap(maxForwardTerms);
     for (std::int32_t j = k + 1;; ++j) {
-        cap.Step();
+        cap.step();
         p = p * lambda / j;
         q = q * lambda / (j + 0.5L);
         a = a * up * (j - 0.5L + h) / (j - 0.5L);
         b = b * up * (j + h) / j;
         sum += sign * p * a + q * b;
-        if (std::fabs(q * b) < kTolerance) break;
-        if (!std::isfinite(sum)) RaiseMathFault();
+        if (std::fabs(q * b) < convergenceTolerance) break;
+        if (!std::isfinite(sum)) raiseMathFault();
     }
     return sum;
 }
 
-bool NonCentralTDistribution::MeanExists() const { return nu_ > 1; }
+bool NonCentralTDistribution::meanExists() const { return nu_ > 1; }
 
-bool NonCentralTDistribution::VarianceExists() const { return nu_ > 2; }
+bool NonCentralTDistribution::varianceExists() const { return nu_ > 2; }
 
-long double NonCentralTDistribution::Mean() const {
-    return Checked([&] {
-        return delta_ * std::sqrt(nu_ / 2) * std::exp(numeric::LogGamma((nu_ - 1) / 2) - numeric::LogGamma(nu_ / 2));
+long double NonCentralTDistribution::mean() const {
+    return checked([&] {
+        return delta_ * std::sqrt(nu_ / 2) * std::exp(numeric::logGamma((nu_ - 1) / 2) - numeric::logGamma(nu_ / 2));
     });
 }
 
-long double NonCentralTDistribution::Variance() const {
-    const long double m = Mean();
-    return Checked([&] { return (delta_ * delta_ + 1) * nu_ / (nu_ - 2) - m * m; });
+long double NonCentralTDistribution::variance() const {
+    const long double m = mean();
+    return checked([&] { return (delta_ * delta_ + 1) * nu_ / (nu_ - 2) - m * m; });
 }
 
 // The Cdf for t > 0 and d beyond the series' limit, as the mixture
@@ -431,11 +431,11 @@ long double NonCentralTDistribution::Variance() const {
 // each, with a 16-point Gauss-Legendre rule on every panel. For few degrees of
 // freedom and huge d the step is far narrower than the bell, which is what
 // the panels resolve. The constant c uses the C library's lgamma, so the
-// error is that of the chi-square tail (LogGamma's 2e-10 relative).
-long double NonCentralTDistribution::MixtureCdf(long double t, long double d, long double* slope) const {
-    constexpr long double kStepReach = 40;  // Phi(-40) = 4e-350
-    constexpr long double kBellReach = 60;  // h below e^-60 of its peak is left out
-    constexpr long kMaxPanels = 100'000;
+// error is that of the chi-square tail (logGamma's 2e-10 relative).
+long double NonCentralTDistribution::mixtureCdf(long double t, long double d, long double* slope) const {
+    constexpr long double stepReach = 40;  // Phi(-40) = 4e-350
+    constexpr long double bellReach = 60;  // h below e^-60 of its peak is left out
+    constexpr long maxPanels = 100'000;
     // Built on each call (a few microseconds, against the hundreds of the
     // integral): the library keeps no state beyond the generators' seeds.
     const GaussLegendre<16> rule;
@@ -443,27 +443,27 @@ long double NonCentralTDistribution::MixtureCdf(long double t, long double d, lo
 
     // ln h(u) - ln h(0): concave, 0 at its peak u = 0.
     const auto shape = [nu](long double u) { return nu * (u - std::expm1(2 * u) / 2); };
-    long double bellLo = -(kBellReach + nu / 2) / nu - 1;
+    long double bellLo = -(bellReach + nu / 2) / nu - 1;
     long double bellHi = 1;
-    for (IterationCap cap(100); shape(bellHi) > -kBellReach; bellHi *= 2) cap.Step();
+    for (IterationCap cap(100); shape(bellHi) > -bellReach; bellHi *= 2) cap.step();
     for (long double* end : {&bellLo, &bellHi}) {
         long double inner = 0, outer = *end;  // shape(inner) = 0 > -reach >= shape(outer)
         for (int i = 0; i < 80; ++i) {
             const long double mid = (inner + outer) / 2;
-            (shape(mid) > -kBellReach ? inner : outer) = mid;
+            (shape(mid) > -bellReach ? inner : outer) = mid;
         }
         *end = outer;
     }
 
-    const long double uLo = std::log((d - kStepReach) / t);
-    const long double uHi = std::log((d + kStepReach) / t);
+    const long double uLo = std::log((d - stepReach) / t);
+    const long double uHi = std::log((d + stepReach) / t);
     // Above the window: P(W > e^uHi) = Q(nu/2, nu e^(2 uHi) / 2).
     long double above = 0;
     if (uHi < bellLo) {
         above = 1;
     } else if (uHi < bellHi) {
-        const long double x = std::min(nu * std::exp(2 * uHi) / 2, kLargestMagnitude);
-        above = 1 - numeric::IncompleteGamma(x, nu / 2);
+        const long double x = std::min(nu * std::exp(2 * uHi) / 2, largestMagnitude);
+        above = 1 - numeric::incompleteGamma(x, nu / 2);
     }
     const long double a = std::max(uLo, bellLo);
     const long double b = std::min(uHi, bellHi);
@@ -471,9 +471,9 @@ long double NonCentralTDistribution::MixtureCdf(long double t, long double d, lo
     if (a >= b) return above;
 
     const long double c = std::log(2.0L) + nu / 2 * std::log(nu / 2) - std::lgamma(nu / 2);
-    const long double scale = std::min(1 / (d + kStepReach), 1 / std::sqrt(2 * nu * std::exp(2 * b)));
+    const long double scale = std::min(1 / (d + stepReach), 1 / std::sqrt(2 * nu * std::exp(2 * b)));
     const long double panels = std::ceil((b - a) / scale);
-    if (!(panels <= kMaxPanels)) throw MathError(MathError::Kind::NoConvergence);
+    if (!(panels <= maxPanels)) throw MathError(MathError::Kind::NoConvergence);
     const long n = static_cast<long>(panels);
     const long double width = (b - a) / n;
     long double window = 0, density = 0;
@@ -484,7 +484,7 @@ long double NonCentralTDistribution::MixtureCdf(long double t, long double d, lo
             const long double u = centre + rule.node[k] * width / 2;
             const long double weight = rule.weight[k] * std::exp(c + nu * u - nu * std::exp(2 * u) / 2);
             const long double z = t * std::exp(u) - d;
-            panel += weight * NormalCdf(z);
+            panel += weight * normalCdf(z);
             panelDensity += weight * std::exp(-z * z / 2);
         }
         window += panel * width / 2;

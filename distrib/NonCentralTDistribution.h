@@ -13,32 +13,32 @@ public:
     NonCentralTDistribution(long double nu, long double delta);
     ~NonCentralTDistribution() override;
 
-    bool SetParameters(long double p1, long double p2, long double p3) override;
-    long double Density(long double t) const override;
-    long double Cdf(long double t) const override;
-    bool MeanExists() const override;
-    bool VarianceExists() const override;
-    long double Mean() const override;
-    long double Variance() const override;
+    bool setParameters(long double p1, long double p2, long double p3) override;
+    long double density(long double t) const override;
+    long double cdf(long double t) const override;
+    bool meanExists() const override;
+    bool varianceExists() const override;
+    long double mean() const override;
+    long double variance() const override;
 
     // The Cdf at t and, in slope, its derivative in delta (negative: the
     // distribution moves right as delta grows), from the same terms; slope
     // is 0, for unknown, at delta = 0 and outside the support.
-    long double CdfAndSlope(long double t, long double& slope) const;
+    long double cdfAndSlope(long double t, long double& slope) const;
 
-    long double Nu() const { return nu_; }
-    long double Delta() const { return delta_; }
+    long double nu() const { return nu_; }
+    long double delta() const { return delta_; }
 
     // Up to this |delta| Cdf and Density sum the Poisson-weighted series;
     // beyond it they integrate over the chi variable (see the .cpp file).
-    static constexpr long double kSeriesDeltaLimit = 10000;
+    static constexpr long double seriesDeltaLimit = 10000;
 
 private:
-    long double CdfWithSlope(long double t, long double* slope) const;
-    long double SeriesCdf(long double t, long double d, long double* slope = nullptr) const;
-    long double SeriesDensity(long double t, long double d) const;
-    long double QuadratureDensity(long double t, long double d) const;
-    long double MixtureCdf(long double t, long double d, long double* slope = nullptr) const;
+    long double cdfWithSlope(long double t, long double* slope) const;
+    long double seriesCdf(long double t, long double d, long double* slope = nullptr) const;
+    long double seriesDensity(long double t, long double d) const;
+    long double quadratureDensity(long double t, long double d) const;
+    long double mixtureCdf(long double t, long double d, long double* slope = nullptr) const;
 
     long double nu_ = 0;
     long double delta_ = 0;

@@ -7,56 +7,56 @@
 #include "distrib/NumericHelpers.h"
 
 NormalDistribution::NormalDistribution(long double mean, long double variance) {
-    ParameterCount = 2;
-    DeclareParameter(1, -kLargestMagnitude, kLargestMagnitude);
-    DeclareParameter(2, 0, kLargestMagnitude);
-    SetParameters(mean, variance, 0);
+    parameterCount = 2;
+    declareParameter(1, -largestMagnitude, largestMagnitude);
+    declareParameter(2, 0, largestMagnitude);
+    setParameters(mean, variance, 0);
 }
 
-bool NormalDistribution::SetParameters(long double p1, long double p2, long double p3) {
-    const bool result = Distribution::SetParameters(p1, p2, p3);
-    Mu = p1;
-    Sigma2 = p2;
-    Sigma = std::sqrt(p2);
-    LogNorm = -(std::log(2 * std::numbers::pi_v<long double>) + std::log(Sigma2)) / 2;
-    RouLimit = std::sqrt(2 / std::numbers::e_v<long double>);
+bool NormalDistribution::setParameters(long double p1, long double p2, long double p3) {
+    const bool result = Distribution::setParameters(p1, p2, p3);
+    mu = p1;
+    sigma2 = p2;
+    sigma = std::sqrt(p2);
+    logNorm = -(std::log(2 * std::numbers::pi_v<long double>) + std::log(sigma2)) / 2;
+    rouLimit = std::sqrt(2 / std::numbers::e_v<long double>);
     return result;
 }
 
-long double NormalDistribution::Density(long double x) const {
-    if (!InSupport(x)) return 0;
-    return Checked([&] { return std::exp(LogNorm - (x - Mu) * (x - Mu) / (2 * Sigma2)); });
+long double NormalDistribution::density(long double x) const {
+    if (!inSupport(x)) return 0;
+    return checked([&] { return std::exp(logNorm - (x - mu) * (x - mu) / (2 * sigma2)); });
 }
 
-long double NormalDistribution::Cdf(long double x) const {
-    if (!InSupport(x)) return Distribution::Cdf(x);
-    return Checked([&] {
-        const long double z = (x - Mu) / Sigma;
-        const long double p = numeric::IncompleteGamma(z * z / 2, 0.5L);
+long double NormalDistribution::cdf(long double x) const {
+    if (!inSupport(x)) return Distribution::cdf(x);
+    return checked([&] {
+        const long double z = (x - mu) / sigma;
+        const long double p = numeric::incompleteGamma(z * z / 2, 0.5L);
         return z >= 0 ? 0.5L + 0.5L * p : 0.5L - 0.5L * p;
     });
 }
 
-long double NormalDistribution::Mean() const { return Mu; }
+long double NormalDistribution::mean() const { return mu; }
 
-long double NormalDistribution::Variance() const { return Sigma2; }
+long double NormalDistribution::variance() const { return sigma2; }
 
-long double NormalDistribution::RandomValue() const {
+long double NormalDistribution::randomValue() const {
     // Ratio of uniforms with two squeezes (Kinderman and Monahan, with
     // Leva's quick tests).
-    return Checked([&] {
+    return checked([&] {
         long double x;
-        IterationCap cap(kMaxRejections);
+        IterationCap cap(maxRejections);
         for (;;) {
-            cap.Step();
-            const long double u = RandomUniform();
-            const long double v = (2 * RandomUniform() - 1) * RouLimit;
+            cap.step();
+            const long double u = randomUniform();
+            const long double v = (2 * randomUniform() - 1) * rouLimit;
             x = v / u;
             const long double x2 = x * x;
             if (x2 <= 6 - 8 * u + 2 * u * u) break;
             if (x2 >= 2 / u - 2 * u) continue;
             if (x2 <= -4 * std::log(u)) break;
         }
-        return Mu + Sigma * x;
+        return mu + sigma * x;
     });
 }

@@ -7,16 +7,16 @@ class NormalDistribution : public ContinuousDistribution {
 public:
     NormalDistribution(long double mean, long double variance);
 
-    bool SetParameters(long double p1, long double p2, long double p3) override;
-    long double Density(long double x) const override;
-    long double Cdf(long double x) const override;
-    long double Mean() const override;
-    long double Variance() const override;
-    long double RandomValue() const override;
+    bool setParameters(long double p1, long double p2, long double p3) override;
+    long double density(long double x) const override;
+    long double cdf(long double x) const override;
+    long double mean() const override;
+    long double variance() const override;
+    long double randomValue() const override;
 
-    long double Mu = 0;
-    long double Sigma2 = 0;
-    long double Sigma = 0;
-    long double LogNorm = 0;   // -(ln(2 pi) + ln(Sigma2)) / 2
-    long double RouLimit = 0;  // sqrt(2 / e), bound of the ratio-of-uniforms generator
+    long double mu = 0;
+    long double sigma2 = 0;
+    long double sigma = 0;
+    long double logNorm = 0;   // -(ln(2 pi) + ln(Sigma2)) / 2
+    long double rouLimit = 0;  // sqrt(2 / e), bound of the ratio-of-uniforms generator
 };

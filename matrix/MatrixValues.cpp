@@ -3,39 +3,39 @@
 #include "checks/FieldChecks.h"
 #include "text/Messages.h"
 
-CorrelationMatrixValues CorrelationMatrix{};
-MatrixDimensions MatrixSize;
-double* MatrixBuffer = nullptr;
-bool MatrixReturned = false;
+CorrelationMatrixValues correlationMatrix{};
+MatrixDimensions matrixSize;
+double* matrixBuffer = nullptr;
+bool matrixReturned = false;
 
-bool CheckMatrixOrder(const std::string& label, const std::string& text, std::int32_t n) {
-    if (n <= kMaxMatrixOrder) return true;
-    ShowWarning("Errore di input\r(  " + label + "  " + text + "  )\rL'ordine della matrice non può superare 20.");
+bool checkMatrixOrder(const std::string& label, const std::string& text, std::int32_t n) {
+    if (n <= maxMatrixOrder) return true;
+    showWarning("Errore di input\r(  " + label + "  " + text + "  )\rL'ordine della matrice non può superare 20.");
     return false;
 }
 
-void SeedMatrixBlock(double* block, std::int32_t n, const CorrelationMatrixValues& matrix, bool fromMatrix) {
+void seedMatrixBlock(double* block, std::int32_t n, const CorrelationMatrixValues& matrix, bool fromMatrix) {
     for (int i = 1; i <= n; ++i) {
-        for (int j = 1; j <= n; ++j) BlockElement(block, i, j) = fromMatrix ? matrix[i][j] : (i == j ? 1.0 : 0.0);
+        for (int j = 1; j <= n; ++j) blockElement(block, i, j) = fromMatrix ? matrix[i][j] : (i == j ? 1.0 : 0.0);
     }
 }
 
-void CopyMatrixBlock(double* block, std::int32_t n, CorrelationMatrixValues& matrix) {
+void copyMatrixBlock(double* block, std::int32_t n, CorrelationMatrixValues& matrix) {
     for (int i = 1; i <= n; ++i) {
-        for (int j = 1; j <= n; ++j) matrix[i][j] = BlockElement(block, i, j);
+        for (int j = 1; j <= n; ++j) matrix[i][j] = blockElement(block, i, j);
     }
 }
 
-bool ReadMatrixCell(const std::string& text, int row, int column, bool& confirmed, double& value) {
-    value = ParseCell(text);
-    if (InputError) return false;
+bool readMatrixCell(const std::string& text, int row, int column, bool& confirmed, double& value) {
+    value = parseCell(text);
+    if (inputError) return false;
     const bool diagonal = row == column;
     if ((!diagonal && value >= 1) || value <= -1) {
-        ShowInformation("Valid matrix values are BETWEEN -1 and 1. Please re-enter matrix values");
+        showInformation("Valid matrix values are BETWEEN -1 and 1. Please re-enter matrix values");
         return false;
     }
     if (!diagonal && text == "0.000" && !confirmed) {
-        if (!AskConfirmation("Do you want continue with cell (" + std::to_string(row) + "," + std::to_string(column) +
+        if (!askConfirmation("Do you want continue with cell (" + std::to_string(row) + "," + std::to_string(column) +
                              ") set to the default value of '0.000'?")) {
             return false;
         }

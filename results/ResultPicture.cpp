@@ -12,18 +12,18 @@
 namespace {
 
 // The population's segment spans these quantiles of the estimated
-// distribution; a subject up to kWidenUpTo half-widths from the mean widens
-// it, a subject further away gets kSubjectReach half-widths either side.
-constexpr double kShownShare = 0.001;
-constexpr double kWidenUpTo = 2;
-constexpr double kSubjectReach = 0.25;
+// distribution; a subject up to widenUpTo half-widths from the mean widens
+// it, a subject further away gets subjectReach half-widths either side.
+constexpr double shownShare = 0.001;
+constexpr double widenUpTo = 2;
+constexpr double subjectReach = 0.25;
 // Ticks: at most this many on the population's segment.
-constexpr int kMaxTicks = 12;
+constexpr int maxTicks = 12;
 // The width the population's segment and the break take when the axis is cut.
-constexpr double kPopulationShare = 0.78;
-constexpr double kGapShare = 0.06;
+constexpr double populationShare = 0.78;
+constexpr double gapShare = 0.06;
 
-std::string Joined(const std::vector<std::string>& lines) {
+std::string joined(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) {
         if (line.empty()) continue;
@@ -35,7 +35,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-PictureCase PictureCaseFor(const CaseInputs& inputs, const CaseResult& result, std::vector<std::string> commentLines,
+PictureCase pictureCaseFor(const CaseInputs& inputs, const CaseResult& result, std::vector<std::string> commentLines,
                            std::vector<std::pair<std::string, std::string>> fields) {
     PictureCase c;
     c.mean = inputs.mean;
@@ -43,8 +43,8 @@ PictureCase PictureCaseFor(const CaseInputs& inputs, const CaseResult& result, s
     c.n = inputs.n;
     c.score = inputs.score;
     c.percentBelow = result.analysis.result.percentBelow;
-    c.percentLower = result.analysis.limits.Lower;
-    c.percentUpper = result.analysis.limits.Upper;
+    c.percentLower = result.analysis.limits.lower;
+    c.percentUpper = result.analysis.limits.upper;
     c.z = result.difference.z;
     c.zLower = result.difference.lower;
     c.zUpper = result.difference.upper;
@@ -58,14 +58,14 @@ ScoreDistribution::ScoreDistribution(const PictureCase& c)
       scale_(c.sd * std::sqrt((static_cast<double>(c.n) + 1) / c.n)),
       df_(c.n - 1) {}
 
-double ScoreDistribution::RelativeDensity(double score) const {
+double ScoreDistribution::relativeDensity(double score) const {
     const double t = (score - mean_) / scale_;
     return std::exp(-(df_ + 1.0) / 2 * std::log1p(t * t / df_));
 }
 
-double ScoreDistribution::Quantile(double p) const {
+double ScoreDistribution::quantile(double p) const {
     try {
-        return mean_ + scale_ * static_cast<double>(StudentTDistribution(df_).Quantile(p));
+        return mean_ + scale_ * static_cast<double>(StudentTDistribution(df_).quantile(p));
     } catch (const std::exception&) {
         // Past the library's reach only for sizes beyond any sample, where
         // the normal quantile is the t's to many digits: found by bisection.
@@ -78,9 +78,9 @@ double ScoreDistribution::Quantile(double p) const {
     }
 }
 
-double ScoreDistribution::Below(double score) const {
+double ScoreDistribution::below(double score) const {
     try {
-        return static_cast<double>(StudentTDistribution(df_).Cdf((score - mean_) / scale_));
+        return static_cast<double>(StudentTDistribution(df_).cdf((score - mean_) / scale_));
     } catch (const std::exception&) {
         return 0.5 * std::erfc(-(score - mean_) / scale_ / std::sqrt(2.0));
     }
@@ -88,35 +88,35 @@ double ScoreDistribution::Below(double score) const {
 
 ScoreAxis::ScoreAxis(const PictureCase& c) : mean_(c.mean), sd_(c.sd), score_(c.score) {
     const ScoreDistribution distribution(c);
-    const double low = distribution.Quantile(kShownShare), high = distribution.Quantile(1 - kShownShare);
+    const double low = distribution.quantile(shownShare), high = distribution.quantile(1 - shownShare);
     const double half = (high - low) / 2;
     halfWidth_ = half;
-    if (std::fabs(c.score - c.mean) <= kWidenUpTo * half) {
+    if (std::fabs(c.score - c.mean) <= widenUpTo * half) {
         const double margin = half / 8;
         const double from = std::min(low, c.score - margin), to = std::max(high, c.score + margin);
         pieces_.push_back({from, to, 0, 1});
         return;
     }
     cut_ = true;
-    const double subjectFrom = c.score - kSubjectReach * half, subjectTo = c.score + kSubjectReach * half;
+    const double subjectFrom = c.score - subjectReach * half, subjectTo = c.score + subjectReach * half;
     if (c.score > c.mean) {
-        pieces_.push_back({low, high, 0, kPopulationShare});
-        pieces_.push_back({subjectFrom, subjectTo, kPopulationShare + kGapShare, 1});
+        pieces_.push_back({low, high, 0, populationShare});
+        pieces_.push_back({subjectFrom, subjectTo, populationShare + gapShare, 1});
         cutLow_ = high;
         cutHigh_ = subjectFrom;
-        gapLow_ = kPopulationShare;
-        gapHigh_ = kPopulationShare + kGapShare;
+        gapLow_ = populationShare;
+        gapHigh_ = populationShare + gapShare;
     } else {
-        pieces_.push_back({subjectFrom, subjectTo, 0, 1 - kPopulationShare - kGapShare});
-        pieces_.push_back({low, high, 1 - kPopulationShare, 1});
+        pieces_.push_back({subjectFrom, subjectTo, 0, 1 - populationShare - gapShare});
+        pieces_.push_back({low, high, 1 - populationShare, 1});
         cutLow_ = subjectTo;
         cutHigh_ = low;
-        gapLow_ = 1 - kPopulationShare - kGapShare;
-        gapHigh_ = 1 - kPopulationShare;
+        gapLow_ = 1 - populationShare - gapShare;
+        gapHigh_ = 1 - populationShare;
     }
 }
 
-double ScoreAxis::Fraction(double score) const {
+double ScoreAxis::fraction(double score) const {
     // Within a segment, linear; in the cut, the middle of the break; beyond
     // the ends, clamped to them.
     for (const Piece& piece : pieces_) {
@@ -129,13 +129,13 @@ double ScoreAxis::Fraction(double score) const {
     return (gapLow_ + gapHigh_) / 2;
 }
 
-std::vector<std::pair<double, double>> ScoreAxis::Segments() const {
+std::vector<std::pair<double, double>> ScoreAxis::segments() const {
     std::vector<std::pair<double, double>> segments;
     for (const Piece& piece : pieces_) segments.emplace_back(piece.from, piece.to);
     return segments;
 }
 
-std::vector<double> ScoreAxis::Ticks() const {
+std::vector<double> ScoreAxis::ticks() const {
     std::vector<double> ticks;
     for (const Piece& piece : pieces_) {
         if (cut_ && piece.to - piece.from < halfWidth_) {
@@ -144,7 +144,7 @@ std::vector<double> ScoreAxis::Ticks() const {
         }
         // Whole SDs from the mean, or 2, 5, 10, 20... of them, at most a dozen.
         double step = sd_;
-        for (int k = 0; (piece.to - piece.from) / step > kMaxTicks && k < 60; ++k) {
+        for (int k = 0; (piece.to - piece.from) / step > maxTicks && k < 60; ++k) {
             step *= k % 3 == 1 ? 2.5 : 2;  // 1, 2, 5, 10, 20, 50...
         }
         const long first = static_cast<long>(std::ceil((piece.from - mean_) / step - 1e-9));
@@ -154,38 +154,38 @@ std::vector<double> ScoreAxis::Ticks() const {
     return ticks;
 }
 
-std::string AxisNumber(double value) {
-    std::string text = FormatFixed(value, 3);
+std::string axisNumber(double value) {
+    std::string text = formatFixed(value, 3);
     if (text.find('.') != std::string::npos) {
         while (text.back() == '0') text.pop_back();
         if (text.back() == '.') text.pop_back();
     }
     if (text == "-0") text = "0";
     const auto point = text.find('.');
-    if (point != std::string::npos) text.replace(point, 1, DecimalSeparator());
+    if (point != std::string::npos) text.replace(point, 1, decimalSeparator());
     return text;
 }
 
-PictureTexts PictureTextsFor(const PictureCase& c, const ScoreAxis& axis) {
+PictureTexts pictureTextsFor(const PictureCase& c, const ScoreAxis& axis) {
     PictureTexts texts;
-    const std::string comment = Joined(c.commentLines);
+    const std::string comment = joined(c.commentLines);
     texts.title = comment.empty() ? "Posizione del soggetto rispetto al campione di controllo" : comment;
     for (const auto& [caption, text] : c.inputs) {
         if (!texts.inputs.empty()) texts.inputs += "; ";
-        texts.inputs += LabelValueLine(caption, text).substr(1);
+        texts.inputs += labelValueLine(caption, text).substr(1);
     }
-    texts.subject = "Punteggio del soggetto: " + AxisNumber(c.score);
-    texts.shaded = FormatRegional(c.percentBelow, 2) + "% della popolazione ha un punteggio inferiore";
-    texts.interval = "Intervallo di fiducia del 95%: da " + FormatRegional(c.percentLower, 2) + "% a " +
-                     FormatRegional(c.percentUpper, 2) + "%";
-    texts.difference = "Differenza standardizzata z = " + FormatRegional(c.z, 2) + " (intervallo di fiducia del 95%: da " +
-                       FormatRegional(c.zLower, 2) + " a " + FormatRegional(c.zUpper, 2) + ")";
-    if (axis.Cut()) {
-        const auto [low, high] = axis.CutScores();
+    texts.subject = "Punteggio del soggetto: " + axisNumber(c.score);
+    texts.shaded = formatRegional(c.percentBelow, 2) + "% della popolazione ha un punteggio inferiore";
+    texts.interval = "Intervallo di fiducia del 95%: da " + formatRegional(c.percentLower, 2) + "% a " +
+                     formatRegional(c.percentUpper, 2) + "%";
+    texts.difference = "Differenza standardizzata z = " + formatRegional(c.z, 2) + " (intervallo di fiducia del 95%: da " +
+                       formatRegional(c.zLower, 2) + " a " + formatRegional(c.zUpper, 2) + ")";
+    if (axis.cut()) {
+        const auto [low, high] = axis.cutScores();
         // To a tenth of the SD's first digit: the bounds are quantiles,
         // whose many digits would say nothing here.
         const double unit = std::pow(10.0, std::floor(std::log10(c.sd)) - 1);
-        const auto rounded = [&](double v) { return AxisNumber(std::round(v / unit) * unit); };
+        const auto rounded = [&](double v) { return axisNumber(std::round(v / unit) * unit); };
         texts.cut = "Asse interrotto: i punteggi da " + rounded(low) + " a " + rounded(high) + " non sono mostrati";
     }
     texts.scale = "Percentuale della popolazione con un punteggio inferiore";
@@ -194,8 +194,8 @@ PictureTexts PictureTextsFor(const PictureCase& c, const ScoreAxis& axis) {
     // Beyond the limits' own accuracy: the report's normal probability is
     // exact to about 5e-8 percentage points, so a score far out, whose
     // estimate and limits all round to 100.00%, is not "outside".
-    constexpr double kLimitsAccuracy = 1e-6;
-    if (c.percentBelow < c.percentLower - kLimitsAccuracy || c.percentBelow > c.percentUpper + kLimitsAccuracy) {
+    constexpr double limitsAccuracy = 1e-6;
+    if (c.percentBelow < c.percentLower - limitsAccuracy || c.percentBelow > c.percentUpper + limitsAccuracy) {
         texts.outside =
             "La stima puntuale cade fuori dall'intervallo di fiducia: con un campione di controllo così piccolo le "
             "due stime possono non concordare.";

@@ -29,7 +29,7 @@ struct PictureCase {
 
 // The case of a computation, from the values checked, its result, the
 // comment and the fields in use (caption, text as typed) as they stood.
-PictureCase PictureCaseFor(const CaseInputs& inputs, const CaseResult& result, std::vector<std::string> commentLines,
+PictureCase pictureCaseFor(const CaseInputs& inputs, const CaseResult& result, std::vector<std::string> commentLines,
                            std::vector<std::pair<std::string, std::string>> fields);
 
 // The distribution the percentage below the subject is read from: the
@@ -41,11 +41,11 @@ class ScoreDistribution {
 public:
     explicit ScoreDistribution(const PictureCase& c);
     // The density relative to its peak (1 at the mean).
-    double RelativeDensity(double score) const;
+    double relativeDensity(double score) const;
     // The score below which a share p of the population lies.
-    double Quantile(double p) const;
+    double quantile(double p) const;
     // The share of the population below score.
-    double Below(double score) const;
+    double below(double score) const;
     std::int32_t degreesOfFreedom() const { return df_; }
 
 private:
@@ -62,19 +62,19 @@ private:
 class ScoreAxis {
 public:
     explicit ScoreAxis(const PictureCase& c);
-    double Fraction(double score) const;
-    bool Cut() const { return cut_; }
-    // The scores not shown, lower end first (when Cut()).
-    std::pair<double, double> CutScores() const { return {cutLow_, cutHigh_}; }
-    // Where the break stands, as fractions of the width (when Cut()).
-    std::pair<double, double> CutFractions() const { return {gapLow_, gapHigh_}; }
+    double fraction(double score) const;
+    bool cut() const { return cut_; }
+    // The scores not shown, lower end first (when cut()).
+    std::pair<double, double> cutScores() const { return {cutLow_, cutHigh_}; }
+    // Where the break stands, as fractions of the width (when cut()).
+    std::pair<double, double> cutFractions() const { return {gapLow_, gapHigh_}; }
     // The range shown by each segment: the population's, then the subject's
     // when the axis is cut.
-    std::vector<std::pair<double, double>> Segments() const;
+    std::vector<std::pair<double, double>> segments() const;
     // Tick marks: the mean and round multiples of the SD from it on the
     // population's segment (at most a dozen), the score itself on the
     // subject's.
-    std::vector<double> Ticks() const;
+    std::vector<double> ticks() const;
 
 private:
     struct Piece {
@@ -101,8 +101,8 @@ struct PictureTexts {
 };
 
 // The labels, numbers with the user's decimal separator.
-PictureTexts PictureTextsFor(const PictureCase& c, const ScoreAxis& axis);
+PictureTexts pictureTextsFor(const PictureCase& c, const ScoreAxis& axis);
 
 // A score or a tick as the axis labels it: at most three decimals, no
 // trailing zeros, the user's decimal separator.
-std::string AxisNumber(double value);
+std::string axisNumber(double value);

@@ -3,18 +3,18 @@
 #include "text/TextFormat.h"
 
 namespace {
-constexpr std::size_t kWideLine = 75;
-constexpr char kEndOfFile = 26;
+constexpr std::size_t wideLine = 75;
+constexpr char endOfFile = 26;
 }  // namespace
 
-ResultsFileText SplitResultsFile(const std::string& bytes) {
+ResultsFileText splitResultsFile(const std::string& bytes) {
     // Line ends and the end-of-file mark are the same bytes in both sets, so
     // the file is converted whole and then split.
-    const std::string utf8 = Windows1252ToUtf8(bytes.substr(0, bytes.find(kEndOfFile)));
+    const std::string utf8 = windows1252ToUtf8(bytes.substr(0, bytes.find(endOfFile)));
     ResultsFileText text;
     std::string line;
     const auto flush = [&] {
-        text.wide = text.wide || CharacterCount(line) > kWideLine;
+        text.wide = text.wide || characterCount(line) > wideLine;
         text.lines.push_back(std::move(line));
         line.clear();
     };

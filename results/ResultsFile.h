@@ -12,4 +12,4 @@ struct ResultsFileText {
 
 // A line ends at a carriage return (a line feed right after it belongs to
 // it) or at the end; code 26 ends the file. bytes are Windows-1252.
-ResultsFileText SplitResultsFile(const std::string& bytes);
+ResultsFileText splitResultsFile(const std::string& bytes);

@@ -22,18 +22,18 @@ struct SeriesRun {
     std::string output;
 };
 
-inline SeriesRun Score(const std::string& input, BatchOptions options = {}) {
+inline SeriesRun score(const std::string& input, BatchOptions options = {}) {
     std::istringstream in(input);
     SeriesRun run;
-    run.summary = ScoreSeries(in, [&](const std::string& bytes) { run.output += bytes; return true; }, options);
+    run.summary = scoreSeries(in, [&](const std::string& bytes) { run.output += bytes; return true; }, options);
     return run;
 }
 
-inline std::vector<std::vector<std::string>> Records(const std::string& text, char delimiter) {
+inline std::vector<std::vector<std::string>> recordsOf(const std::string& text, char delimiter) {
     std::istringstream in(text);
     CsvRecordReader reader(in, delimiter);
     std::vector<std::vector<std::string>> records;
-    for (CsvRecord record; reader.Next(record);) records.push_back(record.fields);
+    for (CsvRecord record; reader.next(record);) records.push_back(record.fields);
     return records;
 }
 
@@ -57,7 +57,7 @@ protected:
 
     // Runs the command with arguments; standard output and error to files.
     // before, when given, runs in the child first (a limit, a locale).
-    Result Command(const std::vector<std::string>& arguments, void (*before)() = nullptr) {
+    Result command(const std::vector<std::string>& arguments, void (*before)() = nullptr) {
         const std::string out = (folder / "stdout").string(), err = (folder / "stderr").string();
         const pid_t child = ::fork();
         if (child == 0) {
@@ -74,13 +74,13 @@ protected:
         ::wait4(child, &status, 0, &usage);
         Result result;
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = Read(out);
-        result.err = Read(err);
+        result.out = read(out);
+        result.err = read(err);
         result.peakKilobytes = usage.ru_maxrss;
         return result;
     }
 
-    static std::string Read(const std::filesystem::path& path) {
+    static std::string read(const std::filesystem::path& path) {
         std::ifstream in(path, std::ios::binary | std::ios::ate);
         if (!in) return {};
         std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
@@ -88,7 +88,7 @@ protected:
         in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return bytes;
     }
-    std::string Write(const std::string& name, const std::string& text) {
+    std::string write(const std::string& name, const std::string& text) {
         const auto path = folder / name;
         std::ofstream(path, std::ios::binary) << text;
         return path.string();

@@ -31,7 +31,7 @@
 
 namespace {
 
-std::string Significant(double value, char decimal) {
+std::string significant(double value, char decimal) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.10g", value);
     std::string text = buffer;
@@ -42,13 +42,13 @@ std::string Significant(double value, char decimal) {
 }
 
 // What the analysis gives for a case, formatted as the batch formats it.
-std::vector<std::string> Expected(double mean, double sd, std::int32_t n, double score, char decimal, bool report) {
-    const SingleCaseResult r = SingleCaseTest(mean, sd, n, score);
-    const AbnormalityLimits l = ConfidenceLimits(mean, sd, n, score);
+std::vector<std::string> expectedOutput(double mean, double sd, std::int32_t n, double score, char decimal, bool report) {
+    const SingleCaseResult r = singleCaseTest(mean, sd, n, score);
+    const AbnormalityLimits l = confidenceLimits(mean, sd, n, score);
     const double root = std::sqrt(static_cast<double>(n));
     const auto number = [&](double v, int decimals) {
-        if (!report) return Significant(v, decimal);
-        std::string text = FormatFixed(v, decimals);
+        if (!report) return significant(v, decimal);
+        std::string text = formatFixed(v, decimals);
         for (char& c : text) {
             if (c == '.') c = decimal;
         }
@@ -59,20 +59,20 @@ std::vector<std::string> Expected(double mean, double sd, std::int32_t n, double
     const auto percent = [&](double delta) { return 50 * std::erfc(-delta / root / std::sqrt(2.0)); };
     return {number(r.tValue, 3),          std::to_string(n - 1),         number(r.oneTailedP, 3),
             number(r.twoTailedP, 3),      number(r.percentBelow, 2),
-            number(report ? l.Lower : percent(l.LowerNoncentrality), 2),
-            number(report ? l.Upper : percent(l.UpperNoncentrality), 2),
-            number((score - mean) / sd, 2), number(l.LowerNoncentrality / root, 2),
-            number(l.UpperNoncentrality / root, 2), ""};
+            number(report ? l.lower : percent(l.lowerNoncentrality), 2),
+            number(report ? l.upper : percent(l.upperNoncentrality), 2),
+            number((score - mean) / sd, 2), number(l.lowerNoncentrality / root, 2),
+            number(l.upperNoncentrality / root, 2), ""};
 }
 
-std::vector<std::string> Tail(const std::vector<std::string>& record, std::size_t from) {
+std::vector<std::string> tail(const std::vector<std::string>& record, std::size_t from) {
     return {record.begin() + static_cast<std::ptrdiff_t>(from), record.end()};
 }
 
 // Why the input cannot be scored at all; a failure when it was scored.
-std::string Refusal(const std::string& input) {
+std::string refusal(const std::string& input) {
     try {
-        Score(input);
+        score(input);
     } catch (const BatchInputError& e) {
         return e.what();
     }
@@ -81,7 +81,7 @@ std::string Refusal(const std::string& input) {
 }
 
 // A number of the output, read back with its decimal separator.
-double Number(std::string text, char decimal) {
+double number(std::string text, char decimal) {
     for (char& c : text) {
         if (c == decimal) c = '.';
     }
@@ -95,9 +95,9 @@ double Number(std::string text, char decimal) {
 // as plain numbers to the analysis: to the digit with the report's rounding;
 // raw, within the analysis's own accuracy (its non-centralities are exact to
 // about 1e-9, and the batch polishes them further).
-void ExpectScoredAs(const std::vector<std::string>& results, double mean, double sd, std::int32_t n, double score,
+void expectScoredAs(const std::vector<std::string>& results, double mean, double sd, std::int32_t n, double score,
                     char decimal, bool report = false) {
-    const auto expected = Expected(mean, sd, n, score, decimal, report);
+    const auto expected = expectedOutput(mean, sd, n, score, decimal, report);
     ASSERT_EQ(results.size(), expected.size());
     if (report) {
         EXPECT_EQ(results, expected);
@@ -106,8 +106,8 @@ void ExpectScoredAs(const std::vector<std::string>& results, double mean, double
     EXPECT_EQ(results[1], expected[1]);
     EXPECT_EQ(results[10], "");
     for (std::size_t k : {0u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u}) {
-        const double value = Number(results[k], decimal), want = Number(expected[k], decimal);
-        EXPECT_NEAR(value, want, 1e-8 * std::fabs(want) + 1e-15) << kResultColumns[k].name;
+        const double value = number(results[k], decimal), want = number(expected[k], decimal);
+        EXPECT_NEAR(value, want, 1e-8 * std::fabs(want) + 1e-15) << resultColumns[k].name;
     }
 }
 
@@ -124,20 +124,20 @@ TEST(BatchRun, EachDialectScoredAsTheAnalysisScoresIt) {
             SCOPED_TRACE(std::string(c.name) + (report ? ", report digits" : ""));
             BatchOptions options;
             options.reportDigits = report;
-            const SeriesRun run = Score(c.input, options);
+            const SeriesRun run = score(c.input, options);
             EXPECT_EQ(run.summary.delimiter, c.delimiter);
             EXPECT_EQ(run.summary.decimal, c.decimal);
             EXPECT_EQ(run.summary.rows, 2);
             EXPECT_EQ(run.summary.failed, 0);
-            const auto records = Records(run.output, c.delimiter);
+            const auto records = recordsOf(run.output, c.delimiter);
             ASSERT_EQ(records.size(), 3u);
-            EXPECT_EQ(Tail(records[0], 5), std::vector<std::string>({"t", "df", "p_one_tailed", "p_two_tailed",
+            EXPECT_EQ(tail(records[0], 5), std::vector<std::string>({"t", "df", "p_one_tailed", "p_two_tailed",
                                                                       "percent_below", "percent_below_lower",
                                                                       "percent_below_upper", "z_cc", "z_cc_lower",
                                                                       "z_cc_upper", "error"}));
             EXPECT_EQ(records[1][0], "A");
-            ExpectScoredAs(Tail(records[1], 5), 50, 10, 20, 65, c.decimal, report);
-            ExpectScoredAs(Tail(records[2], 5), 100.5, 15.25, 8, 70, c.decimal, report);
+            expectScoredAs(tail(records[1], 5), 50, 10, 20, 65, c.decimal, report);
+            expectScoredAs(tail(records[2], 5), 100.5, 15.25, 8, 70, c.decimal, report);
             // The input's byte-order mark and line ends are kept.
             EXPECT_EQ(run.output.rfind("\xEF\xBB\xBF", 0) == 0, c.input.rfind("\xEF\xBB\xBF", 0) == 0);
             EXPECT_EQ(run.output.find("\r\n") != std::string::npos, c.input.find("\r\n") != std::string::npos);
@@ -148,11 +148,11 @@ TEST(BatchRun, EachDialectScoredAsTheAnalysisScoresIt) {
 TEST(BatchRun, ReportDigitsPrintLikeTheReport) {
     BatchOptions options;
     options.reportDigits = true;
-    const auto records = Records(Score("mean,sd,n,score\n50,10,10,65\n", options).output, ',');
+    const auto records = recordsOf(score("mean,sd,n,score\n50,10,10,65\n", options).output, ',');
     ASSERT_EQ(records.size(), 2u);
     // The report of this case reads t = 1.430, 0.093, 0.186, 90.68%, 71.24% and 99.19%.
-    EXPECT_EQ(Tail(records[1], 4), Expected(50, 10, 10, 65, '.', true));
-    EXPECT_EQ(Tail(records[1], 4), std::vector<std::string>({"1.430", "9", "0.093", "0.186", "90.68", "71.24",
+    EXPECT_EQ(tail(records[1], 4), expectedOutput(50, 10, 10, 65, '.', true));
+    EXPECT_EQ(tail(records[1], 4), std::vector<std::string>({"1.430", "9", "0.093", "0.186", "90.68", "71.24",
                                                              "99.19", "1.50", "0.56", "2.40", ""}));
 }
 
@@ -161,8 +161,8 @@ TEST(BatchRun, OtherColumnsPassThroughUnchangedAndInPlace) {
         "note,score,\"a, b\",n,sd,mean,extra\n"
         "\"quoted, with comma\",65,\"say \"\"hi\"\"\",20,10,50,  spaced  \n"
         "\"two\nlines\",65,,20,10,50,x\n";
-    const SeriesRun run = Score(input);
-    const auto records = Records(run.output, ',');
+    const SeriesRun run = score(input);
+    const auto records = recordsOf(run.output, ',');
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[0][2], "a, b");
     EXPECT_EQ(std::vector<std::string>(records[1].begin(), records[1].begin() + 7),
@@ -185,10 +185,10 @@ TEST(BatchRun, BadRowsKeepTheirColumnsAndSayWhyWhileTheRunGoesOn) {
         "long,50,10,20,65,9\n"
         "ok2,50,10,20,65\n"
         "huge,-99999,0.001,999999,999999\n";
-    const SeriesRun run = Score(input);
+    const SeriesRun run = score(input);
     EXPECT_EQ(run.summary.rows, 10);
     EXPECT_EQ(run.summary.failed, 7);
-    const auto records = Records(run.output, ',');
+    const auto records = recordsOf(run.output, ',');
     ASSERT_EQ(records.size(), 11u);
     struct Expect { const char* id; const char* error; };
     const Expect expected[] = {
@@ -223,55 +223,55 @@ TEST(BatchRun, InputsThatCannotBeScoredAtAll) {
         {"id,mean,sd\n1,2,3\n", "mancano le colonne: n, score"},
         {std::string("mean,sd,n,score\n50,10,\0,65\n", 27), "il file non è un file di testo"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Refusal(c.input).rfind(c.message, 0), 0u) << Refusal(c.input);
+    for (const Case& c : cases) EXPECT_EQ(refusal(c.input).rfind(c.message, 0), 0u) << refusal(c.input);
 }
 
 TEST(CsvDialect, SeparatorsFoundFromTheFirstLines) {
-    EXPECT_EQ(DetectDelimiter("a,b,c\n1,2,3\n", true), ',');
-    EXPECT_EQ(DetectDelimiter("a;b;c\n1,5;2;3\n", true), ';');  // decimal commas do not split evenly
-    EXPECT_EQ(DetectDelimiter("a\tb\n1,5\t2\n", true), '\t');
-    EXPECT_EQ(DetectDelimiter("\"x,y\";b\n1;2\n", true), ';');   // a comma inside quotes is no separator
+    EXPECT_EQ(detectDelimiter("a,b,c\n1,2,3\n", true), ',');
+    EXPECT_EQ(detectDelimiter("a;b;c\n1,5;2;3\n", true), ';');  // decimal commas do not split evenly
+    EXPECT_EQ(detectDelimiter("a\tb\n1,5\t2\n", true), '\t');
+    EXPECT_EQ(detectDelimiter("\"x,y\";b\n1;2\n", true), ';');   // a comma inside quotes is no separator
     const std::array<std::size_t, 4> columns = {0, 1, 2, 3};
-    EXPECT_EQ(DetectDecimal({{"50", "10", "20", "65"}, {"50,5", "10", "20", "65"}}, columns, ';'), ',');
-    EXPECT_EQ(DetectDecimal({{"50", "10", "20", "65"}, {"50.5", "10", "20", "65"}}, columns, ';'), '.');
-    EXPECT_EQ(DetectDecimal({{"50,5", "10", "20", "65"}}, columns, ','), ',');  // quoted in the file
+    EXPECT_EQ(detectDecimal({{"50", "10", "20", "65"}, {"50,5", "10", "20", "65"}}, columns, ';'), ',');
+    EXPECT_EQ(detectDecimal({{"50", "10", "20", "65"}, {"50.5", "10", "20", "65"}}, columns, ';'), '.');
+    EXPECT_EQ(detectDecimal({{"50,5", "10", "20", "65"}}, columns, ','), ',');  // quoted in the file
     // Whole numbers only: the delimiter's habit.
-    EXPECT_EQ(DetectDecimal({{"50", "10", "20", "65"}}, columns, ';'), ',');
-    EXPECT_EQ(DetectDecimal({{"50", "10", "20", "65"}}, columns, ','), '.');
-    EXPECT_EQ(DetectDecimal({{"50", "10", "20", "65"}}, columns, '\t'), '.');
+    EXPECT_EQ(detectDecimal({{"50", "10", "20", "65"}}, columns, ';'), ',');
+    EXPECT_EQ(detectDecimal({{"50", "10", "20", "65"}}, columns, ','), '.');
+    EXPECT_EQ(detectDecimal({{"50", "10", "20", "65"}}, columns, '\t'), '.');
 }
 
 
 TEST_F(BatchCommand, ExitStatusTellsWhetherEveryRowWasScored) {
-    const std::string good = Write("good.csv", "id;media;ds;n;punteggio\n1;50;10;20;65\n");
-    const std::string bad = Write("bad.csv", "id,mean,sd,n,score\n1,50,10,20,65\n2,50,-1,20,65\n");
-    const Result ok = Command({good});
+    const std::string good = write("good.csv", "id;media;ds;n;punteggio\n1;50;10;20;65\n");
+    const std::string bad = write("bad.csv", "id,mean,sd,n,score\n1,50,10,20,65\n2,50,-1,20,65\n");
+    const Result ok = command({good});
     EXPECT_EQ(ok.status, 0) << ok.err;
     EXPECT_NE(ok.out.find("1;50;10;20;65;1,463850109;19;"), std::string::npos) << ok.out;
-    const Result some = Command({bad, "-o", (folder / "out.csv").string()});
+    const Result some = command({bad, "-o", (folder / "out.csv").string()});
     EXPECT_EQ(some.status, 1);
     EXPECT_NE(some.err.find("2 righe, 1 con risultato, scritte in " + (folder / "out.csv").string() +
                             "; 1 senza risultato: il motivo è nella colonna error\n"),
               std::string::npos)
         << some.err;
-    EXPECT_NE(Read(folder / "out.csv").find("riga 3: sd:"), std::string::npos);
-    const Result one = Command({"--mean", "50", "--sd", "10", "--n", "20", "--score", "65", "--report-digits"});
+    EXPECT_NE(read(folder / "out.csv").find("riga 3: sd:"), std::string::npos);
+    const Result one = command({"--mean", "50", "--sd", "10", "--n", "20", "--score", "65", "--report-digits"});
     EXPECT_EQ(one.status, 0);
     EXPECT_EQ(one.out.substr(one.out.find('\n') + 1), "50,10,20,65,1.464,19,0.080,0.160,92.02,80.11,98.37,1.50,0.85,2.14,\n");
-    const Result refused = Command({"--mean", "50", "--sd", "0", "--n", "20", "--score", "65"});
+    const Result refused = command({"--mean", "50", "--sd", "0", "--n", "20", "--score", "65"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.out.find(",sd: la deviazione standard deve avere un valore positivo\n"), std::string::npos)
         << refused.out;
 }
 
 TEST_F(BatchCommand, WrongArgumentsAndUnreadableInputsWriteNothing) {
-    const std::string good = Write("good.csv", "mean,sd,n,score\n50,10,20,65\n");
+    const std::string good = write("good.csv", "mean,sd,n,score\n50,10,20,65\n");
     const std::string output = (folder / "out.csv").string();
     const std::vector<std::vector<std::string>> cases = {
         {},
         {(folder / "none.csv").string(), "-o", output},
-        {Write("binary.csv", std::string("mean,sd,n,score\n\0\1\2", 19)), "-o", output},
-        {Write("columns.csv", "mean,sd,score\n50,10,65\n"), "-o", output},
+        {write("binary.csv", std::string("mean,sd,n,score\n\0\1\2", 19)), "-o", output},
+        {write("columns.csv", "mean,sd,score\n50,10,65\n"), "-o", output},
         {good, "--threads", "0", "-o", output},
         {good, "--separator", "pipe", "-o", output},
         {"--mean", "50", "--sd", "10", "-o", output},
@@ -281,7 +281,7 @@ TEST_F(BatchCommand, WrongArgumentsAndUnreadableInputsWriteNothing) {
         std::string line;
         for (const auto& a : arguments) line += a + " ";
         SCOPED_TRACE(line);
-        const Result result = Command(arguments);
+        const Result result = command(arguments);
         EXPECT_EQ(result.status, 2);
         EXPECT_NE(result.err.find("vardolen-batch: "), std::string::npos) << result.err;
         EXPECT_FALSE(std::filesystem::exists(output));
@@ -292,16 +292,16 @@ TEST_F(BatchCommand, WrongArgumentsAndUnreadableInputsWriteNothing) {
 }
 
 TEST_F(BatchCommand, AnExistingOutputIsReplacedOnlyWithForceAndKeptWhenTheRunFails) {
-    const std::string good = Write("good.csv", "mean,sd,n,score\n50,10,20,65\n");
-    const std::string noHeader = Write("bad.csv", "mean,sd\n");
-    const std::string output = Write("out.csv", "precious\n");
-    EXPECT_EQ(Command({good, "-o", output}).status, 2);
-    EXPECT_EQ(Read(output), "precious\n");
-    EXPECT_EQ(Command({noHeader, "-o", output, "--force"}).status, 2);
-    EXPECT_EQ(Read(output), "precious\n");
-    EXPECT_EQ(Command({good, "-o", output, "--force"}).status, 0);
-    EXPECT_NE(Read(output).find("1.463850109"), std::string::npos);
-    EXPECT_EQ(Read(good), "mean,sd,n,score\n50,10,20,65\n");  // the input never changes
+    const std::string good = write("good.csv", "mean,sd,n,score\n50,10,20,65\n");
+    const std::string noHeader = write("bad.csv", "mean,sd\n");
+    const std::string output = write("out.csv", "precious\n");
+    EXPECT_EQ(command({good, "-o", output}).status, 2);
+    EXPECT_EQ(read(output), "precious\n");
+    EXPECT_EQ(command({noHeader, "-o", output, "--force"}).status, 2);
+    EXPECT_EQ(read(output), "precious\n");
+    EXPECT_EQ(command({good, "-o", output, "--force"}).status, 0);
+    EXPECT_NE(read(output).find("1.463850109"), std::string::npos);
+    EXPECT_EQ(read(good), "mean,sd,n,score\n50,10,20,65\n");  // the input never changes
 }
 
 TEST_F(BatchCommand, ALongFileIsStreamedAndTheSameWhateverTheThreads) {
@@ -315,11 +315,11 @@ TEST_F(BatchCommand, ALongFileIsStreamedAndTheSameWhateverTheThreads) {
             text += id + std::to_string(i) + ",50," + std::to_string(10 + i % 7) + "," +
                     std::to_string(i % 50 == 0 ? 5 + i % 200 : 2) + "," + std::to_string(40 + i % 50) + "\n";
         }
-        Write("long.csv", text);
+        write("long.csv", text);
     }  // the text is freed: the command's peak counts this process's memory at the fork
     const std::string input = (folder / "long.csv").string();
-    const Result one = Command({input, "--threads", "1", "-o", (folder / "one.csv").string()});
-    const Result two = Command({input, "--threads", "2", "-o", (folder / "two.csv").string()});
+    const Result one = command({input, "--threads", "1", "-o", (folder / "one.csv").string()});
+    const Result two = command({input, "--threads", "2", "-o", (folder / "two.csv").string()});
     EXPECT_EQ(one.status, 1);
     EXPECT_EQ(two.status, 1);
 #if !defined(__SANITIZE_ADDRESS__)
@@ -327,7 +327,7 @@ TEST_F(BatchCommand, ALongFileIsStreamedAndTheSameWhateverTheThreads) {
     // peak says nothing about the program.)
     EXPECT_LT(two.peakKilobytes, 40 * 1024) << "peak resident size in kB, for a 60 MB file";
 #endif
-    const std::string a = Read(folder / "one.csv"), b = Read(folder / "two.csv");
+    const std::string a = read(folder / "one.csv"), b = read(folder / "two.csv");
     EXPECT_GT(a.size(), 60'000'000u);
     EXPECT_EQ(a.size(), b.size());
     EXPECT_TRUE(a == b) << "the output depends on the number of threads";
@@ -336,7 +336,7 @@ TEST_F(BatchCommand, ALongFileIsStreamedAndTheSameWhateverTheThreads) {
 // Rows trickle in through a pipe for about a second and a half, three
 // blocks of refused rows (cheap to score) 0.6 s apart, whatever the speed of
 // the machine; standard error is a terminal, or a file.
-std::string ProgressSeen(bool terminal, const std::filesystem::path& folder) {
+std::string progressSeen(bool terminal, const std::filesystem::path& folder) {
     int master = -1, slave = -1;
     if (terminal && ::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return "no pseudo-terminal";
     int input[2];
@@ -381,10 +381,10 @@ std::string ProgressSeen(bool terminal, const std::filesystem::path& folder) {
 }
 
 TEST_F(BatchCommand, ProgressShowsOnATerminalOnly) {
-    const std::string terminal = ProgressSeen(true, folder);
+    const std::string terminal = progressSeen(true, folder);
     EXPECT_NE(terminal.find(" righe, "), std::string::npos) << terminal;
     EXPECT_NE(terminal.find("righe/s"), std::string::npos) << terminal;
-    const std::string file = ProgressSeen(false, folder);
+    const std::string file = progressSeen(false, folder);
     EXPECT_EQ(file.find("righe/s"), std::string::npos) << file;
     EXPECT_NE(file.find("6144 righe, 0 con risultato, scritte sullo standard output; 6144 senza risultato"),
               std::string::npos)
@@ -396,7 +396,7 @@ TEST_F(BatchCommand, OnStandardOutputAFailureSaysWhereItStopped) {
     std::string text = "mean,sd,n,score\n";
     while (text.size() < 200'000) text += "50,10,2,65\n";  // refused: quick to score
     text += std::string("50,10,\0,65\n", 11);
-    const Result result = Command({Write("late.csv", text)});
+    const Result result = command({write("late.csv", text)});
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find("interrotto alla riga"), std::string::npos) << result.err;
     EXPECT_EQ(result.out.rfind("mean,sd,n,score,t,", 0), 0u);  // what was scored before it stays
@@ -404,7 +404,7 @@ TEST_F(BatchCommand, OnStandardOutputAFailureSaysWhereItStopped) {
 
 // Files as spreadsheets export them.
 
-std::string Fixture(const std::string& name) {
+std::string fixture(const std::string& name) {
     std::ifstream in(std::string(BATCH_FIXTURES) + "/" + name, std::ios::binary);
     EXPECT_TRUE(in) << "no fixture " << name;
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -415,34 +415,34 @@ TEST(BatchRun, AnItalianExportIsScoredValueForValueAndLosesNothing) {
     // ";" and a two-line note in the first row, thousands points, a short
     // row, a blank row, a field beyond the header, the Unicode minus, "-"
     // for a missing score.
-    const SeriesRun run = Score(Fixture("italian_export.csv"));
+    const SeriesRun run = score(fixture("italian_export.csv"));
     EXPECT_EQ(run.summary.delimiter, ';');
     EXPECT_EQ(run.summary.decimal, ',');
     EXPECT_EQ(run.summary.rows, 8);
     EXPECT_EQ(run.summary.failed, 2);  // the short row and the missing score; the blank row is no failure
     EXPECT_EQ(run.summary.blank, 1);
     EXPECT_EQ(run.output.rfind("\xEF\xBB\xBFPaziente;Note;Media;DS;N;Punteggio;t;df;", 0), 0u);
-    const auto records = Records(run.output, ';');
+    const auto records = recordsOf(run.output, ';');
     ASSERT_EQ(records.size(), 9u);
-    const auto results = [&](std::size_t row) { return Tail(records[row], 6); };
+    const auto results = [&](std::size_t row) { return tail(records[row], 6); };
     // Row by row, as the spreadsheet numbers them (the header is row 1).
     EXPECT_EQ(records[1][0], "Rossi; Mario");
     EXPECT_EQ(records[1][1], "nota su\r\ndue righe");  // the line break as it was written
-    ExpectScoredAs(results(1), 50, 10, 20, 65, ',');
+    expectScoredAs(results(1), 50, 10, 20, 65, ',');
     EXPECT_EQ(std::vector<std::string>(records[2].begin(), records[2].begin() + 6),
               std::vector<std::string>({"Bianchi", "migliaia", "1.100", "150", "25", "1.250"}));
-    ExpectScoredAs(results(2), 1100, 150, 25, 1250, ',');
+    expectScoredAs(results(2), 1100, 150, 25, 1250, ',');
     EXPECT_EQ(records[3][16], "riga 4: N: valore mancante");
     EXPECT_EQ(records[4], std::vector<std::string>(17, ""));  // blank, passed through
     ASSERT_EQ(records[5].size(), 18u);
-    ExpectScoredAs(std::vector<std::string>(records[5].begin() + 6, records[5].begin() + 17), 50, 10, 20, 65, ',');
+    expectScoredAs(std::vector<std::string>(records[5].begin() + 6, records[5].begin() + 17), 50, 10, 20, 65, ',');
     EXPECT_EQ(records[5][17], "campo oltre l'intestazione");
     EXPECT_EQ(records[6][2], "\xE2\x88\x92" "3,5");
-    ExpectScoredAs(results(6), -3.5, 1.2, 15, -1.25, ',');
+    expectScoredAs(results(6), -3.5, 1.2, 15, -1.25, ',');
     EXPECT_EQ(records[7][5], "-");
     EXPECT_EQ(records[7][16], "riga 8: Punteggio: valore mancante");
     EXPECT_EQ(records[7][6], "") << "a missing score is never scored as 0";
-    ExpectScoredAs(results(8), 100.5, 15.25, 8, 70, ',');
+    expectScoredAs(results(8), 100.5, 15.25, 8, 70, ',');
     // CR LF after every row, as in the input.
     EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'),
               std::count(run.output.begin(), run.output.end(), '\r'));
@@ -453,17 +453,17 @@ TEST(BatchRun, AnOfficeSuiteExportIsScoredAsTyped) {
     // says how): the same cases in its ";" and its tab export.
     for (const char* name : {"office_semicolon.csv", "office_tab.csv"}) {
         SCOPED_TRACE(name);
-        const SeriesRun run = Score(Fixture(name));
+        const SeriesRun run = score(fixture(name));
         EXPECT_EQ(run.summary.decimal, ',');
-        const auto records = Records(run.output, run.summary.delimiter);
+        const auto records = recordsOf(run.output, run.summary.delimiter);
         ASSERT_EQ(records.size(), 6u);
         EXPECT_EQ(records[1][0], "Rossi; Mario");
         EXPECT_EQ(records[1][1], "nota su\ndue righe");
-        ExpectScoredAs(Tail(records[1], 6), 50, 10, 20, 65, ',');
-        ExpectScoredAs(Tail(records[2], 6), 1100, 150, 25, 1250, ',');
-        ExpectScoredAs(Tail(records[3], 6), -3.5, 1.2, 15, -1.25, ',');
+        expectScoredAs(tail(records[1], 6), 50, 10, 20, 65, ',');
+        expectScoredAs(tail(records[2], 6), 1100, 150, 25, 1250, ',');
+        expectScoredAs(tail(records[3], 6), -3.5, 1.2, 15, -1.25, ',');
         EXPECT_EQ(records[4][16], "riga 5: Punteggio: valore mancante");
-        ExpectScoredAs(Tail(records[5], 6), 100.5, 15.25, 8, 70, ',');
+        expectScoredAs(tail(records[5], 6), 100.5, 15.25, 8, 70, ',');
     }
 }
 
@@ -479,49 +479,49 @@ TEST(CsvDialect, TheSeparatorSurvivesRealFirstLines) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(DetectDelimiter(c.sample, true), c.expected);
+        EXPECT_EQ(detectDelimiter(c.sample, true), c.expected);
     }
-    EXPECT_NE(Refusal("punteggi\n65\n").find("--separator"), std::string::npos);
+    EXPECT_NE(refusal("punteggi\n65\n").find("--separator"), std::string::npos);
 }
 
 TEST(CsvDialect, AThousandsPointIsNoEvidenceOfADecimalPoint) {
     const std::array<std::size_t, 4> columns = {0, 1, 2, 3};
-    EXPECT_EQ(DetectDecimal({{"1.100", "150", "25", "1.250"}}, columns, ';'), ',');
-    EXPECT_EQ(DetectDecimal({{"1.100", "150", "25", "1.250"}}, columns, ','), '.');
-    EXPECT_EQ(DetectDecimal({{"1.100", "150", "25", "1.250"}, {"1.100", "150,5", "25", "1"}}, columns, ','), ',');
+    EXPECT_EQ(detectDecimal({{"1.100", "150", "25", "1.250"}}, columns, ';'), ',');
+    EXPECT_EQ(detectDecimal({{"1.100", "150", "25", "1.250"}}, columns, ','), '.');
+    EXPECT_EQ(detectDecimal({{"1.100", "150", "25", "1.250"}, {"1.100", "150,5", "25", "1"}}, columns, ','), ',');
     // A leading zero is no thousands group: "0.125" tells a decimal point,
     // even beside semicolons.
-    const SeriesRun run = Score("mean;sd;n;score\n100;0.125;20;99\n");
+    const SeriesRun run = score("mean;sd;n;score\n100;0.125;20;99\n");
     EXPECT_EQ(run.summary.decimal, '.');
-    EXPECT_EQ(Records(run.output, ';')[1][4], Significant(SingleCaseTest(100, 0.125, 20, 99).tValue, '.'));
+    EXPECT_EQ(recordsOf(run.output, ';')[1][4], significant(singleCaseTest(100, 0.125, 20, 99).tValue, '.'));
 }
 
 TEST(BatchRun, RawValuesCarryTenSignificantDigitsIntoTheDeepTails) {
     // 40-digit values (mpmath) for mean 0, SD 1, N 20, score -9.
-    const auto records = Records(Score("mean,sd,n,score\n0,1,20,-9\n").output, ',');
+    const auto records = recordsOf(score("mean,sd,n,score\n0,1,20,-9\n").output, ',');
     ASSERT_EQ(records.size(), 2u);
     const auto close = [](double value, double expected) {
         return std::fabs(value - expected) <= 1e-9 * std::fabs(expected);
     };
-    EXPECT_PRED2(close, Number(records[1][8], '.'), 2.03757600645239e-6);
-    EXPECT_PRED2(close, Number(records[1][9], '.'), 8.92060284098611e-31);
-    EXPECT_PRED2(close, Number(records[1][10], '.'), 4.52416863861159e-8);
+    EXPECT_PRED2(close, number(records[1][8], '.'), 2.03757600645239e-6);
+    EXPECT_PRED2(close, number(records[1][9], '.'), 8.92060284098611e-31);
+    EXPECT_PRED2(close, number(records[1][10], '.'), 4.52416863861159e-8);
 }
 
 TEST(BatchRun, RawValuesAgreeWithTheReferenceToTenDigits) {
-    for (const SingleCaseCase& c : ReadSingleCaseReference()) {
+    for (const SingleCaseCase& c : readSingleCaseReference()) {
         SCOPED_TRACE(c.text);
-        const std::string input = "mean,sd,n,score\n" + ShortestDecimal(c.mean) + "," + ShortestDecimal(c.sd) + "," +
-                                  std::to_string(c.n) + "," + ShortestDecimal(c.score) + "\n";
-        const auto records = Records(Score(input).output, ',');
+        const std::string input = "mean,sd,n,score\n" + shortestDecimal(c.mean) + "," + shortestDecimal(c.sd) + "," +
+                                  std::to_string(c.n) + "," + shortestDecimal(c.score) + "\n";
+        const auto records = recordsOf(score(input).output, ',');
         ASSERT_EQ(records.size(), 2u);
         ASSERT_EQ(records[1][14], "");
         const double root = std::sqrt(static_cast<double>(c.n));
         const double expected[] = {c.t, static_cast<double>(c.df), c.oneTailed, c.twoTailed, c.percent, c.lower,
                                    c.upper, (c.score - c.mean) / c.sd, c.deltaL / root, c.deltaU / root};
         for (std::size_t k = 0; k < std::size(expected); ++k) {
-            const double value = Number(records[1][4 + k], '.');
-            EXPECT_NEAR(value, expected[k], 1e-9 * std::fabs(expected[k]) + 1e-15) << kResultColumns[k].name;
+            const double value = number(records[1][4 + k], '.');
+            EXPECT_NEAR(value, expected[k], 1e-9 * std::fabs(expected[k]) + 1e-15) << resultColumns[k].name;
         }
     }
 }
@@ -532,7 +532,7 @@ TEST(BatchRun, NoValueShowsANegativeZero) {
     for (const BatchOptions& options : {BatchOptions{}, report}) {
         // z_cc -0.001 rounds to zero with two decimals; a score at the mean
         // gives t = 0 exactly.
-        const std::string output = Score("mean,sd,n,score\n50,10,20,49.99\n50,10,20,50\n", options).output;
+        const std::string output = score("mean,sd,n,score\n50,10,20,49.99\n50,10,20,50\n", options).output;
         EXPECT_EQ(output.find(",-0,"), std::string::npos) << output;
         EXPECT_EQ(output.find(",-0.00,"), std::string::npos) << output;
         EXPECT_EQ(output.find(",-0.000,"), std::string::npos) << output;
@@ -545,8 +545,8 @@ TEST(BatchRun, ErrorsNameTheSpreadsheetRowAndTheFilesColumn) {
         "A,\"tre\nrighe\nqui\",50,10,20,6 5\n"
         ",,,,,\n"
         "B,,50,10,20,.\n";
-    const SeriesRun run = Score(input);
-    const auto records = Records(run.output, ',');
+    const SeriesRun run = score(input);
+    const auto records = recordsOf(run.output, ',');
     ASSERT_EQ(records.size(), 4u);
     EXPECT_EQ(records[1][16], "riga 2: punteggio: non è un numero: \"6 5\"");
     EXPECT_EQ(records[2][16], "");  // a blank row: no error, no result
@@ -560,8 +560,8 @@ TEST(BatchRun, ARecordThatCannotBeSplitComesBackWhole) {
     // is one record that libcsv cannot split; its bytes come back in the
     // first column, quoted, so that unquoting gives them back.
     const std::string bad = "2,\"50,10,20,65\r\n3,50,10,20,65";
-    const SeriesRun run = Score("id,mean,sd,n,score\r\n1,50,10,20,65\r\n" + bad + "\r\n");
-    const auto records = Records(run.output, ',');
+    const SeriesRun run = score("id,mean,sd,n,score\r\n1,50,10,20,65\r\n" + bad + "\r\n");
+    const auto records = recordsOf(run.output, ',');
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[2][0], bad + "\r\n");  // the line end is inside the open quote
     EXPECT_EQ(records[2][15].rfind("riga 3: non leggibile come CSV: ", 0), 0u) << records[2][15];
@@ -569,7 +569,7 @@ TEST(BatchRun, ARecordThatCannotBeSplitComesBackWhole) {
 }
 
 TEST(BatchRun, ColumnsGivenTwiceAreRefusedByName) {
-    EXPECT_NE(Refusal("mean,sd,n,score,Punteggio\n50,10,20,65,70\n").find("\"score\" e \"Punteggio\""),
+    EXPECT_NE(refusal("mean,sd,n,score,Punteggio\n50,10,20,65,70\n").find("\"score\" e \"Punteggio\""),
               std::string::npos);
 }
 
@@ -577,7 +577,7 @@ TEST(BatchRun, AWindows1252FileStaysWindows1252) {
     // "Città" and a refused "più" in Windows-1252: the error row quotes the
     // value and speaks Italian in the same set.
     const std::string input = "citt\xE0;media;ds;n;punteggio\r\nRoma;50;10;20;3 pi\xF9\r\n";
-    const SeriesRun run = Score(input);
+    const SeriesRun run = score(input);
     EXPECT_TRUE(run.summary.windows1252);
     EXPECT_NE(run.output.find("citt\xE0;media;"), std::string::npos);
     EXPECT_NE(run.output.find("\"riga 2: punteggio: non \xE8 un numero: \"\"3 pi\xF9\"\"\"\r\n"), std::string::npos)
@@ -592,8 +592,8 @@ TEST(BatchRun, AHeaderOfAnyLengthComesBackWhole) {
         header += ";colonna_con_un_nome_lungo_" + std::to_string(k);
         row += ";" + std::to_string(k);
     }
-    const SeriesRun run = Score(header + "\n" + row + "\n");
-    const auto records = Records(run.output, ';');
+    const SeriesRun run = score(header + "\n" + row + "\n");
+    const auto records = recordsOf(run.output, ';');
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].size(), 2405u + 11u);
     EXPECT_EQ(records[0][2404], "colonna_con_un_nome_lungo_2400");
@@ -602,7 +602,7 @@ TEST(BatchRun, AHeaderOfAnyLengthComesBackWhole) {
 }
 
 TEST(BatchRun, LineEndsOfCarriageReturnsAlone) {
-    const SeriesRun run = Score("mean,sd,n,score\r50,10,20,65\r50,10,20,35\r");
+    const SeriesRun run = score("mean,sd,n,score\r50,10,20,65\r50,10,20,35\r");
     EXPECT_EQ(run.summary.rows, 2);
     EXPECT_EQ(run.summary.failed, 0);
     EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\r'), 3);
@@ -614,22 +614,22 @@ TEST(BatchRun, AFieldPastItsLimitIsOneErrorRow) {
     // past 64 MiB a field is one error row, not thousands of junk rows.
     std::string note(2000, 'x');
     for (int k = 0; k < 1500; ++k) note[static_cast<std::size_t>(k) * 1 + 100] = '\n';
-    const SeriesRun fine = Score("nota,mean,sd,n,score\n\"" + note + "\",50,10,20,65\n");
+    const SeriesRun fine = score("nota,mean,sd,n,score\n\"" + note + "\",50,10,20,65\n");
     EXPECT_EQ(fine.summary.rows, 1);
     EXPECT_EQ(fine.summary.failed, 0);
     std::string huge = "nota,mean,sd,n,score\n\"";
-    huge.append(kMaxFieldBytes + 10, 'y');
+    huge.append(maxFieldBytes + 10, 'y');
     huge += "\",50,10,20,65\n1,50,10,20,65\n";
     // Exactly at the limit, in any column, a field is read.
     std::string atLimit = "id,nota,mean,sd,n,score\n1,";
-    atLimit.append(kMaxFieldBytes, 'z');
+    atLimit.append(maxFieldBytes, 'z');
     atLimit += ",50,10,20,65\n";
-    EXPECT_EQ(Score(atLimit).summary.failed, 0);
+    EXPECT_EQ(score(atLimit).summary.failed, 0);
     atLimit.clear();
-    const SeriesRun run = Score(huge);
+    const SeriesRun run = score(huge);
     EXPECT_EQ(run.summary.rows, 2);
     EXPECT_EQ(run.summary.failed, 1);
-    const auto records = Records(run.output, ',');
+    const auto records = recordsOf(run.output, ',');
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[1][15], "riga 2: non leggibile come CSV: un campo supera 64 MiB, o la riga 256 MiB");
     EXPECT_EQ(records[2][15], "");
@@ -641,10 +641,10 @@ TEST(WholeFile, ANewFileNeverReplacesOneMadeMeanwhile) {
     const std::string path = (folder / "esito.csv").string();
     {
         WholeFileWriter writer(path);
-        writer.Write("mine\n");
+        writer.write("mine\n");
         std::ofstream(path) << "theirs\n";  // another run got there first
         bool exists = false;
-        EXPECT_TRUE(writer.CommitWithoutReplacing(exists).has_value());
+        EXPECT_TRUE(writer.commitWithoutReplacing(exists).has_value());
         EXPECT_TRUE(exists);
     }
     std::ifstream in(path);
@@ -654,7 +654,7 @@ TEST(WholeFile, ANewFileNeverReplacesOneMadeMeanwhile) {
 }
 
 TEST_F(BatchCommand, HelpAndArgumentErrorsSpeakItalian) {
-    const Result help = Command({"--help"});
+    const Result help = command({"--help"});
     EXPECT_EQ(help.status, 0);
     for (const char* text : {"Uso:", "Opzioni:", "mostra questo aiuto ed esce", "La colonna error dice"}) {
         EXPECT_NE(help.out.find(text), std::string::npos) << text << "\n" << help.out;
@@ -662,7 +662,7 @@ TEST_F(BatchCommand, HelpAndArgumentErrorsSpeakItalian) {
     for (const char* english : {"Usage", "Options:", "Print this help", "Display program version"}) {
         EXPECT_EQ(help.out.find(english), std::string::npos) << english;
     }
-    const std::string good = Write("good.csv", "mean,sd,n,score\n50,10,20,65\n");
+    const std::string good = write("good.csv", "mean,sd,n,score\n50,10,20,65\n");
     struct Case { std::vector<std::string> arguments; const char* message; };
     const Case cases[] = {
         {{good, "--unknown"}, "vardolen-batch: argomento non previsto: --unknown"},
@@ -674,12 +674,12 @@ TEST_F(BatchCommand, HelpAndArgumentErrorsSpeakItalian) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        const Result result = Command(c.arguments);
+        const Result result = command(c.arguments);
         EXPECT_EQ(result.status, 2);
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     }
     // A system error in Italian whatever the locale.
-    const Result noFolder = Command({good, "-o", (folder / "nessuna" / "esito.csv").string()},
+    const Result noFolder = command({good, "-o", (folder / "nessuna" / "esito.csv").string()},
                                     [] { ::setenv("LC_ALL", "C.UTF-8", 1); });
     EXPECT_EQ(noFolder.status, 2);
     EXPECT_NE(noFolder.err.find("File o cartella non trovati"), std::string::npos) << noFolder.err;
@@ -687,7 +687,7 @@ TEST_F(BatchCommand, HelpAndArgumentErrorsSpeakItalian) {
 
 TEST_F(BatchCommand, TheSingleCaseTakesEitherDecimalMark) {
     const auto line = [&](const char* mean) {
-        const Result result = Command({"--mean", mean, "--sd", "10", "--n", "20", "--score", "65"});
+        const Result result = command({"--mean", mean, "--sd", "10", "--n", "20", "--score", "65"});
         EXPECT_EQ(result.status, 0) << result.err;
         return result.out.substr(result.out.find('\n') + 1);
     };
@@ -699,19 +699,19 @@ TEST_F(BatchCommand, TheSingleCaseTakesEitherDecimalMark) {
 }
 
 TEST_F(BatchCommand, OnlyRegularFilesAreReplaced) {
-    const std::string good = Write("good.csv", "mean,sd,n,score\n50,10,20,65\n");
+    const std::string good = write("good.csv", "mean,sd,n,score\n50,10,20,65\n");
     const std::string fifo = (folder / "out.fifo").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-    const Result result = Command({good, "-o", fifo, "--force"});
+    const Result result = command({good, "-o", fifo, "--force"});
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find("non è un file regolare"), std::string::npos) << result.err;
     struct stat status {};
     ASSERT_EQ(::stat(fifo.c_str(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "the pipe was replaced";
     // A replaced file keeps its permissions, but not a set-user-ID bit.
-    const std::string output = Write("out.csv", "old\n");
+    const std::string output = write("out.csv", "old\n");
     ASSERT_EQ(::chmod(output.c_str(), 04755), 0);
-    ASSERT_EQ(Command({good, "-o", output, "--force"}).status, 0);
+    ASSERT_EQ(command({good, "-o", output, "--force"}).status, 0);
     ASSERT_EQ(::stat(output.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0755u);
 }
@@ -724,7 +724,7 @@ TEST_F(BatchCommand, AnyReadableStreamIsInput) {
         std::ofstream(fifo) << "mean,sd,n,score\n50,10,20,65\n";
         ::_exit(0);
     }
-    const Result result = Command({fifo});
+    const Result result = command({fifo});
     ::kill(writer, SIGKILL);  // still waiting for a reader if the command never opened the pipe
     ::waitpid(writer, nullptr, 0);
     EXPECT_EQ(result.status, 0) << result.err;
@@ -736,9 +736,9 @@ TEST_F(BatchCommand, AnyReadableStreamIsInput) {
 TEST_F(BatchCommand, AFullDiskNamesTheOutputAndTheReason) {
     std::string text = "mean,sd,n,score\n";
     for (int i = 0; i < 2000; ++i) text += "50,10,20,65\n";
-    const std::string input = Write("many.csv", text);
+    const std::string input = write("many.csv", text);
     const std::string output = (folder / "esito.csv").string();
-    const Result result = Command({input, "-o", output}, [] {
+    const Result result = command({input, "-o", output}, [] {
         ::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{4096, 4096};
         ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -809,7 +809,7 @@ TEST_F(BatchCommand, ASignalTheCallerIgnoresStaysIgnored) {
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    EXPECT_NE(Read(output).find("50,10,20,65,1.463850109,"), std::string::npos);
+    EXPECT_NE(read(output).find("50,10,20,65,1.463850109,"), std::string::npos);
 }
 
 }  // namespace

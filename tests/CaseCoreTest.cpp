@@ -21,7 +21,7 @@ struct CheckRow {
     std::size_t field;            // which value the problem names
 };
 
-constexpr WorksheetGrammar kWorksheet;
+constexpr WorksheetGrammar worksheetGrammar;
 
 TEST(CaseCore, TheCheckNamesTheFirstProblemUnderEachGrammar) {
     const CheckRow rows[] = {
@@ -46,26 +46,26 @@ TEST(CaseCore, TheCheckNamesTheFirstProblemUnderEachGrammar) {
         {{"50", "10", "3000000000", "65"}, DecimalMark::Point, Kind::NotASize, 2},
         // The worksheet's grammar: spaces ignored, a lone "-" or "." is 0,
         // no comma, no exponent, and each field checked as it is read.
-        {{"50", "10", "20", "65"}, kWorksheet, std::nullopt, 0},
-        {{"-", "10", "20", "."}, kWorksheet, std::nullopt, 0},
-        {{"50", "10", "6 5", " 65 "}, kWorksheet, std::nullopt, 0},
-        {{"50", "10", "20.", "-.5"}, kWorksheet, std::nullopt, 0},
-        {{"", "10", "20", "65"}, kWorksheet, Kind::Missing, 0},
-        {{"50", "10", "20", " "}, kWorksheet, std::nullopt, 0},
-        {{"50", "-", "20", "65"}, kWorksheet, Kind::NotPositive, 1},
-        {{"1.2.3", "10", "20", "65"}, kWorksheet, Kind::NotANumber, 0},
-        {{"50,5", "10", "20", "65"}, kWorksheet, Kind::NotANumber, 0},
-        {{"50", "1e3", "20", "65"}, kWorksheet, Kind::NotANumber, 1},
-        {{"50", "10", "20", "6-5"}, kWorksheet, Kind::NotANumber, 3},
-        {{"50", "0", "1x", "65"}, kWorksheet, Kind::NotPositive, 1},  // checked before the next is read
+        {{"50", "10", "20", "65"}, worksheetGrammar, std::nullopt, 0},
+        {{"-", "10", "20", "."}, worksheetGrammar, std::nullopt, 0},
+        {{"50", "10", "6 5", " 65 "}, worksheetGrammar, std::nullopt, 0},
+        {{"50", "10", "20.", "-.5"}, worksheetGrammar, std::nullopt, 0},
+        {{"", "10", "20", "65"}, worksheetGrammar, Kind::Missing, 0},
+        {{"50", "10", "20", " "}, worksheetGrammar, std::nullopt, 0},
+        {{"50", "-", "20", "65"}, worksheetGrammar, Kind::NotPositive, 1},
+        {{"1.2.3", "10", "20", "65"}, worksheetGrammar, Kind::NotANumber, 0},
+        {{"50,5", "10", "20", "65"}, worksheetGrammar, Kind::NotANumber, 0},
+        {{"50", "1e3", "20", "65"}, worksheetGrammar, Kind::NotANumber, 1},
+        {{"50", "10", "20", "6-5"}, worksheetGrammar, Kind::NotANumber, 3},
+        {{"50", "0", "1x", "65"}, worksheetGrammar, Kind::NotPositive, 1},  // checked before the next is read
         {{"50", "0", "1x", "65"}, DecimalMark::Point, Kind::NotANumber, 2},
-        {{"50", "10", "2.5", ""}, kWorksheet, Kind::NotASize, 2},
-        {{"50", "10", "2147483648", "65"}, kWorksheet, Kind::NotASize, 2},
-        {{"50", "10", "2147483647", "65"}, kWorksheet, std::nullopt, 0},
+        {{"50", "10", "2.5", ""}, worksheetGrammar, Kind::NotASize, 2},
+        {{"50", "10", "2147483648", "65"}, worksheetGrammar, Kind::NotASize, 2},
+        {{"50", "10", "2147483647", "65"}, worksheetGrammar, std::nullopt, 0},
     };
     for (const CheckRow& row : rows) {
         SCOPED_TRACE(row.texts[0] + " " + row.texts[1] + " " + row.texts[2] + " " + row.texts[3]);
-        const CaseCheck check = CheckCaseInputs(row.texts, row.grammar);
+        const CaseCheck check = checkCaseInputs(row.texts, row.grammar);
         EXPECT_EQ(check.inputs.has_value(), !row.problem.has_value());
         ASSERT_EQ(check.problem.has_value(), row.problem.has_value());
         if (row.problem) {
@@ -75,28 +75,28 @@ TEST(CaseCore, TheCheckNamesTheFirstProblemUnderEachGrammar) {
         }
     }
     // What was read comes with the inputs, and with a value refused.
-    const CaseCheck spaced = CheckCaseInputs({"-", "1 0", "2 0", "."}, kWorksheet);
+    const CaseCheck spaced = checkCaseInputs({"-", "1 0", "2 0", "."}, worksheetGrammar);
     ASSERT_TRUE(spaced.inputs);
     EXPECT_EQ(spaced.inputs->mean, 0);
     EXPECT_EQ(spaced.inputs->sd, 10);
     EXPECT_EQ(spaced.inputs->n, 20);
-    const CaseCheck size = CheckCaseInputs({"50", "10", "20,5", "65"}, DecimalMark::Either);
+    const CaseCheck size = checkCaseInputs({"50", "10", "20,5", "65"}, DecimalMark::Either);
     ASSERT_TRUE(size.problem);
     EXPECT_EQ(size.problem->number, 20.5);
-    const CaseCheck thousands = CheckCaseInputs({"1.100", "150", "25", "1.250"}, DecimalMark::Comma);
+    const CaseCheck thousands = checkCaseInputs({"1.100", "150", "25", "1.250"}, DecimalMark::Comma);
     ASSERT_TRUE(thousands.inputs);
     EXPECT_EQ(thousands.inputs->mean, 1100);
     EXPECT_EQ(thousands.inputs->score, 1250);
 }
 
 TEST(CaseCore, TheScoreHoldsTheReportsNumbersAndTheFullPrecisionOnes) {
-    for (const SingleCaseCase& c : ReadSingleCaseReference()) {
+    for (const SingleCaseCase& c : readSingleCaseReference()) {
         SCOPED_TRACE(c.text);
-        const CaseResult result = ScoreCase({c.mean, c.sd, c.n, c.score});
+        const CaseResult result = scoreCase({c.mean, c.sd, c.n, c.score});
         const double root = std::sqrt(static_cast<double>(c.n));
         // The report's own values are as its printed digits need.
-        EXPECT_NEAR(result.analysis.limits.Lower, c.lower, 1e-6);
-        EXPECT_NEAR(result.analysis.limits.Upper, c.upper, 1e-6);
+        EXPECT_NEAR(result.analysis.limits.lower, c.lower, 1e-6);
+        EXPECT_NEAR(result.analysis.limits.upper, c.upper, 1e-6);
         // The full-precision ones carry ten significant digits.
         const auto close = [](double value, double expected) {
             return std::fabs(value - expected) <= 1e-10 * std::fabs(expected) + 1e-15;

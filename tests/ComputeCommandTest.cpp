@@ -15,10 +15,10 @@
 
 namespace {
 
-const std::string kTitle =
+const std::string reportTitle =
     "VARDOLEN.EXE: Stima puntuale ed intervalli di fiducia dell'anormalità di un punteggio ad un test";
 
-WorksheetValues Worksheet(const std::string& mean, const std::string& sd, const std::string& n,
+WorksheetValues worksheetWith(const std::string& mean, const std::string& sd, const std::string& n,
                           const std::string& score) {
     WorksheetValues values;
     values.fields = {mean, sd, n, score, "", "", "", ""};
@@ -37,7 +37,7 @@ protected:
 
 TEST_F(ComputeCommand, AcceptedFieldsBecomeTheAnalysisValues) {
     WorksheetCase values;
-    EXPECT_EQ(ReadInputFields(Worksheet("50.5", "10", "10.", "-65"), 4, values), -1);
+    EXPECT_EQ(readInputFields(worksheetWith("50.5", "10", "10.", "-65"), 4, values), -1);
     EXPECT_TRUE(recorder.messages.empty());
     EXPECT_EQ(values.inputs.mean, 50.5);
     EXPECT_EQ(values.inputs.sd, 10);
@@ -60,7 +60,7 @@ TEST_F(ComputeCommand, TheFirstFieldRefusedStopsTheReadingWithOneMessage) {
         SCOPED_TRACE(c.fields[0] + " " + c.fields[1] + " " + c.fields[2] + " " + c.fields[3]);
         recorder.messages.clear();
         WorksheetCase values;
-        EXPECT_EQ(ReadInputFields(Worksheet(c.fields[0], c.fields[1], c.fields[2], c.fields[3]), 4, values),
+        EXPECT_EQ(readInputFields(worksheetWith(c.fields[0], c.fields[1], c.fields[2], c.fields[3]), 4, values),
                   c.rejected);
         ASSERT_EQ(recorder.messages.size(), 1u);
         EXPECT_EQ(recorder.messages[0].kind, MessageRecorder::Kind::Warning);
@@ -69,23 +69,23 @@ TEST_F(ComputeCommand, TheFirstFieldRefusedStopsTheReadingWithOneMessage) {
 }
 
 TEST_F(ComputeCommand, OnlyTheFieldsInUseAreRead) {
-    WorksheetValues worksheet = Worksheet("50", "10", "10", "65");
+    WorksheetValues worksheet = worksheetWith("50", "10", "10", "65");
     worksheet.fields[4] = "abc";  // fields 5 to 7 are read only when in use
     worksheet.fields[7] = "3";
     WorksheetCase values;
-    EXPECT_EQ(ReadInputFields(worksheet, 4, values), -1);
+    EXPECT_EQ(readInputFields(worksheet, 4, values), -1);
     EXPECT_EQ(values.matrixOrder, 0);
-    EXPECT_EQ(ReadInputFields(worksheet, 5, values), 4);
+    EXPECT_EQ(readInputFields(worksheet, 5, values), 4);
     worksheet.fields[4] = "1";
-    EXPECT_EQ(ReadInputFields(worksheet, 7, values), 5);  // field 6 empty; field 8 not yet in use
+    EXPECT_EQ(readInputFields(worksheet, 7, values), 5);  // field 6 empty; field 8 not yet in use
     worksheet.fields[5] = worksheet.fields[6] = "1";
-    EXPECT_EQ(ReadInputFields(worksheet, 8, values), -1);
+    EXPECT_EQ(readInputFields(worksheet, 8, values), -1);
     EXPECT_EQ(values.matrixOrder, 3);
     // The eighth field's order is held to a sample size's rule, with the
     // eighth field's caption.
     worksheet.fields[7] = "2";
     recorder.messages.clear();
-    EXPECT_EQ(ReadInputFields(worksheet, 8, values), 7);
+    EXPECT_EQ(readInputFields(worksheet, 8, values), 7);
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].text, "Errore di input\r(  Input 8 :  2.000  )\r"
                                          "Il calore per la numerosità del campione deve essere un numero intero maggiore di 2.");
@@ -93,24 +93,24 @@ TEST_F(ComputeCommand, OnlyTheFieldsInUseAreRead) {
 
 TEST_F(ComputeCommand, TheReportOfAnAnalysisIsTheWindowsReport) {
     WorksheetCase values;
-    const WorksheetValues worksheet = Worksheet("50", "10", "10", "65");
-    ASSERT_EQ(ReadInputFields(worksheet, 4, values), -1);
+    const WorksheetValues worksheet = worksheetWith("50", "10", "10", "65");
+    ASSERT_EQ(readInputFields(worksheet, 4, values), -1);
     LineVector memo;
-    WriteComputeReport(memo, worksheet, ReportSettings{kTitle, 4, false, false}, Analyse(values));
-    EXPECT_EQ(memo.lines, Report50101065(kTitle));
+    writeComputeReport(memo, worksheet, ReportSettings{reportTitle, 4, false, false}, analyse(values));
+    EXPECT_EQ(memo.lines, report50101065(reportTitle));
 }
 
 TEST_F(ComputeCommand, TheReportListsTheFieldsInUseAndTheMatrixOfTheStage) {
-    WorksheetValues worksheet = Worksheet("50", "10", "10", "65");
+    WorksheetValues worksheet = worksheetWith("50", "10", "10", "65");
     worksheet.fields = {"50", "10", "10", "65", "1", "2", "3", "3"};
     worksheet.matrixOrder = 3;
     worksheet.matrix[1][1] = worksheet.matrix[2][2] = worksheet.matrix[3][3] = 1;
     worksheet.matrix[2][1] = worksheet.matrix[1][2] = 0.25;
     worksheet.matrix[3][2] = worksheet.matrix[2][3] = -0.5;
     WorksheetCase values;
-    ASSERT_EQ(ReadInputFields(worksheet, 8, values), -1);
+    ASSERT_EQ(readInputFields(worksheet, 8, values), -1);
     LineVector memo;
-    WriteComputeReport(memo, worksheet, ReportSettings{kTitle, 8, false, true}, Analyse(values));
+    writeComputeReport(memo, worksheet, ReportSettings{reportTitle, 8, false, true}, analyse(values));
     const std::vector<std::string> inputs(memo.lines.begin() + 4, memo.lines.begin() + 12);
     EXPECT_EQ(inputs.back(), " Input 8 = 3");
     EXPECT_EQ(inputs[4], " Input 5 = 1");
@@ -124,12 +124,12 @@ TEST_F(ComputeCommand, TheReportListsTheFieldsInUseAndTheMatrixOfTheStage) {
 
 TEST(GridCellText, EmptyOutsideTheCellsHeld) {
     const GridCells cells = {{"1", "2"}, {"3"}};
-    EXPECT_EQ(GridCellText(cells, 0, 2), "2");
-    EXPECT_EQ(GridCellText(cells, 1, 1), "3");
-    EXPECT_EQ(GridCellText(cells, 1, 2), "");
-    EXPECT_EQ(GridCellText(cells, 2, 1), "");
-    EXPECT_EQ(GridCellText(cells, 0, 0), "");
-    EXPECT_EQ(GridCellText(cells, -1, 1), "");
+    EXPECT_EQ(gridCellText(cells, 0, 2), "2");
+    EXPECT_EQ(gridCellText(cells, 1, 1), "3");
+    EXPECT_EQ(gridCellText(cells, 1, 2), "");
+    EXPECT_EQ(gridCellText(cells, 2, 1), "");
+    EXPECT_EQ(gridCellText(cells, 0, 0), "");
+    EXPECT_EQ(gridCellText(cells, -1, 1), "");
 }
 
 class MatrixCells : public ComputeCommand {};
@@ -146,10 +146,10 @@ TEST_F(MatrixCells, ARuleForEachCell) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.row) + "," + std::to_string(c.column));
         recorder.messages.clear();
-        recorder.Answer(true);
+        recorder.answer(true);
         bool confirmed = false;
         double value = 99;
-        EXPECT_EQ(ReadMatrixCell(c.text, c.row, c.column, confirmed, value), c.accepted);
+        EXPECT_EQ(readMatrixCell(c.text, c.row, c.column, confirmed, value), c.accepted);
         if (c.accepted) {
             EXPECT_EQ(value, c.value);
         }
@@ -167,39 +167,39 @@ TEST_F(MatrixCells, ARuleForEachCell) {
 TEST_F(MatrixCells, TheZeroQuestionIsAskedOnceAndNoKeepsTheCellRefused) {
     bool confirmed = false;
     double value = 0;
-    recorder.Answer(false);
-    EXPECT_FALSE(ReadMatrixCell("0.000", 3, 1, confirmed, value));
+    recorder.answer(false);
+    EXPECT_FALSE(readMatrixCell("0.000", 3, 1, confirmed, value));
     EXPECT_FALSE(confirmed);
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].text, "Do you want continue with cell (3,1) set to the default value of '0.000'?");
-    recorder.Answer(true);
-    EXPECT_TRUE(ReadMatrixCell("0.000", 3, 1, confirmed, value));
-    EXPECT_TRUE(ReadMatrixCell("0.000", 3, 1, confirmed, value));
+    recorder.answer(true);
+    EXPECT_TRUE(readMatrixCell("0.000", 3, 1, confirmed, value));
+    EXPECT_TRUE(readMatrixCell("0.000", 3, 1, confirmed, value));
     EXPECT_EQ(recorder.messages.size(), 2u);  // asked again only until answered Yes
 }
 
 TEST_F(MatrixCells, OrdersAboveTwentyAreRefusedQuotingTheField) {
-    EXPECT_TRUE(CheckMatrixOrder("Input 8 :", "20", 20));
+    EXPECT_TRUE(checkMatrixOrder("Input 8 :", "20", 20));
     EXPECT_TRUE(recorder.messages.empty());
-    EXPECT_FALSE(CheckMatrixOrder("Input 8 :", "21", 21));
+    EXPECT_FALSE(checkMatrixOrder("Input 8 :", "21", 21));
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].text,
               "Errore di input\r(  Input 8 :  21  )\rL'ordine della matrice non può superare 20.");
 }
 
 TEST(MatrixBlock, SeededFromTheMatrixOrTheIdentityAndCopiedBack) {
-    std::vector<double> block(kMatrixBlockOrder * kMatrixBlockOrder, 7.0);
+    std::vector<double> block(matrixBlockOrder * matrixBlockOrder, 7.0);
     CorrelationMatrixValues matrix{};
     matrix[2][1] = matrix[1][2] = 0.3;
-    SeedMatrixBlock(block.data(), 3, matrix, false);
-    EXPECT_EQ(BlockElement(block.data(), 2, 2), 1.0);
-    EXPECT_EQ(BlockElement(block.data(), 2, 1), 0.0);
-    EXPECT_EQ(BlockElement(block.data(), 4, 4), 7.0);  // beyond the order: untouched
-    SeedMatrixBlock(block.data(), 3, matrix, true);
-    EXPECT_EQ(BlockElement(block.data(), 1, 2), 0.3);
-    BlockElement(block.data(), 3, 1) = -0.5;
+    seedMatrixBlock(block.data(), 3, matrix, false);
+    EXPECT_EQ(blockElement(block.data(), 2, 2), 1.0);
+    EXPECT_EQ(blockElement(block.data(), 2, 1), 0.0);
+    EXPECT_EQ(blockElement(block.data(), 4, 4), 7.0);  // beyond the order: untouched
+    seedMatrixBlock(block.data(), 3, matrix, true);
+    EXPECT_EQ(blockElement(block.data(), 1, 2), 0.3);
+    blockElement(block.data(), 3, 1) = -0.5;
     CorrelationMatrixValues back{};
-    CopyMatrixBlock(block.data(), 3, back);
+    copyMatrixBlock(block.data(), 3, back);
     EXPECT_EQ(back[3][1], -0.5);
     EXPECT_EQ(back[1][2], 0.3);
     EXPECT_EQ(back[4][4], 0.0);

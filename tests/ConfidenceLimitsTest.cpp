@@ -15,7 +15,7 @@
 
 namespace {
 
-std::string Printed(double value) {
+std::string printed(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%1.2f", value);
     return text;
@@ -27,35 +27,35 @@ class ConfidenceLimitsReference : public ::testing::TestWithParam<SingleCaseCase
 TEST_P(ConfidenceLimitsReference, PrintLikeTheExactValues) {
     const SingleCaseCase& c = GetParam();
     SCOPED_TRACE(c.text);
-    const AbnormalityLimits limits = ConfidenceLimits(c.mean, c.sd, c.n, c.score);
-    EXPECT_EQ(Printed(limits.Lower), Printed(c.lower));
-    EXPECT_EQ(Printed(limits.Upper), Printed(c.upper));
-    EXPECT_NEAR(limits.LowerNoncentrality, c.deltaL, 1e-7 * std::max(1.0, std::fabs(c.deltaL)));
-    EXPECT_NEAR(limits.UpperNoncentrality, c.deltaU, 1e-7 * std::max(1.0, std::fabs(c.deltaU)));
-    EXPECT_NEAR(limits.Lower, c.lower, 1e-5);
-    EXPECT_NEAR(limits.Upper, c.upper, 1e-5);
+    const AbnormalityLimits limits = confidenceLimits(c.mean, c.sd, c.n, c.score);
+    EXPECT_EQ(printed(limits.lower), printed(c.lower));
+    EXPECT_EQ(printed(limits.upper), printed(c.upper));
+    EXPECT_NEAR(limits.lowerNoncentrality, c.deltaL, 1e-7 * std::max(1.0, std::fabs(c.deltaL)));
+    EXPECT_NEAR(limits.upperNoncentrality, c.deltaU, 1e-7 * std::max(1.0, std::fabs(c.deltaU)));
+    EXPECT_NEAR(limits.lower, c.lower, 1e-5);
+    EXPECT_NEAR(limits.upper, c.upper, 1e-5);
     EXPECT_EQ(limits.exhaustedIntegrals, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ConfidenceLimitsReference, ::testing::ValuesIn(ReadSingleCaseReference()),
-                         [](const auto& info) { return std::to_string(info.index) + "_" + RowName(info.param.text); });
+INSTANTIATE_TEST_SUITE_P(Table, ConfidenceLimitsReference, ::testing::ValuesIn(readSingleCaseReference()),
+                         [](const auto& info) { return std::to_string(info.index) + "_" + rowName(info.param.text); });
 
 TEST(ConfidenceLimits, MirroredScoresAddUpToAHundredCrosswise) {
-    const AbnormalityLimits above = ConfidenceLimits(50, 10, 10, 65);
-    const AbnormalityLimits below = ConfidenceLimits(50, 10, 10, 35);
-    EXPECT_NEAR(above.Lower + below.Upper, 100, 1e-6);
-    EXPECT_NEAR(above.Upper + below.Lower, 100, 1e-6);
+    const AbnormalityLimits above = confidenceLimits(50, 10, 10, 65);
+    const AbnormalityLimits below = confidenceLimits(50, 10, 10, 35);
+    EXPECT_NEAR(above.lower + below.upper, 100, 1e-6);
+    EXPECT_NEAR(above.upper + below.lower, 100, 1e-6);
 }
 
 TEST(ConfidenceLimits, LargeNormativeSample) {
     // N = 10000, a score 3 SD above the mean: delta near 300, where the
     // series' start terms overflow unless summed as logarithms. Exact values
     // from a 30-digit root search (mpmath).
-    const AbnormalityLimits limits = ConfidenceLimits(0, 1, 10000, 3);
-    EXPECT_NEAR(limits.LowerNoncentrality, 295.401657794663, 1e-7);
-    EXPECT_NEAR(limits.UpperNoncentrality, 304.594967058003, 1e-7);
-    EXPECT_EQ(Printed(limits.Lower), "99.84");  // 99.8431664223199
-    EXPECT_EQ(Printed(limits.Upper), "99.88");  // 99.8840266714178
+    const AbnormalityLimits limits = confidenceLimits(0, 1, 10000, 3);
+    EXPECT_NEAR(limits.lowerNoncentrality, 295.401657794663, 1e-7);
+    EXPECT_NEAR(limits.upperNoncentrality, 304.594967058003, 1e-7);
+    EXPECT_EQ(printed(limits.lower), "99.84");  // 99.8431664223199
+    EXPECT_EQ(printed(limits.upper), "99.88");  // 99.8840266714178
 }
 
 TEST(ConfidenceLimits, ExtremeInputsEndWithSaturatedLimitsOrAClearError) {
@@ -69,12 +69,12 @@ TEST(ConfidenceLimits, ExtremeInputsEndWithSaturatedLimitsOrAClearError) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.score);
-        const AbnormalityLimits limits = ConfidenceLimits(c.mean, c.sd, c.n, c.score);
-        EXPECT_EQ(Printed(limits.Lower), c.lower);
-        EXPECT_EQ(Printed(limits.Upper), c.upper);
+        const AbnormalityLimits limits = confidenceLimits(c.mean, c.sd, c.n, c.score);
+        EXPECT_EQ(printed(limits.lower), c.lower);
+        EXPECT_EQ(printed(limits.upper), c.upper);
     }
     // d near 1e12: the non-centrality would pass the library's bound.
-    EXPECT_THROW(ConfidenceLimits(-99999, 0.001, 999999, 999999), ArgumentError);
+    EXPECT_THROW(confidenceLimits(-99999, 0.001, 999999, 999999), ArgumentError);
 }
 
 // Non-centralities of the 95% limits for observed d far out, around and
@@ -100,8 +100,8 @@ TEST(FindNoncentrality, LargeNoncentralitiesToTheReferenceRoots) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<double>(c.n)) + " " + std::to_string(static_cast<double>(c.d)));
-        const long double lower = FindNoncentrality(c.n - 1, c.d, 0.975L);
-        const long double upper = FindNoncentrality(c.n - 1, c.d, 0.025L);
+        const long double lower = findNoncentrality(c.n - 1, c.d, 0.975L);
+        const long double upper = findNoncentrality(c.n - 1, c.d, 0.025L);
         EXPECT_NEAR(static_cast<double>(lower / c.lower - 1), 0, 1e-8);
         EXPECT_NEAR(static_cast<double>(upper / c.upper - 1), 0, 1e-8);
     }
@@ -109,7 +109,7 @@ TEST(FindNoncentrality, LargeNoncentralitiesToTheReferenceRoots) {
 
 TEST(FindNoncentrality, CentralQuantileGivesZero) {
     // d is the 0.975 quantile of Student's t with 10 df.
-    EXPECT_NEAR(static_cast<double>(FindNoncentrality(10, 2.228138851986274L, 0.975L)), 0, 1e-8);
+    EXPECT_NEAR(static_cast<double>(findNoncentrality(10, 2.228138851986274L, 0.975L)), 0, 1e-8);
 }
 
 TEST(FindNoncentrality, PutsDAtTheRequestedQuantile) {
@@ -117,10 +117,10 @@ TEST(FindNoncentrality, PutsDAtTheRequestedQuantile) {
     const Case cases[] = {{9, 4.7434L, 0.975L}, {9, 4.7434L, 0.025L}, {2, -3.4641L, 0.975L},
                           {249, -31.5L, 0.5L}, {1999, 134.1L, 0.025L}, {0.5L, 2, 0.3L}};
     for (const auto& c : cases) {
-        const long double delta = FindNoncentrality(c.df, c.d, c.p);
+        const long double delta = findNoncentrality(c.df, c.d, c.p);
         NonCentralTDistribution distribution(c.df, delta);
-        EXPECT_NEAR(static_cast<double>(distribution.Cdf(c.d)), static_cast<double>(c.p), 1e-11);
-        EXPECT_NEAR(static_cast<double>(distribution.Quantile(c.p)), static_cast<double>(c.d), 1e-8);
+        EXPECT_NEAR(static_cast<double>(distribution.cdf(c.d)), static_cast<double>(c.p), 1e-11);
+        EXPECT_NEAR(static_cast<double>(distribution.quantile(c.p)), static_cast<double>(c.d), 1e-8);
     }
 }
 
@@ -130,33 +130,33 @@ TEST(FindNoncentrality, ProbabilityZeroOrOneEndsWhereTheCdfReachesIt) {
     // precision (about 509 and -31 here), well inside the library's range.
     struct Case { long double p, lowest, highest; };
     for (const Case c : {Case{0, 100, 10000}, Case{1, -1000, -10}}) {
-        const long double delta = FindNoncentrality(9, 2, c.p);
+        const long double delta = findNoncentrality(9, 2, c.p);
         EXPECT_GT(delta, c.lowest) << static_cast<double>(c.p);
         EXPECT_LT(delta, c.highest) << static_cast<double>(c.p);
         NonCentralTDistribution distribution(9, delta);
-        EXPECT_NEAR(static_cast<double>(distribution.Cdf(2)), static_cast<double>(c.p), 1e-12);
+        EXPECT_NEAR(static_cast<double>(distribution.cdf(2)), static_cast<double>(c.p), 1e-12);
     }
 }
 
 TEST(FindNoncentrality, RefusesWhatTheDistributionRefuses) {
-    EXPECT_THROW(FindNoncentrality(0, 1, 0.5L), ArgumentError);
-    EXPECT_THROW(FindNoncentrality(9, 1, 1.5L), ArgumentError);
-    EXPECT_THROW(FindNoncentrality(9, 1, -0.5L), ArgumentError);
-    EXPECT_THROW(FindNoncentrality(9, 1e10L, 0.5L), ArgumentError);
+    EXPECT_THROW(findNoncentrality(0, 1, 0.5L), ArgumentError);
+    EXPECT_THROW(findNoncentrality(9, 1, 1.5L), ArgumentError);
+    EXPECT_THROW(findNoncentrality(9, 1, -0.5L), ArgumentError);
+    EXPECT_THROW(findNoncentrality(9, 1e10L, 0.5L), ArgumentError);
 }
 
 TEST(NormalProbability, IsPhiToTheLastPrintedDigitOfAPercentage) {
     std::int32_t exhausted = 0;
     // -1.51954 is where a looser convergence test stopped 1.4e-5 short.
     for (double x : {-8.0, -3.89065, -1.959964, -1.51954, -0.5, 0.001, 1.0, 1.959964, 10.68, 39.0}) {
-        EXPECT_NEAR(NormalProbability(x, &exhausted), 0.5 * std::erfc(-x / std::sqrt(2.0)), 1e-9) << x;
+        EXPECT_NEAR(normalProbability(x, &exhausted), 0.5 * std::erfc(-x / std::sqrt(2.0)), 1e-9) << x;
     }
     double worst = 0;
     for (double x = -6; x <= 6; x += 0.00137) {
-        worst = std::max(worst, std::fabs(NormalProbability(x) - 0.5 * std::erfc(-x / std::sqrt(2.0))));
+        worst = std::max(worst, std::fabs(normalProbability(x) - 0.5 * std::erfc(-x / std::sqrt(2.0))));
     }
     EXPECT_LT(worst, 5e-9);
-    EXPECT_NEAR(NormalProbability(-1.3), 1 - NormalProbability(1.3), 1e-15);
+    EXPECT_NEAR(normalProbability(-1.3), 1 - normalProbability(1.3), 1e-15);
     EXPECT_EQ(exhausted, 0);
 }
 
@@ -164,20 +164,20 @@ TEST(NormalProbability, FarArgumentsGiveZeroOrOne) {
     // The 2^19 points of the last stage cannot see the peak at 0 once the
     // interval reaches millions; the integral is cut where Phi is 0 or 1.
     for (double x : {41.0, 1e3, 1e6, 1.2e9}) {
-        EXPECT_NEAR(NormalProbability(x), 1, 1e-8) << x;
-        EXPECT_NEAR(NormalProbability(-x), 0, 1e-8) << x;
-        EXPECT_LE(NormalProbability(x), 1 + 1e-12);
-        EXPECT_GE(NormalProbability(-x), -1e-12);
+        EXPECT_NEAR(normalProbability(x), 1, 1e-8) << x;
+        EXPECT_NEAR(normalProbability(-x), 0, 1e-8) << x;
+        EXPECT_LE(normalProbability(x), 1 + 1e-12);
+        EXPECT_GE(normalProbability(-x), -1e-12);
     }
 }
 
 TEST(NormalProbability, AtZeroRunsAllStagesAndCountsTheIntegral) {
     std::int32_t exhausted = 0;
-    EXPECT_EQ(NormalProbability(0, &exhausted), 0.5);
+    EXPECT_EQ(normalProbability(0, &exhausted), 0.5);
     EXPECT_EQ(exhausted, 1);
-    EXPECT_NEAR(NormalProbability(1, &exhausted), 0.841344746, 1e-9);
+    EXPECT_NEAR(normalProbability(1, &exhausted), 0.841344746, 1e-9);
     EXPECT_EQ(exhausted, 1);  // a converged integral is not counted
-    EXPECT_EQ(NormalProbability(0), 0.5);  // nobody asked: nothing counted, nothing said
+    EXPECT_EQ(normalProbability(0), 0.5);  // nobody asked: nothing counted, nothing said
 }
 
 // The batch command scores cases on several threads: the stages of one
@@ -185,13 +185,13 @@ TEST(NormalProbability, AtZeroRunsAllStagesAndCountsTheIntegral) {
 TEST(NormalProbability, ThreadsComputingAtOnceGetTheirOwnValues) {
     std::vector<double> xs, serial;
     for (int i = 0; i < 400; ++i) xs.push_back(-4 + 0.02 * i);
-    for (double x : xs) serial.push_back(NormalProbability(x));
+    for (double x : xs) serial.push_back(normalProbability(x));
     std::vector<std::vector<double>> results(2, std::vector<double>(xs.size()));
     std::vector<std::thread> threads;
     for (int k = 0; k < 2; ++k) {
         threads.emplace_back([&, k] {
             for (int repeat = 0; repeat < 5; ++repeat) {
-                for (std::size_t i = 0; i < xs.size(); ++i) results[k][i] = NormalProbability(xs[(i + 37 * k) % xs.size()]);
+                for (std::size_t i = 0; i < xs.size(); ++i) results[k][i] = normalProbability(xs[(i + 37 * k) % xs.size()]);
             }
         });
     }
@@ -206,25 +206,25 @@ TEST(TrapezoidStage, RefinesTowardsTheIntegral) {
     double previousError = 1;
     TrapezoidRule rule;
     for (int n = 1; n <= 8; ++n) {
-        const double error = std::fabs(TrapezoidStage(rule, n, 0, 1) - exact);
+        const double error = std::fabs(trapezoidStage(rule, n, 0, 1) - exact);
         EXPECT_LT(error, previousError) << n;
         previousError = error;
     }
     EXPECT_LT(previousError, 1e-5);
     TrapezoidRule other;
-    EXPECT_NEAR(TrapezoidStage(other, 1, 0, 2), (NormalDensity(0) + NormalDensity(2)), 1e-15);
+    EXPECT_NEAR(trapezoidStage(other, 1, 0, 2), (normalDensity(0) + normalDensity(2)), 1e-15);
     // Each rule has its own stages: a second integral does not disturb the first.
-    EXPECT_NEAR(TrapezoidStage(rule, 9, 0, 1), exact, 1e-6);
+    EXPECT_NEAR(trapezoidStage(rule, 9, 0, 1), exact, 1e-6);
 }
 
 TEST(SimpsonIntegral, IsNegativeForReversedEnds) {
-    EXPECT_NEAR(SimpsonIntegral(1, 0), -SimpsonIntegral(0, 1), 1e-12);
-    EXPECT_NEAR(SimpsonIntegral(0, 1), 0.5 * std::erf(1 / std::sqrt(2.0)), 1e-8);
+    EXPECT_NEAR(simpsonIntegral(1, 0), -simpsonIntegral(0, 1), 1e-12);
+    EXPECT_NEAR(simpsonIntegral(0, 1), 0.5 * std::erf(1 / std::sqrt(2.0)), 1e-8);
 }
 
 TEST(NormalDensity, UsesTheEightDecimalConstant) {
-    EXPECT_EQ(NormalDensity(0), 0.39894228);
-    EXPECT_NEAR(NormalDensity(1), std::exp(-0.5) * 0.39894228, 1e-17);
+    EXPECT_EQ(normalDensity(0), 0.39894228);
+    EXPECT_NEAR(normalDensity(1), std::exp(-0.5) * 0.39894228, 1e-17);
 }
 
 }  // namespace

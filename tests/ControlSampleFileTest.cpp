@@ -25,21 +25,21 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "vardolen-test-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         folder = pattern;
-        path = DataFilePath(folder, "vardolen.txt");
+        path = dataFilePath(folder, "vardolen.txt");
     }
     void TearDown() override {
         ::chmod(folder.c_str(), 0755);
         fs::remove_all(folder);
     }
-    void Put(const std::string& bytes) const {
+    void put(const std::string& bytes) const {
         std::ofstream(path, std::ios::binary) << bytes;
     }
-    std::string Bytes() const {
+    std::string bytes() const {
         std::ifstream file(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
-    LoadOutcome Load(WorksheetValues& values, const DataFileLayout& layout = {}) const {
-        return LoadDataFile(path, layout, values);
+    LoadOutcome load(WorksheetValues& values, const DataFileLayout& layout = {}) const {
+        return loadDataFile(path, layout, values);
     }
 
     std::string folder;
@@ -49,9 +49,9 @@ protected:
 TEST_F(DataFile, SavesTheEightFieldTextsEachFollowedByABlank) {
     WorksheetValues values;
     values.fields = {"100", "15", "20", "85", "", "", "", ""};
-    WriteDataFile(path, DataFileContent(values, {}));
-    EXPECT_EQ(Bytes(), "100 15 20 85     ");
-    EXPECT_EQ(Bytes().size(), 17u);
+    writeDataFile(path, dataFileContent(values, {}));
+    EXPECT_EQ(bytes(), "100 15 20 85     ");
+    EXPECT_EQ(bytes().size(), 17u);
 }
 
 // A text the reader takes back whole as a number is kept as typed; any other
@@ -68,31 +68,31 @@ TEST_F(DataFile, SavesNumbersAsTypedAndOtherTextsAsTheirValue) {
     for (const auto& c : cases) {
         WorksheetValues values;
         values.fields = {c.text, "7", "", "", "", "", "", ""};
-        WriteDataFile(path, DataFileContent(values, {}));
-        EXPECT_EQ(Bytes(), c.stored + " 7" + std::string(7, ' ')) << c.text;
+        writeDataFile(path, dataFileContent(values, {}));
+        EXPECT_EQ(bytes(), c.stored + " 7" + std::string(7, ' ')) << c.text;
     }
 }
 
 TEST_F(DataFile, SaveAndLoadUseTheDataFileInTheGivenFolder) {
     WorksheetValues values;
     values.fields = {"50", "10", "10", "65", "", "", "", ""};
-    SaveCurrentData(folder, values, {});
-    EXPECT_EQ(Bytes(), "50 10 10 65     ");
+    saveCurrentData(folder, values, {});
+    EXPECT_EQ(bytes(), "50 10 10 65     ");
     WorksheetValues next;
-    EXPECT_TRUE(LoadPreviousData(folder, {}, next).loaded);
+    EXPECT_TRUE(loadPreviousData(folder, {}, next).loaded);
     EXPECT_EQ(next.fields[0], "50");
     EXPECT_EQ(next.fields[2], "10");
     EXPECT_EQ(next.fields[3], "");
 }
 
 TEST_F(DataFile, ReadsTheSavedFieldsBack) {
-    Put("100 15 20 85     ");
+    put("100 15 20 85     ");
     WorksheetValues values;
-    const LoadOutcome outcome = Load(values);
+    const LoadOutcome outcome = load(values);
     EXPECT_TRUE(outcome.fileFound);
     EXPECT_TRUE(outcome.loaded);
     EXPECT_TRUE(outcome.error.empty());
-    EXPECT_TRUE(PreviousDataLoaded);
+    EXPECT_TRUE(previousDataLoaded);
     EXPECT_EQ(values.fields[0], "100");
     EXPECT_EQ(values.fields[1], "15");
     EXPECT_EQ(values.fields[2], "20");
@@ -115,9 +115,9 @@ TEST_F(DataFile, ReadingTable) {
         {"\x01" "7\x1f" "8 9", "7", "8", "9"},
     };
     for (const auto& c : cases) {
-        Put(c.bytes);
+        put(c.bytes);
         WorksheetValues values;
-        const LoadOutcome outcome = Load(values);
+        const LoadOutcome outcome = load(values);
         EXPECT_TRUE(outcome.error.empty()) << c.bytes;
         EXPECT_EQ(values.fields[0], c.f1) << c.bytes;
         EXPECT_EQ(values.fields[1], c.f2) << c.bytes;
@@ -127,12 +127,12 @@ TEST_F(DataFile, ReadingTable) {
 
 TEST_F(DataFile, ABadTokenStopsReadingAndKeepsWhatCameBefore) {
     for (const std::string bad : {"abc", "-", "1e", "1.2.3", "12,5", "1e99999", "1e309", "\xE0", ".e", "e5"}) {
-        Put("12 " + bad + " 7");
+        put("12 " + bad + " 7");
         WorksheetValues values;
-        const LoadOutcome outcome = Load(values);
+        const LoadOutcome outcome = load(values);
         EXPECT_TRUE(outcome.fileFound);
         EXPECT_FALSE(outcome.loaded) << bad;
-        EXPECT_FALSE(PreviousDataLoaded);
+        EXPECT_FALSE(previousDataLoaded);
         EXPECT_EQ(outcome.error, "Invalid numeric input") << bad;
         EXPECT_EQ(values.fields[0], "12");
         EXPECT_EQ(values.fields[1], "");
@@ -141,37 +141,37 @@ TEST_F(DataFile, ABadTokenStopsReadingAndKeepsWhatCameBefore) {
 }
 
 TEST_F(DataFile, TokensAreAtMostSixtyFourCharacters) {
-    Put(std::string(64, '1') + "234");
+    put(std::string(64, '1') + "234");
     DataFileReader reader(path);
-    EXPECT_DOUBLE_EQ(reader.ReadValue(), 1.1111111111111111e63);
-    EXPECT_EQ(reader.ReadValue(), 234);
-    EXPECT_EQ(reader.ReadValue(), 0);
+    EXPECT_DOUBLE_EQ(reader.readValue(), 1.1111111111111111e63);
+    EXPECT_EQ(reader.readValue(), 234);
+    EXPECT_EQ(reader.readValue(), 0);
 }
 
 TEST_F(DataFile, NoFileIsNotAnError) {
-    PreviousDataLoaded = true;
+    previousDataLoaded = true;
     WorksheetValues values;
-    const LoadOutcome outcome = Load(values);
+    const LoadOutcome outcome = load(values);
     EXPECT_FALSE(outcome.fileFound);
     EXPECT_FALSE(outcome.loaded);
     EXPECT_TRUE(outcome.error.empty());
-    EXPECT_FALSE(PreviousDataLoaded);
+    EXPECT_FALSE(previousDataLoaded);
     EXPECT_EQ(values.fields[0], "");
 }
 
 TEST_F(DataFile, SavingReplacesTheOldContentWhole) {
-    Put("old content that is longer than the new one");
+    put("old content that is longer than the new one");
     WorksheetValues values;
     values.fields = {"1", "2", "3", "4", "", "", "", ""};
-    WriteDataFile(path, DataFileContent(values, {}));
-    EXPECT_EQ(Bytes(), "1 2 3 4     ");
+    writeDataFile(path, dataFileContent(values, {}));
+    EXPECT_EQ(bytes(), "1 2 3 4     ");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 TEST_F(DataFile, AFailedSaveRaisesAndLeavesTheOldFileWhole) {
     WorksheetValues values;
     values.fields = {"100", "15", "20", "85", "", "", "", ""};
-    WriteDataFile(path, DataFileContent(values, {}));
+    writeDataFile(path, dataFileContent(values, {}));
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
 
     // Root may write into a read-only folder: try as nobody in a child.
@@ -181,7 +181,7 @@ TEST_F(DataFile, AFailedSaveRaisesAndLeavesTheOldFileWhole) {
         if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(3);
         values.fields = {"1", "2", "3", "4", "", "", "", ""};
         try {
-            WriteDataFile(path, DataFileContent(values, {}));
+            writeDataFile(path, dataFileContent(values, {}));
         } catch (const InOutError& e) {
             const std::string text = e.what();
             ::_exit(text.find(path) != std::string::npos ? 0 : 2);
@@ -192,7 +192,7 @@ TEST_F(DataFile, AFailedSaveRaisesAndLeavesTheOldFileWhole) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error raised, 2: the error does not name the file, 3: could not drop root";
-    EXPECT_EQ(Bytes(), "100 15 20 85     ");
+    EXPECT_EQ(bytes(), "100 15 20 85     ");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
@@ -201,7 +201,7 @@ TEST_F(DataFile, AFailedSaveRaisesAndLeavesTheOldFileWhole) {
 // Root reads any file, so this runs as nobody.
 TEST_F(DataFile, AnUnreadableFileIsToldAndTheNextSaveMakesItUsable) {
     if (::geteuid() != 0) GTEST_SKIP() << "switching to the user nobody needs root";
-    Put("50 10 10");
+    put("50 10 10");
     ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
     ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
     ASSERT_EQ(::chmod(path.c_str(), 0), 0);
@@ -212,11 +212,11 @@ TEST_F(DataFile, AnUnreadableFileIsToldAndTheNextSaveMakesItUsable) {
         if (::access(folder.c_str(), W_OK | X_OK) != 0) ::_exit(4);  // a private TMPDIR
         ::umask(022);
         WorksheetValues values;
-        const LoadOutcome outcome = LoadDataFile(path, DataFileLayout{}, values);
+        const LoadOutcome outcome = loadDataFile(path, DataFileLayout{}, values);
         if (outcome.error != "Impossibile leggere il file dei dati " + path + ": Permesso negato") ::_exit(5);
         values.fields = {"50", "10", "10", "65", "", "", "", ""};
         try {
-            WriteDataFile(path, DataFileContent(values, {}));
+            writeDataFile(path, dataFileContent(values, {}));
         } catch (const InOutError&) {
             ::_exit(6);
         }
@@ -230,13 +230,13 @@ TEST_F(DataFile, AnUnreadableFileIsToldAndTheNextSaveMakesItUsable) {
     if (WEXITSTATUS(status) == 4) GTEST_SKIP() << "the user nobody may not enter " << folder;
     EXPECT_EQ(WEXITSTATUS(status), 0) << "3: could not become nobody, 5: the start said something else, "
                                          "6: the save failed, 7: the saved file's mode is not 0644";
-    EXPECT_EQ(Bytes(), "50 10 10 65     ");
+    EXPECT_EQ(bytes(), "50 10 10 65     ");
 }
 
 TEST_F(DataFile, ReadingStopsPastSixteenMegabytes) {
-    Put(std::string((16 << 20) + 1, ' '));
+    put(std::string((16 << 20) + 1, ' '));
     WorksheetValues values;
-    const LoadOutcome outcome = LoadDataFile(path, DataFileLayout{}, values);
+    const LoadOutcome outcome = loadDataFile(path, DataFileLayout{}, values);
     EXPECT_EQ(outcome.error, "Impossibile leggere il file dei dati " + path + ": il file supera 16 MB");
     EXPECT_FALSE(outcome.loaded);
 }
@@ -244,7 +244,7 @@ TEST_F(DataFile, ReadingStopsPastSixteenMegabytes) {
 TEST_F(DataFile, AWriteFailingHalfwayLeavesTheOldFileWhole) {
     WorksheetValues values;
     values.fields = {"100", "15", "20", "85", "", "", "", ""};
-    WriteDataFile(path, DataFileContent(values, {}));
+    writeDataFile(path, dataFileContent(values, {}));
 
     // A file-size limit of 8 bytes makes the write of the new, longer content
     // fail after its first bytes, as a full disk would.
@@ -256,7 +256,7 @@ TEST_F(DataFile, AWriteFailingHalfwayLeavesTheOldFileWhole) {
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
         values.fields = {"123.456", "78.9", "1000", "99", "", "", "", ""};
         try {
-            WriteDataFile(path, DataFileContent(values, {}));
+            writeDataFile(path, dataFileContent(values, {}));
         } catch (const InOutError&) {
             ::_exit(0);
         }
@@ -266,13 +266,13 @@ TEST_F(DataFile, AWriteFailingHalfwayLeavesTheOldFileWhole) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error raised, 3: could not set the limit";
-    EXPECT_EQ(Bytes(), "100 15 20 85     ");
+    EXPECT_EQ(bytes(), "100 15 20 85     ");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 TEST_F(DataFile, SavingIntoAMissingFolderRaises) {
     WorksheetValues values;
-    EXPECT_THROW(WriteDataFile(DataFilePath(folder + "/missing", "vardolen.txt"), DataFileContent(values, {})),
+    EXPECT_THROW(writeDataFile(dataFilePath(folder + "/missing", "vardolen.txt"), dataFileContent(values, {})),
                  InOutError);
 }
 
@@ -285,11 +285,11 @@ TEST_F(DataFile, GridBlockRoundTrips) {
     values.gridColumns = 3;
     values.gridRows = 2;
     values.gridCells = {{"1", "2.50", "7"}, {"-4", "5", ".5"}};
-    WriteDataFile(path, DataFileContent(values, layout));
-    EXPECT_EQ(Bytes(), "3 2       1 2.50 7 -4 5 .5 ");
+    writeDataFile(path, dataFileContent(values, layout));
+    EXPECT_EQ(bytes(), "3 2       1 2.50 7 -4 5 .5 ");
 
     WorksheetValues loaded;
-    const LoadOutcome outcome = Load(loaded, layout);
+    const LoadOutcome outcome = load(loaded, layout);
     ASSERT_TRUE(outcome.error.empty()) << outcome.error;
     EXPECT_EQ(loaded.gridColumns, 3);
     EXPECT_EQ(loaded.gridRows, 2);
@@ -308,11 +308,11 @@ TEST_F(DataFile, MatrixBlockIsTheLowerTriangleWithThreeDecimals) {
     values.matrix[3][1] = -0.5;
     values.matrix[3][2] = 0.1234;
     values.matrix[3][3] = 1;
-    WriteDataFile(path, DataFileContent(values, layout));
-    EXPECT_EQ(Bytes(), "1 2 3 4 5 6 7 3  1.000 0.250 1.000 -0.500 0.123 1.000");
+    writeDataFile(path, dataFileContent(values, layout));
+    EXPECT_EQ(bytes(), "1 2 3 4 5 6 7 3  1.000 0.250 1.000 -0.500 0.123 1.000");
 
     WorksheetValues loaded;
-    const LoadOutcome outcome = Load(loaded, layout);
+    const LoadOutcome outcome = load(loaded, layout);
     ASSERT_TRUE(outcome.error.empty()) << outcome.error;
     EXPECT_EQ(loaded.fields[7], "3");
     EXPECT_EQ(loaded.matrix[1][2], 0.25);
@@ -321,11 +321,11 @@ TEST_F(DataFile, MatrixBlockIsTheLowerTriangleWithThreeDecimals) {
 }
 
 TEST_F(DataFile, MatrixIsReadIntoTheUpperTriangleWithAUnitDiagonal) {
-    Put("0.9 0.25 0.8 -0.5 0.125 0.7");
+    put("0.9 0.25 0.8 -0.5 0.125 0.7");
     const DataFileLayout layout{0, false, true};
     WorksheetValues values;
     values.fields[7] = "3";
-    ASSERT_TRUE(Load(values, layout).error.empty());
+    ASSERT_TRUE(load(values, layout).error.empty());
     EXPECT_EQ(values.matrix[1][1], 1);
     EXPECT_EQ(values.matrix[1][2], 0.25);
     EXPECT_EQ(values.matrix[2][2], 1);
@@ -336,22 +336,22 @@ TEST_F(DataFile, MatrixIsReadIntoTheUpperTriangleWithAUnitDiagonal) {
 }
 
 TEST_F(DataFile, SizesThatAreNotWholeNumbersStopTheReading) {
-    Put("2.5 3");
+    put("2.5 3");
     WorksheetValues values;
-    const LoadOutcome grid = Load(values, {2, true, false});
+    const LoadOutcome grid = load(values, {2, true, false});
     EXPECT_EQ(grid.error, "'2.5' is not a valid integer value");
     EXPECT_FALSE(grid.loaded);
 
-    Put("");
+    put("");
     WorksheetValues matrix;
     matrix.fields[7] = "21";
-    const LoadOutcome tooLarge = Load(matrix, {0, false, true});
+    const LoadOutcome tooLarge = load(matrix, {0, false, true});
     EXPECT_FALSE(tooLarge.loaded);
     EXPECT_FALSE(tooLarge.error.empty());
 }
 
 TEST(DataFilePath, JoinsTheFolderAndTheName) {
-    EXPECT_EQ(DataFilePath("/opt/a.exe/b", "vardolen.txt"), "/opt/a.exe/b/vardolen.txt");
+    EXPECT_EQ(dataFilePath("/opt/a.exe/b", "vardolen.txt"), "/opt/a.exe/b/vardolen.txt");
 }
 
 }  // namespace

@@ -13,9 +13,9 @@ namespace {
 class CountingNormal : public NormalDistribution {
 public:
     CountingNormal() : NormalDistribution(0, 1) {}
-    long double Cdf(long double x) const override {
+    long double cdf(long double x) const override {
         ++calls;
-        return NormalDistribution::Cdf(x);
+        return NormalDistribution::cdf(x);
     }
     mutable int calls = 0;
 };
@@ -23,8 +23,8 @@ public:
 TEST(Quantile, EndsOfTheUnitIntervalReturnTheSupportWithoutEvaluating) {
     CountingNormal normal;
     struct Case { long double p, expected; };
-    const Case cases[] = {{0, -kLargestMagnitude}, {1e-13L, -kLargestMagnitude}, {1, kLargestMagnitude}, {1 - 1e-13L, kLargestMagnitude}};
-    for (const auto& c : cases) EXPECT_EQ(normal.Quantile(c.p), c.expected);
+    const Case cases[] = {{0, -largestMagnitude}, {1e-13L, -largestMagnitude}, {1, largestMagnitude}, {1 - 1e-13L, largestMagnitude}};
+    for (const auto& c : cases) EXPECT_EQ(normal.quantile(c.p), c.expected);
     EXPECT_EQ(normal.calls, 0);
 }
 
@@ -33,76 +33,76 @@ TEST(Quantile, ProbabilitiesOutsideTheUnitIntervalRaise) {
     struct Case { long double p; int id; const char* text; };
     const Case cases[] = {{-0.1L, 1302, "Argomento non valido: deve essere maggiore o uguale a 0"},
                           {1.5L, 1315, "Probabilità non valida: deve essere minore o uguale a 1"}};
-    for (const auto& c : cases) ExpectArgumentError([&] { normal.Quantile(c.p); }, c.id, c.text);
+    for (const auto& c : cases) expectArgumentError([&] { normal.quantile(c.p); }, c.id, c.text);
 }
 
 TEST(Quantile, InvertsTheCdf) {
     NormalDistribution normal(0, 1);
-    EXPECT_NEAR(static_cast<double>(normal.Quantile(0.5L)), 0, 1e-11);
-    EXPECT_NEAR(static_cast<double>(normal.Quantile(0.975L)), 1.959963984540054, 1e-9);
+    EXPECT_NEAR(static_cast<double>(normal.quantile(0.5L)), 0, 1e-11);
+    EXPECT_NEAR(static_cast<double>(normal.quantile(0.975L)), 1.959963984540054, 1e-9);
     NormalDistribution shifted(10, 4);
     for (long double p : {0.001L, 0.1L, 0.5L, 0.8L, 0.999999L}) {
-        EXPECT_NEAR(static_cast<double>(shifted.Cdf(shifted.Quantile(p))), static_cast<double>(p), 1e-12);
+        EXPECT_NEAR(static_cast<double>(shifted.cdf(shifted.quantile(p))), static_cast<double>(p), 1e-12);
     }
     GammaDistribution gamma(2, 1);  // support starts at 0
-    EXPECT_NEAR(static_cast<double>(gamma.Cdf(gamma.Quantile(0.01L))), 0.01, 1e-12);
+    EXPECT_NEAR(static_cast<double>(gamma.cdf(gamma.quantile(0.01L))), 0.01, 1e-12);
 }
 
 TEST(Quantile, HeavyTailBeyondTheSupportEndsInsteadOfLooping) {
     // Student t with one degree of freedom leaves 1.5e-10 beyond 2147483647,
     // more than 1 - p here: the quantile lies past the support's end.
     StudentTDistribution cauchy(1);
-    EXPECT_NEAR(static_cast<double>(cauchy.Quantile(1 - 1e-11L)), static_cast<double>(kLargestMagnitude), 1e-3);
-    EXPECT_NEAR(static_cast<double>(cauchy.Quantile(1e-11L)), -static_cast<double>(kLargestMagnitude), 1e-3);
+    EXPECT_NEAR(static_cast<double>(cauchy.quantile(1 - 1e-11L)), static_cast<double>(largestMagnitude), 1e-3);
+    EXPECT_NEAR(static_cast<double>(cauchy.quantile(1e-11L)), -static_cast<double>(largestMagnitude), 1e-3);
 }
 
 TEST(IntervalProbability, ReversedEndsClampToZero) {
     NormalDistribution normal(0, 1);
-    EXPECT_EQ(normal.IntervalProbability(1, 0), 0);
-    EXPECT_NEAR(static_cast<double>(normal.IntervalProbability(-1, 1)), 0.6826894921370859, 1e-11);
-    EXPECT_NEAR(static_cast<double>(normal.IntervalProbability(-1, 3e9L)), 0.8413447460685429, 1e-11);
-    EXPECT_NEAR(static_cast<double>(normal.IntervalProbability(-3e9L, 1)), 0.8413447460685429, 1e-11);
+    EXPECT_EQ(normal.intervalProbability(1, 0), 0);
+    EXPECT_NEAR(static_cast<double>(normal.intervalProbability(-1, 1)), 0.6826894921370859, 1e-11);
+    EXPECT_NEAR(static_cast<double>(normal.intervalProbability(-1, 3e9L)), 0.8413447460685429, 1e-11);
+    EXPECT_NEAR(static_cast<double>(normal.intervalProbability(-3e9L, 1)), 0.8413447460685429, 1e-11);
 }
 
 TEST(InSupport, IncludesBothEnds) {
     NormalDistribution normal(0, 1);
-    EXPECT_TRUE(normal.InSupport(normal.SupportLow));
-    EXPECT_TRUE(normal.InSupport(normal.SupportHigh));
-    EXPECT_FALSE(normal.InSupport(normal.SupportHigh * 1.0001L));
+    EXPECT_TRUE(normal.inSupport(normal.supportLow));
+    EXPECT_TRUE(normal.inSupport(normal.supportHigh));
+    EXPECT_FALSE(normal.inSupport(normal.supportHigh * 1.0001L));
 }
 
 TEST(SetParameters, StoresAllThreeValuesButChecksOnlyThoseInUse) {
     StudentTDistribution t(5);
-    EXPECT_TRUE(t.SetParameters(7, -3, 1e30L));
-    EXPECT_EQ(t.Parameters[1].Value, -3);
-    EXPECT_EQ(t.Parameters[2].Value, 1e30L);
-    EXPECT_EQ(t.Df, 7);
+    EXPECT_TRUE(t.setParameters(7, -3, 1e30L));
+    EXPECT_EQ(t.parameters[1].value, -3);
+    EXPECT_EQ(t.parameters[2].value, 1e30L);
+    EXPECT_EQ(t.df, 7);
 }
 
 TEST(SetParameters, BoundsAreExclusiveAndARefusalKeepsTheOldParameters) {
     NormalDistribution normal(1, 2);
     struct Case { long double mean, variance; int id; };
-    const Case cases[] = {{0, 0, 1305}, {0, -1, 1305}, {kLargestMagnitude, 1, 1303}, {-kLargestMagnitude, 1, 1301},
-                          {0, kLargestMagnitude, 1303}};
-    for (const auto& c : cases) ExpectArgumentError([&] { normal.SetParameters(c.mean, c.variance, 0); }, c.id);
-    EXPECT_EQ(normal.Mu, 1);
-    EXPECT_EQ(normal.Sigma2, 2);
+    const Case cases[] = {{0, 0, 1305}, {0, -1, 1305}, {largestMagnitude, 1, 1303}, {-largestMagnitude, 1, 1301},
+                          {0, largestMagnitude, 1303}};
+    for (const auto& c : cases) expectArgumentError([&] { normal.setParameters(c.mean, c.variance, 0); }, c.id);
+    EXPECT_EQ(normal.mu, 1);
+    EXPECT_EQ(normal.sigma2, 2);
     // The records too: nothing is left half-changed.
-    EXPECT_EQ(normal.Parameters[0].Value, 1);
-    EXPECT_EQ(normal.Parameters[1].Value, 2);
+    EXPECT_EQ(normal.parameters[0].value, 1);
+    EXPECT_EQ(normal.parameters[1].value, 2);
     StudentTDistribution t(5);
-    const long double before = t.Cdf(1.5L);
-    ExpectArgumentError([&] { t.SetParameters(-1, 0, 0); }, 1301);
-    EXPECT_EQ(t.Parameters[0].Value, 5);
-    EXPECT_EQ(t.Df, 5);
-    EXPECT_EQ(t.Cdf(1.5L), before);
+    const long double before = t.cdf(1.5L);
+    expectArgumentError([&] { t.setParameters(-1, 0, 0); }, 1301);
+    EXPECT_EQ(t.parameters[0].value, 5);
+    EXPECT_EQ(t.df, 5);
+    EXPECT_EQ(t.cdf(1.5L), before);
 }
 
 TEST(StdDev, RequiresAVariance) {
     StudentTDistribution t(2);
-    ExpectArgumentError([&] { t.StdDev(); }, 1363);
+    expectArgumentError([&] { t.stdDev(); }, 1363);
     StudentTDistribution t5(5);
-    EXPECT_NEAR(static_cast<double>(t5.StdDev()), std::sqrt(5.0 / 3), 1e-15);
+    EXPECT_NEAR(static_cast<double>(t5.stdDev()), std::sqrt(5.0 / 3), 1e-15);
 }
 
 }  // namespace

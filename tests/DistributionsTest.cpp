@@ -12,94 +12,94 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double piDouble = std::numbers::pi;
 
 TEST(NormalDistribution, MomentsDensityAndCdf) {
     NormalDistribution normal(10, 4);
-    EXPECT_EQ(normal.Mean(), 10);
-    EXPECT_EQ(normal.Variance(), 4);
-    EXPECT_EQ(normal.StdDev(), 2);
-    EXPECT_NEAR(static_cast<double>(normal.Density(10)), 1 / std::sqrt(8 * kPi), 1e-15);
-    EXPECT_NEAR(static_cast<double>(normal.Cdf(12)), 0.8413447460685429, 1e-11);
+    EXPECT_EQ(normal.mean(), 10);
+    EXPECT_EQ(normal.variance(), 4);
+    EXPECT_EQ(normal.stdDev(), 2);
+    EXPECT_NEAR(static_cast<double>(normal.density(10)), 1 / std::sqrt(8 * piDouble), 1e-15);
+    EXPECT_NEAR(static_cast<double>(normal.cdf(12)), 0.8413447460685429, 1e-11);
 
     NormalDistribution standard(0, 1);
-    EXPECT_EQ(standard.Cdf(0), 0.5L);
-    EXPECT_NEAR(static_cast<double>(standard.Density(0)), 0.3989422804014327, 1e-15);
-    EXPECT_NEAR(static_cast<double>(standard.Cdf(-3)), 0.0013498980316300946, 1e-13);
+    EXPECT_EQ(standard.cdf(0), 0.5L);
+    EXPECT_NEAR(static_cast<double>(standard.density(0)), 0.3989422804014327, 1e-15);
+    EXPECT_NEAR(static_cast<double>(standard.cdf(-3)), 0.0013498980316300946, 1e-13);
     // Close to the centre: Phi(1e-6) = 0.5 + 3.989e-7.
-    EXPECT_NEAR(static_cast<double>(standard.Cdf(1e-6L)), 0.5 + 3.989422804014327e-7, 1e-15);
-    EXPECT_EQ(standard.Cdf(65000), 1);
-    EXPECT_EQ(standard.Density(3e9L), 0);
+    EXPECT_NEAR(static_cast<double>(standard.cdf(1e-6L)), 0.5 + 3.989422804014327e-7, 1e-15);
+    EXPECT_EQ(standard.cdf(65000), 1);
+    EXPECT_EQ(standard.density(3e9L), 0);
 }
 
 TEST(NormalDistribution, CdfRefusesMoreThanAbout65536StandardDeviations) {
     NormalDistribution standard(0, 1);
-    ExpectArgumentError([&] { standard.Cdf(70000); }, 1361);
+    expectArgumentError([&] { standard.cdf(70000); }, 1361);
 }
 
 TEST(NormalDistribution, VarianceMustBePositive) {
     for (long double variance : {0.0L, -1.0L}) {
-        ExpectArgumentError([&] { NormalDistribution normal(0, variance); }, 1305, "Secondo parametro non valido: deve essere maggiore di 0");
+        expectArgumentError([&] { NormalDistribution normal(0, variance); }, 1305, "Secondo parametro non valido: deve essere maggiore di 0");
     }
 }
 
 TEST(NormalDistribution, FirstDrawsAfterStart) {
-    ResetRandomUniform();
+    resetRandomUniform();
     NormalDistribution standard(0, 1);
-    EXPECT_NEAR(static_cast<double>(standard.RandomValue()), -1.0674340313, 1e-9);
-    EXPECT_NEAR(static_cast<double>(standard.RandomValue()), -1.1479177399, 1e-9);
+    EXPECT_NEAR(static_cast<double>(standard.randomValue()), -1.0674340313, 1e-9);
+    EXPECT_NEAR(static_cast<double>(standard.randomValue()), -1.1479177399, 1e-9);
 }
 
 TEST(GammaDistribution, MomentsDensityAndCdf) {
     GammaDistribution gamma(2, 1);
-    EXPECT_EQ(gamma.Mean(), 2);
-    EXPECT_EQ(gamma.Variance(), 2);
-    EXPECT_NEAR(static_cast<double>(gamma.Cdf(1)), 1 - 2 / std::exp(1.0), 1e-11);
-    EXPECT_EQ(gamma.Density(0), 0);
-    EXPECT_NEAR(static_cast<double>(gamma.Density(1)), std::exp(-1.0), 1e-10);  // LogGamma's error
+    EXPECT_EQ(gamma.mean(), 2);
+    EXPECT_EQ(gamma.variance(), 2);
+    EXPECT_NEAR(static_cast<double>(gamma.cdf(1)), 1 - 2 / std::exp(1.0), 1e-11);
+    EXPECT_EQ(gamma.density(0), 0);
+    EXPECT_NEAR(static_cast<double>(gamma.density(1)), std::exp(-1.0), 1e-10);  // logGamma's error
 
     GammaDistribution exponential(1, 3);
-    EXPECT_EQ(exponential.Density(0), 3);
-    EXPECT_NEAR(static_cast<double>(exponential.Cdf(0.5L)), 1 - std::exp(-1.5), 1e-11);
+    EXPECT_EQ(exponential.density(0), 3);
+    EXPECT_NEAR(static_cast<double>(exponential.cdf(0.5L)), 1 - std::exp(-1.5), 1e-11);
 }
 
 TEST(GammaDistribution, ShapeBelowOneLeavesZeroOutOfTheSupport) {
     GammaDistribution gamma(0.5L, 1);
-    EXPECT_FALSE(gamma.InSupport(0));
-    EXPECT_EQ(gamma.Density(0), 0);
-    EXPECT_EQ(gamma.Cdf(0), 0);
-    EXPECT_EQ(gamma.Cdf(-1), 0);
-    EXPECT_NEAR(static_cast<double>(gamma.Cdf(2)), std::erf(std::sqrt(2.0)), 1e-11);
+    EXPECT_FALSE(gamma.inSupport(0));
+    EXPECT_EQ(gamma.density(0), 0);
+    EXPECT_EQ(gamma.cdf(0), 0);
+    EXPECT_EQ(gamma.cdf(-1), 0);
+    EXPECT_NEAR(static_cast<double>(gamma.cdf(2)), std::erf(std::sqrt(2.0)), 1e-11);
 }
 
 TEST(GammaDistribution, LargeShapeUsesWilsonHilferty) {
     GammaDistribution gamma(600, 1);
-    EXPECT_NEAR(static_cast<double>(gamma.Cdf(550)), 0.01844, 1e-5);
-    EXPECT_NEAR(static_cast<double>(gamma.Cdf(650)), 0.97728, 1e-5);
+    EXPECT_NEAR(static_cast<double>(gamma.cdf(550)), 0.01844, 1e-5);
+    EXPECT_NEAR(static_cast<double>(gamma.cdf(650)), 0.97728, 1e-5);
 }
 
 TEST(GammaDistribution, ExponentialDrawIsMinusLogOfTheUniform) {
-    ResetRandomUniform();
+    resetRandomUniform();
     GammaDistribution exponential(1, 3);
-    EXPECT_NEAR(static_cast<double>(exponential.RandomValue()), 0.216770552951526573, 1e-15);
+    EXPECT_NEAR(static_cast<double>(exponential.randomValue()), 0.216770552951526573, 1e-15);
 }
 
 TEST(StudentT, OneDegreeOfFreedomIsCauchy) {
     StudentTDistribution t(1);
-    EXPECT_NEAR(static_cast<double>(t.Cdf(1)), 0.75, 1e-11);
-    EXPECT_NEAR(static_cast<double>(t.Density(0)), 1 / kPi, 1e-10);  // LogGamma's error
-    EXPECT_FALSE(t.MeanExists());
-    ExpectArgumentError([&] { t.Mean(); }, 1362);
+    EXPECT_NEAR(static_cast<double>(t.cdf(1)), 0.75, 1e-11);
+    EXPECT_NEAR(static_cast<double>(t.density(0)), 1 / piDouble, 1e-10);  // logGamma's error
+    EXPECT_FALSE(t.meanExists());
+    expectArgumentError([&] { t.mean(); }, 1362);
 }
 
 TEST(StudentT, MomentsExistFromOneAndTwoDegreesOfFreedom) {
     StudentTDistribution t2(2);
-    EXPECT_TRUE(t2.MeanExists());
-    EXPECT_FALSE(t2.VarianceExists());
-    ExpectArgumentError([&] { t2.Variance(); }, 1363);
+    EXPECT_TRUE(t2.meanExists());
+    EXPECT_FALSE(t2.varianceExists());
+    expectArgumentError([&] { t2.variance(); }, 1363);
     StudentTDistribution t5(5);
-    EXPECT_EQ(t5.Mean(), 0);
-    EXPECT_NEAR(static_cast<double>(t5.Variance()), 5.0 / 3, 1e-18);
+    EXPECT_EQ(t5.mean(), 0);
+    EXPECT_NEAR(static_cast<double>(t5.variance()), 5.0 / 3, 1e-18);
 }
 
 TEST(StudentT, CdfAndQuantile) {
@@ -114,21 +114,21 @@ TEST(StudentT, CdfAndQuantile) {
     };
     for (const auto& c : cases) {
         StudentTDistribution t(c.df);
-        EXPECT_NEAR(static_cast<double>(t.Cdf(c.x)), static_cast<double>(c.cdf), 1e-10)
+        EXPECT_NEAR(static_cast<double>(t.cdf(c.x)), static_cast<double>(c.cdf), 1e-10)
             << static_cast<double>(c.df) << " " << static_cast<double>(c.x);
     }
     StudentTDistribution t10(10);
-    EXPECT_NEAR(static_cast<double>(t10.Quantile(0.975L)), 2.228138852, 1e-8);
+    EXPECT_NEAR(static_cast<double>(t10.quantile(0.975L)), 2.228138852, 1e-8);
 }
 
 TEST(StudentT, AboveAThousandDegreesOfFreedomTheCdfIsNormal) {
     StudentTDistribution t(2000);
-    EXPECT_NEAR(static_cast<double>(t.Cdf(1.959963985L)), 0.975, 1e-9);
+    EXPECT_NEAR(static_cast<double>(t.cdf(1.959963985L)), 0.975, 1e-9);
 }
 
 TEST(StudentT, NonPositiveDegreesOfFreedomRaiseFromTheGammaPart) {
     for (long double df : {0.0L, -3.0L}) {
-        ExpectArgumentError([&] { StudentTDistribution t(df); }, 1301, "Primo parametro non valido: deve essere maggiore di 0");
+        expectArgumentError([&] { StudentTDistribution t(df); }, 1301, "Primo parametro non valido: deve essere maggiore di 0");
     }
 }
 
@@ -136,11 +136,11 @@ TEST(StudentT, GeneratorBoundDoesNotOverflowForLargeSamples) {
     // sqrt(2 nu) (nu-1)^((nu-1)/4) / (nu+1)^((nu+1)/4): both powers overflow
     // extended reals near nu = 6000; the bound tends to sqrt(2/e).
     StudentTDistribution large(999998);
-    EXPECT_NEAR(static_cast<double>(large.RouLimit), std::sqrt(2 / std::exp(1.0)), 1e-6);
+    EXPECT_NEAR(static_cast<double>(large.rouLimit), std::sqrt(2 / std::exp(1.0)), 1e-6);
     StudentTDistribution ten(10);
-    EXPECT_NEAR(static_cast<double>(ten.RouLimit), std::sqrt(20.0) * std::pow(9.0, 2.25) / std::pow(11.0, 2.75), 1e-15);
+    EXPECT_NEAR(static_cast<double>(ten.rouLimit), std::sqrt(20.0) * std::pow(9.0, 2.25) / std::pow(11.0, 2.75), 1e-15);
     StudentTDistribution one(1);
-    EXPECT_EQ(one.RouLimit, 1);
+    EXPECT_EQ(one.rouLimit, 1);
 }
 
 // Random draws of each generator branch, checked against the distribution's
@@ -164,13 +164,13 @@ TEST(RandomValue, EveryGeneratorFollowsItsDistribution) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto distribution = c.make();
-        const long double q25 = distribution->Quantile(0.25L);
-        const long double q50 = distribution->Quantile(0.5L);
-        const long double q90 = distribution->Quantile(0.9L);
+        const long double q25 = distribution->quantile(0.25L);
+        const long double q50 = distribution->quantile(0.5L);
+        const long double q90 = distribution->quantile(0.9L);
         const int draws = std::string(c.name) == "non-central t" ? 4000 : 40000;
         int below25 = 0, below50 = 0, below90 = 0;
         for (int i = 0; i < draws; ++i) {
-            const long double x = distribution->RandomValue();
+            const long double x = distribution->randomValue();
             below25 += x < q25;
             below50 += x < q50;
             below90 += x < q90;

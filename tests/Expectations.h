@@ -30,16 +30,16 @@ inline void PrintTo(const MessageRecorder::Message& message, std::ostream* out) 
 }
 
 // action must raise ArgumentError with identifier id, and worded as text
-// (ErrorText) when one is given; raising nothing, or anything else, fails
+// (errorText) when one is given; raising nothing, or anything else, fails
 // the test.
-inline void ExpectArgumentError(const std::function<void()>& action, int id, const std::string& text = {}) {
+inline void expectArgumentError(const std::function<void()>& action, int id, const std::string& text = {}) {
     try {
         action();
         ADD_FAILURE() << "no error, expected " << id;
     } catch (const ArgumentError& e) {
-        EXPECT_EQ(e.Identifier(), id);
+        EXPECT_EQ(e.identifier(), id);
         if (!text.empty()) {
-            EXPECT_EQ(ErrorText(e), text);
+            EXPECT_EQ(errorText(e), text);
         }
     } catch (const std::exception& e) {
         ADD_FAILURE() << "expected ArgumentError " << id << ", got: " << e.what();
@@ -49,8 +49,8 @@ inline void ExpectArgumentError(const std::function<void()>& action, int id, con
 // The user's decimal separator for the life of a test, then the point again.
 class ScopedDecimalSeparator {
 public:
-    explicit ScopedDecimalSeparator(const std::string& separator) { SetDecimalSeparator(separator); }
-    ~ScopedDecimalSeparator() { SetDecimalSeparator("."); }
+    explicit ScopedDecimalSeparator(const std::string& separator) { setDecimalSeparator(separator); }
+    ~ScopedDecimalSeparator() { setDecimalSeparator("."); }
     ScopedDecimalSeparator(const ScopedDecimalSeparator&) = delete;
     ScopedDecimalSeparator& operator=(const ScopedDecimalSeparator&) = delete;
 };

@@ -6,7 +6,7 @@
 
 // Mean 50, standard deviation 10, size 10, score 65, typed as such, no
 // comment; limits 71.24% and 99.19% (t = 1.430, one-tailed 0.093).
-inline std::vector<std::string> Report50101065(const std::string& title) {
+inline std::vector<std::string> report50101065(const std::string& title) {
     return {
         "",
         title,

@@ -23,7 +23,7 @@ protected:
 
 TEST_F(FieldChecks, KeyFilterLetsThroughDigitsPointMinusAndEditingKeys) {
     for (char32_t key : {U'0', U'5', U'9', U'-', U'.', char32_t{8}, char32_t{9}, char32_t{13}}) {
-        EXPECT_EQ(FilterNumericKey(key), key);
+        EXPECT_EQ(filterNumericKey(key), key);
     }
     EXPECT_TRUE(recorder.messages.empty());
 }
@@ -31,7 +31,7 @@ TEST_F(FieldChecks, KeyFilterLetsThroughDigitsPointMinusAndEditingKeys) {
 TEST_F(FieldChecks, KeyFilterRefusesEverythingElseWithABeepAndAWarning) {
     for (char32_t key : {U'a', U',', U' ', char32_t{22}, char32_t{27}, U'+', U'e', U'à', char32_t{0x20AC}}) {
         recorder.messages.clear();
-        EXPECT_EQ(FilterNumericKey(key), U'\0');
+        EXPECT_EQ(filterNumericKey(key), U'\0');
         const std::vector<Message> expected = {{Kind::Beep, ""},
                                                {Kind::Warning, "Errore di input\r\rInserire solo dati numerici."}};
         EXPECT_EQ(recorder.messages, expected) << static_cast<unsigned>(key);
@@ -43,23 +43,23 @@ TEST_F(FieldChecks, LengthLimitKeepsSixCharactersAfterABeepAndAWarning) {
     const Case cases[] = {{"1234567", "123456"}, {"99999999999", "999999"}, {"-1.2345", "-1.234"}, {"àèìòùàè", "àèìòùà"}};
     for (const auto& c : cases) {
         recorder.messages.clear();
-        EXPECT_EQ(LimitFieldLength(c.text), c.kept);
+        EXPECT_EQ(limitFieldLength(c.text), c.kept);
         const std::vector<Message> expected = {{Kind::Beep, ""},
                                                {Kind::Warning, "Maximum length of input is 6 characters."}};
         EXPECT_EQ(recorder.messages, expected);
     }
     recorder.messages.clear();
-    EXPECT_EQ(LimitFieldLength(""), "");
+    EXPECT_EQ(limitFieldLength(""), "");
     EXPECT_TRUE(recorder.messages.empty());
 }
 
 TEST(TenToThe, PowersInThirtyTwoBits) {
-    EXPECT_EQ(TenToThe(10, 0), 1);
-    EXPECT_EQ(TenToThe(10, -3), 1);
-    EXPECT_EQ(TenToThe(10, 1), 10);
-    EXPECT_EQ(TenToThe(10, 9), 1000000000);
-    EXPECT_EQ(TenToThe(2, 30), 1 << 30);
-    EXPECT_THROW(TenToThe(10, 10), std::overflow_error);
+    EXPECT_EQ(tenToThe(10, 0), 1);
+    EXPECT_EQ(tenToThe(10, -3), 1);
+    EXPECT_EQ(tenToThe(10, 1), 10);
+    EXPECT_EQ(tenToThe(10, 9), 1000000000);
+    EXPECT_EQ(tenToThe(2, 30), 1 << 30);
+    EXPECT_THROW(tenToThe(10, 10), std::overflow_error);
 }
 
 TEST(ScanNumber, Grammar) {
@@ -74,29 +74,29 @@ TEST(ScanNumber, Grammar) {
         {"1\t2", 0, false},     {"1à", 0, false},
     };
     for (const auto& c : cases) {
-        const ScanResult scan = ScanNumber(c.text);
+        const ScanResult scan = scanNumber(c.text);
         EXPECT_EQ(scan.ok, c.ok) << c.text;
         EXPECT_NEAR(scan.value, c.value, 1e-15) << c.text;
     }
 }
 
 TEST(ScanNumber, ANumberTooLongForADoubleIsNotANumber) {
-    const ScanResult scan = ScanNumber(std::string(400, '9'));
+    const ScanResult scan = scanNumber(std::string(400, '9'));
     EXPECT_FALSE(scan.ok);
     EXPECT_EQ(scan.value, 0);
-    const ScanResult fraction = ScanNumber("0." + std::string(400, '3'));
+    const ScanResult fraction = scanNumber("0." + std::string(400, '3'));
     EXPECT_TRUE(fraction.ok);
     EXPECT_NEAR(fraction.value, 1.0 / 3, 1e-15);
 }
 
 TEST_F(FieldChecks, ParseCell) {
-    InputError = true;
-    EXPECT_EQ(ParseCell(""), 0);
-    EXPECT_FALSE(InputError);
-    EXPECT_EQ(ParseCell("0.25"), 0.25);
+    inputError = true;
+    EXPECT_EQ(parseCell(""), 0);
+    EXPECT_FALSE(inputError);
+    EXPECT_EQ(parseCell("0.25"), 0.25);
     EXPECT_TRUE(recorder.messages.empty());
-    EXPECT_EQ(ParseCell("1.2.3"), 1.2);
-    EXPECT_TRUE(InputError);
+    EXPECT_EQ(parseCell("1.2.3"), 1.2);
+    EXPECT_TRUE(inputError);
     const std::vector<Message> expected = {
         {Kind::Warning, "There is an invalid data entry, which will be highlighted once you click 'OK', please re-enter."}};
     EXPECT_EQ(recorder.messages, expected);

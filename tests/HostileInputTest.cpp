@@ -52,7 +52,7 @@ TEST_F(HostileText, PastedFieldTexts) {
         worksheet.labels[0] = "Media del campione di controllo :";
         recorder.messages.clear();
         WorksheetCase values;
-        EXPECT_EQ(ReadInputFields(worksheet, 4, values), c.number ? -1 : 0);
+        EXPECT_EQ(readInputFields(worksheet, 4, values), c.number ? -1 : 0);
         if (c.number) {
             EXPECT_NEAR(values.inputs.mean, c.value, 1e-16);
             EXPECT_TRUE(recorder.messages.empty());
@@ -65,7 +65,7 @@ TEST_F(HostileText, PastedFieldTexts) {
 
 TEST(HostileDataFile, AMegabyteOfDigitsGivesFiniteValues) {
     WorksheetValues values;
-    const LoadOutcome outcome = LoadDataBytes(std::string(1 << 20, '7'), DataFileLayout{}, values);
+    const LoadOutcome outcome = loadDataBytes(std::string(1 << 20, '7'), DataFileLayout{}, values);
     ASSERT_TRUE(outcome.loaded) << outcome.error;
     // Tokens end after 64 characters: each field holds the number of 64
     // sevens, written out in full.
@@ -83,20 +83,20 @@ TEST(HostileDataFile, SizesTooLargeForTheGridAreRefusedBeforeAllocating) {
     for (const Case& c : {Case{std::string(1 << 20, '7')}, Case{"999999 999999"}, Case{"-1 5"},
                           Case{"12225050 0"}, Case{"0 2000000000"}}) {
         WorksheetValues values;
-        const LoadOutcome outcome = LoadDataBytes(c.bytes, DataFileLayout{2, true, false}, values);
+        const LoadOutcome outcome = loadDataBytes(c.bytes, DataFileLayout{2, true, false}, values);
         EXPECT_FALSE(outcome.loaded);
         EXPECT_FALSE(outcome.error.empty());
         EXPECT_LE(values.gridCells.size(), 0u);
     }
     WorksheetValues fits;
-    EXPECT_TRUE(LoadDataBytes("1000 1000", DataFileLayout{2, true, false}, fits).loaded);
+    EXPECT_TRUE(loadDataBytes("1000 1000", DataFileLayout{2, true, false}, fits).loaded);
     EXPECT_EQ(fits.gridCells.size(), 1000u);
 }
 
 TEST(HostileResultsFile, NulBytesAndVeryLongLines) {
     const std::string longLine(1 << 20, 'x');
     const std::string bytes = std::string("a\0b", 3) + "\r\n" + longLine + "\r" + "\xE0";
-    const ResultsFileText text = SplitResultsFile(bytes);
+    const ResultsFileText text = splitResultsFile(bytes);
     ASSERT_EQ(text.lines.size(), 3u);
     EXPECT_EQ(text.lines[0], std::string("a\0b", 3));
     EXPECT_EQ(text.lines[1].size(), longLine.size());
@@ -113,14 +113,14 @@ TEST(InterruptedSaves, TheDataFileIsAlwaysWhole) {
     WorksheetValues first, second;
     first.fields = {"100", "15", "20", "85", "", "", "", ""};
     second.fields = {"123.456", "78.90", "999999", "-42.5", "", "", "", ""};
-    const std::string a = DataFileContent(first, {});
-    const std::string b = DataFileContent(second, {});
-    SaveCurrentData(folder, first, {});
+    const std::string a = dataFileContent(first, {});
+    const std::string b = dataFileContent(second, {});
+    saveCurrentData(folder, first, {});
 
     std::mt19937 random(20261215);
     std::uniform_int_distribution<int> delay(0, 3000);  // microseconds
-    constexpr int kKills = 300;
-    for (int kill = 0; kill < kKills; ++kill) {
+    constexpr int kills = 300;
+    for (int kill = 0; kill < kills; ++kill) {
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
         const pid_t child = ::fork();
@@ -128,7 +128,7 @@ TEST(InterruptedSaves, TheDataFileIsAlwaysWhole) {
         if (child == 0) {
             ::close(ready[0]);
             for (unsigned n = 0;; ++n) {
-                SaveCurrentData(folder, n % 2 == 0 ? second : first, {});
+                saveCurrentData(folder, n % 2 == 0 ? second : first, {});
                 // After the first save: the kill lands inside the loop.
                 if (n == 0 && (::write(ready[1], "s", 1) != 1 || ::close(ready[1]) != 0)) ::_exit(1);
             }
@@ -141,7 +141,7 @@ TEST(InterruptedSaves, TheDataFileIsAlwaysWhole) {
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        std::ifstream file(DataFilePath(folder, "vardolen.txt"), std::ios::binary);
+        std::ifstream file(dataFilePath(folder, "vardolen.txt"), std::ios::binary);
         const std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         ASSERT_TRUE(content == a || content == b) << "after kill " << kill << ": '" << content << "'";
     }

@@ -17,15 +17,15 @@
 
 namespace {
 
-const std::array<std::string, 4> kLabels = {
+const std::array<std::string, 4> fieldLabels = {
     "Media del campione di controllo :", "Deviazione standard del campione di controllo :",
     "Numerosità del campione di controllo:", "Punteggio del soggetto :"};
 
 // The warning the worksheet shows for these four texts.
-std::string WorksheetWarning(const std::array<std::string, 4>& texts) {
-    const CaseCheck check = CheckCaseInputs(texts, WorksheetGrammar{});
+std::string worksheetWarning(const std::array<std::string, 4>& texts) {
+    const CaseCheck check = checkCaseInputs(texts, WorksheetGrammar{});
     if (!check.problem) return "accepted";
-    return WorksheetProblemText(*check.problem, kLabels[check.problem->field]);
+    return worksheetProblemText(*check.problem, fieldLabels[check.problem->field]);
 }
 
 TEST(InputProblemText, TheWorksheetQuotesTheCaptionAndWhatWasTyped) {
@@ -59,14 +59,14 @@ TEST(InputProblemText, TheWorksheetQuotesTheCaptionAndWhatWasTyped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.texts[0] + " " + c.texts[1] + " " + c.texts[2] + " " + c.texts[3]);
-        EXPECT_EQ(WorksheetWarning(c.texts), c.warning);
+        EXPECT_EQ(worksheetWarning(c.texts), c.warning);
     }
 }
 
 TEST(InputProblemText, TheWorksheetsNumbersTakeTheRegionalSeparator) {
     const ScopedDecimalSeparator italian(",");
-    EXPECT_NE(WorksheetWarning({"50", "-1.5", "20", "65"}).find("  -1,500  )"), std::string::npos);
-    EXPECT_NE(WorksheetWarning({"50", "10", "3.5", "65"}).find("  3,500  )"), std::string::npos);
+    EXPECT_NE(worksheetWarning({"50", "-1.5", "20", "65"}).find("  -1,500  )"), std::string::npos);
+    EXPECT_NE(worksheetWarning({"50", "10", "3.5", "65"}).find("  3,500  )"), std::string::npos);
 }
 
 TEST(InputProblemText, TheShortReasonsNameWhatIsWrong) {
@@ -79,7 +79,7 @@ TEST(InputProblemText, TheShortReasonsNameWhatIsWrong) {
         {Kind::NotPositive, "0", "la deviazione standard deve avere un valore positivo"},
         {Kind::NotASize, "2,5", "la numerosità del campione deve essere un numero intero maggiore di 2"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ProblemText({c.kind, 1, c.text, 0}), c.reason);
+    for (const Case& c : cases) EXPECT_EQ(problemText({c.kind, 1, c.text, 0}), c.reason);
 }
 
 TEST(ErrorText, TheCoresErrorsReadInItalianWithTheUsersSeparator) {
@@ -106,7 +106,7 @@ TEST(ErrorText, TheCoresErrorsReadInItalianWithTheUsersSeparator) {
         try {
             std::rethrow_exception(c.error);
         } catch (const std::exception& e) {
-            EXPECT_EQ(ErrorText(e), c.text);
+            EXPECT_EQ(errorText(e), c.text);
         }
     }
 }

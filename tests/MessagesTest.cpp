@@ -13,18 +13,18 @@ using Kind = MessageRecorder::Kind;
 TEST(Messages, WithoutASinkNothingIsShownAndQuestionsAreAnsweredNo) {
     MessageRecorder earlier;
     ScopedMessageSink scoped(earlier);
-    MessageSink* previous = SetMessageSink(nullptr);
-    ShowWarning("x");
-    ShowInformation("x");
-    ShowError("x");
-    Beep();
-    PrintText("x", "Courier New", 8);
-    EXPECT_FALSE(AskConfirmation("Uscire?"));
-    EXPECT_FALSE(ChooseSaveFile("results.txt").has_value());
+    MessageSink* previous = setMessageSink(nullptr);
+    showWarning("x");
+    showInformation("x");
+    showError("x");
+    beep();
+    printText("x", "Courier New", 8);
+    EXPECT_FALSE(askConfirmation("Uscire?"));
+    EXPECT_FALSE(chooseSaveFile("results.txt").has_value());
     // Without windows (the batch command) system errors still read in Italian.
-    EXPECT_EQ(SystemErrorText(ENOENT), "File o cartella non trovati");
-    EXPECT_EQ(SystemErrorText(ENOSPC), "Spazio esaurito sul dispositivo");
-    EXPECT_EQ(SetMessageSink(previous), nullptr);
+    EXPECT_EQ(systemErrorText(ENOENT), "File o cartella non trovati");
+    EXPECT_EQ(systemErrorText(ENOSPC), "Spazio esaurito sul dispositivo");
+    EXPECT_EQ(setMessageSink(previous), nullptr);
     EXPECT_TRUE(earlier.messages.empty());  // nothing went to the sink set aside
 }
 
@@ -32,15 +32,15 @@ TEST(Messages, RecorderKeepsEveryMessageInOrderAndAnswersFromItsScript) {
     MessageRecorder recorder;
     {
         ScopedMessageSink sink(recorder);
-        recorder.Answer(true);
-        Beep();
-        ShowWarning("Too many steps");
-        EXPECT_TRUE(AskConfirmation("primo"));
-        EXPECT_FALSE(AskConfirmation("secondo"));  // the script has run out
-        ShowInformation("info");
-        ShowError("errore.");
+        recorder.answer(true);
+        beep();
+        showWarning("Too many steps");
+        EXPECT_TRUE(askConfirmation("primo"));
+        EXPECT_FALSE(askConfirmation("secondo"));  // the script has run out
+        showInformation("info");
+        showError("errore.");
     }
-    ShowWarning("after the scope");  // goes to the previous sink, not the recorder
+    showWarning("after the scope");  // goes to the previous sink, not the recorder
     const std::vector<MessageRecorder::Message> expected = {
         {Kind::Beep, ""},
         {Kind::Warning, "Too many steps"},
@@ -53,13 +53,13 @@ TEST(Messages, RecorderKeepsEveryMessageInOrderAndAnswersFromItsScript) {
 }
 
 TEST(Messages, DialogsAndPrintingGoThroughTheSinkToo) {
-    EXPECT_FALSE(ChooseSaveFile("results.txt").has_value());  // no sink: cancelled
+    EXPECT_FALSE(chooseSaveFile("results.txt").has_value());  // no sink: cancelled
     MessageRecorder recorder;
     ScopedMessageSink sink(recorder);
-    recorder.AnswerFile("/tmp/a.txt");
-    EXPECT_EQ(ChooseSaveFile("results.txt"), std::optional<std::string>("/tmp/a.txt"));
-    EXPECT_FALSE(ChooseOpenFile("a.txt").has_value());  // the script has run out
-    PrintText("hello", "Courier New", 8);
+    recorder.answerFile("/tmp/a.txt");
+    EXPECT_EQ(chooseSaveFile("results.txt"), std::optional<std::string>("/tmp/a.txt"));
+    EXPECT_FALSE(chooseOpenFile("a.txt").has_value());  // the script has run out
+    printText("hello", "Courier New", 8);
     const std::vector<MessageRecorder::Message> expected = {
         {Kind::SaveDialog, "results.txt"}, {Kind::OpenDialog, "a.txt"}, {Kind::Print, "hello"}};
     EXPECT_EQ(recorder.messages, expected);

@@ -20,13 +20,13 @@ double D(long double x) { return static_cast<double>(x); }
 // digits by integrating over the chi variable W and, independently, over the
 // normal variable Z (mpmath, the peak bracketed by breakpoints); the two agree
 // to 1e-10.
-const std::map<std::string, long double> kDensityCorrections = {
+const std::map<std::string, long double> densityCorrections = {
     {"4 -37.6164 20.3887", 1.56244801989688e-320L},  // table: 1.7352506757686e-320
     {"24.439 18.2203 3.904", 3.83899123174121e-33L},  // table: 4.4668524971277753e-33
     {"4 12.2588 -7.4941", 2.46284861506701e-41L},     // table: 2.46284935270224e-41
 };
 
-std::string Key(const std::string& line) {
+std::string key(const std::string& line) {
     // The first three fields: nu delta t.
     std::size_t end = 0;
     for (int field = 0; field < 3; ++field) end = line.find(' ', end + 1);
@@ -40,31 +40,31 @@ TEST_P(NonCentralTReference, CdfAndDensity) {
     const NctPoint& point = GetParam();
     SCOPED_TRACE(point.text);
     NonCentralTDistribution distribution(point.nu, point.delta);
-    EXPECT_NEAR(D(distribution.Cdf(point.t)), D(point.cdf), 1e-9);
+    EXPECT_NEAR(D(distribution.cdf(point.t)), D(point.cdf), 1e-9);
     long double expected = point.density;
-    if (const auto found = kDensityCorrections.find(Key(point.text)); found != kDensityCorrections.end()) {
+    if (const auto found = densityCorrections.find(key(point.text)); found != densityCorrections.end()) {
         expected = found->second;
     }
-    EXPECT_NEAR(D(distribution.Density(point.t) / expected), 1, 1e-7);
+    EXPECT_NEAR(D(distribution.density(point.t) / expected), 1, 1e-7);
 }
 
-INSTANTIATE_TEST_SUITE_P(Grid, NonCentralTReference, ::testing::ValuesIn(ReadNctReference()),
-                         [](const auto& info) { return std::to_string(info.index) + "_" + RowName(Key(info.param.text)); });
+INSTANTIATE_TEST_SUITE_P(Grid, NonCentralTReference, ::testing::ValuesIn(readNctReference()),
+                         [](const auto& info) { return std::to_string(info.index) + "_" + rowName(key(info.param.text)); });
 
 TEST(NonCentralT, TheReferenceGridIsWholeAndEachCorrectionMatchesARow) {
-    const auto points = ReadNctReference();
+    const auto points = readNctReference();
     EXPECT_GE(points.size(), 100u);
     int corrected = 0;
-    for (const auto& point : points) corrected += kDensityCorrections.count(Key(point.text)) != 0;
-    EXPECT_EQ(corrected, static_cast<int>(kDensityCorrections.size()));
+    for (const auto& point : points) corrected += densityCorrections.count(key(point.text)) != 0;
+    EXPECT_EQ(corrected, static_cast<int>(densityCorrections.size()));
 }
 
 TEST(NonCentralT, DensityStaysPositiveWhereTheSeriesCancels) {
     // t and delta of opposite signs: the series' terms are near 1e-2 and
     // cancel; by themselves they gave -1.9e-12 here.
     NonCentralTDistribution distribution(4, 12.2588L);
-    EXPECT_GT(distribution.Density(-7.4941L), 0);
-    EXPECT_NEAR(D(distribution.Density(-7.4941L) / 2.46284861506701e-41L), 1, 1e-7);
+    EXPECT_GT(distribution.density(-7.4941L), 0);
+    EXPECT_NEAR(D(distribution.density(-7.4941L) / 2.46284861506701e-41L), 1, 1e-7);
 }
 
 // Values computed independently at 30 digits (mpmath quadrature over the chi
@@ -86,10 +86,10 @@ TEST(NonCentralT, LargeSamplesAndLargeNoncentralities) {
         SCOPED_TRACE(D(c.nu));
         SCOPED_TRACE(D(c.delta));
         NonCentralTDistribution distribution(c.nu, c.delta);
-        EXPECT_NEAR(D(distribution.Cdf(c.t)), D(c.cdf), 1e-9);
-        EXPECT_NEAR(D(distribution.Density(c.t) / c.density), 1, 1e-6);
+        EXPECT_NEAR(D(distribution.cdf(c.t)), D(c.cdf), 1e-9);
+        EXPECT_NEAR(D(distribution.density(c.t) / c.density), 1, 1e-6);
         NonCentralTDistribution mirrored(c.nu, -c.delta);
-        EXPECT_NEAR(D(mirrored.Cdf(-c.t)), D(1 - c.cdf), 1e-9);
+        EXPECT_NEAR(D(mirrored.cdf(-c.t)), D(1 - c.cdf), 1e-9);
     }
 }
 
@@ -105,9 +105,9 @@ TEST(NonCentralT, KnownValues) {
     };
     for (const auto& c : cases) {
         NonCentralTDistribution distribution(c.nu, c.delta);
-        EXPECT_NEAR(D(distribution.Cdf(c.t)), D(c.cdf), 5e-7);
+        EXPECT_NEAR(D(distribution.cdf(c.t)), D(c.cdf), 5e-7);
         if (c.density >= 0) {
-            EXPECT_NEAR(D(distribution.Density(c.t)), D(c.density), 5e-7);
+            EXPECT_NEAR(D(distribution.density(c.t)), D(c.density), 5e-7);
         }
     }
 }
@@ -116,10 +116,10 @@ TEST(NonCentralT, AtZeroTheCdfIsPhiOfMinusDeltaAndTheDensityIsClosedForm) {
     for (long double nu : {1.0L, 2.5L, 6.0L, 40.0L}) {
         for (long double delta : {-2.0L, 0.3L, 1.3L, 5.0L}) {
             NonCentralTDistribution distribution(nu, delta);
-            EXPECT_NEAR(D(distribution.Cdf(0)), 0.5 * std::erfc(D(delta) / std::sqrt(2.0)), 2e-10);
+            EXPECT_NEAR(D(distribution.cdf(0)), 0.5 * std::erfc(D(delta) / std::sqrt(2.0)), 2e-10);
             const double density = std::exp(-D(delta * delta) / 2 + std::lgamma(D(nu + 1) / 2) -
                                              std::lgamma(D(nu) / 2)) / std::sqrt(D(nu) * M_PI);
-            EXPECT_NEAR(D(distribution.Density(0)), density, 1e-9);
+            EXPECT_NEAR(D(distribution.density(0)), density, 1e-9);
         }
     }
 }
@@ -128,8 +128,8 @@ TEST(NonCentralT, ReflectionOnTheSignOfDelta) {
     for (long double delta : {0.4L, 2.0L, 7.5L, 33.0L}) {
         for (long double t : {-9.0L, -1.0L, 0.5L, 3.0L, 40.0L}) {
             NonCentralTDistribution positive(7, delta), negative(7, -delta);
-            EXPECT_NEAR(D(negative.Cdf(t)), D(1 - positive.Cdf(-t)), 1e-15);
-            EXPECT_NEAR(D(negative.Density(t)), D(positive.Density(-t)), 1e-18);
+            EXPECT_NEAR(D(negative.cdf(t)), D(1 - positive.cdf(-t)), 1e-15);
+            EXPECT_NEAR(D(negative.density(t)), D(positive.density(-t)), 1e-18);
         }
     }
 }
@@ -139,8 +139,8 @@ TEST(NonCentralT, NoNoncentralityIsTheStudentT) {
     for (long double delta : {0.0L, 4e-12L, -4e-12L}) {
         NonCentralTDistribution distribution(8, delta);
         for (long double t : {-3.0L, 0.0L, 1.7L}) {
-            EXPECT_EQ(distribution.Cdf(t), central.Cdf(t));
-            EXPECT_EQ(distribution.Density(t), central.Density(t));
+            EXPECT_EQ(distribution.cdf(t), central.cdf(t));
+            EXPECT_EQ(distribution.density(t), central.density(t));
         }
     }
 }
@@ -149,38 +149,38 @@ TEST(NonCentralT, SmallNoncentralityIsContinuousWithTheStudentT) {
     StudentTDistribution central(8);
     NonCentralTDistribution distribution(8, 1e-9L);
     for (long double t : {-3.0L, 0.0L, 1.7L}) {
-        EXPECT_NEAR(D(distribution.Cdf(t)), D(central.Cdf(t)), 1e-9);
-        EXPECT_NEAR(D(distribution.Density(t)), D(central.Density(t)), 1e-9);
+        EXPECT_NEAR(D(distribution.cdf(t)), D(central.cdf(t)), 1e-9);
+        EXPECT_NEAR(D(distribution.density(t)), D(central.density(t)), 1e-9);
     }
 }
 
 TEST(NonCentralT, OutsideTheSupport) {
     NonCentralTDistribution distribution(5, 2);
-    EXPECT_EQ(distribution.Cdf(-3e9L), 0);
-    EXPECT_EQ(distribution.Cdf(3e9L), 1);
-    EXPECT_EQ(distribution.Density(3e9L), 0);
-    EXPECT_EQ(distribution.Density(-3e9L), 0);
+    EXPECT_EQ(distribution.cdf(-3e9L), 0);
+    EXPECT_EQ(distribution.cdf(3e9L), 1);
+    EXPECT_EQ(distribution.density(3e9L), 0);
+    EXPECT_EQ(distribution.density(-3e9L), 0);
 }
 
 TEST(NonCentralT, Moments) {
     NonCentralTDistribution distribution(10, 1);
-    EXPECT_NEAR(D(distribution.Mean()), 1.083722, 5e-7);
-    EXPECT_NEAR(D(distribution.Variance()), 1.325546, 5e-7);
+    EXPECT_NEAR(D(distribution.mean()), 1.083722, 5e-7);
+    EXPECT_NEAR(D(distribution.variance()), 1.325546, 5e-7);
     NonCentralTDistribution heavy(1, 1);
-    EXPECT_FALSE(heavy.MeanExists());
-    EXPECT_FALSE(heavy.VarianceExists());
+    EXPECT_FALSE(heavy.meanExists());
+    EXPECT_FALSE(heavy.varianceExists());
     NonCentralTDistribution two(2, 1);
-    EXPECT_TRUE(two.MeanExists());
-    EXPECT_FALSE(two.VarianceExists());
+    EXPECT_TRUE(two.meanExists());
+    EXPECT_FALSE(two.varianceExists());
 }
 
 TEST(NonCentralT, ParametersOutOfRangeRaiseAndKeepThePreviousOnes) {
     NonCentralTDistribution distribution(5, 2);
     struct Case { long double nu, delta; int id; };
-    const Case cases[] = {{0, 1, 1301}, {kLargestMagnitude, 1, 1303}, {5, kLargestMagnitude, 1303}, {5, -kLargestMagnitude, 1305}};
-    for (const auto& c : cases) ExpectArgumentError([&] { distribution.SetParameters(c.nu, c.delta, 0); }, c.id);
-    EXPECT_EQ(distribution.Nu(), 5);
-    EXPECT_EQ(distribution.Delta(), 2);
+    const Case cases[] = {{0, 1, 1301}, {largestMagnitude, 1, 1303}, {5, largestMagnitude, 1303}, {5, -largestMagnitude, 1305}};
+    for (const auto& c : cases) expectArgumentError([&] { distribution.setParameters(c.nu, c.delta, 0); }, c.id);
+    EXPECT_EQ(distribution.nu(), 5);
+    EXPECT_EQ(distribution.delta(), 2);
     EXPECT_THROW(NonCentralTDistribution(0, 1), ArgumentError);
 }
 
@@ -190,25 +190,25 @@ TEST(NonCentralT, QuantileInvertsTheCdf) {
     for (const auto& c : cases) {
         NonCentralTDistribution distribution(c.nu, c.delta);
         for (long double p : {0.025L, 0.5L, 0.975L}) {
-            const long double x = distribution.Quantile(p);
-            EXPECT_NEAR(D(distribution.Cdf(x)), D(p), 1e-12) << D(c.nu) << " " << D(c.delta);
+            const long double x = distribution.quantile(p);
+            EXPECT_NEAR(D(distribution.cdf(x)), D(p), 1e-12) << D(c.nu) << " " << D(c.delta);
         }
     }
 }
 
-// The series serves |delta| up to kSeriesDeltaLimit; beyond it the mixture
+// The series serves |delta| up to seriesDeltaLimit; beyond it the mixture
 // over the chi variable takes over. The two must agree where they meet, so
 // that a root search cannot land on a step between them (a closed form once
 // there was 0.012 off for nu = 2), and beyond it the 32-bit indices of the
 // series stay clear of overflow for |delta| >= 65536.
 TEST(NonCentralT, BeyondTheSeriesLimitTheMixtureJoinsTheSeries) {
-    const long double limit = NonCentralTDistribution::kSeriesDeltaLimit;
+    const long double limit = NonCentralTDistribution::seriesDeltaLimit;
     for (long double nu : {0.5L, 2.0L, 9.0L, 99.0L, 99999.0L}) {
         NonCentralTDistribution series(nu, limit), mixture(nu, limit * (1 + 1e-15L));
         for (long double p : {1e-6L, 0.01L, 0.99L, 1 - 1e-6L}) {
-            const long double t = series.Quantile(p);
-            EXPECT_NEAR(D(mixture.Cdf(t)), D(series.Cdf(t)), 2e-9) << D(nu) << " " << D(p);
-            EXPECT_NEAR(D(mixture.Density(t) / series.Density(t)), 1, 1e-6) << D(nu) << " " << D(p);
+            const long double t = series.quantile(p);
+            EXPECT_NEAR(D(mixture.cdf(t)), D(series.cdf(t)), 2e-9) << D(nu) << " " << D(p);
+            EXPECT_NEAR(D(mixture.density(t) / series.density(t)), 1, 1e-6) << D(nu) << " " << D(p);
         }
     }
 }
@@ -222,17 +222,17 @@ TEST(NonCentralT, HugeNoncentralityStaysADistribution) {
         long double previous = 0;
         for (long double factor : factors) {
             const long double t = delta * factor;
-            const long double cdf = distribution.Cdf(t);
+            const long double cdf = distribution.cdf(t);
             EXPECT_GE(cdf, previous) << D(t);
             EXPECT_LE(cdf, 1);
-            EXPECT_GE(distribution.Density(t), 0);
+            EXPECT_GE(distribution.density(t), 0);
             previous = cdf;
         }
     }
     // Where the median lies inside the support, the quantile finds it.
     for (long double delta : {65536.0L, -1e8L}) {
         NonCentralTDistribution distribution(5, delta);
-        EXPECT_NEAR(D(distribution.Cdf(distribution.Quantile(0.5L))), 0.5, 1e-12);
+        EXPECT_NEAR(D(distribution.cdf(distribution.quantile(0.5L))), 0.5, 1e-12);
     }
 }
 
@@ -243,17 +243,17 @@ TEST(NonCentralT, HugeNoncentralityStaysADistribution) {
 // came out as -1.9e-9, and the quantile crept across it for 15 s.
 TEST(NonCentralT, FewDegreesOfFreedomAndHugeT) {
     NonCentralTDistribution distribution(0.0019464956036568651L, -1028.2000727653503L);
-    EXPECT_NEAR(D(distribution.Cdf(-603979776.0L)), 0.968, 0.002);
-    EXPECT_NEAR(D(distribution.Density(-603979776.0L) / 3.1211470937659601737e-12L), 1, 1e-7);
+    EXPECT_NEAR(D(distribution.cdf(-603979776.0L)), 0.968, 0.002);
+    EXPECT_NEAR(D(distribution.density(-603979776.0L) / 3.1211470937659601737e-12L), 1, 1e-7);
     // The 6e-8 quantile lies beyond the support's end.
-    EXPECT_NEAR(D(distribution.Quantile(5.9604644770132244e-08L)), -2147483647.0, 1e-3);
+    EXPECT_NEAR(D(distribution.quantile(5.9604644770132244e-08L)), -2147483647.0, 1e-3);
 }
 
 TEST(NonCentralT, CdfEndsQuicklyWhereTheBetaArgumentIsCloseToOne) {
     // t^2 / (t^2 + nu) = 1 - 2e-9: I_y decays only after some 10^9 terms, so
     // the forward pass must stop on the Poisson weight left.
     NonCentralTDistribution distribution(2, 10000);
-    const long double cdf = distribution.Cdf(30000);
+    const long double cdf = distribution.cdf(30000);
     EXPECT_GT(cdf, 0.89);
     EXPECT_LT(cdf, 0.90);
 }

@@ -63,9 +63,9 @@ TEST(NumberText, EachGrammarReadsOrRefusesAsFilesWriteNumbers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.text + "\"");
-        const NumberReading point = ReadNumberText(c.text, DecimalMark::Point);
-        const NumberReading comma = ReadNumberText(c.text, DecimalMark::Comma);
-        const NumberReading either = ReadNumberText(c.text, DecimalMark::Either);
+        const NumberReading point = readNumberText(c.text, DecimalMark::Point);
+        const NumberReading comma = readNumberText(c.text, DecimalMark::Comma);
+        const NumberReading either = readNumberText(c.text, DecimalMark::Either);
         EXPECT_EQ(point.problem, c.point) << "point";
         EXPECT_EQ(comma.problem, c.comma) << "comma";
         EXPECT_EQ(either.problem, c.either) << "either";
@@ -77,7 +77,7 @@ TEST(NumberText, EachGrammarReadsOrRefusesAsFilesWriteNumbers) {
 }
 
 TEST(NumberText, NoNegativeZero) {
-    const NumberReading zero = ReadNumberText("-0", DecimalMark::Point);
+    const NumberReading zero = readNumberText("-0", DecimalMark::Point);
     ASSERT_EQ(zero.problem, ok);
     EXPECT_FALSE(std::signbit(zero.value));
 }

@@ -14,10 +14,10 @@
 namespace {
 
 TEST(SameValue, IsAnAbsoluteStrictTestAtFiveTimesTenToTheMinusTwelve) {
-    EXPECT_TRUE(SameValue(1, 1 + 4e-12L));
-    EXPECT_FALSE(SameValue(1, 1 + 6e-12L));
-    EXPECT_FALSE(SameValue(0, 5e-12L));
-    EXPECT_TRUE(SameValue(-7, -7));
+    EXPECT_TRUE(sameValue(1, 1 + 4e-12L));
+    EXPECT_FALSE(sameValue(1, 1 + 6e-12L));
+    EXPECT_FALSE(sameValue(0, 5e-12L));
+    EXPECT_TRUE(sameValue(-7, -7));
 }
 
 TEST(IsWhole, AcceptsValuesWithinToleranceOfAnIntegerBelowTheBound) {
@@ -26,7 +26,7 @@ TEST(IsWhole, AcceptsValuesWithinToleranceOfAnIntegerBelowTheBound) {
         {3.000000000001L, true}, {2147483647.0L, false}, {-2147483646.0L, true},
         {2.5L, false},           {0, true},              {-0.4999999L, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(IsWhole(c.x), c.whole) << static_cast<double>(c.x);
+    for (const auto& c : cases) EXPECT_EQ(isWhole(c.x), c.whole) << static_cast<double>(c.x);
 }
 
 TEST(FloatText, PrintsUpToTwelveDecimalsWithoutTrailingZeros) {
@@ -41,13 +41,13 @@ TEST(FloatText, PrintsUpToTwelveDecimalsWithoutTrailingZeros) {
         {-1e-13L, "0"},
         {-2147483647.0L, "-2147483647"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FloatText(c.x), c.text);
+    for (const auto& c : cases) EXPECT_EQ(floatText(c.x), c.text);
 }
 
 TEST(FloatText, UsesTheDecimalSeparatorItIsGiven) {
-    SetDecimalSeparator(",");
-    const std::string text = FloatText(0.25L);
-    SetDecimalSeparator(".");
+    setDecimalSeparator(",");
+    const std::string text = floatText(0.25L);
+    setDecimalSeparator(".");
     EXPECT_EQ(text, "0,25");
 }
 
@@ -56,7 +56,7 @@ TEST(FloatText, KeepsThePointWhateverTheCLibrarysLocale) {
     // Italian one must not put its comma in, nor keep the trailing zeros.
     const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
     if (std::setlocale(LC_NUMERIC, "it_IT.UTF-8") == nullptr) GTEST_SKIP() << "it_IT.UTF-8 is not installed";
-    const std::string text = FloatText(2147483647.5L);
+    const std::string text = floatText(2147483647.5L);
     std::setlocale(LC_NUMERIC, previous.c_str());
     EXPECT_EQ(text, "2147483647.5");
 }
@@ -73,65 +73,65 @@ TEST(CheckArgument, RaisesWithTheIdentifierAndTheBound) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         if (!c.raises) {
-            EXPECT_TRUE(CheckArgument(c.id, c.value, c.bound));
+            EXPECT_TRUE(checkArgument(c.id, c.value, c.bound));
             continue;
         }
         try {
-            CheckArgument(c.id, c.value, c.bound);
+            checkArgument(c.id, c.value, c.bound);
             ADD_FAILURE() << "no error";
         } catch (const ArgumentError& e) {
-            EXPECT_EQ(e.Identifier(), c.id);
-            EXPECT_EQ(e.Bound(), std::optional<long double>(c.bound));
+            EXPECT_EQ(e.identifier(), c.id);
+            EXPECT_EQ(e.bound(), std::optional<long double>(c.bound));
         }
     }
 }
 
 TEST(CheckArgument, MessageShowsTheBoundNotTheValue) {
-    ExpectArgumentError([] { CheckArgument(1302, -0.001L, 0); }, 1302,
+    expectArgumentError([] { checkArgument(1302, -0.001L, 0); }, 1302,
                         "Argomento non valido: deve essere maggiore o uguale a 0");
 }
 
 TEST(Require, RaisesTheIdentifierTextWhenFalse) {
-    EXPECT_TRUE(Require(true, 1362));
-    ExpectArgumentError([] { Require(false, 1363); }, 1363, "La distribuzione non ha varianza");
+    EXPECT_TRUE(require(true, 1362));
+    expectArgumentError([] { require(false, 1363); }, 1363, "La distribuzione non ha varianza");
 }
 
 TEST(Powers, FollowTheirRules) {
     struct Case { long double value, expected; };
     const Case cases[] = {
-        {IntPow(2, -3), 0.125L},
-        {IntPow(0, 0), 1},
-        {IntPow(-2, 3), -8},
-        {IntPow(1, -2147483647 - 1), 1},
-        {IntPow(3, 13), 1594323},
-        {RealPow(0, 0), 1},
-        {RealPow(0, 2.5L), 0},
-        {RealPow(-2, 3), -8},
-        {RealPow(2, -2), 0.25L},
-        {RealPow(2, 0.5L), std::sqrt(2.0L)},
-        {RealPow(27, 1.0L / 3), 3},
+        {intPow(2, -3), 0.125L},
+        {intPow(0, 0), 1},
+        {intPow(-2, 3), -8},
+        {intPow(1, -2147483647 - 1), 1},
+        {intPow(3, 13), 1594323},
+        {realPow(0, 0), 1},
+        {realPow(0, 2.5L), 0},
+        {realPow(-2, 3), -8},
+        {realPow(2, -2), 0.25L},
+        {realPow(2, 0.5L), std::sqrt(2.0L)},
+        {realPow(27, 1.0L / 3), 3},
     };
     for (const auto& c : cases) EXPECT_NEAR(static_cast<double>(c.value), static_cast<double>(c.expected), 1e-15);
 }
 
 TEST(Powers, FaultsRaiseMathErrors) {
-    EXPECT_THROW(RealPow(-8, 1.0L / 3), MathError);      // logarithm of a negative number
-    EXPECT_THROW(IntPow(0, -1), MathError);               // division by zero
-    EXPECT_THROW(RealPow(0, -0.5L), MathError);           // logarithm of zero
-    EXPECT_THROW(IntPow(10, 100000), MathError);          // overflow
-    EXPECT_THROW(IntPow(10, -100000), MathError);         // 10^100000 overflows before 1/r
-    EXPECT_EQ(IntPow(1e-10L, 1000), 0);                    // underflow is silent
-    EXPECT_EQ(RealPow(1e-10L, 1000.5L), 0);
+    EXPECT_THROW(realPow(-8, 1.0L / 3), MathError);      // logarithm of a negative number
+    EXPECT_THROW(intPow(0, -1), MathError);               // division by zero
+    EXPECT_THROW(realPow(0, -0.5L), MathError);           // logarithm of zero
+    EXPECT_THROW(intPow(10, 100000), MathError);          // overflow
+    EXPECT_THROW(intPow(10, -100000), MathError);         // 10^100000 overflows before 1/r
+    EXPECT_EQ(intPow(1e-10L, 1000), 0);                    // underflow is silent
+    EXPECT_EQ(realPow(1e-10L, 1000.5L), 0);
 }
 
 TEST(Powers, FaultIsNamedAndLeavesNoFlagBehind) {
     std::feclearexcept(FE_ALL_EXCEPT);
     try {
-        IntPow(0, -1);
+        intPow(0, -1);
         FAIL();
     } catch (const MathError& e) {
         EXPECT_EQ(e.kind(), MathError::Kind::DivisionByZero);
-        EXPECT_EQ(ErrorText(e), "Divisione per zero in virgola mobile");
+        EXPECT_EQ(errorText(e), "Divisione per zero in virgola mobile");
     }
     EXPECT_EQ(std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW), 0);
 }
@@ -140,13 +140,13 @@ TEST(FloorToInteger, RoundsTowardsMinusInfinity) {
     struct Case { long double x; std::int32_t floor; };
     const Case cases[] = {{-2.5L, -3}, {2.5L, 2}, {-3, -3}, {0.999L, 0}, {-0.001L, -1},
                           {2147483647.5L, 2147483647}, {-2147483648.0L, -2147483647 - 1}};
-    for (const auto& c : cases) EXPECT_EQ(FloorToInteger(c.x), c.floor) << static_cast<double>(c.x);
+    for (const auto& c : cases) EXPECT_EQ(floorToInteger(c.x), c.floor) << static_cast<double>(c.x);
 }
 
 TEST(FloorToInteger, OutsideThe32BitRangeRaisesInsteadOfWrapping) {
-    EXPECT_THROW(FloorToInteger(2147483648.0L), MathError);
-    EXPECT_THROW(FloorToInteger(-2147483648.5L), MathError);
-    EXPECT_THROW(FloorToInteger(NAN), MathError);
+    EXPECT_THROW(floorToInteger(2147483648.0L), MathError);
+    EXPECT_THROW(floorToInteger(-2147483648.5L), MathError);
+    EXPECT_THROW(floorToInteger(NAN), MathError);
 }
 
 TEST(LogGamma, MatchesKnownValuesToTheSeriesAccuracy) {
@@ -156,13 +156,13 @@ TEST(LogGamma, MatchesKnownValuesToTheSeriesAccuracy) {
         {0.01L, 4.599479878042022L}, {1000.5L, 5908.674175848678L},
     };
     for (const auto& c : cases) {
-        EXPECT_NEAR(static_cast<double>(LogGamma(c.x)), static_cast<double>(c.lnGamma), 2e-10) << static_cast<double>(c.x);
+        EXPECT_NEAR(static_cast<double>(logGamma(c.x)), static_cast<double>(c.lnGamma), 2e-10) << static_cast<double>(c.x);
     }
 }
 
 TEST(LogGamma, AtZeroOrANegativeWholeNumberRaises) {
-    EXPECT_THROW(LogGamma(0), MathError);
-    EXPECT_THROW(LogGamma(-1), MathError);
+    EXPECT_THROW(logGamma(0), MathError);
+    EXPECT_THROW(logGamma(-1), MathError);
 }
 
 TEST(IncompleteGamma, MatchesClosedFormsOnBothSidesOfTheSwitch) {
@@ -178,7 +178,7 @@ TEST(IncompleteGamma, MatchesClosedFormsOnBothSidesOfTheSwitch) {
         {4e-12L, 1, 4e-12L},
     };
     for (const auto& c : cases) {
-        EXPECT_NEAR(static_cast<double>(IncompleteGamma(c.x, c.a)), static_cast<double>(c.p), 1e-11)
+        EXPECT_NEAR(static_cast<double>(incompleteGamma(c.x, c.a)), static_cast<double>(c.p), 1e-11)
             << static_cast<double>(c.x) << " " << static_cast<double>(c.a);
     }
 }
@@ -194,30 +194,30 @@ TEST(IncompleteGamma, TheSeriesRunsToConvergenceForLargeShapes) {
         {999000, 1e6L, 0.158655213574303652463L},
     };
     for (const auto& c : cases) {
-        const long double p = IncompleteGamma(c.x, c.a);
+        const long double p = incompleteGamma(c.x, c.a);
         EXPECT_NEAR(static_cast<double>(p / c.p - 1), 0.0, 1e-9) << static_cast<double>(c.a);
     }
 }
 
 TEST(IterationCap, TheStepPastTheCapRaisesAClearError) {
     IterationCap cap(3);
-    cap.Step();
-    cap.Step();
-    cap.Step();
+    cap.step();
+    cap.step();
+    cap.step();
     try {
-        cap.Step();
+        cap.step();
         FAIL() << "no error past the cap";
     } catch (const MathError& e) {
         EXPECT_EQ(e.kind(), MathError::Kind::NoConvergence);
-        EXPECT_EQ(ErrorText(e), "Il calcolo numerico non converge");
+        EXPECT_EQ(errorText(e), "Il calcolo numerico non converge");
     }
 }
 
 TEST(IncompleteGamma, RefusesArgumentsOutsideItsDomain) {
     struct Case { long double x, a; int id; };
     const Case cases[] = {{-1, 1, 1302}, {1, 0, 1301}, {3e9L, 1, 1361}, {1, 3e9L, 1361}};
-    for (const auto& c : cases) ExpectArgumentError([&] { IncompleteGamma(c.x, c.a); }, c.id);
-    ExpectArgumentError([] { IncompleteGamma(-1, 1); }, 1302, "Argomento non valido: deve essere maggiore o uguale a 0");
+    for (const auto& c : cases) expectArgumentError([&] { incompleteGamma(c.x, c.a); }, c.id);
+    expectArgumentError([] { incompleteGamma(-1, 1); }, 1302, "Argomento non valido: deve essere maggiore o uguale a 0");
 }
 
 TEST(IncompleteBeta, MatchesClosedFormsAndEnds) {
@@ -231,37 +231,37 @@ TEST(IncompleteBeta, MatchesClosedFormsAndEnds) {
         {0.25L, 0.5L, 0.5L, 2 / std::numbers::pi_v<long double> * std::asin(0.5L)},
     };
     for (const auto& c : cases) {
-        EXPECT_NEAR(static_cast<double>(IncompleteBeta(c.x, c.a, c.b)), static_cast<double>(c.value), 1e-11);
+        EXPECT_NEAR(static_cast<double>(incompleteBeta(c.x, c.a, c.b)), static_cast<double>(c.value), 1e-11);
     }
 }
 
 TEST(IncompleteBeta, AFaultInsideGivesOneAndLeavesNoFlag) {
     std::feclearexcept(FE_ALL_EXCEPT);
-    EXPECT_EQ(IncompleteBeta(0.5L, -1, 2), 1);  // ln Gamma(-1) divides by zero
-    EXPECT_EQ(IncompleteBeta(0.5L, 2, -3), 1);
+    EXPECT_EQ(incompleteBeta(0.5L, -1, 2), 1);  // ln Gamma(-1) divides by zero
+    EXPECT_EQ(incompleteBeta(0.5L, 2, -3), 1);
     EXPECT_EQ(std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW), 0);
 }
 
 TEST(RandomUniform, StartsWithTheGeneratorsKnownSequence) {
-    ResetRandomUniform();
-    EXPECT_EQ(RandomUniform(), 1120735397 * 4.656613e-10L);
-    EXPECT_EQ(RandomUniform(), 376398899 * 4.656613e-10L);
-    EXPECT_EQ(RandomUniform(), 248445365 * 4.656613e-10L);
-    ResetRandomUniform();
-    EXPECT_NEAR(static_cast<double>(RandomUniform()), 0.5218831019, 1e-10);
+    resetRandomUniform();
+    EXPECT_EQ(randomUniform(), 1120735397 * 4.656613e-10L);
+    EXPECT_EQ(randomUniform(), 376398899 * 4.656613e-10L);
+    EXPECT_EQ(randomUniform(), 248445365 * 4.656613e-10L);
+    resetRandomUniform();
+    EXPECT_NEAR(static_cast<double>(randomUniform()), 0.5218831019, 1e-10);
 }
 
 TEST(RandomUniform, StaysStrictlyInsideTheUnitIntervalWithMeanOneHalf) {
-    ResetRandomUniform();
+    resetRandomUniform();
     long double sum = 0;
-    constexpr int kDraws = 200000;
-    for (int i = 0; i < kDraws; ++i) {
-        const long double u = RandomUniform();
+    constexpr int drawCount = 200000;
+    for (int i = 0; i < drawCount; ++i) {
+        const long double u = randomUniform();
         ASSERT_GT(u, 0);
         ASSERT_LT(u, 1);
         sum += u;
     }
-    EXPECT_NEAR(static_cast<double>(sum / kDraws), 0.5, 0.003);
+    EXPECT_NEAR(static_cast<double>(sum / drawCount), 0.5, 0.003);
 }
 
 }  // namespace

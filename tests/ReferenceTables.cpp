@@ -6,7 +6,7 @@
 
 namespace {
 
-std::ifstream Open(const std::string& name) {
+std::ifstream open(const std::string& name) {
     std::ifstream file(std::string(REFERENCE_DIR) + "/" + name);
     if (!file) throw std::runtime_error("cannot open reference table " + name);
     return file;
@@ -14,8 +14,8 @@ std::ifstream Open(const std::string& name) {
 
 }  // namespace
 
-std::vector<NctPoint> ReadNctReference() {
-    auto file = Open("nct_cdf_density.txt");
+std::vector<NctPoint> readNctReference() {
+    auto file = open("nct_cdf_density.txt");
     std::vector<NctPoint> points;
     std::string line;
     while (std::getline(file, line)) {
@@ -29,7 +29,7 @@ std::vector<NctPoint> ReadNctReference() {
     return points;
 }
 
-std::string RowName(const std::string& text) {
+std::string rowName(const std::string& text) {
     std::string name;
     for (char c : text.substr(0, text.find('|'))) {
         if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
@@ -44,8 +44,8 @@ std::string RowName(const std::string& text) {
     return name;
 }
 
-std::vector<SingleCaseCase> ReadSingleCaseReference() {
-    auto file = Open("single_case_exact.txt");
+std::vector<SingleCaseCase> readSingleCaseReference() {
+    auto file = open("single_case_exact.txt");
     std::vector<SingleCaseCase> cases;
     std::string line;
     while (std::getline(file, line)) {

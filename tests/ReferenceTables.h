@@ -22,12 +22,12 @@ struct SingleCaseCase {
     std::string text;
 };
 
-std::vector<NctPoint> ReadNctReference();
-std::vector<SingleCaseCase> ReadSingleCaseReference();
+std::vector<NctPoint> readNctReference();
+std::vector<SingleCaseCase> readSingleCaseReference();
 
 // A row as gtest shows it: its line.
 inline void PrintTo(const NctPoint& point, std::ostream* out) { *out << point.text; }
 inline void PrintTo(const SingleCaseCase& row, std::ostream* out) { *out << row.text; }
 
 // A table row's line as a test name: letters and digits, the rest '_'.
-std::string RowName(const std::string& text);
+std::string rowName(const std::string& text);

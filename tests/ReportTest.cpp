@@ -13,20 +13,20 @@
 
 namespace {
 
-const std::string kTitle =
+const std::string reportTitle =
     "VARDOLEN.EXE: Stima puntuale ed intervalli di fiducia dell'anormalità di un punteggio ad un test";
 
-ReportContent SingleCase(const std::string& mean, const std::string& sd, const std::string& n, const std::string& score) {
+ReportContent singleCase(const std::string& mean, const std::string& sd, const std::string& n, const std::string& score) {
     ReportContent content;
-    content.title = kTitle;
+    content.title = reportTitle;
     content.fields = {{"Media del campione di controllo :", mean},
                       {"Deviazione standard del campione di controllo :", sd},
                       {"Numerosità del campione di controllo:", n},
                       {"Punteggio del soggetto :", score}};
     const double m = std::stod(mean), s = std::stod(sd), x = std::stod(score);
     const auto size = static_cast<std::int32_t>(std::stod(n));
-    content.result = SingleCaseTest(m, s, size, x);
-    content.limits = ConfidenceLimits(m, s, size, x);
+    content.result = singleCaseTest(m, s, size, x);
+    content.limits = confidenceLimits(m, s, size, x);
     return content;
 }
 
@@ -40,21 +40,21 @@ TEST(LabelValueLine, NamesTheValueByTheCaptionBeforeItsColon) {
         {"Input 5", "7", " Input 5 = 7"},
         {"", "7", "  = 7"},
     };
-    for (const auto& c : cases) EXPECT_EQ(LabelValueLine(c.caption, c.value), c.line) << c.caption;
+    for (const auto& c : cases) EXPECT_EQ(labelValueLine(c.caption, c.value), c.line) << c.caption;
 }
 
 TEST(Report, OneComputationLineByLine) {
     LineVector memo;
-    WriteReport(memo, SingleCase("50", "10", "10", "65"));
-    const std::vector<std::string> expected = Report50101065(kTitle);
+    writeReport(memo, singleCase("50", "10", "10", "65"));
+    const std::vector<std::string> expected = report50101065(reportTitle);
     EXPECT_EQ(memo.lines, expected);
 }
 
 TEST(Report, ASecondReportFollowsAHyphenLine) {
     LineVector memo;
-    WriteReport(memo, SingleCase("50", "10", "10", "65"));
+    writeReport(memo, singleCase("50", "10", "10", "65"));
     const std::size_t first = memo.lines.size();
-    WriteReport(memo, SingleCase("100", "15", "20", "70"));
+    writeReport(memo, singleCase("100", "15", "20", "70"));
     ASSERT_EQ(memo.lines.size(), 2 * first + 1);
     EXPECT_EQ(memo.lines[first], std::string(36, '-'));
     EXPECT_EQ(memo.lines[first + 1], "");
@@ -67,9 +67,9 @@ TEST(Report, ASecondReportFollowsAHyphenLine) {
 
 TEST(Report, CommentLinesComeBeforeTheInputs) {
     LineVector memo;
-    ReportContent content = SingleCase("50", "10.50", "10", "65");
+    ReportContent content = singleCase("50", "10.50", "10", "65");
     content.commentLines = {"abc", "def"};
-    WriteReport(memo, content);
+    writeReport(memo, content);
     ASSERT_GE(memo.lines.size(), 9u);
     EXPECT_EQ(memo.lines[3], " Note: abc");
     EXPECT_EQ(memo.lines[4], std::string(15, ' ') + "def");
@@ -81,7 +81,7 @@ TEST(Report, CommentLinesComeBeforeTheInputs) {
 TEST(Report, NumbersTakeTheRegionalSeparatorAndFieldTextsStayAsTyped) {
     LineVector memo;
     const ScopedDecimalSeparator italian(",");
-    WriteReport(memo, SingleCase("50.5", "10", "10", "65"));
+    writeReport(memo, singleCase("50.5", "10", "10", "65"));
     EXPECT_EQ(memo.lines[4], " Media del campione di controllo = 50.5");
     EXPECT_EQ(memo.lines[12], " quello del campione di controllo, t = 1,383");  // 1.3825208
     EXPECT_EQ(memo.lines[17], " minore del soggetto =  89,99%");  // 89.99248
@@ -93,7 +93,7 @@ TEST(Report, GridBlockAndMatrixRows) {
     MessageRecorder recorder;
     ScopedMessageSink sink(recorder);
     LineVector memo;
-    ReportContent content = SingleCase("50", "10", "10", "65");
+    ReportContent content = singleCase("50", "10", "10", "65");
     content.gridMode = true;
     content.gridTitle = "Column names";
     content.gridColumns = 2;
@@ -106,7 +106,7 @@ TEST(Report, GridBlockAndMatrixRows) {
     content.matrixMode = true;
     content.matrixOrder = 2;
     content.matrix = &matrix;
-    WriteReport(memo, content);
+    writeReport(memo, content);
     const std::vector<std::string> block(memo.lines.begin() + 9, memo.lines.begin() + 18);
     const std::vector<std::string> expected = {
         std::string(9, ' ') + "Column names",

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string Printed(const char* format, double value) {
+std::string printed(const char* format, double value) {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
     return text;
@@ -27,23 +27,23 @@ class SingleCaseReference : public ::testing::TestWithParam<SingleCaseCase> {};
 TEST_P(SingleCaseReference, PrintsLikeTheExactValues) {
     const SingleCaseCase& c = GetParam();
     SCOPED_TRACE(c.text);
-    const SingleCaseResult r = SingleCaseTest(c.mean, c.sd, c.n, c.score);
-    EXPECT_EQ(Printed("%1.3f", r.tValue), Printed("%1.3f", c.t));
+    const SingleCaseResult r = singleCaseTest(c.mean, c.sd, c.n, c.score);
+    EXPECT_EQ(printed("%1.3f", r.tValue), printed("%1.3f", c.t));
     EXPECT_EQ(r.degreesOfFreedom, c.df);
-    EXPECT_EQ(Printed("%1.3f", r.oneTailedP), Printed("%1.3f", c.oneTailed));
-    EXPECT_EQ(Printed("%1.3f", r.twoTailedP), Printed("%1.3f", c.twoTailed));
-    EXPECT_EQ(Printed("%1.2f", r.percentBelow), Printed("%1.2f", c.percent));
+    EXPECT_EQ(printed("%1.3f", r.oneTailedP), printed("%1.3f", c.oneTailed));
+    EXPECT_EQ(printed("%1.3f", r.twoTailedP), printed("%1.3f", c.twoTailed));
+    EXPECT_EQ(printed("%1.2f", r.percentBelow), printed("%1.2f", c.percent));
     EXPECT_NEAR(r.tValue, c.t, 1e-12);
     EXPECT_NEAR(r.oneTailedP, c.oneTailed, 1e-8);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SingleCaseReference, ::testing::ValuesIn(ReadSingleCaseReference()),
-                         [](const auto& info) { return std::to_string(info.index) + "_" + RowName(info.param.text); });
+INSTANTIATE_TEST_SUITE_P(Table, SingleCaseReference, ::testing::ValuesIn(readSingleCaseReference()),
+                         [](const auto& info) { return std::to_string(info.index) + "_" + rowName(info.param.text); });
 
-TEST(SingleCaseTest, TheReferenceTableIsWhole) { EXPECT_GE(ReadSingleCaseReference().size(), 10u); }
+TEST(SingleCaseTest, TheReferenceTableIsWhole) { EXPECT_GE(readSingleCaseReference().size(), 10u); }
 
 TEST(SingleCaseTest, ScoreAtTheMeanGivesExactlyHalf) {
-    const SingleCaseResult r = SingleCaseTest(50, 10, 10, 50);
+    const SingleCaseResult r = singleCaseTest(50, 10, 10, 50);
     EXPECT_EQ(r.tValue, 0);
     EXPECT_EQ(r.oneTailedP, 0.5);
     EXPECT_EQ(r.twoTailedP, 1.0);
@@ -51,8 +51,8 @@ TEST(SingleCaseTest, ScoreAtTheMeanGivesExactlyHalf) {
 }
 
 TEST(SingleCaseTest, MirroredScoresShareTheProbabilitiesAndSplitTheHundred) {
-    const SingleCaseResult above = SingleCaseTest(100, 15, 12, 122);
-    const SingleCaseResult below = SingleCaseTest(100, 15, 12, 78);
+    const SingleCaseResult above = singleCaseTest(100, 15, 12, 122);
+    const SingleCaseResult below = singleCaseTest(100, 15, 12, 78);
     EXPECT_EQ(above.tValue, -below.tValue);
     EXPECT_EQ(above.oneTailedP, below.oneTailedP);
     EXPECT_EQ(above.twoTailedP, below.twoTailedP);
@@ -60,9 +60,9 @@ TEST(SingleCaseTest, MirroredScoresShareTheProbabilitiesAndSplitTheHundred) {
 }
 
 TEST(SingleCaseTest, FaultsRaiseInsteadOfReachingTheReport) {
-    EXPECT_THROW(SingleCaseTest(50, 0, 10, 60), MathError);
-    EXPECT_THROW(SingleCaseTest(50, 10, 1, 60), std::invalid_argument);
-    EXPECT_THROW(SingleCaseTest(50, 10, -2147483647 - 1, 60), std::invalid_argument);
+    EXPECT_THROW(singleCaseTest(50, 0, 10, 60), MathError);
+    EXPECT_THROW(singleCaseTest(50, 10, 1, 60), std::invalid_argument);
+    EXPECT_THROW(singleCaseTest(50, 10, -2147483647 - 1, 60), std::invalid_argument);
 }
 
 // Cauchy's distribution for one degree of freedom, 0.5 (1 + sin theta) for
@@ -70,19 +70,19 @@ TEST(SingleCaseTest, FaultsRaiseInsteadOfReachingTheReport) {
 TEST(StudentTProbability, ClosedFormsForOneAndTwoDegreesOfFreedom) {
     for (double x : {0.0, 0.3, 1.0, 4.0, -2.0, 1e6, -1e6}) {
         const double theta = std::atan(x);
-        EXPECT_NEAR(StudentTProbability(1, x), 0.5 + theta / std::numbers::pi, 1e-11) << x;
+        EXPECT_NEAR(studentTProbability(1, x), 0.5 + theta / std::numbers::pi, 1e-11) << x;
         const double theta2 = std::atan(x / std::sqrt(2.0));
-        EXPECT_NEAR(StudentTProbability(2, x), 0.5 * (1 + std::sin(theta2)), 1e-11) << x;
+        EXPECT_NEAR(studentTProbability(2, x), 0.5 * (1 + std::sin(theta2)), 1e-11) << x;
     }
 }
 
 TEST(StudentTProbability, IsOneHalfAtZeroAndMatchesStudentsDistribution) {
-    for (int n : {1, 2, 3, 10, 11, 999}) EXPECT_NEAR(StudentTProbability(n, 0), 0.5, 1e-15) << n;
+    for (int n : {1, 2, 3, 10, 11, 999}) EXPECT_NEAR(studentTProbability(n, 0), 0.5, 1e-15) << n;
     // 30-digit values (mpmath, regularized beta).
     struct Case { int n; double x, p; };
     const Case cases[] = {{4, 1, 0.8130495168499705575}, {10, 2.228138851986274, 0.975}, {2, -2, 0.091751709536136983634}};
-    for (const auto& c : cases) EXPECT_NEAR(StudentTProbability(c.n, c.x), c.p, 1e-11) << c.n;
-    EXPECT_NEAR(StudentTProbability(9, 1.43019388386839), 1 - 0.0932232547363112, 1e-11);
+    for (const auto& c : cases) EXPECT_NEAR(studentTProbability(c.n, c.x), c.p, 1e-11) << c.n;
+    EXPECT_NEAR(studentTProbability(9, 1.43019388386839), 1 - 0.0932232547363112, 1e-11);
 }
 
 // The tail beyond t, far out where one less a probability near 1 has no
@@ -98,12 +98,12 @@ TEST(StudentTUpperTail, KeepsItsDigitsDeepInTheTail) {
         {2147483646, 8, 6.2209636327136520357e-16}, {2147483646, 1e-6, 0.49999960105771964508},
     };
     for (const auto& c : cases) {
-        EXPECT_NEAR(StudentTUpperTail(c.n, c.t), c.tail, 1e-8 * c.tail) << c.n << " " << c.t;
-        EXPECT_NEAR(StudentTUpperTail(c.n, -c.t), 1 - c.tail, 1e-15 + 1e-8 * c.tail) << c.n << " " << c.t;
+        EXPECT_NEAR(studentTUpperTail(c.n, c.t), c.tail, 1e-8 * c.tail) << c.n << " " << c.t;
+        EXPECT_NEAR(studentTUpperTail(c.n, -c.t), 1 - c.tail, 1e-15 + 1e-8 * c.tail) << c.n << " " << c.t;
     }
     // Beyond the smallest double the tail is 0, never less.
-    EXPECT_EQ(StudentTUpperTail(999998, 60), 0.0);
-    EXPECT_EQ(StudentTUpperTail(2, 1e300), 0.0);
+    EXPECT_EQ(studentTUpperTail(999998, 60), 0.0);
+    EXPECT_EQ(studentTUpperTail(2, 1e300), 0.0);
 }
 
 // However large the sample and however far the score, the probabilities and
@@ -122,9 +122,9 @@ TEST(SingleCaseTest, ProbabilitiesNeverPrintAMinusSignOrPassTheirBounds) {
     int checked = 0;
     for (const std::int32_t n : sizes) {
         for (const double score : scores) {
-            const SingleCaseResult r = SingleCaseTest(50, 10, n, score);
-            const std::string one = FormatFixed(r.oneTailedP, 3), two = FormatFixed(r.twoTailedP, 3),
-                              percent = FormatFixed(r.percentBelow, 2);
+            const SingleCaseResult r = singleCaseTest(50, 10, n, score);
+            const std::string one = formatFixed(r.oneTailedP, 3), two = formatFixed(r.twoTailedP, 3),
+                              percent = formatFixed(r.percentBelow, 2);
             ASSERT_TRUE(one.front() != '-' && two.front() != '-' && percent.front() != '-')
                 << n << " " << score << ": " << one << " " << two << " " << percent;
             ASSERT_LE(r.twoTailedP, 1.0) << n << " " << score;
@@ -136,16 +136,16 @@ TEST(SingleCaseTest, ProbabilitiesNeverPrintAMinusSignOrPassTheirBounds) {
     EXPECT_EQ(checked, static_cast<int>(std::size(sizes) * scores.size()));
 
     // The case first seen in the program: 50, 10, 987, -30.4.
-    const SingleCaseResult seen = SingleCaseTest(50, 10, 987, -30.4);
-    EXPECT_EQ(FormatFixed(seen.oneTailedP, 3), "0.000");
-    EXPECT_EQ(FormatFixed(seen.twoTailedP, 3), "0.000");
-    EXPECT_EQ(FormatFixed(seen.percentBelow, 2), "0.00");
+    const SingleCaseResult seen = singleCaseTest(50, 10, 987, -30.4);
+    EXPECT_EQ(formatFixed(seen.oneTailedP, 3), "0.000");
+    EXPECT_EQ(formatFixed(seen.twoTailedP, 3), "0.000");
+    EXPECT_EQ(formatFixed(seen.percentBelow, 2), "0.00");
     EXPECT_NEAR(seen.oneTailedP, 1.320099899684241937e-15, 1e-23);  // mpmath
 }
 
 TEST(StudentTProbability, NoDegreesOfFreedomRaises) {
-    EXPECT_THROW(StudentTProbability(0, 1.5), MathError);
-    EXPECT_THROW(StudentTProbability(-3, 1.5), MathError);
+    EXPECT_THROW(studentTProbability(0, 1.5), MathError);
+    EXPECT_THROW(studentTProbability(-3, 1.5), MathError);
 }
 
 }  // namespace

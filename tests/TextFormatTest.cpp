@@ -14,15 +14,15 @@ TEST(FormatFixed, LikePrintfInTheCLocale) {
         {0.25, 3, 6, " 0.250"},       {-0.5, 3, 6, "-0.500"},    {123.4567, 3, 6, "123.457"},
         {0, 3, 3, "0.000"},           {0.0005, 3, 0, "0.001"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FormatFixed(c.value, c.decimals, c.width), c.text);
+    for (const auto& c : cases) EXPECT_EQ(formatFixed(c.value, c.decimals, c.width), c.text);
 }
 
 TEST(FormatRegional, TakesTheUserSeparatorWhereFormatFixedKeepsThePoint) {
     const ScopedDecimalSeparator italian(",");
-    EXPECT_EQ(FormatRegional(71.2435, 2), "71,24");
-    EXPECT_EQ(FormatRegional(-0.5, 3, 7), " -0,500");
-    EXPECT_EQ(FormatRegional(50, 0), "50");
-    EXPECT_EQ(FormatFixed(71.2435, 2), "71.24");
+    EXPECT_EQ(formatRegional(71.2435, 2), "71,24");
+    EXPECT_EQ(formatRegional(-0.5, 3, 7), " -0,500");
+    EXPECT_EQ(formatRegional(50, 0), "50");
+    EXPECT_EQ(formatFixed(71.2435, 2), "71.24");
 }
 
 TEST(Windows1252, HoldsItalianTextAndTheTypographicSigns) {
@@ -34,21 +34,21 @@ TEST(Windows1252, HoldsItalianTextAndTheTypographicSigns) {
         {"\u0081\u008D\u008F\u0090\u009D", "\x81\x8D\x8F\x90\x9D"},  // undefined: the same numbers
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Utf8ToWindows1252(c.utf8), c.bytes) << c.utf8;
-        EXPECT_EQ(Windows1252ToUtf8(c.bytes), c.utf8) << c.utf8;
+        EXPECT_EQ(utf8ToWindows1252(c.utf8), c.bytes) << c.utf8;
+        EXPECT_EQ(windows1252ToUtf8(c.bytes), c.utf8) << c.utf8;
     }
     // Every byte is a character of the set and comes back as itself.
     std::string all;
     for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
-    EXPECT_EQ(Utf8ToWindows1252(Windows1252ToUtf8(all)), all);
+    EXPECT_EQ(utf8ToWindows1252(windows1252ToUtf8(all)), all);
 }
 
 TEST(Windows1252, WhatTheSetCannotHoldBecomesAQuestionMark) {
-    EXPECT_EQ(Utf8ToWindows1252("a→b"), "a?b");
-    EXPECT_EQ(Utf8ToWindows1252("α😀ω"), "???");
-    EXPECT_EQ(Utf8ToWindows1252("\u0080"), "?");  // a C1 control Windows-1252 replaces by the euro sign
-    EXPECT_EQ(Utf8ToWindows1252(std::string("a\xC3", 2)), "a?");
-    EXPECT_EQ(Utf8ToWindows1252(std::string("\xFF\xFEz", 3)), "??z");
+    EXPECT_EQ(utf8ToWindows1252("a→b"), "a?b");
+    EXPECT_EQ(utf8ToWindows1252("α😀ω"), "???");
+    EXPECT_EQ(utf8ToWindows1252("\u0080"), "?");  // a C1 control Windows-1252 replaces by the euro sign
+    EXPECT_EQ(utf8ToWindows1252(std::string("a\xC3", 2)), "a?");
+    EXPECT_EQ(utf8ToWindows1252(std::string("\xFF\xFEz", 3)), "??z");
 }
 
 TEST(ShortestDecimal, ReadsBackAsTheSameNumberWithoutAnExponent) {
@@ -56,15 +56,15 @@ TEST(ShortestDecimal, ReadsBackAsTheSameNumberWithoutAnExponent) {
     const Case cases[] = {{15, "15"},           {2.5, "2.5"},        {0.5, "0.5"},   {0.00005, "0.00005"},
                           {0.12345, "0.12345"}, {1234567, "1234567"}, {-0.25, "-0.25"}, {1e-7, "0.0000001"},
                           {0, "0"},             {-0.0, "-0"}};
-    for (const auto& c : cases) EXPECT_EQ(ShortestDecimal(c.value), c.text) << c.value;
-    EXPECT_EQ(ShortestDecimal(1e-300).size(), 302u);
-    EXPECT_EQ(ShortestScientific(1e-300), "1e-300");
+    for (const auto& c : cases) EXPECT_EQ(shortestDecimal(c.value), c.text) << c.value;
+    EXPECT_EQ(shortestDecimal(1e-300).size(), 302u);
+    EXPECT_EQ(shortestScientific(1e-300), "1e-300");
 }
 
 TEST(Characters, CountAndCutByCodePoint) {
-    EXPECT_EQ(CharacterCount("àèì"), 3u);
-    EXPECT_EQ(FirstCharacters("àèìòùàè", 2), "àè");
-    EXPECT_EQ(FirstCharacters("12", 6), "12");
+    EXPECT_EQ(characterCount("àèì"), 3u);
+    EXPECT_EQ(firstCharacters("àèìòùàè", 2), "àè");
+    EXPECT_EQ(firstCharacters("12", 6), "12");
 }
 
 }  // namespace

@@ -10,14 +10,14 @@
 #include "distrib/distrib.h"
 
 int main() {
-    const SingleCaseResult r = SingleCaseTest(50.0, 10.0, std::int32_t{10}, 65.0);
-    const long double delta = FindNoncentrality(9.0L, 4.743416490252569L, 0.975L);
-    const double phi = NormalProbability(1.959964);
+    const SingleCaseResult r = singleCaseTest(50.0, 10.0, std::int32_t{10}, 65.0);
+    const long double delta = findNoncentrality(9.0L, 4.743416490252569L, 0.975L);
+    const double phi = normalProbability(1.959964);
     NonCentralTDistribution distribution(9.0L, 1.0L);
-    distribution.SetParameters(9.0L, delta, 0.0L);
-    const long double cdf = distribution.Cdf(4.743416490252569L);
-    const long double density = distribution.Density(4.743416490252569L);
-    const long double quantile = distribution.Quantile(0.975L);
+    distribution.setParameters(9.0L, delta, 0.0L);
+    const long double cdf = distribution.cdf(4.743416490252569L);
+    const long double density = distribution.density(4.743416490252569L);
+    const long double quantile = distribution.quantile(0.975L);
     std::printf("t = %1.3f, delta = %.6Lf, Phi = %.6f, Cdf = %.6Lf, Density = %.6Lf, Quantile = %.6Lf\n",
                 r.tValue, delta, phi, cdf, density, quantile);
     const bool ok = std::fabs(r.tValue - 1.43019388386839) < 1e-12 &&

@@ -8,55 +8,55 @@ namespace {
 MessageSink* g_sink = nullptr;
 }
 
-MessageSink* SetMessageSink(MessageSink* sink) {
+MessageSink* setMessageSink(MessageSink* sink) {
     MessageSink* previous = g_sink;
     g_sink = sink;
     return previous;
 }
 
-void ShowWarning(const std::string& text) {
-    if (g_sink) g_sink->Warning(text);
+void showWarning(const std::string& text) {
+    if (g_sink) g_sink->warning(text);
 }
 
-void ShowInformation(const std::string& text) {
-    if (g_sink) g_sink->Information(text);
+void showInformation(const std::string& text) {
+    if (g_sink) g_sink->information(text);
 }
 
-bool AskConfirmation(const std::string& text) { return g_sink && g_sink->Confirmation(text); }
+bool askConfirmation(const std::string& text) { return g_sink && g_sink->confirmation(text); }
 
-void ShowError(const std::string& text) {
-    if (g_sink) g_sink->Error(text);
+void showError(const std::string& text) {
+    if (g_sink) g_sink->error(text);
 }
 
-void Beep() {
-    if (g_sink) g_sink->Beep();
+void beep() {
+    if (g_sink) g_sink->beep();
 }
 
-std::optional<std::string> ChooseSaveFile(const std::string& defaultName, const std::vector<std::string>& filters) {
+std::optional<std::string> chooseSaveFile(const std::string& defaultName, const std::vector<std::string>& filters) {
     if (!g_sink) return std::nullopt;
-    return g_sink->ChooseSaveFile(defaultName, filters);
+    return g_sink->chooseSaveFile(defaultName, filters);
 }
 
-std::optional<std::string> ChooseOpenFile(const std::string& defaultName) {
+std::optional<std::string> chooseOpenFile(const std::string& defaultName) {
     if (!g_sink) return std::nullopt;
-    return g_sink->ChooseOpenFile(defaultName);
+    return g_sink->chooseOpenFile(defaultName);
 }
 
-void PrintText(const std::string& text, const std::string& fontFamily, int pointSize) {
-    if (g_sink) g_sink->Print(text, fontFamily, pointSize);
+void printText(const std::string& text, const std::string& fontFamily, int pointSize) {
+    if (g_sink) g_sink->print(text, fontFamily, pointSize);
 }
 
-void PrintPicture(const std::string& svg) {
-    if (g_sink) g_sink->PrintPicture(svg);
+void printPicture(const std::string& svg) {
+    if (g_sink) g_sink->printPicture(svg);
 }
 
-std::string MessageSink::SystemErrorText(int error) { return ItalianSystemErrorText(error); }
+std::string MessageSink::systemErrorText(int error) { return italianSystemErrorText(error); }
 
-std::string SystemErrorText(int error) {
-    return g_sink ? g_sink->SystemErrorText(error) : ItalianSystemErrorText(error);
+std::string systemErrorText(int error) {
+    return g_sink ? g_sink->systemErrorText(error) : italianSystemErrorText(error);
 }
 
-std::string ItalianSystemErrorText(int error) {
+std::string italianSystemErrorText(int error) {
     switch (error) {
     case EACCES: return "Permesso negato";
     case EPERM: return "Operazione non permessa";
@@ -80,13 +80,13 @@ std::string ItalianSystemErrorText(int error) {
     }
 }
 
-void MessageRecorder::Warning(const std::string& text) { messages.push_back({Kind::Warning, text}); }
+void MessageRecorder::warning(const std::string& text) { messages.push_back({Kind::Warning, text}); }
 
-void MessageRecorder::Information(const std::string& text) {
+void MessageRecorder::information(const std::string& text) {
     messages.push_back({Kind::Information, text});
 }
 
-bool MessageRecorder::Confirmation(const std::string& text) {
+bool MessageRecorder::confirmation(const std::string& text) {
     messages.push_back({Kind::Confirmation, text});
     if (answers_.empty()) return false;
     const bool yes = answers_.front();
@@ -94,11 +94,11 @@ bool MessageRecorder::Confirmation(const std::string& text) {
     return yes;
 }
 
-void MessageRecorder::Error(const std::string& text) { messages.push_back({Kind::Error, text}); }
+void MessageRecorder::error(const std::string& text) { messages.push_back({Kind::Error, text}); }
 
-void MessageRecorder::Beep() { messages.push_back({Kind::Beep, {}}); }
+void MessageRecorder::beep() { messages.push_back({Kind::Beep, {}}); }
 
-std::optional<std::string> MessageRecorder::ChooseSaveFile(const std::string& defaultName,
+std::optional<std::string> MessageRecorder::chooseSaveFile(const std::string& defaultName,
                                                            const std::vector<std::string>&) {
     messages.push_back({Kind::SaveDialog, defaultName});
     if (files_.empty()) return std::nullopt;
@@ -107,7 +107,7 @@ std::optional<std::string> MessageRecorder::ChooseSaveFile(const std::string& de
     return name;
 }
 
-std::optional<std::string> MessageRecorder::ChooseOpenFile(const std::string& defaultName) {
+std::optional<std::string> MessageRecorder::chooseOpenFile(const std::string& defaultName) {
     messages.push_back({Kind::OpenDialog, defaultName});
     if (files_.empty()) return std::nullopt;
     auto name = files_.front();
@@ -115,8 +115,8 @@ std::optional<std::string> MessageRecorder::ChooseOpenFile(const std::string& de
     return name;
 }
 
-void MessageRecorder::Print(const std::string& text, const std::string&, int) {
+void MessageRecorder::print(const std::string& text, const std::string&, int) {
     messages.push_back({Kind::Print, text});
 }
 
-void MessageRecorder::PrintPicture(const std::string& svg) { messages.push_back({Kind::PrintPicture, svg}); }
+void MessageRecorder::printPicture(const std::string& svg) { messages.push_back({Kind::PrintPicture, svg}); }

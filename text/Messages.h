@@ -15,49 +15,49 @@ class MessageSink {
 public:
     virtual ~MessageSink() = default;
     // Warning box: caption "Warning", exclamation icon, one "OK".
-    virtual void Warning(const std::string& text) = 0;
+    virtual void warning(const std::string& text) = 0;
     // Information box, one "OK".
-    virtual void Information(const std::string& text) = 0;
+    virtual void information(const std::string& text) = 0;
     // Confirmation box: caption "Confirm", "&Yes" and "&No"; true for Yes.
-    virtual bool Confirmation(const std::string& text) = 0;
+    virtual bool confirmation(const std::string& text) = 0;
     // Error box: stop icon, one "OK", the application's title as caption.
-    virtual void Error(const std::string& text) = 0;
-    virtual void Beep() = 0;
+    virtual void error(const std::string& text) = 0;
+    virtual void beep() = 0;
     // File dialogs proposing defaultName; no value when cancelled. The save
     // dialog offers the file types of filters ("Immagine PNG (*.png)"...).
-    virtual std::optional<std::string> ChooseSaveFile(const std::string& defaultName,
+    virtual std::optional<std::string> chooseSaveFile(const std::string& defaultName,
                                                       const std::vector<std::string>& filters) = 0;
-    virtual std::optional<std::string> ChooseOpenFile(const std::string& defaultName) = 0;
+    virtual std::optional<std::string> chooseOpenFile(const std::string& defaultName) = 0;
     // Plain text on the default printer in the given font; a failure (no
     // default printer) raises an exception whose text names it.
-    virtual void Print(const std::string& text, const std::string& fontFamily, int pointSize) = 0;
+    virtual void print(const std::string& text, const std::string& fontFamily, int pointSize) = 0;
     // A picture, given as SVG, on the default printer, filling the page;
     // failures as for Print.
-    virtual void PrintPicture(const std::string& svg) = 0;
+    virtual void printPicture(const std::string& svg) = 0;
     // The text of a system error number (errno) in the user's language;
-    // ItalianSystemErrorText unless a sink knows better.
-    virtual std::string SystemErrorText(int error);
+    // italianSystemErrorText unless a sink knows better.
+    virtual std::string systemErrorText(int error);
 };
 
 // Installs the sink (nullptr removes it); returns the one it replaces.
-MessageSink* SetMessageSink(MessageSink* sink);
+MessageSink* setMessageSink(MessageSink* sink);
 
-void ShowWarning(const std::string& text);
-void ShowInformation(const std::string& text);
-bool AskConfirmation(const std::string& text);
-void ShowError(const std::string& text);
-void Beep();
-std::optional<std::string> ChooseSaveFile(const std::string& defaultName,
+void showWarning(const std::string& text);
+void showInformation(const std::string& text);
+bool askConfirmation(const std::string& text);
+void showError(const std::string& text);
+void beep();
+std::optional<std::string> chooseSaveFile(const std::string& defaultName,
                                           const std::vector<std::string>& filters = {"*.txt", "*"});
-std::optional<std::string> ChooseOpenFile(const std::string& defaultName);
-void PrintText(const std::string& text, const std::string& fontFamily, int pointSize);
-void PrintPicture(const std::string& svg);
-std::string SystemErrorText(int error);
+std::optional<std::string> chooseOpenFile(const std::string& defaultName);
+void printText(const std::string& text, const std::string& fontFamily, int pointSize);
+void printPicture(const std::string& svg);
+std::string systemErrorText(int error);
 
 // The errors a file's reading or writing meets, in Italian whatever the
 // locale (the C library's own texts follow the locale, and its Italian
 // catalogue is seldom installed); the C library's text for the rarer ones.
-std::string ItalianSystemErrorText(int error);
+std::string italianSystemErrorText(int error);
 
 // A sink for tests and programs without windows: records every message in
 // order, answers confirmations from a queue (No when it is empty) and file
@@ -71,21 +71,21 @@ public:
         bool operator==(const Message&) const = default;
     };
 
-    void Warning(const std::string& text) override;
-    void Information(const std::string& text) override;
-    bool Confirmation(const std::string& text) override;
-    void Error(const std::string& text) override;
-    void Beep() override;
+    void warning(const std::string& text) override;
+    void information(const std::string& text) override;
+    bool confirmation(const std::string& text) override;
+    void error(const std::string& text) override;
+    void beep() override;
     // Dialogs are recorded with the name they propose.
-    std::optional<std::string> ChooseSaveFile(const std::string& defaultName,
+    std::optional<std::string> chooseSaveFile(const std::string& defaultName,
                                               const std::vector<std::string>& filters) override;
-    std::optional<std::string> ChooseOpenFile(const std::string& defaultName) override;
-    void Print(const std::string& text, const std::string& fontFamily, int pointSize) override;
+    std::optional<std::string> chooseOpenFile(const std::string& defaultName) override;
+    void print(const std::string& text, const std::string& fontFamily, int pointSize) override;
     // Recorded with the SVG text.
-    void PrintPicture(const std::string& svg) override;
+    void printPicture(const std::string& svg) override;
 
-    void Answer(bool yes) { answers_.push_back(yes); }
-    void AnswerFile(std::optional<std::string> name) { files_.push_back(std::move(name)); }
+    void answer(bool yes) { answers_.push_back(yes); }
+    void answerFile(std::optional<std::string> name) { files_.push_back(std::move(name)); }
 
     std::vector<Message> messages;
 
@@ -97,8 +97,8 @@ private:
 // Installs a sink for the lifetime of the object and puts back the previous one.
 class ScopedMessageSink {
 public:
-    explicit ScopedMessageSink(MessageSink& sink) : previous_(SetMessageSink(&sink)) {}
-    ~ScopedMessageSink() { SetMessageSink(previous_); }
+    explicit ScopedMessageSink(MessageSink& sink) : previous_(setMessageSink(&sink)) {}
+    ~ScopedMessageSink() { setMessageSink(previous_); }
     ScopedMessageSink(const ScopedMessageSink&) = delete;
     ScopedMessageSink& operator=(const ScopedMessageSink&) = delete;
 

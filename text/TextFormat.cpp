@@ -14,17 +14,17 @@ namespace {
 
 std::string g_decimalSeparator = ".";
 
-std::string WithSeparator(std::string text, const std::string& separator) {
+std::string withSeparator(std::string text, const std::string& separator) {
     const auto point = text.find('.');
     if (point != std::string::npos) text.replace(point, 1, separator);
     return text;
 }
 
-bool IsContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool isContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 }  // namespace
 
-std::string FormatFixed(double value, int decimals, int width) {
+std::string formatFixed(double value, int decimals, int width) {
     char buffer[400];
     std::string text;
     if (!std::isfinite(value)) {
@@ -37,11 +37,11 @@ std::string FormatFixed(double value, int decimals, int width) {
     return text;
 }
 
-void SetDecimalSeparator(const std::string& separator) { g_decimalSeparator = separator; }
+void setDecimalSeparator(const std::string& separator) { g_decimalSeparator = separator; }
 
-const std::string& DecimalSeparator() { return g_decimalSeparator; }
+const std::string& decimalSeparator() { return g_decimalSeparator; }
 
-std::string FloatText(long double x) {
+std::string floatText(long double x) {
     // Not printf: the C locale a Qt program takes from the environment would
     // put its own separator in, and the trailing zeros would stay.
     // The widest extended real has 4933 digits before the point.
@@ -56,17 +56,17 @@ std::string FloatText(long double x) {
     }
     if (text == "-0") text = "0";
     const auto separator = text.find('.');
-    if (separator != std::string::npos) text.replace(separator, 1, DecimalSeparator());
+    if (separator != std::string::npos) text.replace(separator, 1, decimalSeparator());
     return text;
 }
 
 
-std::string FormatRegional(double value, int decimals, int width) {
-    return WithSeparator(FormatFixed(value, decimals, width), DecimalSeparator());
+std::string formatRegional(double value, int decimals, int width) {
+    return withSeparator(formatFixed(value, decimals, width), decimalSeparator());
 }
 
-std::string ShortestDecimal(double value) {
-    if (!std::isfinite(value)) return FormatFixed(value, 0);
+std::string shortestDecimal(double value) {
+    if (!std::isfinite(value)) return formatFixed(value, 0);
     // Enough for the longest fixed-point double: 309 integer digits, or 1074
     // fraction digits after "-0.".
     char buffer[1100];
@@ -74,7 +74,7 @@ std::string ShortestDecimal(double value) {
     return std::string(buffer, result.ptr);
 }
 
-std::string ShortestScientific(double value) {
+std::string shortestScientific(double value) {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     return std::string(buffer, result.ptr);
@@ -85,7 +85,7 @@ namespace {
 // The five bytes Windows-1252 leaves undefined. Windows reads and writes each
 // as the control character of the same number; glibc's converter refuses
 // them, so they are handled here.
-bool IsUndefinedIn1252(std::uint32_t code) {
+bool isUndefinedIn1252(std::uint32_t code) {
     return code == 0x81 || code == 0x8D || code == 0x8F || code == 0x90 || code == 0x9D;
 }
 
@@ -103,7 +103,7 @@ public:
 
     // Converts from in onwards, appending to out, until the end (true) or a
     // sequence it cannot convert (false, with in left on it).
-    bool Run(const char*& in, std::size_t& left, std::string& out) {
+    bool run(const char*& in, std::size_t& left, std::string& out) {
         char buffer[4096];
         while (left > 0) {
             char* next = buffer;
@@ -121,7 +121,7 @@ private:
 
 // The code point of the UTF-8 sequence at text[i] and its length; an invalid
 // or cut sequence counts as one byte.
-std::pair<std::uint32_t, std::size_t> DecodeUtf8(const char* text, std::size_t left) {
+std::pair<std::uint32_t, std::size_t> decodeUtf8(const char* text, std::size_t left) {
     const auto c = static_cast<unsigned char>(text[0]);
     std::size_t length = 1;
     std::uint32_t code = c;
@@ -132,13 +132,13 @@ std::pair<std::uint32_t, std::size_t> DecodeUtf8(const char* text, std::size_t l
     if (length > left) return {0xFFFD, 1};
     for (std::size_t k = 1; k < length; ++k) {
         const auto next = static_cast<unsigned char>(text[k]);
-        if (!IsContinuationByte(next)) return {0xFFFD, 1};
+        if (!isContinuationByte(next)) return {0xFFFD, 1};
         code = (code << 6) | (next & 0x3F);
     }
     return {code, length};
 }
 
-void AppendUtf8(std::string& out, std::uint32_t code) {
+void appendUtf8(std::string& out, std::uint32_t code) {
     // Only the undefined bytes come here, all below U+0800.
     out += static_cast<char>(0xC0 | (code >> 6));
     out += static_cast<char>(0x80 | (code & 0x3F));
@@ -146,16 +146,16 @@ void AppendUtf8(std::string& out, std::uint32_t code) {
 
 }  // namespace
 
-std::string Windows1252ToUtf8(const std::string& bytes) {
+std::string windows1252ToUtf8(const std::string& bytes) {
     Conversion conversion("UTF-8", "WINDOWS-1252");
     std::string utf8;
     utf8.reserve(bytes.size());
     const char* in = bytes.data();
     std::size_t left = bytes.size();
-    while (!conversion.Run(in, left, utf8)) {
+    while (!conversion.run(in, left, utf8)) {
         const auto byte = static_cast<unsigned char>(*in);
-        if (IsUndefinedIn1252(byte)) {
-            AppendUtf8(utf8, byte);
+        if (isUndefinedIn1252(byte)) {
+            appendUtf8(utf8, byte);
         } else {
             utf8 += '?';  // not expected: every other byte is defined
         }
@@ -165,26 +165,26 @@ std::string Windows1252ToUtf8(const std::string& bytes) {
     return utf8;
 }
 
-std::string Utf8ToWindows1252(const std::string& utf8) {
+std::string utf8ToWindows1252(const std::string& utf8) {
     Conversion conversion("WINDOWS-1252", "UTF-8");
     std::string bytes;
     bytes.reserve(utf8.size());
     const char* in = utf8.data();
     std::size_t left = utf8.size();
-    while (!conversion.Run(in, left, bytes)) {
+    while (!conversion.run(in, left, bytes)) {
         // A character outside the set, or bytes that are not UTF-8.
-        const auto [code, length] = DecodeUtf8(in, left);
-        bytes += IsUndefinedIn1252(code) ? static_cast<char>(code) : '?';
+        const auto [code, length] = decodeUtf8(in, left);
+        bytes += isUndefinedIn1252(code) ? static_cast<char>(code) : '?';
         in += length;
         left -= length;
     }
     return bytes;
 }
 
-std::string FirstCharacters(const std::string& utf8, std::size_t n) {
+std::string firstCharacters(const std::string& utf8, std::size_t n) {
     std::size_t count = 0;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
-        if (!IsContinuationByte(static_cast<unsigned char>(utf8[i]))) {
+        if (!isContinuationByte(static_cast<unsigned char>(utf8[i]))) {
             if (count == n) return utf8.substr(0, i);
             ++count;
         }
@@ -192,8 +192,8 @@ std::string FirstCharacters(const std::string& utf8, std::size_t n) {
     return utf8;
 }
 
-std::size_t CharacterCount(const std::string& utf8) {
+std::size_t characterCount(const std::string& utf8) {
     std::size_t count = 0;
-    for (unsigned char c : utf8) count += !IsContinuationByte(c);
+    for (unsigned char c : utf8) count += !isContinuationByte(c);
     return count;
 }

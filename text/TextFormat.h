@@ -3,7 +3,7 @@
 //
 // Numbers are formatted without the C library's locale (a Qt program sets it
 // from the environment): with a point for files and cells, with the user's
-// separator (DecimalSeparator) for what the user reads.
+// separator (decimalSeparator) for what the user reads.
 // Files are 8-bit Windows-1252 while text in memory is UTF-8.
 
 #include <string>
@@ -12,33 +12,33 @@
 // takes it from. The program sets it once at start from the user's regional
 // settings; it is a point until then. Files and the input scan always use a
 // point.
-void SetDecimalSeparator(const std::string& separator);
-const std::string& DecimalSeparator();
+void setDecimalSeparator(const std::string& separator);
+const std::string& decimalSeparator();
 
 // x as "0.############": up to twelve decimals, no trailing zeros, with the
 // user's decimal separator.
-std::string FloatText(long double x);
+std::string floatText(long double x);
 
 // value with `decimals` decimals, like printf's "%<width>.<decimals>f" in the
 // C locale: always with a point.
-std::string FormatFixed(double value, int decimals, int width = 0);
+std::string formatFixed(double value, int decimals, int width = 0);
 // The same with the user's decimal separator, for reports and messages.
-std::string FormatRegional(double value, int decimals, int width = 0);
+std::string formatRegional(double value, int decimals, int width = 0);
 
 // The shortest text that reads back as exactly value, without an exponent
 // (0.00005, 1234567), always with a point; and the same in scientific
 // notation (5e-05).
-std::string ShortestDecimal(double value);
-std::string ShortestScientific(double value);
+std::string shortestDecimal(double value);
+std::string shortestScientific(double value);
 
 // Files are Windows-1252 ("Windows Western"): bytes to UTF-8 and back, through
 // the C library's converter. The five bytes the set leaves undefined (0x81,
 // 0x8D, 0x8F, 0x90, 0x9D) stand for the control characters of the same
 // number, as on Windows; characters outside the set become '?'.
-std::string Windows1252ToUtf8(const std::string& bytes);
-std::string Utf8ToWindows1252(const std::string& utf8);
+std::string windows1252ToUtf8(const std::string& bytes);
+std::string utf8ToWindows1252(const std::string& utf8);
 
 // The first n characters (code points) of a UTF-8 text.
-std::string FirstCharacters(const std::string& utf8, std::size_t n);
+std::string firstCharacters(const std::string& utf8, std::size_t n);
 // Number of characters (code points) in a UTF-8 text.
-std::size_t CharacterCount(const std::string& utf8);
+std::size_t characterCount(const std::string& utf8);

@@ -14,7 +14,7 @@
 WholeFileWriter::WholeFileWriter(std::string path) : path_(std::move(path)), temporary_(path_ + ".XXXXXX") {
     fd_ = ::mkstemp(temporary_.data());
     if (fd_ < 0) {
-        failure_ = SystemErrorText(errno);
+        failure_ = systemErrorText(errno);
         temporary_.clear();  // nothing was created
         return;
     }
@@ -36,13 +36,13 @@ WholeFileWriter::~WholeFileWriter() {
     if (!committed_ && !temporary_.empty()) std::remove(temporary_.c_str());
 }
 
-bool WholeFileWriter::Write(const char* data, std::size_t size) {
+bool WholeFileWriter::write(const char* data, std::size_t size) {
     if (failure_) return false;
     for (std::size_t written = 0; written < size;) {
         const ssize_t n = ::write(fd_, data + written, size - written);
         if (n < 0) {
             if (errno == EINTR) continue;
-            failure_ = SystemErrorText(errno);
+            failure_ = systemErrorText(errno);
             return false;
         }
         written += static_cast<std::size_t>(n);
@@ -50,23 +50,23 @@ bool WholeFileWriter::Write(const char* data, std::size_t size) {
     return true;
 }
 
-bool WholeFileWriter::Close() {
+bool WholeFileWriter::close() {
     if (failure_) return false;
-    if (::fsync(fd_) != 0) failure_ = SystemErrorText(errno);
-    if (::close(fd_) != 0 && !failure_) failure_ = SystemErrorText(errno);
+    if (::fsync(fd_) != 0) failure_ = systemErrorText(errno);
+    if (::close(fd_) != 0 && !failure_) failure_ = systemErrorText(errno);
     fd_ = -1;
     return !failure_;
 }
 
-std::optional<std::string> WholeFileWriter::Commit() {
-    if (Close() && std::rename(temporary_.c_str(), path_.c_str()) != 0) failure_ = SystemErrorText(errno);
+std::optional<std::string> WholeFileWriter::commit() {
+    if (close() && std::rename(temporary_.c_str(), path_.c_str()) != 0) failure_ = systemErrorText(errno);
     if (!failure_) committed_ = true;
     return failure_;
 }
 
-std::optional<std::string> WholeFileWriter::CommitWithoutReplacing(bool& exists) {
+std::optional<std::string> WholeFileWriter::commitWithoutReplacing(bool& exists) {
     exists = false;
-    if (!Close()) return failure_;
+    if (!close()) return failure_;
     int result = ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE);
     if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
         // A file system without the no-replace rename: a hard link is
@@ -76,15 +76,15 @@ std::optional<std::string> WholeFileWriter::CommitWithoutReplacing(bool& exists)
     }
     if (result != 0) {
         exists = errno == EEXIST;
-        failure_ = SystemErrorText(errno);
+        failure_ = systemErrorText(errno);
         return failure_;
     }
     committed_ = true;
     return std::nullopt;
 }
 
-std::optional<std::string> WriteWholeFile(const std::string& path, const std::string& bytes) {
+std::optional<std::string> writeWholeFile(const std::string& path, const std::string& bytes) {
     WholeFileWriter writer(path);
-    writer.Write(bytes);
-    return writer.Commit();
+    writer.write(bytes);
+    return writer.commit();
 }

@@ -13,7 +13,7 @@
 // and can be read keeps its permission bits (never a set-user-ID,
 // set-group-ID or sticky bit); a new one, or one that could not be read,
 // gets the usual ones. Failures are given in the user's
-// language (SystemErrorText).
+// language (systemErrorText).
 class WholeFileWriter {
 public:
     explicit WholeFileWriter(std::string path);
@@ -21,24 +21,24 @@ public:
     WholeFileWriter(const WholeFileWriter&) = delete;
     WholeFileWriter& operator=(const WholeFileWriter&) = delete;
 
-    // False, with Failure() set, when the piece could not be written; later
+    // False, with failure() set, when the piece could not be written; later
     // pieces are then ignored.
-    bool Write(const char* data, std::size_t size);
-    bool Write(const std::string& bytes) { return Write(bytes.data(), bytes.size()); }
+    bool write(const char* data, std::size_t size);
+    bool write(const std::string& bytes) { return write(bytes.data(), bytes.size()); }
     // Flushes, closes and renames; the reason when that, or an earlier
     // piece, failed.
-    std::optional<std::string> Commit();
+    std::optional<std::string> commit();
     // The same, but only if nothing is at path by then, even when another
     // process creates it meanwhile: two runs never silently replace each
     // other's new file. exists is set when that is why it failed.
-    std::optional<std::string> CommitWithoutReplacing(bool& exists);
-    const std::optional<std::string>& Failure() const { return failure_; }
+    std::optional<std::string> commitWithoutReplacing(bool& exists);
+    const std::optional<std::string>& failure() const { return failure_; }
     // The temporary file, empty when none was created: for a signal
     // handler that must remove it when the process is ended.
-    const std::string& TemporaryPath() const { return temporary_; }
+    const std::string& temporaryPath() const { return temporary_; }
 
 private:
-    bool Close();
+    bool close();
 
     std::string path_;
     std::string temporary_;
@@ -49,4 +49,4 @@ private:
 
 // Replaces the file at path with bytes through a WholeFileWriter. Returns the
 // reason for a failure, nothing when the file was written.
-std::optional<std::string> WriteWholeFile(const std::string& path, const std::string& bytes);
+std::optional<std::string> writeWholeFile(const std::string& path, const std::string& bytes);

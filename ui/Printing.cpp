@@ -10,7 +10,7 @@
 namespace {
 
 // Tabs to the next multiple of eight characters (the font is monospaced).
-QString ExpandTabs(const QString& line) {
+QString expandTabs(const QString& line) {
     QString expanded;
     for (QChar c : line) {
         if (c == '\t') {
@@ -24,7 +24,7 @@ QString ExpandTabs(const QString& line) {
 
 }  // namespace
 
-void PrintPlainText(QPrinter& printer, const QString& text, const QFont& font) {
+void printPlainText(QPrinter& printer, const QString& text, const QFont& font) {
     QPainter painter;
     if (!painter.begin(&printer)) throw std::runtime_error("Impossibile avviare la stampa");
     painter.setFont(QFont(font, painter.device()));
@@ -44,7 +44,7 @@ void PrintPlainText(QPrinter& printer, const QString& text, const QFont& font) {
     QString normalized = text;
     normalized.replace("\r\n", "\n").replace('\r', '\n');
     for (const QString& raw : normalized.split('\n')) {
-        QString line = ExpandTabs(raw);
+        QString line = expandTabs(raw);
         // A line wider than the page goes on in the next printed line.
         while (metrics.horizontalAdvance(line) > page.width() && line.size() > 1) {
             qsizetype fits = 1;
@@ -57,21 +57,21 @@ void PrintPlainText(QPrinter& printer, const QString& text, const QFont& font) {
     painter.end();
 }
 
-void PrintOnDefaultPrinter(const QString& text, const QFont& font) {
+void printOnDefaultPrinter(const QString& text, const QFont& font) {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) throw std::runtime_error("There is no default printer currently selected");
     QPrinter printer(info, QPrinter::HighResolution);
-    PrintPlainText(printer, text + "\n", font);
+    printPlainText(printer, text + "\n", font);
 }
 
-void PrintToPdf(const QString& text, const QFont& font, const QString& path) {
+void printToPdf(const QString& text, const QFont& font, const QString& path) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
-    PrintPlainText(printer, text + "\n", font);
+    printPlainText(printer, text + "\n", font);
 }
 
-void PrintPicture(QPrinter& printer, const QByteArray& svg) {
+void printPicture(QPrinter& printer, const QByteArray& svg) {
     QSvgRenderer renderer(svg);
     if (!renderer.isValid()) throw std::runtime_error("Immagine non valida");
     QPainter painter;
@@ -83,10 +83,10 @@ void PrintPicture(QPrinter& printer, const QByteArray& svg) {
     painter.end();
 }
 
-void PrintPictureOnDefaultPrinter(const QByteArray& svg) {
+void printPictureOnDefaultPrinter(const QByteArray& svg) {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) throw std::runtime_error("There is no default printer currently selected");
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
-    PrintPicture(printer, svg);
+    printPicture(printer, svg);
 }

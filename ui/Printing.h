@@ -10,15 +10,15 @@ class QPrinter;
 // text laid out on printer from the top-left of the printable area: one text
 // line per printed line, long lines continued on the next, tabs to the next
 // multiple of eight characters, a new page when a line would not fit.
-void PrintPlainText(QPrinter& printer, const QString& text, const QFont& font);
+void printPlainText(QPrinter& printer, const QString& text, const QFont& font);
 // The same on the default printer; raises std::runtime_error("There is no
 // default printer currently selected") when there is none.
-void PrintOnDefaultPrinter(const QString& text, const QFont& font);
+void printOnDefaultPrinter(const QString& text, const QFont& font);
 // The same into a PDF file.
-void PrintToPdf(const QString& text, const QFont& font, const QString& path);
+void printToPdf(const QString& text, const QFont& font, const QString& path);
 
 // An SVG picture on printer, as large as the printable area allows with its
 // proportions kept; on the default printer, with the same error as for text
 // when there is none.
-void PrintPicture(QPrinter& printer, const QByteArray& svg);
-void PrintPictureOnDefaultPrinter(const QByteArray& svg);
+void printPicture(QPrinter& printer, const QByteArray& svg);
+void printPictureOnDefaultPrinter(const QByteArray& svg);

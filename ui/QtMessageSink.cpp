@@ -15,17 +15,17 @@
 namespace {
 
 // Message texts mark line breaks with carriage returns.
-QString BoxText(const std::string& text) { return FromUtf8(text).replace('\r', '\n'); }
+QString boxText(const std::string& text) { return fromUtf8(text).replace('\r', '\n'); }
 
-int Exec(QMessageBox& box) {
+int exec(QMessageBox& box) {
     box.adjustSize();
-    CenterOnScreen(box);
+    centerOnScreen(box);
     return box.exec();
 }
 
-QString ApplicationTitle() { return QCoreApplication::applicationName(); }
+QString applicationTitle() { return QCoreApplication::applicationName(); }
 
-std::optional<std::string> RunFileDialog(QFileDialog::AcceptMode mode, const std::string& defaultName,
+std::optional<std::string> runFileDialog(QFileDialog::AcceptMode mode, const std::string& defaultName,
                                          const std::vector<std::string>& filters = {"*.txt", "*"}) {
     QFileDialog dialog;
     // Qt's own dialog, not the desktop's: it speaks the program's language.
@@ -33,68 +33,68 @@ std::optional<std::string> RunFileDialog(QFileDialog::AcceptMode mode, const std
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     QStringList names;
-    for (const std::string& filter : filters) names << FromUtf8(filter);
+    for (const std::string& filter : filters) names << fromUtf8(filter);
     dialog.setNameFilters(names);
-    dialog.selectFile(FromUtf8(defaultName));
+    dialog.selectFile(fromUtf8(defaultName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return ToUtf8(dialog.selectedFiles().constFirst());
+    return toUtf8(dialog.selectedFiles().constFirst());
 }
 
 }  // namespace
 
-void QtMessageSink::Warning(const std::string& text) {
-    QMessageBox box(QMessageBox::Warning, "Warning", BoxText(text), QMessageBox::Ok);
-    Exec(box);
+void QtMessageSink::warning(const std::string& text) {
+    QMessageBox box(QMessageBox::Warning, "Warning", boxText(text), QMessageBox::Ok);
+    exec(box);
 }
 
-void QtMessageSink::Information(const std::string& text) {
-    QMessageBox box(QMessageBox::Information, ApplicationTitle(), BoxText(text), QMessageBox::Ok);
-    Exec(box);
+void QtMessageSink::information(const std::string& text) {
+    QMessageBox box(QMessageBox::Information, applicationTitle(), boxText(text), QMessageBox::Ok);
+    exec(box);
 }
 
-bool QtMessageSink::Confirmation(const std::string& text) {
-    QMessageBox box(QMessageBox::Question, "Confirm", BoxText(text), QMessageBox::Yes | QMessageBox::No);
+bool QtMessageSink::confirmation(const std::string& text) {
+    QMessageBox box(QMessageBox::Question, "Confirm", boxText(text), QMessageBox::Yes | QMessageBox::No);
     box.button(QMessageBox::Yes)->setText("&Yes");
     box.button(QMessageBox::No)->setText("&No");
     box.setDefaultButton(QMessageBox::Yes);
-    return Exec(box) == QMessageBox::Yes;
+    return exec(box) == QMessageBox::Yes;
 }
 
-void QtMessageSink::Error(const std::string& text) {
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), BoxText(text), QMessageBox::Ok);
-    Exec(box);
+void QtMessageSink::error(const std::string& text) {
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), boxText(text), QMessageBox::Ok);
+    exec(box);
 }
 
-void QtMessageSink::Beep() { QApplication::beep(); }
+void QtMessageSink::beep() { QApplication::beep(); }
 
-std::optional<std::string> QtMessageSink::ChooseSaveFile(const std::string& defaultName,
+std::optional<std::string> QtMessageSink::chooseSaveFile(const std::string& defaultName,
                                                          const std::vector<std::string>& filters) {
-    return RunFileDialog(QFileDialog::AcceptSave, defaultName, filters);
+    return runFileDialog(QFileDialog::AcceptSave, defaultName, filters);
 }
 
-std::optional<std::string> QtMessageSink::ChooseOpenFile(const std::string& defaultName) {
-    return RunFileDialog(QFileDialog::AcceptOpen, defaultName);
+std::optional<std::string> QtMessageSink::chooseOpenFile(const std::string& defaultName) {
+    return runFileDialog(QFileDialog::AcceptOpen, defaultName);
 }
 
-void QtMessageSink::Print(const std::string& text, const std::string& fontFamily, int pointSize) {
-    QFont font(FromUtf8(fontFamily));
+void QtMessageSink::print(const std::string& text, const std::string& fontFamily, int pointSize) {
+    QFont font(fromUtf8(fontFamily));
     font.setPointSize(pointSize);
-    PrintOnDefaultPrinter(FromUtf8(text), font);
+    printOnDefaultPrinter(fromUtf8(text), font);
 }
 
-void QtMessageSink::PrintPicture(const std::string& svg) {
-    PrintPictureOnDefaultPrinter(QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
+void QtMessageSink::printPicture(const std::string& svg) {
+    printPictureOnDefaultPrinter(QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
 }
 
-std::string QtMessageSink::SystemErrorText(int error) {
+std::string QtMessageSink::systemErrorText(int error) {
     switch (error) {
     // The file errors Qt has texts of its own for, in the language of the
     // translations installed.
-    case EACCES: return ToUtf8(QCoreApplication::translate("QIODevice", "Permission denied"));
-    case ENOENT: return ToUtf8(QCoreApplication::translate("QIODevice", "No such file or directory"));
-    case ENOSPC: return ToUtf8(QCoreApplication::translate("QIODevice", "No space left on device"));
-    case EMFILE: return ToUtf8(QCoreApplication::translate("QIODevice", "Too many open files"));
+    case EACCES: return toUtf8(QCoreApplication::translate("QIODevice", "Permission denied"));
+    case ENOENT: return toUtf8(QCoreApplication::translate("QIODevice", "No such file or directory"));
+    case ENOSPC: return toUtf8(QCoreApplication::translate("QIODevice", "No space left on device"));
+    case EMFILE: return toUtf8(QCoreApplication::translate("QIODevice", "Too many open files"));
     // Others a save or an open may meet, which Qt does not name.
-    default: return MessageSink::SystemErrorText(error);
+    default: return MessageSink::systemErrorText(error);
     }
 }

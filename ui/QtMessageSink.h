@@ -9,15 +9,15 @@
 
 class QtMessageSink : public MessageSink {
 public:
-    void Warning(const std::string& text) override;
-    void Information(const std::string& text) override;
-    bool Confirmation(const std::string& text) override;
-    void Error(const std::string& text) override;
-    void Beep() override;
-    std::optional<std::string> ChooseSaveFile(const std::string& defaultName,
+    void warning(const std::string& text) override;
+    void information(const std::string& text) override;
+    bool confirmation(const std::string& text) override;
+    void error(const std::string& text) override;
+    void beep() override;
+    std::optional<std::string> chooseSaveFile(const std::string& defaultName,
                                               const std::vector<std::string>& filters) override;
-    std::optional<std::string> ChooseOpenFile(const std::string& defaultName) override;
-    void Print(const std::string& text, const std::string& fontFamily, int pointSize) override;
-    void PrintPicture(const std::string& svg) override;
-    std::string SystemErrorText(int error) override;
+    std::optional<std::string> chooseOpenFile(const std::string& defaultName) override;
+    void print(const std::string& text, const std::string& fontFamily, int pointSize) override;
+    void printPicture(const std::string& svg) override;
+    std::string systemErrorText(int error) override;
 };

@@ -5,5 +5,5 @@
 #include <QString>
 #include <string>
 
-QString FromUtf8(const std::string& text);
-std::string ToUtf8(const QString& text);
+QString fromUtf8(const std::string& text);
+std::string toUtf8(const QString& text);

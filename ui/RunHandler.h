@@ -9,15 +9,15 @@
 #include "wording/ErrorText.h"
 
 // Runs an event handler; an error it does not catch ends it and is shown in
-// the error box in the user's words (ErrorText) with a full stop, and the
+// the error box in the user's words (errorText) with a full stop, and the
 // program goes on.
 template <class F>
-void RunHandler(F&& handler) noexcept {
+void runHandler(F&& handler) noexcept {
     try {
         handler();
     } catch (const std::exception& e) {
-        ShowError(ErrorText(e) + ".");
+        showError(errorText(e) + ".");
     } catch (...) {
-        ShowError("Errore imprevisto.");
+        showError("Errore imprevisto.");
     }
 }

@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QWidget>
 
-QFont InterfaceFont(int pixelSize, bool bold) {
+QFont interfaceFont(int pixelSize, bool bold) {
     QFont font;
     font.setFamilies({"Liberation Sans", "Arial"});
     font.setStyleHint(QFont::SansSerif);
@@ -15,7 +15,7 @@ QFont InterfaceFont(int pixelSize, bool bold) {
     return font;
 }
 
-QFont MonospaceFont(int pixelSize) {
+QFont monospaceFont(int pixelSize) {
     QFont font;
     font.setFamilies({"Courier New", "Liberation Mono"});
     font.setStyleHint(QFont::Monospace);
@@ -25,7 +25,7 @@ QFont MonospaceFont(int pixelSize) {
     return font;
 }
 
-void CenterOnScreen(QWidget& window) {
+void centerOnScreen(QWidget& window) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         // Never above or left of the available area: a window taller than
         // the screen (a large scale factor on a small screen) keeps its

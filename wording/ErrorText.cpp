@@ -7,7 +7,7 @@
 namespace {
 
 // The texts that end in a relation are followed by the bound broken.
-std::string ArgumentText(int identifier) {
+std::string argumentText(int identifier) {
     switch (identifier) {
     case 1301: return "Primo parametro non valido: deve essere maggiore di ";
     case 1302: return "Argomento non valido: deve essere maggiore o uguale a ";
@@ -29,7 +29,7 @@ std::string ArgumentText(int identifier) {
     }
 }
 
-std::string MathText(MathError::Kind kind) {
+std::string mathText(MathError::Kind kind) {
     switch (kind) {
     case MathError::Kind::InvalidOperation: return "Operazione in virgola mobile non valida";
     case MathError::Kind::DivisionByZero: return "Divisione per zero in virgola mobile";
@@ -41,12 +41,12 @@ std::string MathText(MathError::Kind kind) {
 
 }  // namespace
 
-std::string ErrorText(const std::exception& e) {
+std::string errorText(const std::exception& e) {
     if (const auto* argument = dynamic_cast<const ArgumentError*>(&e)) {
-        const auto bound = argument->Bound();
-        return ArgumentText(argument->Identifier()) + (bound ? FloatText(*bound) : std::string());
+        const auto bound = argument->bound();
+        return argumentText(argument->identifier()) + (bound ? floatText(*bound) : std::string());
     }
-    if (const auto* math = dynamic_cast<const MathError*>(&e)) return MathText(math->kind());
+    if (const auto* math = dynamic_cast<const MathError*>(&e)) return mathText(math->kind());
     if (const auto* search = dynamic_cast<const NoncentralitySearchError*>(&e)) {
         const std::string steps = std::to_string(search->steps());
         return search->stage() == NoncentralitySearchError::Stage::Bracket

@@ -9,4 +9,4 @@
 
 // The text of e without a closing full stop; an error that is none of the
 // core's gives its own what().
-std::string ErrorText(const std::exception& e);
+std::string errorText(const std::exception& e);

@@ -4,30 +4,30 @@
 
 namespace {
 
-std::string ValueHead(const std::string& label, const std::string& shown) {
+std::string valueHead(const std::string& label, const std::string& shown) {
     return "Errore di input\r(  " + label + "  " + shown + "  )";
 }
 
 }  // namespace
 
-std::string WorksheetProblemText(const CaseInputProblem& problem, const std::string& label) {
+std::string worksheetProblemText(const CaseInputProblem& problem, const std::string& label) {
     using Kind = CaseInputProblem::Kind;
     switch (problem.kind) {
     case Kind::Missing:
         return "Errore di input\r\r(  " + label + "  " + problem.text + ")\r\rI dati non sono stati inseriti in questo campo.";
     case Kind::NotANumber:
     case Kind::OutOfRange:
-        return ValueHead(label, problem.text) + "\r\rInserire solo dati numerici.";
+        return valueHead(label, problem.text) + "\r\rInserire solo dati numerici.";
     case Kind::NotPositive:
-        return ValueHead(label, FormatRegional(problem.number, 3, 3)) + "\rLe deviazioni standard devono avere un valore positivo.";
+        return valueHead(label, formatRegional(problem.number, 3, 3)) + "\rLe deviazioni standard devono avere un valore positivo.";
     case Kind::NotASize:
-        return ValueHead(label, FormatRegional(problem.number, 3, 3)) +
+        return valueHead(label, formatRegional(problem.number, 3, 3)) +
                "\rIl calore per la numerosità del campione deve essere un numero intero maggiore di 2.";
     }
     return {};
 }
 
-std::string ProblemText(const CaseInputProblem& problem) {
+std::string problemText(const CaseInputProblem& problem) {
     using Kind = CaseInputProblem::Kind;
     switch (problem.kind) {
     case Kind::Missing: return "valore mancante";

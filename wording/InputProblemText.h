@@ -10,7 +10,7 @@
 #include "analysis/CaseCore.h"
 
 // The warning the worksheet shows for problem in the field captioned label.
-std::string WorksheetProblemText(const CaseInputProblem& problem, const std::string& label);
+std::string worksheetProblemText(const CaseInputProblem& problem, const std::string& label);
 
 // What is wrong, without the value's name: "valore mancante".
-std::string ProblemText(const CaseInputProblem& problem);
+std::string problemText(const CaseInputProblem& problem);

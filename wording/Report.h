@@ -17,25 +17,25 @@ using GridCells = std::vector<std::vector<std::string>>;
 
 // The text of grid cell (row from 0, column from 1); empty for a cell the
 // table does not hold.
-std::string GridCellText(const GridCells& cells, std::int32_t row, std::int32_t column);
+std::string gridCellText(const GridCells& cells, std::int32_t row, std::int32_t column);
 
 class ReportSink {
 public:
     virtual ~ReportSink() = default;
-    virtual void AppendLine(const std::string& line) = 0;
-    virtual std::size_t LineCount() const = 0;
+    virtual void appendLine(const std::string& line) = 0;
+    virtual std::size_t lineCount() const = 0;
 };
 
 class LineVector : public ReportSink {
 public:
-    void AppendLine(const std::string& line) override { lines.push_back(line); }
-    std::size_t LineCount() const override { return lines.size(); }
+    void appendLine(const std::string& line) override { lines.push_back(line); }
+    std::size_t lineCount() const override { return lines.size(); }
     std::vector<std::string> lines;
 };
 
 // " " + the caption up to (not including) its last colon + "= " + value.
 // A caption without a colon gives " " + caption + " = " + value.
-std::string LabelValueLine(const std::string& caption, const std::string& value);
+std::string labelValueLine(const std::string& caption, const std::string& value);
 
 struct ReportField {
     std::string caption;  // the label beside the field
@@ -64,4 +64,4 @@ struct ReportContent {
 
 // Appends the report to sink; numbers use the user's decimal separator,
 // field texts are copied as typed.
-void WriteReport(ReportSink& sink, const ReportContent& content);
+void writeReport(ReportSink& sink, const ReportContent& content);

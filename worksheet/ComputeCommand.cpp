@@ -9,60 +9,60 @@
 namespace {
 
 // A field beyond the case's four, read as the case's fields are.
-std::optional<CaseInputProblem> ExtraFieldProblem(int k, const std::string& text) {
+std::optional<CaseInputProblem> extraFieldProblem(int k, const std::string& text) {
     using Kind = CaseInputProblem::Kind;
-    const NumberReading reading = ReadWorksheetNumber(text);
+    const NumberReading reading = readWorksheetNumber(text);
     if (reading.problem == NumberProblem::Missing) return CaseInputProblem{Kind::Missing, 0, text, 0};
     if (reading.problem != NumberProblem::None) return CaseInputProblem{Kind::NotANumber, 0, text, 0};
-    if (k == 8 && !IsSampleSize(reading.value)) return CaseInputProblem{Kind::NotASize, 0, text, reading.value};
+    if (k == 8 && !isSampleSize(reading.value)) return CaseInputProblem{Kind::NotASize, 0, text, reading.value};
     return std::nullopt;
 }
 
 }  // namespace
 
-int ReadInputFields(const WorksheetValues& worksheet, std::int32_t inputCount, WorksheetCase& values) {
+int readInputFields(const WorksheetValues& worksheet, std::int32_t inputCount, WorksheetCase& values) {
     if (inputCount < 4) throw std::logic_error("the worksheet shows fewer fields than a case needs");
     const CaseCheck check =
-        CheckCaseInputs({worksheet.fields[0], worksheet.fields[1], worksheet.fields[2], worksheet.fields[3]},
+        checkCaseInputs({worksheet.fields[0], worksheet.fields[1], worksheet.fields[2], worksheet.fields[3]},
                         WorksheetGrammar{});
     if (check.problem) {
-        ShowWarning(WorksheetProblemText(*check.problem, worksheet.labels[check.problem->field]));
+        showWarning(worksheetProblemText(*check.problem, worksheet.labels[check.problem->field]));
         return static_cast<int>(check.problem->field);
     }
     values.inputs = *check.inputs;
     for (int k = 5; k <= 8; ++k) {
-        if (!FieldInUse(k, inputCount)) continue;
+        if (!fieldInUse(k, inputCount)) continue;
         const std::string& text = worksheet.fields[k - 1];
-        if (const auto problem = ExtraFieldProblem(k, text)) {
-            ShowWarning(WorksheetProblemText(*problem, worksheet.labels[k - 1]));
+        if (const auto problem = extraFieldProblem(k, text)) {
+            showWarning(worksheetProblemText(*problem, worksheet.labels[k - 1]));
             return k - 1;
         }
-        if (k == 8) values.matrixOrder = static_cast<std::int32_t>(ReadWorksheetNumber(text).value);
+        if (k == 8) values.matrixOrder = static_cast<std::int32_t>(readWorksheetNumber(text).value);
     }
     return -1;
 }
 
-CaseResult Analyse(const WorksheetCase& values) {
-    const CaseResult result = ScoreCase(values.inputs);
-    for (std::int32_t k = 0; k < result.analysis.limits.exhaustedIntegrals; ++k) ShowWarning("Too many steps");
+CaseResult analyse(const WorksheetCase& values) {
+    const CaseResult result = scoreCase(values.inputs);
+    for (std::int32_t k = 0; k < result.analysis.limits.exhaustedIntegrals; ++k) showWarning("Too many steps");
     return result;
 }
 
-std::vector<ReportField> FieldsInUse(const WorksheetValues& worksheet, std::int32_t inputCount) {
+std::vector<ReportField> fieldsInUse(const WorksheetValues& worksheet, std::int32_t inputCount) {
     std::vector<ReportField> fields;
     for (int k = 1; k <= 8; ++k) {
-        if (FieldInUse(k, inputCount)) fields.push_back({worksheet.labels[k - 1], worksheet.fields[k - 1]});
+        if (fieldInUse(k, inputCount)) fields.push_back({worksheet.labels[k - 1], worksheet.fields[k - 1]});
     }
     return fields;
 }
 
-void WriteComputeReport(ReportSink& sink, const WorksheetValues& worksheet, const ReportSettings& settings,
+void writeComputeReport(ReportSink& sink, const WorksheetValues& worksheet, const ReportSettings& settings,
                         const CaseResult& result) {
     ReportContent content;
     content.title = settings.title;
     content.commentsCaption = worksheet.commentsCaption;
     content.commentLines = worksheet.commentLines;
-    content.fields = FieldsInUse(worksheet, settings.inputCount);
+    content.fields = fieldsInUse(worksheet, settings.inputCount);
     content.gridMode = settings.gridMode;
     content.gridTitle = worksheet.gridTitle;
     content.gridColumns = worksheet.gridColumns;
@@ -73,5 +73,5 @@ void WriteComputeReport(ReportSink& sink, const WorksheetValues& worksheet, cons
     content.matrix = &worksheet.matrix;
     content.result = result.analysis.result;
     content.limits = result.analysis.limits;
-    WriteReport(sink, content);
+    writeReport(sink, content);
 }

@@ -17,16 +17,16 @@ struct WorksheetCase {
     std::int32_t matrixOrder = 0;
 };
 
-// Reads the fields in use (FieldInUse) in order: the four of the case under
+// Reads the fields in use (fieldInUse) in order: the four of the case under
 // the worksheet's grammar, then fields 5 to 7 (read, not used) and the
 // eighth (a whole number above 2). Returns the index (0 for field 1) of the
 // first field refused, after its warning, or -1 when all were accepted. The
 // worksheet always shows the case's four fields.
-int ReadInputFields(const WorksheetValues& worksheet, std::int32_t inputCount, WorksheetCase& values);
+int readInputFields(const WorksheetValues& worksheet, std::int32_t inputCount, WorksheetCase& values);
 
 // The case scored; a percentage whose integral ran out of stages is told
 // with the warning "Too many steps".
-CaseResult Analyse(const WorksheetCase& values);
+CaseResult analyse(const WorksheetCase& values);
 
 // How the worksheet is set up, as the report needs it.
 struct ReportSettings {
@@ -37,8 +37,8 @@ struct ReportSettings {
 };
 
 // The captions and texts of the fields in use, in order.
-std::vector<ReportField> FieldsInUse(const WorksheetValues& worksheet, std::int32_t inputCount);
+std::vector<ReportField> fieldsInUse(const WorksheetValues& worksheet, std::int32_t inputCount);
 
 // Appends the report of result for the worksheet as it stands to sink.
-void WriteComputeReport(ReportSink& sink, const WorksheetValues& worksheet, const ReportSettings& settings,
+void writeComputeReport(ReportSink& sink, const WorksheetValues& worksheet, const ReportSettings& settings,
                         const CaseResult& result);

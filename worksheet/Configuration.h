@@ -17,9 +17,9 @@ struct WorksheetConfiguration {
     std::int32_t gridRows = 7;
 };
 
-inline const std::string kProgramTitle =
+inline const std::string programTitle =
     "VARDOLEN.EXE: Stima puntuale ed intervalli di fiducia dell'anormalità di un punteggio ad un test";
 
 // The single-case analysis: mean, standard deviation and size of the control
 // sample and the subject's score; no grid, no matrix.
-inline WorksheetConfiguration SingleCaseConfiguration() { return {kProgramTitle}; }
+inline WorksheetConfiguration singleCaseConfiguration() { return {programTitle}; }

@@ -20,36 +20,36 @@
 #include "text/TextFormat.h"
 #include "text/WholeFile.h"
 
-bool PreviousDataLoaded = false;
-std::string DataFileName = "vardolen.txt";
+bool previousDataLoaded = false;
+std::string dataFileName = "vardolen.txt";
 
 namespace {
 
 // A token is a run of characters above code 32, at most this long.
-constexpr std::size_t kMaxTokenLength = 64;
+constexpr std::size_t maxTokenLength = 64;
 
-bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 32; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool isSeparator(char c) { return static_cast<unsigned char>(c) <= 32; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Optional sign, digits, optional point and digits, optional exponent. A
 // point needs no digits around it; a lone sign is not a number.
-bool IsNumberToken(const std::string& token) {
+bool isNumberToken(const std::string& token) {
     std::size_t i = 0;
     if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
     std::size_t digits = 0;
-    while (i < token.size() && IsDigit(token[i])) ++i, ++digits;
+    while (i < token.size() && isDigit(token[i])) ++i, ++digits;
     bool point = false;
     if (i < token.size() && token[i] == '.') {
         point = true;
         ++i;
-        while (i < token.size() && IsDigit(token[i])) ++i, ++digits;
+        while (i < token.size() && isDigit(token[i])) ++i, ++digits;
     }
     if (digits == 0 && !point) return false;
     if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
         ++i;
         if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
         std::size_t exponentDigits = 0;
-        while (i < token.size() && IsDigit(token[i])) ++i, ++exponentDigits;
+        while (i < token.size() && isDigit(token[i])) ++i, ++exponentDigits;
         if (exponentDigits == 0) return false;
     }
     return i == token.size();
@@ -58,7 +58,7 @@ bool IsNumberToken(const std::string& token) {
 // The power of ten of the first significant digit of a number token (say 2
 // for 123, -3 for .00123, 397 for 1.5e397); the least value when every digit
 // is 0. A value out of the range of doubles underflowed when this is below 0.
-std::int64_t DecimalMagnitude(const std::string& token) {
+std::int64_t decimalMagnitude(const std::string& token) {
     std::size_t i = token[0] == '-' || token[0] == '+' ? 1 : 0;
     const std::size_t end = std::min(token.find_first_of("eE"), token.size());
     const std::size_t point = std::min(token.find('.', i), end);
@@ -77,18 +77,18 @@ std::int64_t DecimalMagnitude(const std::string& token) {
     return magnitude + (negative ? -exponent : exponent);
 }
 
-double TokenValue(const std::string& token) {
-    if (!IsNumberToken(token)) throw InOutError("Invalid numeric input");
+double tokenValue(const std::string& token) {
+    if (!isNumberToken(token)) throw InOutError("Invalid numeric input");
     const std::string text = token[0] == '+' ? token.substr(1) : token;
     // from_chars wants a digit before the exponent: ".", "-." and ".e5" are 0.
     const std::size_t exponent = std::min(text.find_first_of("eE"), text.size());
-    if (std::none_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(exponent), IsDigit)) {
+    if (std::none_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(exponent), isDigit)) {
         return text[0] == '-' ? -0.0 : 0.0;
     }
     double value = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     if (result.ec == std::errc::result_out_of_range && result.ptr == text.data() + text.size() &&
-        DecimalMagnitude(text) < 0) {
+        decimalMagnitude(text) < 0) {
         return text[0] == '-' ? -0.0 : 0.0;  // underflow gives zero
     }
     if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
@@ -101,17 +101,17 @@ double TokenValue(const std::string& token) {
 // takes it back whole as a number; otherwise (a blank inside, a lone minus
 // sign, a token past the reader's 64 characters) as the number the worksheet
 // takes from it, so that no later value shifts.
-std::string StoredText(const std::string& text) {
-    if (text.empty() || (text.size() <= kMaxTokenLength && IsNumberToken(text))) return text;
-    const double value = ScanNumber(text).value;
-    std::string stored = ShortestDecimal(value);
-    if (stored.size() > kMaxTokenLength) stored = ShortestScientific(value);
+std::string storedText(const std::string& text) {
+    if (text.empty() || (text.size() <= maxTokenLength && isNumberToken(text))) return text;
+    const double value = scanNumber(text).value;
+    std::string stored = shortestDecimal(value);
+    if (stored.size() > maxTokenLength) stored = shortestScientific(value);
     return stored;
 }
 
 // A field's text as a whole number, as the grid and the matrix take their
 // sizes from it.
-std::int32_t WholeNumber(const std::string& text) {
+std::int32_t wholeNumber(const std::string& text) {
     std::int32_t value = 0;
     const char* begin = text.data();
     const char* end = text.data() + text.size();
@@ -125,12 +125,12 @@ std::int32_t WholeNumber(const std::string& text) {
 
 }  // namespace
 
-std::string FieldText(double value) {
+std::string fieldText(double value) {
     // The shortest text of the very number, in the fields' grammar; at most
     // six characters for any value typed into a field, the leading zero of a
     // fraction dropped when that is what it takes (.12345, .00005).
-    std::string text = ShortestDecimal(value);
-    if (text.size() > kFieldCharacters) {
+    std::string text = shortestDecimal(value);
+    if (text.size() > fieldCharacters) {
         if (text.rfind("0.", 0) == 0) {
             text.erase(0, 1);
         } else if (text.rfind("-0.", 0) == 0) {
@@ -140,23 +140,23 @@ std::string FieldText(double value) {
     return text;
 }
 
-std::string DataFilePath(const std::string& folder, const std::string& fileName) {
+std::string dataFilePath(const std::string& folder, const std::string& fileName) {
     return folder + "/" + fileName;
 }
 
-std::string DataFileContent(const WorksheetValues& values, const DataFileLayout& layout) {
+std::string dataFileContent(const WorksheetValues& values, const DataFileLayout& layout) {
     std::string content;
-    for (const std::string& text : values.fields) content += StoredText(text) + " ";
+    for (const std::string& text : values.fields) content += storedText(text) + " ";
     if (layout.gridMode) {
         for (std::int32_t r = 0; r < values.gridRows; ++r) {
             for (std::int32_t m = 1; m <= values.gridColumns; ++m) {
-                content += StoredText(GridCellText(values.gridCells, r, m)) + " ";
+                content += storedText(gridCellText(values.gridCells, r, m)) + " ";
             }
         }
     }
     if (layout.matrixMode) {
-        for (std::int32_t i = 1; i <= values.matrixOrder && i <= kMaxMatrixOrder; ++i) {
-            for (std::int32_t j = 1; j <= i; ++j) content += " " + FormatFixed(values.matrix[i][j], 3);
+        for (std::int32_t i = 1; i <= values.matrixOrder && i <= maxMatrixOrder; ++i) {
+            for (std::int32_t j = 1; j <= i; ++j) content += " " + formatFixed(values.matrix[i][j], 3);
         }
     }
     return content;
@@ -165,15 +165,15 @@ std::string DataFileContent(const WorksheetValues& values, const DataFileLayout&
 namespace {
 
 // Far above what the largest grid writes: a file past it is not ours.
-constexpr std::size_t kMaxDataFileBytes = std::size_t{16} << 20;
+constexpr std::size_t maxDataFileBytes = std::size_t{16} << 20;
 
-constexpr const char* kNotARegularFile = "Non è un file ordinario";
+constexpr const char* notARegularFile = "Non è un file ordinario";
 
 // The file a path names, links followed to their end: a data file kept as a
 // link to a shared file is written where the link points, and stays a link.
 // A link whose target is missing names that target, to be created.
 // A loop of links names no file: nothing then.
-std::optional<std::string> LinkTarget(const std::string& path) {
+std::optional<std::string> linkTarget(const std::string& path) {
     namespace fs = std::filesystem;
     fs::path current = path;
     for (int hops = 0; hops < 40; ++hops) {
@@ -188,20 +188,20 @@ std::optional<std::string> LinkTarget(const std::string& path) {
 
 }  // namespace
 
-void WriteDataFile(const std::string& path, const std::string& content) {
+void writeDataFile(const std::string& path, const std::string& content) {
     const auto fail = [&](const std::string& reason) {
         throw InOutError("Impossibile salvare i dati del campione di controllo in " + path + ": " + reason);
     };
-    const auto linked = LinkTarget(path);
-    if (!linked) fail(SystemErrorText(ELOOP));
+    const auto linked = linkTarget(path);
+    if (!linked) fail(systemErrorText(ELOOP));
     const std::string& target = *linked;
     // Only a regular file is replaced: never a folder, a pipe or a device
     // (a link to /dev/zero must not become a file in /dev).
     struct stat status {};
     if (::stat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-        fail(S_ISDIR(status.st_mode) ? SystemErrorText(EISDIR) : kNotARegularFile);
+        fail(S_ISDIR(status.st_mode) ? systemErrorText(EISDIR) : notARegularFile);
     }
-    if (const auto failure = WriteWholeFile(target, Utf8ToWindows1252(content))) fail(*failure);
+    if (const auto failure = writeWholeFile(target, utf8ToWindows1252(content))) fail(*failure);
 }
 
 DataFileReader::DataFileReader(const std::string& path) {
@@ -211,87 +211,87 @@ DataFileReader::DataFileReader(const std::string& path) {
     // Not blocking: a pipe named like the file must not hang the start; it
     // is refused below like a folder or a device.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) fail(SystemErrorText(errno));
+    if (fd < 0) fail(systemErrorText(errno));
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat status {};
-    if (::fstat(fd, &status) != 0) fail(SystemErrorText(errno));
-    if (S_ISDIR(status.st_mode)) fail(SystemErrorText(EISDIR));
-    if (!S_ISREG(status.st_mode)) fail(kNotARegularFile);
+    if (::fstat(fd, &status) != 0) fail(systemErrorText(errno));
+    if (S_ISDIR(status.st_mode)) fail(systemErrorText(EISDIR));
+    if (!S_ISREG(status.st_mode)) fail(notARegularFile);
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) fail(SystemErrorText(errno));
+        if (n < 0) fail(systemErrorText(errno));
         if (n == 0) break;
         bytes_.append(buffer, static_cast<std::size_t>(n));
-        if (bytes_.size() > kMaxDataFileBytes) fail("il file supera 16 MB");
+        if (bytes_.size() > maxDataFileBytes) fail("il file supera 16 MB");
     }
 }
 
-DataFileReader DataFileReader::FromBytes(std::string bytes) {
+DataFileReader DataFileReader::fromBytes(std::string bytes) {
     DataFileReader reader;
     reader.bytes_ = std::move(bytes);
     return reader;
 }
 
-double DataFileReader::ReadValue() {
-    while (position_ < bytes_.size() && IsSeparator(bytes_[position_])) ++position_;
+double DataFileReader::readValue() {
+    while (position_ < bytes_.size() && isSeparator(bytes_[position_])) ++position_;
     if (position_ >= bytes_.size()) return 0;
     const std::size_t begin = position_;
-    while (position_ < bytes_.size() && !IsSeparator(bytes_[position_]) && position_ - begin < kMaxTokenLength) {
+    while (position_ < bytes_.size() && !isSeparator(bytes_[position_]) && position_ - begin < maxTokenLength) {
         ++position_;
     }
-    return TokenValue(bytes_.substr(begin, position_ - begin));
+    return tokenValue(bytes_.substr(begin, position_ - begin));
 }
 
 namespace {
 
 // The grid the file may ask for: the worksheet shows it in a table, and a
 // hand-edited file must not make it allocate without bound.
-constexpr std::int64_t kMaxGridCells = 1'000'000;
+constexpr std::int64_t maxGridCells = 1'000'000;
 
-void ReadInto(DataFileReader& reader, const DataFileLayout& layout, WorksheetValues& values) {
+void readInto(DataFileReader& reader, const DataFileLayout& layout, WorksheetValues& values) {
     const std::int32_t saved = std::min<std::int32_t>(layout.savedInputCount, 8);
-    for (std::int32_t k = 0; k < saved; ++k) values.fields[k] = FieldText(reader.ReadValue());
+    for (std::int32_t k = 0; k < saved; ++k) values.fields[k] = fieldText(reader.readValue());
     if (layout.gridMode) {
-        const std::int32_t columns = WholeNumber(values.fields[0]);
-        const std::int32_t rows = WholeNumber(values.fields[1]);
+        const std::int32_t columns = wholeNumber(values.fields[0]);
+        const std::int32_t rows = wholeNumber(values.fields[1]);
         // Each size on its own too: an empty grid of 12 million columns still
         // builds its one row.
-        if (columns < 0 || rows < 0 || columns > kMaxGridCells || rows > kMaxGridCells ||
-            static_cast<std::int64_t>(columns) * rows > kMaxGridCells) {
+        if (columns < 0 || rows < 0 || columns > maxGridCells || rows > maxGridCells ||
+            static_cast<std::int64_t>(columns) * rows > maxGridCells) {
             throw InOutError("Dimensioni della griglia non valide: " + values.fields[0] + " x " + values.fields[1]);
         }
         values.gridColumns = columns;
         values.gridRows = rows;
         values.gridCells.assign(static_cast<std::size_t>(rows), std::vector<std::string>(static_cast<std::size_t>(columns)));
         for (std::int32_t r = 0; r < rows; ++r) {
-            for (std::int32_t m = 0; m < columns; ++m) values.gridCells[r][m] = FieldText(reader.ReadValue());
+            for (std::int32_t m = 0; m < columns; ++m) values.gridCells[r][m] = fieldText(reader.readValue());
         }
     }
     if (layout.matrixMode) {
-        const std::int32_t n = WholeNumber(values.fields[7]);
+        const std::int32_t n = wholeNumber(values.fields[7]);
         // The matrix holds orders up to 20; a larger one would be read
         // past its end.
-        if (n < 0 || n > kMaxMatrixOrder) throw InOutError("Ordine della matrice non valido: " + values.fields[7]);
+        if (n < 0 || n > maxMatrixOrder) throw InOutError("Ordine della matrice non valido: " + values.fields[7]);
         for (std::int32_t i = 1; i <= n; ++i) {
-            for (std::int32_t j = 1; j <= i; ++j) values.matrix[j][i] = reader.ReadValue();
+            for (std::int32_t j = 1; j <= i; ++j) values.matrix[j][i] = reader.readValue();
             values.matrix[i][i] = 1.0;
         }
     }
 }
 
-LoadOutcome Load(const std::function<DataFileReader()>& open, const DataFileLayout& layout, WorksheetValues& values) {
+LoadOutcome load(const std::function<DataFileReader()>& open, const DataFileLayout& layout, WorksheetValues& values) {
     LoadOutcome outcome;
     outcome.fileFound = true;
     try {
         DataFileReader reader = open();
-        ReadInto(reader, layout, values);
+        readInto(reader, layout, values);
         outcome.loaded = true;
-        PreviousDataLoaded = true;
+        previousDataLoaded = true;
     } catch (const InOutError& e) {
         outcome.error = e.what();
     } catch (const std::exception&) {
@@ -303,8 +303,8 @@ LoadOutcome Load(const std::function<DataFileReader()>& open, const DataFileLayo
 
 }  // namespace
 
-LoadOutcome LoadDataFile(const std::string& path, const DataFileLayout& layout, WorksheetValues& values) {
-    PreviousDataLoaded = false;
+LoadOutcome loadDataFile(const std::string& path, const DataFileLayout& layout, WorksheetValues& values) {
+    previousDataLoaded = false;
     // Missing, or a link to nothing, is no file; a file that cannot even be
     // looked at (a loop of links) is reported by the reading.
     std::error_code error;
@@ -315,18 +315,18 @@ LoadOutcome LoadDataFile(const std::string& path, const DataFileLayout& layout, 
         }
         return {};
     }
-    return Load([&] { return DataFileReader(path); }, layout, values);
+    return load([&] { return DataFileReader(path); }, layout, values);
 }
 
-LoadOutcome LoadDataBytes(const std::string& bytes, const DataFileLayout& layout, WorksheetValues& values) {
-    PreviousDataLoaded = false;
-    return Load([&] { return DataFileReader::FromBytes(bytes); }, layout, values);
+LoadOutcome loadDataBytes(const std::string& bytes, const DataFileLayout& layout, WorksheetValues& values) {
+    previousDataLoaded = false;
+    return load([&] { return DataFileReader::fromBytes(bytes); }, layout, values);
 }
 
-void SaveCurrentData(const std::string& folder, const WorksheetValues& values, const DataFileLayout& layout) {
-    WriteDataFile(DataFilePath(folder, DataFileName), DataFileContent(values, layout));
+void saveCurrentData(const std::string& folder, const WorksheetValues& values, const DataFileLayout& layout) {
+    writeDataFile(dataFilePath(folder, dataFileName), dataFileContent(values, layout));
 }
 
-LoadOutcome LoadPreviousData(const std::string& folder, const DataFileLayout& layout, WorksheetValues& values) {
-    return LoadDataFile(DataFilePath(folder, DataFileName), layout, values);
+LoadOutcome loadPreviousData(const std::string& folder, const DataFileLayout& layout, WorksheetValues& values) {
+    return loadDataFile(dataFilePath(folder, dataFileName), layout, values);
 }

@@ -21,12 +21,12 @@ public:
 };
 
 // True when the data file was read at start.
-extern bool PreviousDataLoaded;
+extern bool previousDataLoaded;
 // Name of the data file in the program's folder; set by the program entry.
-extern std::string DataFileName;
+extern std::string dataFileName;
 
 // folder, the platform's separator, fileName.
-std::string DataFilePath(const std::string& folder, const std::string& fileName);
+std::string dataFilePath(const std::string& folder, const std::string& fileName);
 
 struct DataFileLayout {
     std::int32_t savedInputCount = 3;
@@ -37,19 +37,19 @@ struct DataFileLayout {
 // The text a field or a grid cell shows for a value read from the file: the
 // shortest text of exactly that number without an exponent, which for any
 // value typed into a field has at most six characters.
-std::string FieldText(double value);
+std::string fieldText(double value);
 
 // The file's content: each field's text and a blank, then each grid cell and
 // a blank (grid mode), then " %1.3f" for each entry of the lower triangle
 // (matrix mode).
-std::string DataFileContent(const WorksheetValues& values, const DataFileLayout& layout);
+std::string dataFileContent(const WorksheetValues& values, const DataFileLayout& layout);
 
 // Replaces the file with content (UTF-8, written as Windows-1252). The new content
 // goes to a temporary file in the same folder that is then renamed over the
 // old one, so a failure leaves the old file whole. A path that is a link is
 // written where the link points (the link stays); one that is a folder, a
 // pipe or a device is left alone. Raises InOutError.
-void WriteDataFile(const std::string& path, const std::string& content);
+void writeDataFile(const std::string& path, const std::string& content);
 
 // The values of a data file one by one.
 class DataFileReader {
@@ -58,10 +58,10 @@ public:
     // regular file (never waiting on a pipe), past 16 MB, or a read failing.
     explicit DataFileReader(const std::string& path);
     // The values of bytes already read.
-    static DataFileReader FromBytes(std::string bytes);
+    static DataFileReader fromBytes(std::string bytes);
     // The next value; 0 when the file has no more. A token that is not a
     // number raises InOutError("Invalid numeric input").
-    double ReadValue();
+    double readValue();
 
 private:
     DataFileReader() = default;
@@ -76,14 +76,14 @@ struct LoadOutcome {
 };
 
 // Reads the file into values as the worksheet does at start: the first
-// savedInputCount fields as FieldText gives them; in grid mode the grid's size from fields
+// savedInputCount fields as fieldText gives them; in grid mode the grid's size from fields
 // 1 and 2 and then its cells; in matrix mode the lower triangle, of the order
 // in field 8, with a unit diagonal. Stops at the first error, keeping what was
-// read before it. Sets PreviousDataLoaded.
-LoadOutcome LoadDataFile(const std::string& path, const DataFileLayout& layout, WorksheetValues& values);
+// read before it. Sets previousDataLoaded.
+LoadOutcome loadDataFile(const std::string& path, const DataFileLayout& layout, WorksheetValues& values);
 // The same from the file's bytes (for a file that exists).
-LoadOutcome LoadDataBytes(const std::string& bytes, const DataFileLayout& layout, WorksheetValues& values);
+LoadOutcome loadDataBytes(const std::string& bytes, const DataFileLayout& layout, WorksheetValues& values);
 
-// The file DataFileName in folder, written from values / read into values.
-void SaveCurrentData(const std::string& folder, const WorksheetValues& values, const DataFileLayout& layout);
-LoadOutcome LoadPreviousData(const std::string& folder, const DataFileLayout& layout, WorksheetValues& values);
+// The file dataFileName in folder, written from values / read into values.
+void saveCurrentData(const std::string& folder, const WorksheetValues& values, const DataFileLayout& layout);
+LoadOutcome loadPreviousData(const std::string& folder, const DataFileLayout& layout, WorksheetValues& values);

@@ -1,3 +1,3 @@
 #include "worksheet/WorksheetValues.h"
 
-bool FieldInUse(int k, std::int32_t inputCount) { return k <= 7 ? k <= inputCount : inputCount == 8; }
+bool fieldInUse(int k, std::int32_t inputCount) { return k <= 7 ? k <= inputCount : inputCount == 8; }

@@ -14,7 +14,7 @@
 
 // Field k (1..8) is in use, shown and read, when k <= inputCount; the eighth
 // only when inputCount is exactly 8.
-bool FieldInUse(int k, std::int32_t inputCount);
+bool fieldInUse(int k, std::int32_t inputCount);
 
 struct WorksheetValues {
     std::array<std::string, 8> fields;  // as typed

@@ -12,13 +12,13 @@
 
 class QDialog;
 
-// A button of the entry form; its click runs Click().
+// A button of the entry form; its click runs click().
 class MatrixFormButton : public QPushButton {
     Q_OBJECT
 
 public:
     MatrixFormButton(const QString& caption, QWidget* form);
-    virtual void Click() = 0;
+    virtual void click() = 0;
 };
 
 // "Continue": reads and checks the cells column by column and stores them.
@@ -27,7 +27,7 @@ class MatrixButton : public MatrixFormButton {
 
 public:
     using MatrixFormButton::MatrixFormButton;
-    void Click() override;
+    void click() override;
 };
 
 // "Clear Data": after a confirmation, zeroes the cells below the diagonal.
@@ -36,7 +36,7 @@ class ClearMatrixButton : public MatrixFormButton {
 
 public:
     using MatrixFormButton::MatrixFormButton;
-    void Click() override;
+    void click() override;
 };
 
 // "Return to Worksheet": leaves the form without reading it.
@@ -45,13 +45,13 @@ class ReturnMatrixButton : public MatrixFormButton {
 
 public:
     using MatrixFormButton::MatrixFormButton;
-    void Click() override;
+    void click() override;
 };
 
 // Builds the form SqMatFrm for size.Cols columns and size.Rows rows of cells
 // over block, shows it modally and destroys it when it has closed.
-void ShowMatrixForm(double* block, MatrixDimensions& size, const std::string& caption, const std::string& footerText,
+void showMatrixForm(double* block, MatrixDimensions& size, const std::string& caption, const std::string& footerText,
                     const std::string& sideText, QWidget* owner, bool symmetric);
 
 // The form while it is open (nullptr otherwise).
-QDialog* CurrentMatrixForm();
+QDialog* currentMatrixForm();

@@ -14,15 +14,15 @@
 class QPainter;
 
 // The size the picture is laid out at; larger surfaces scale it.
-inline constexpr double kPictureWidth = 900;
-inline constexpr double kPictureHeight = 600;
+inline constexpr double pictureWidth = 900;
+inline constexpr double pictureHeight = 600;
 
 // The colour of the subject's line, found by the tests in a rendered image.
-inline constexpr unsigned kSubjectLineRgb = 0xC80000;
+inline constexpr unsigned subjectLineRgb = 0xC80000;
 
-// Where the population's curve is drawn within a picture of kPictureWidth x
-// kPictureHeight at the origin: scores map across its width.
-QRectF PictureCurveArea();
+// Where the population's curve is drawn within a picture of pictureWidth x
+// pictureHeight at the origin: scores map across its width.
+QRectF pictureCurveArea();
 
 // The curve as it is drawn, in picture units: for each segment of the axis
 // the region under the curve (closed along the axis) and the line on top,
@@ -33,26 +33,26 @@ struct PictureCurveGeometry {
     std::vector<QPolygonF> lines;
     std::vector<QPolygonF> shaded;
 };
-PictureCurveGeometry CurveGeometry(const PictureCase& c);
+PictureCurveGeometry curveGeometry(const PictureCase& c);
 // The same on an axis already built for c.
-PictureCurveGeometry CurveGeometry(const PictureCase& c, const ScoreAxis& axis);
+PictureCurveGeometry curveGeometry(const PictureCase& c, const ScoreAxis& axis);
 
-// Draws the picture of c into the kPictureWidth x kPictureHeight rectangle
+// Draws the picture of c into the pictureWidth x pictureHeight rectangle
 // at the origin of painter's coordinates.
-void DrawResultPicture(QPainter& painter, const PictureCase& c);
+void drawResultPicture(QPainter& painter, const PictureCase& c);
 
 enum class PictureFormat { Png, Svg, Pdf };
 // The picture as the bytes of a file: a PNG at twice the size, an SVG with
 // its texts as text, a PDF of one A4 page in landscape.
-std::string PictureFile(const PictureCase& c, PictureFormat format);
+std::string pictureFile(const PictureCase& c, PictureFormat format);
 
 class ResultPictureWindow : public QDialog {
     Q_OBJECT
 
 public:
     explicit ResultPictureWindow(QWidget* parent = nullptr);
-    void SetCase(const PictureCase& c);
-    const PictureCase& Case() const { return case_; }
+    void setCase(const PictureCase& c);
+    const PictureCase& pictureCase() const { return case_; }
 
 public slots:
     void onSaveClicked();

@@ -25,9 +25,9 @@
 
 namespace {
 
-constexpr int kWindowFontPixels = 11;
-constexpr int kButtonFontPixels = 13;
-constexpr int kMemoFontPixels = 12;
+constexpr int windowFontPixels = 11;
+constexpr int buttonFontPixels = 13;
+constexpr int memoFontPixels = 12;
 
 }  // namespace
 
@@ -57,19 +57,19 @@ ResultsWindow::ResultsWindow(QWidget* parent)
                      palette.color(QPalette::Active, QPalette::HighlightedText));
     ui->reportsMemo->setPalette(palette);
     // Every font in pixels, so the fixed layout holds at any desktop font size.
-    setFont(InterfaceFont(kWindowFontPixels));
+    setFont(interfaceFont(windowFontPixels));
     for (QPushButton* button :
          {ui->saveOutputButton, ui->clearResultsButton, ui->returnButton, ui->exitButton, ui->openResultsFileButton}) {
-        button->setFont(InterfaceFont(kButtonFontPixels, true));
+        button->setFont(interfaceFont(buttonFontPixels, true));
         // Enter, like Space, presses the button that has the focus.
         button->setAutoDefault(true);
     }
-    ui->reportsMemo->setFont(MonospaceFont(kMemoFontPixels));
+    ui->reportsMemo->setFont(monospaceFont(memoFontPixels));
     // Tab moves on to the buttons instead of typing into the reports.
     ui->reportsMemo->setTabChangesFocus(true);
     new FreshWindowClickGuard(*this);
     setFixedSize(sizeHint());
-    CenterOnScreen(*this);
+    centerOnScreen(*this);
     setUp();
 }
 
@@ -90,7 +90,7 @@ void ResultsWindow::onShown() {
 
 void ResultsWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous()) RunHandler([&] { onShown(); });
+    if (!event->spontaneous()) runHandler([&] { onShown(); });
 }
 
 void ResultsWindow::closeEvent(QCloseEvent* event) {
@@ -102,7 +102,7 @@ void ResultsWindow::closeEvent(QCloseEvent* event) {
     }
 }
 
-std::size_t ResultsWindow::LineCount() const {
+std::size_t ResultsWindow::lineCount() const {
     const QTextDocument* document = ui->reportsMemo->document();
     if (document->isEmpty()) return 0;
     std::size_t count = static_cast<std::size_t>(document->blockCount());
@@ -110,7 +110,7 @@ std::size_t ResultsWindow::LineCount() const {
     return count;
 }
 
-void ResultsWindow::AppendLine(const std::string& line) {
+void ResultsWindow::appendLine(const std::string& line) {
     // Every appended line ends with a line break, so the text ends with an
     // empty block; text the user typed after the last break gets its own.
     QTextCursor cursor(ui->reportsMemo->document());
@@ -118,12 +118,12 @@ void ResultsWindow::AppendLine(const std::string& line) {
     if (!ui->reportsMemo->document()->lastBlock().text().isEmpty()) cursor.insertText("\n");
     // A line feed inside a line (from a file where it did not end one) stays
     // inside it, as a line separator, and is saved back as a lone line feed.
-    QString text = FromUtf8(line);
+    QString text = fromUtf8(line);
     text.replace('\n', QChar::LineSeparator);
     cursor.insertText(text + "\n");
 }
 
-void ResultsWindow::ShowLine(std::size_t line) {
+void ResultsWindow::showLine(std::size_t line) {
     QPlainTextEdit* memo = ui->reportsMemo;
     const QTextBlock block = memo->document()->findBlockByNumber(static_cast<int>(line));
     if (!block.isValid()) return;
@@ -136,76 +136,76 @@ void ResultsWindow::ShowLine(std::size_t line) {
     memo->ensureCursorVisible();
 }
 
-std::string ResultsWindow::Text() const {
+std::string ResultsWindow::text() const {
     // The raw text, not the plain-text view of it, which turns no-break
     // spaces into spaces and line separators into line breaks.
     QString text = ui->reportsMemo->document()->toRawText();
     text.replace(QChar::LineSeparator, '\n');
     text.replace(QChar::ParagraphSeparator, "\r\n");
-    return ToUtf8(text);
+    return toUtf8(text);
 }
 
 void ResultsWindow::onSaveOutputClicked() {
-    RunHandler([&] {
-        const auto name = ChooseSaveFile(saveDefaultName_);
+    runHandler([&] {
+        const auto name = chooseSaveFile(saveDefaultName_);
         if (!name) return;
         openDefaultName_ = *name;
         saveDefaultName_ = *name;
         // Whole or not at all: a failed save leaves the old file as it was.
-        if (const auto failure = WriteWholeFile(*name, Utf8ToWindows1252(Text()))) {
+        if (const auto failure = writeWholeFile(*name, utf8ToWindows1252(text()))) {
             throw std::runtime_error("Impossibile scrivere il file " + *name + ": " + *failure);
         }
     });
 }
 
 void ResultsWindow::onClearResultsClicked() {
-    RunHandler([&] { ui->reportsMemo->clear(); });
+    runHandler([&] { ui->reportsMemo->clear(); });
 }
 
 void ResultsWindow::onReturnClicked() {
-    RunHandler([&] {
+    runHandler([&] {
         hide();
         if (worksheet_) worksheet_->show();
     });
 }
 
 void ResultsWindow::onExitClicked() {
-    RunHandler([&] {
-        if (!AskConfirmation("Uscita dal programma?")) return;
+    runHandler([&] {
+        if (!askConfirmation("Uscita dal programma?")) return;
         emit programEnding();
         QCoreApplication::quit();
     });
 }
 
 void ResultsWindow::onPrintAllTriggered() {
-    RunHandler([&] { PrintText(ToUtf8(ui->reportsMemo->toPlainText()), "Courier New", 8); });
+    runHandler([&] { printText(toUtf8(ui->reportsMemo->toPlainText()), "Courier New", 8); });
 }
 
 void ResultsWindow::onPrintSelectionTriggered() {
-    RunHandler([&] {
+    runHandler([&] {
         const QTextCursor cursor = ui->reportsMemo->textCursor();
         if (!cursor.hasSelection()) {
-            ShowWarning("Non è stato scelto alcun testo.");
+            showWarning("Non è stato scelto alcun testo.");
             return;
         }
         QString selected = cursor.selectedText();
         selected.replace(QChar::ParagraphSeparator, '\n').replace(QChar::LineSeparator, '\n');
-        PrintText(ToUtf8(selected), "Courier New", 8);
+        printText(toUtf8(selected), "Courier New", 8);
     });
 }
 
 void ResultsWindow::onOpenPreviousFileClicked() {
-    RunHandler([&] {
-        const auto name = ChooseOpenFile(openDefaultName_);
+    runHandler([&] {
+        const auto name = chooseOpenFile(openDefaultName_);
         if (!name) return;
         ui->reportsMemo->clear();
         saveDefaultName_ = *name;
         openDefaultName_ = *name;
         std::ifstream file(*name, std::ios::binary);
-        if (!file) throw std::runtime_error("Impossibile aprire il file " + *name + ": " + SystemErrorText(errno));
+        if (!file) throw std::runtime_error("Impossibile aprire il file " + *name + ": " + systemErrorText(errno));
         const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        const ResultsFileText text = SplitResultsFile(bytes);
-        for (const std::string& line : text.lines) AppendLine(line);
+        const ResultsFileText text = splitResultsFile(bytes);
+        for (const std::string& line : text.lines) appendLine(line);
         const bool wide = text.wide;
         if (wide) {
             ui->reportsMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -214,20 +214,20 @@ void ResultsWindow::onOpenPreviousFileClicked() {
     });
 }
 
-void ResultsWindow::SetLastCase(const PictureCase& c) {
+void ResultsWindow::setLastCase(const PictureCase& c) {
     lastCase_ = c;
     ui->showPictureAction->setEnabled(true);
-    if (picture_ != nullptr) picture_->SetCase(c);
+    if (picture_ != nullptr) picture_->setCase(c);
 }
 
 void ResultsWindow::onShowPictureTriggered() {
-    RunHandler([&] {
+    runHandler([&] {
         if (!lastCase_) return;
         if (picture_ == nullptr) picture_ = new ResultPictureWindow(this);
-        picture_->SetCase(*lastCase_);
+        picture_->setCase(*lastCase_);
         // Placed on the screen's available area rather than over this
         // window, which on a small screen may reach past its bottom.
-        if (!picture_->isVisible()) CenterOnScreen(*picture_);
+        if (!picture_->isVisible()) centerOnScreen(*picture_);
         picture_->show();
         picture_->raise();
         picture_->activateWindow();

@@ -24,21 +24,21 @@ public:
     ~ResultsWindow() override;
 
     // The window shown by "Ritorna al foglio di lavoro".
-    void SetWorksheet(QWidget* worksheet) { worksheet_ = worksheet; }
+    void setWorksheet(QWidget* worksheet) { worksheet_ = worksheet; }
 
     // What the compute command uses: the number of lines in the text area
     // (a final empty line not counted), and one line appended at its end.
-    std::size_t LineCount() const;
-    void AppendLine(const std::string& line);
+    std::size_t lineCount() const;
+    void appendLine(const std::string& line);
     // Scrolls the text area so that line (counted from 0) is its top line,
     // or as near the top as the text allows, with the caret at its start.
-    void ShowLine(std::size_t line);
-    std::string Text() const;  // lines separated by CR LF, as saved
+    void showLine(std::size_t line);
+    std::string text() const;  // lines separated by CR LF, as saved
     QPlainTextEdit* reportsMemo() const;
     // The most recent computation, for its picture; enables "Grafico".
-    void SetLastCase(const PictureCase& c);
+    void setLastCase(const PictureCase& c);
     // The picture's window, once it has been opened (nullptr before).
-    ResultPictureWindow* PictureWindow() const { return picture_; }
+    ResultPictureWindow* pictureWindow() const { return picture_; }
 
 public slots:
     void onSaveOutputClicked();
@@ -74,8 +74,8 @@ private:
 class ResultsMemo : public ReportSink {
 public:
     explicit ResultsMemo(ResultsWindow& window) : window_(window) {}
-    void AppendLine(const std::string& line) override { window_.AppendLine(line); }
-    std::size_t LineCount() const override { return window_.LineCount(); }
+    void appendLine(const std::string& line) override { window_.appendLine(line); }
+    std::size_t lineCount() const override { return window_.lineCount(); }
 
 private:
     ResultsWindow& window_;

@@ -11,7 +11,7 @@
 
 namespace {
 
-bool FiniteNumber(const std::string& text) {
+bool finiteNumber(const std::string& text) {
     double value = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     return result.ec == std::errc() && result.ptr == text.data() + text.size() && std::isfinite(value);
@@ -29,11 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WorksheetValues values;
     values.fields[7] = std::to_string((mode >> 6) * 7);  // a matrix order of 0, 7, 14 or 21
     const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const LoadOutcome outcome = LoadDataBytes(bytes, layout, values);
+    const LoadOutcome outcome = loadDataBytes(bytes, layout, values);
     if (outcome.loaded != outcome.error.empty()) __builtin_trap();
     if (outcome.loaded) {
         for (int k = 0; k < layout.savedInputCount; ++k) {
-            if (!FiniteNumber(values.fields[k])) __builtin_trap();
+            if (!finiteNumber(values.fields[k])) __builtin_trap();
         }
         if (static_cast<std::int64_t>(values.gridColumns) * values.gridRows > 1'000'000) __builtin_trap();
         for (const auto& row : values.matrix) {
@@ -43,6 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     // What was read can be written again.
-    (void)DataFileContent(values, layout);
+    (void)dataFileContent(values, layout);
     return 0;
 }

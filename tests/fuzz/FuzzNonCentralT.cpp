@@ -13,7 +13,7 @@
 
 namespace {
 
-void Check(bool condition) {
+void check(bool condition) {
     if (!condition) __builtin_trap();
 }
 
@@ -29,18 +29,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!std::isfinite(t)) return 0;
     try {
         NonCentralTDistribution distribution(nu, delta);
-        const long double cdf = distribution.Cdf(t);
-        Check(std::isfinite(cdf) && cdf >= -1e-9L && cdf <= 1 + 1e-9L);
+        const long double cdf = distribution.cdf(t);
+        check(std::isfinite(cdf) && cdf >= -1e-9L && cdf <= 1 + 1e-9L);
         // Non-decreasing on a nearby point.
-        const long double next = distribution.Cdf(t + std::fabs(t) * 1e-6L + 1e-6L);
-        Check(std::isfinite(next) && next >= cdf - 1e-9L);
-        const long double density = distribution.Density(t);
-        Check(std::isfinite(density) && density >= -1e-9L);
-        const long double quantile = distribution.Quantile(p);
-        Check(std::isfinite(quantile));
+        const long double next = distribution.cdf(t + std::fabs(t) * 1e-6L + 1e-6L);
+        check(std::isfinite(next) && next >= cdf - 1e-9L);
+        const long double density = distribution.density(t);
+        check(std::isfinite(density) && density >= -1e-9L);
+        const long double quantile = distribution.quantile(p);
+        check(std::isfinite(quantile));
         if (search && p > 1e-6L && p < 1 - 1e-6L && std::fabs(t) < 1e7L) {
-            const long double root = FindNoncentrality(nu, t, p);
-            Check(std::isfinite(root));
+            const long double root = findNoncentrality(nu, t, p);
+            check(std::isfinite(root));
         }
     } catch (const ArgumentError&) {
     } catch (const MathError&) {

@@ -1,4 +1,4 @@
-// The worksheet's number scanner, behind its fields and ParseCell, on any text (pasted text
+// The worksheet's number scanner, behind its fields and parseCell, on any text (pasted text
 // does not pass the key filter), with the text helpers it relies on.
 
 #include <cmath>
@@ -12,15 +12,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const ScanResult scan = ScanNumber(text);
+    const ScanResult scan = scanNumber(text);
     if (!std::isfinite(scan.value)) __builtin_trap();
-    // ParseCell returns the scan's value and flags what the scan refused.
-    const double cell = ParseCell(text);
-    if (cell != scan.value || InputError == scan.ok) __builtin_trap();
+    // parseCell returns the scan's value and flags what the scan refused.
+    const double cell = parseCell(text);
+    if (cell != scan.value || inputError == scan.ok) __builtin_trap();
     // The six-character cut keeps whole characters and a prefix.
-    const std::string cut = FirstCharacters(text, 6);
-    if (CharacterCount(cut) > 6 || text.compare(0, cut.size(), cut) != 0) __builtin_trap();
+    const std::string cut = firstCharacters(text, 6);
+    if (characterCount(cut) > 6 || text.compare(0, cut.size(), cut) != 0) __builtin_trap();
     // Any byte string is Windows-1252 text and survives the round trip.
-    if (Utf8ToWindows1252(Windows1252ToUtf8(text)) != text) __builtin_trap();
+    if (utf8ToWindows1252(windows1252ToUtf8(text)) != text) __builtin_trap();
     return 0;
 }

@@ -12,13 +12,13 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Vardolen");
     // The toolkit's texts in Italian, as the program has them.
-    InstallItalianTranslations(application);
+    installItalianTranslations(application);
     // The windows show numbers with the user's decimal separator. The tests
     // expect the point, whatever the machine's language, unless a test sets
     // another one itself; the C library keeps the machine's locale, so a
     // file written through it would show.
     QLocale::setDefault(QLocale::c());
-    UseRegionalDecimalSeparator();
+    useRegionalDecimalSeparator();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -31,96 +31,96 @@ namespace {
 
 using Keyboard = WindowFixture;
 
-QWidget* Focus() { return QApplication::focusWidget(); }
+QWidget* focus() { return QApplication::focusWidget(); }
 
 // A key pressed and released on whatever has the focus.
-void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* target = Focus();
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = focus();
     ASSERT_NE(target, nullptr) << "nothing has the focus";
     QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
-    WindowFixture::Settle();
+    WindowFixture::settle();
 }
 
-void Activate(QWidget& window) {
+void activate(QWidget& window) {
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 }
 
-std::string Name(const QWidget* widget) { return widget ? widget->objectName().toStdString() : "(none)"; }
+std::string name(const QWidget* widget) { return widget ? widget->objectName().toStdString() : "(none)"; }
 
 // The buttons of a window that look like the default one.
-std::vector<std::string> DefaultLooking(const QWidget& window) {
+std::vector<std::string> defaultLooking(const QWidget& window) {
     std::vector<std::string> names;
     for (const QPushButton* button : window.findChildren<QPushButton*>()) {
-        if (button->isVisible() && button->isDefault()) names.push_back(Name(button));
+        if (button->isVisible() && button->isDefault()) names.push_back(name(button));
     }
     return names;
 }
 
 // From the first control, Tab visits the others in order and comes back to
 // it; Shift+Tab walks the same circle the other way.
-void ExpectTabCycle(const std::vector<std::string>& cycle) {
-    ASSERT_EQ(Name(Focus()), cycle.front());
+void expectTabCycle(const std::vector<std::string>& cycle) {
+    ASSERT_EQ(name(focus()), cycle.front());
     for (std::size_t step = 1; step <= cycle.size(); ++step) {
-        Press(Qt::Key_Tab);
-        EXPECT_EQ(Name(Focus()), cycle[step % cycle.size()]) << "Tab " << step;
+        press(Qt::Key_Tab);
+        EXPECT_EQ(name(focus()), cycle[step % cycle.size()]) << "Tab " << step;
     }
     for (std::size_t step = 1; step <= cycle.size(); ++step) {
-        Press(Qt::Key_Backtab, Qt::ShiftModifier);
-        EXPECT_EQ(Name(Focus()), cycle[(cycle.size() - step) % cycle.size()]) << "Shift+Tab " << step;
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(name(focus()), cycle[(cycle.size() - step) % cycle.size()]) << "Shift+Tab " << step;
     }
 }
 
 TEST_F(Keyboard, TabWalksTheWorksheetOneControlAtATimeBothWays) {
-    Start();
-    Activate(*worksheet);
-    ASSERT_EQ(Focus(), worksheet->field(1));
-    ExpectTabCycle({"inputField1", "inputField2", "inputField3", "inputField4", "computeButton", "clearDataButton", "exitButton",
+    start();
+    activate(*worksheet);
+    ASSERT_EQ(focus(), worksheet->field(1));
+    expectTabCycle({"inputField1", "inputField2", "inputField3", "inputField4", "computeButton", "clearDataButton", "exitButton",
                     "commentMemo"});
 }
 
 TEST_F(Keyboard, TabbingIntoAFieldSelectsItsTextAndOnlyThatFieldShowsASelection) {
-    Start();
-    Activate(*worksheet);
-    QTest::keyClicks(Focus(), "50");
-    Press(Qt::Key_Tab);
-    QTest::keyClicks(Focus(), "10");
-    Press(Qt::Key_Tab);
-    QTest::keyClicks(Focus(), "20");
-    Press(Qt::Key_Tab);
-    QTest::keyClicks(Focus(), "65");
+    start();
+    activate(*worksheet);
+    QTest::keyClicks(focus(), "50");
+    press(Qt::Key_Tab);
+    QTest::keyClicks(focus(), "10");
+    press(Qt::Key_Tab);
+    QTest::keyClicks(focus(), "20");
+    press(Qt::Key_Tab);
+    QTest::keyClicks(focus(), "65");
     EXPECT_EQ(worksheet->field(1)->text(), "50");
     EXPECT_EQ(worksheet->field(2)->text(), "10");
     EXPECT_EQ(worksheet->field(3)->text(), "20");
     EXPECT_EQ(worksheet->field(4)->text(), "65");
 
     // Round again: each field is selected as it is entered, and only there.
-    Press(Qt::Key_Tab);  // Calcola
-    for (int k = 0; k < 4; ++k) Press(Qt::Key_Tab);  // Cancella Dati, Esci, Note, field 1
+    press(Qt::Key_Tab);  // Calcola
+    for (int k = 0; k < 4; ++k) press(Qt::Key_Tab);  // Cancella Dati, Esci, Note, field 1
     for (int k = 1; k <= 4; ++k) {
-        ASSERT_EQ(Focus(), worksheet->field(k));
+        ASSERT_EQ(focus(), worksheet->field(k));
         EXPECT_EQ(worksheet->field(k)->selectedText(), worksheet->field(k)->text());
         for (int other = 1; other <= 4; ++other) {
             if (other != k) {
                 EXPECT_FALSE(worksheet->field(other)->hasSelectedText()) << k << " " << other;
             }
         }
-        Press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
     }
     // Typing over the selection replaces the value.
-    Press(Qt::Key_Backtab, Qt::ShiftModifier);
-    QTest::keyClicks(Focus(), "35");
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClicks(focus(), "35");
     EXPECT_EQ(worksheet->field(4)->text(), "35");
 }
 
 TEST_F(Keyboard, TabWalksTheResultsWindowAndNeverTypesIntoTheReports) {
-    Start();
-    TypeAll("50", "10", "10", "65");
-    Compute();
-    Activate(*results);
+    start();
+    typeAll("50", "10", "10", "65");
+    compute();
+    activate(*results);
     const QString text = results->reportsMemo()->toPlainText();
-    EXPECT_EQ(Name(Focus()), "returnButton");
-    ExpectTabCycle({"returnButton", "exitButton", "reportsMemo", "saveOutputButton", "clearResultsButton"});
+    EXPECT_EQ(name(focus()), "returnButton");
+    expectTabCycle({"returnButton", "exitButton", "reportsMemo", "saveOutputButton", "clearResultsButton"});
     EXPECT_EQ(results->reportsMemo()->toPlainText(), text);
 }
 
@@ -139,7 +139,7 @@ TEST_F(Keyboard, EnterAndSpacePressTheFocusedButtonAndOnlyItLooksDefault) {
     };
     const auto cleared = [](Keyboard& t) {
         EXPECT_TRUE(t.worksheet->field(1)->text().isEmpty());
-        EXPECT_FALSE(std::filesystem::exists(t.DataFile()));
+        EXPECT_FALSE(std::filesystem::exists(t.dataFile()));
     };
     const auto askedToLeave = [](Keyboard& t) {
         const std::vector<Message> expected = {{Kind::Confirmation, "Uscita dal programma?"}};
@@ -153,16 +153,16 @@ TEST_F(Keyboard, EnterAndSpacePressTheFocusedButtonAndOnlyItLooksDefault) {
     };
     for (const Case& c : worksheetCases) {
         SCOPED_TRACE(std::string(c.button) + " key " + std::to_string(c.key));
-        std::filesystem::remove(DataFile());
-        Start();
-        TypeAll("50", "10", "10", "65");
-        std::ofstream(DataFile()) << "50 10 10";
+        std::filesystem::remove(dataFile());
+        start();
+        typeAll("50", "10", "10", "65");
+        std::ofstream(dataFile()) << "50 10 10";
         recorder.messages.clear();
-        Activate(*worksheet);
+        activate(*worksheet);
         worksheetButton(*this, c.button)->setFocus();
-        Settle();
-        EXPECT_EQ(DefaultLooking(*worksheet), std::vector<std::string>{c.button});
-        Press(c.key);
+        settle();
+        EXPECT_EQ(defaultLooking(*worksheet), std::vector<std::string>{c.button});
+        press(c.key);
         c.check(*this);
     }
 
@@ -170,7 +170,7 @@ TEST_F(Keyboard, EnterAndSpacePressTheFocusedButtonAndOnlyItLooksDefault) {
         const std::vector<Message> expected = {{Kind::SaveDialog, "results.txt"}};
         EXPECT_EQ(t.recorder.messages, expected);
     };
-    const auto emptied = [](Keyboard& t) { EXPECT_EQ(t.results->LineCount(), 0u); };
+    const auto emptied = [](Keyboard& t) { EXPECT_EQ(t.results->lineCount(), 0u); };
     const auto returned = [](Keyboard& t) {
         EXPECT_FALSE(t.results->isVisible());
         EXPECT_TRUE(t.worksheet->isVisible());
@@ -183,16 +183,16 @@ TEST_F(Keyboard, EnterAndSpacePressTheFocusedButtonAndOnlyItLooksDefault) {
     };
     for (const Case& c : resultsCases) {
         SCOPED_TRACE(std::string(c.button) + " key " + std::to_string(c.key));
-        std::filesystem::remove(DataFile());
-        Start();
-        TypeAll("50", "10", "10", "65");
-        Compute();
+        std::filesystem::remove(dataFile());
+        start();
+        typeAll("50", "10", "10", "65");
+        compute();
         recorder.messages.clear();
-        Activate(*results);
-        ResultsButton(c.button)->setFocus();
-        Settle();
-        EXPECT_EQ(DefaultLooking(*results), std::vector<std::string>{c.button});
-        Press(c.key);
+        activate(*results);
+        resultsButton(c.button)->setFocus();
+        settle();
+        EXPECT_EQ(defaultLooking(*results), std::vector<std::string>{c.button});
+        press(c.key);
         c.check(*this);
     }
 }
@@ -201,8 +201,8 @@ TEST_F(Keyboard, EnterAndSpacePressTheFocusedButtonAndOnlyItLooksDefault) {
 // leaves the window and comes back, as when the user presses OK.
 class ModalBoxRecorder : public MessageRecorder {
 public:
-    void Warning(const std::string& text) override {
-        MessageRecorder::Warning(text);
+    void warning(const std::string& text) override {
+        MessageRecorder::warning(text);
         QDialog box;
         box.setModal(true);
         QTimer::singleShot(0, &box, &QDialog::accept);
@@ -213,86 +213,86 @@ public:
 TEST_F(Keyboard, ARefusedKeyInTheMiddleOfAValueChangesNothing) {
     ModalBoxRecorder boxes;
     ScopedMessageSink sink(boxes);
-    Start();
-    Activate(*worksheet);
-    QTest::keyClicks(Focus(), "12");
-    Press(Qt::Key_Comma);  // the Italian decimal separator is refused
-    Settle();
+    start();
+    activate(*worksheet);
+    QTest::keyClicks(focus(), "12");
+    press(Qt::Key_Comma);  // the Italian decimal separator is refused
+    settle();
     const std::vector<Message> refused = {{Kind::Beep, ""},
                                           {Kind::Warning, "Errore di input\r\rInserire solo dati numerici."}};
     EXPECT_EQ(boxes.messages, refused);
-    Activate(*worksheet);
-    ASSERT_EQ(Focus(), worksheet->field(1));
+    activate(*worksheet);
+    ASSERT_EQ(focus(), worksheet->field(1));
     EXPECT_EQ(worksheet->field(1)->text(), "12");
     EXPECT_FALSE(worksheet->field(1)->hasSelectedText());
     EXPECT_EQ(worksheet->field(1)->cursorPosition(), 2);
-    QTest::keyClicks(Focus(), ".5");
+    QTest::keyClicks(focus(), ".5");
     EXPECT_EQ(worksheet->field(1)->text(), "12.5");
 
     // Another window in front and back again: the caret stays.
     worksheet->field(1)->setCursorPosition(1);
     QWidget other;
     other.show();
-    Activate(other);
-    Activate(*worksheet);
-    ASSERT_EQ(Focus(), worksheet->field(1));
+    activate(other);
+    activate(*worksheet);
+    ASSERT_EQ(focus(), worksheet->field(1));
     EXPECT_FALSE(worksheet->field(1)->hasSelectedText());
     EXPECT_EQ(worksheet->field(1)->cursorPosition(), 1);
-    QTest::keyClicks(Focus(), "0");
+    QTest::keyClicks(focus(), "0");
     EXPECT_EQ(worksheet->field(1)->text(), "102.5");
 }
 
 TEST_F(Keyboard, ASeventhCharacterIsCutAndTheFieldSelectedForRetyping) {
     ModalBoxRecorder boxes;
     ScopedMessageSink sink(boxes);
-    Start();
-    Activate(*worksheet);
-    QTest::keyClicks(Focus(), "1234567");
-    Activate(*worksheet);
+    start();
+    activate(*worksheet);
+    QTest::keyClicks(focus(), "1234567");
+    activate(*worksheet);
     EXPECT_EQ(worksheet->field(1)->text(), "123456");
     EXPECT_EQ(worksheet->field(1)->selectedText(), "123456");
-    QTest::keyClicks(Focus(), "9");
+    QTest::keyClicks(focus(), "9");
     EXPECT_EQ(worksheet->field(1)->text(), "9");
 }
 
 TEST_F(Keyboard, ARejectedFieldIsFocusedWithItsTextSelected) {
-    Start();
-    TypeAll("50", "0", "10", "65");
-    Activate(*worksheet);
-    Compute();
+    start();
+    typeAll("50", "0", "10", "65");
+    activate(*worksheet);
+    compute();
     ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_EQ(Focus(), worksheet->field(2));
+    EXPECT_EQ(focus(), worksheet->field(2));
     EXPECT_EQ(worksheet->field(2)->selectedText(), "0");
 }
 
 TEST_F(Keyboard, RestoringTheMinimisedWorksheetKeepsTheFocusAndTheCaret) {
-    std::ofstream(DataFile()) << "50 10 10";
-    Start();
-    Activate(*worksheet);
-    ASSERT_EQ(Focus(), worksheet->field(4));  // where the program put it
+    std::ofstream(dataFile()) << "50 10 10";
+    start();
+    activate(*worksheet);
+    ASSERT_EQ(focus(), worksheet->field(4));  // where the program put it
     worksheet->field(2)->setFocus();
     worksheet->field(2)->setCursorPosition(1);
-    Settle();
+    settle();
     worksheet->showMinimized();
-    Settle();
+    settle();
     worksheet->showNormal();
-    Activate(*worksheet);
-    EXPECT_EQ(Focus(), worksheet->field(2));
+    activate(*worksheet);
+    EXPECT_EQ(focus(), worksheet->field(2));
     EXPECT_FALSE(worksheet->field(2)->hasSelectedText());
     EXPECT_EQ(worksheet->field(2)->cursorPosition(), 1);
 }
 
 TEST_F(Keyboard, AFullCommentRefusesMoreTextAndKeepsTheCaret) {
-    Start();
+    start();
     QPlainTextEdit* memo = worksheet->controls().commentMemo;
     const QString full(250, 'a');
     memo->setPlainText(full);
-    Activate(*worksheet);
+    activate(*worksheet);
     memo->setFocus();
     memo->moveCursor(QTextCursor::Start);
-    Settle();
+    settle();
     for (int key : {int(Qt::Key_X), int(Qt::Key_Return), int(Qt::Key_Space)}) {
-        Press(key);
+        press(key);
         EXPECT_EQ(memo->toPlainText(), full) << key;
         EXPECT_EQ(memo->textCursor().position(), 0) << key;
     }
@@ -301,9 +301,9 @@ TEST_F(Keyboard, AFullCommentRefusesMoreTextAndKeepsTheCaret) {
     cursor.setPosition(10);
     cursor.setPosition(13, QTextCursor::KeepAnchor);
     memo->setTextCursor(cursor);
-    QTest::keyClicks(Focus(), "b");
+    QTest::keyClicks(focus(), "b");
     EXPECT_EQ(memo->toPlainText().size(), 248);
-    QTest::keyClicks(Focus(), "cde");
+    QTest::keyClicks(focus(), "cde");
     EXPECT_EQ(memo->toPlainText(), QString(10, 'a') + "bcd" + QString(237, 'a'));
     EXPECT_EQ(memo->textCursor().position(), 13);
 
@@ -314,45 +314,45 @@ TEST_F(Keyboard, AFullCommentRefusesMoreTextAndKeepsTheCaret) {
     cursor.setPosition(5);
     memo->setTextCursor(cursor);
     QGuiApplication::clipboard()->setText("xyz123");
-    Press(Qt::Key_V, Qt::ControlModifier);
+    press(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(memo->toPlainText(), QString(5, 'a') + "xyz" + QString(242, 'a'));
     EXPECT_EQ(memo->textCursor().position(), 8);
 }
 
 // Lines of the results memo from the top of its view to the bottom.
-std::pair<int, int> VisibleLines(const QPlainTextEdit& memo) {
+std::pair<int, int> visibleLines(const QPlainTextEdit& memo) {
     const int top = memo.cursorForPosition(QPoint(2, 2)).blockNumber();
     const int bottom = memo.cursorForPosition(QPoint(2, memo.viewport()->height() - 2)).blockNumber();
     return {top, bottom};
 }
 
 TEST_F(Keyboard, EachNewReportIsBroughtIntoView) {
-    Start();
-    TypeAll("50", "10", "10", "65");
-    Compute();
-    const int reportLines = static_cast<int>(results->LineCount());
+    start();
+    typeAll("50", "10", "10", "65");
+    compute();
+    const int reportLines = static_cast<int>(results->lineCount());
     QPlainTextEdit* memo = results->reportsMemo();
     for (int subject = 2; subject <= 4; ++subject) {
-        ResultsButton("returnButton")->click();
-        Settle();
+        resultsButton("returnButton")->click();
+        settle();
         QTest::keyClicks(worksheet->field(4), QString::number(60 + subject));
-        Compute();
+        compute();
         // The new report, hyphen line first, fits the memo and shows whole.
         const int first = (subject - 1) * (reportLines + 1) - 1;
-        const int last = static_cast<int>(results->LineCount()) - 1;
-        const auto [top, bottom] = VisibleLines(*memo);
+        const int last = static_cast<int>(results->lineCount()) - 1;
+        const auto [top, bottom] = visibleLines(*memo);
         EXPECT_LE(top, first) << subject;
         EXPECT_GE(bottom, last) << subject;
         EXPECT_EQ(memo->document()->findBlockByNumber(first).text(), QString(36, '-'));
     }
 
     // A report longer than the memo starts at its top.
-    ResultsButton("returnButton")->click();
-    Settle();
+    resultsButton("returnButton")->click();
+    settle();
     worksheet->controls().commentMemo->setPlainText(QString(60, '\n') + "fine");
-    Compute();
+    compute();
     const int first = 4 * (reportLines + 1) - 1;
-    EXPECT_EQ(VisibleLines(*memo).first, first);
+    EXPECT_EQ(visibleLines(*memo).first, first);
     EXPECT_EQ(memo->textCursor().blockNumber(), first);
 }
 
@@ -362,20 +362,20 @@ TEST_F(Keyboard, TheSecondClickOfADoubleClickOnCalcolaReachesNothing) {
     QStyleHints* hints = QGuiApplication::styleHints();
     const int interval = hints->mouseDoubleClickInterval();
     hints->setMouseDoubleClickInterval(0);
-    Start();
-    TypeAll("50", "10", "10", "65");
-    Activate(*worksheet);
+    start();
+    typeAll("50", "10", "10", "65");
+    activate(*worksheet);
     QTest::mouseClick(worksheet->controls().computeButton, Qt::LeftButton);
-    Settle();
+    settle();
     ASSERT_TRUE(results->isVisible());
     hints->setMouseDoubleClickInterval(600000);
-    QTest::mouseClick(ResultsButton("saveOutputButton"), Qt::LeftButton);
-    QTest::mouseDClick(ResultsButton("saveOutputButton"), Qt::LeftButton);
-    Settle();
+    QTest::mouseClick(resultsButton("saveOutputButton"), Qt::LeftButton);
+    QTest::mouseDClick(resultsButton("saveOutputButton"), Qt::LeftButton);
+    settle();
     EXPECT_TRUE(recorder.messages.empty());
 
     hints->setMouseDoubleClickInterval(0);
-    QTest::mouseClick(ResultsButton("saveOutputButton"), Qt::LeftButton);
+    QTest::mouseClick(resultsButton("saveOutputButton"), Qt::LeftButton);
     hints->setMouseDoubleClickInterval(interval);
     const std::vector<Message> saveDialog = {{Kind::SaveDialog, "results.txt"}};
     EXPECT_EQ(recorder.messages, saveDialog);
@@ -383,7 +383,7 @@ TEST_F(Keyboard, TheSecondClickOfADoubleClickOnCalcolaReachesNothing) {
 
 // Room for text inside a line edit: its contents less the margins the
 // control keeps on either side, and a pixel for the caret.
-int TextRoom(const QLineEdit& field) {
+int textRoom(const QLineEdit& field) {
     QStyleOptionFrame option;
     option.initFrom(&field);
     option.rect = field.rect();
@@ -393,15 +393,15 @@ int TextRoom(const QLineEdit& field) {
     return contents.width() - margins.left() - margins.right() - 2 * 2 - 1;
 }
 
-void ExpectCaptionsFit(const QWidget& window) {
+void expectCaptionsFit(const QWidget& window) {
     for (const QLabel* label : window.findChildren<QLabel*>()) {
         if (!label->isVisible() || label->wordWrap() || label->text().isEmpty()) continue;
-        EXPECT_LE(label->sizeHint().width(), label->width()) << Name(label) << ": " << label->text().toStdString();
-        EXPECT_LE(label->fontMetrics().height(), label->height()) << Name(label);
+        EXPECT_LE(label->sizeHint().width(), label->width()) << name(label) << ": " << label->text().toStdString();
+        EXPECT_LE(label->fontMetrics().height(), label->height()) << name(label);
     }
     for (const QPushButton* button : window.findChildren<QPushButton*>()) {
         if (!button->isVisible()) continue;
-        EXPECT_LE(button->sizeHint().width(), button->width()) << Name(button) << ": " << button->text().toStdString();
+        EXPECT_LE(button->sizeHint().width(), button->width()) << name(button) << ": " << button->text().toStdString();
     }
 }
 
@@ -412,19 +412,19 @@ TEST_F(Keyboard, CaptionsAndSixCharacterValuesShowWholeAtAnyDesktopFontSize) {
         QFont font = desktop;
         font.setPointSize(points);
         QApplication::setFont(font);
-        Start();
-        ExpectCaptionsFit(*worksheet);
+        start();
+        expectCaptionsFit(*worksheet);
         for (int k = 1; k <= 4; ++k) {
             QLineEdit* field = worksheet->field(k);
             for (const char* value : {"888888", "-88888", "100.25", "-0.005"}) {
-                EXPECT_LE(field->fontMetrics().horizontalAdvance(value), TextRoom(*field)) << k << " " << value;
+                EXPECT_LE(field->fontMetrics().horizontalAdvance(value), textRoom(*field)) << k << " " << value;
             }
             EXPECT_LE(field->fontMetrics().height(), field->height() - 4) << k;
         }
-        TypeAll("100.25", "15.125", "999999", "-88.88");
-        Compute();
+        typeAll("100.25", "15.125", "999999", "-88.88");
+        compute();
         ASSERT_TRUE(results->isVisible());
-        ExpectCaptionsFit(*results);
+        expectCaptionsFit(*results);
         // Every line of the report shows on one line of the memo.
         const QTextDocument* report = results->reportsMemo()->document();
         for (QTextBlock line = report->begin(); line.isValid(); line = line.next()) {

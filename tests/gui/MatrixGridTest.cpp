@@ -34,53 +34,53 @@ namespace fs = std::filesystem;
 using Kind = MessageRecorder::Kind;
 using Message = MessageRecorder::Message;
 
-std::string FileBytes(const std::string& path) {
+std::string fileBytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-QLineEdit* Cell(QDialog* form, int column, int row) {
-    return form->findChild<QLineEdit*>(QString("mat%1x%2").arg(column).arg(row));
+QLineEdit* cell(QDialog* form, int column, int row) {
+    return form->findChild<QLineEdit*>(QString("cell%1x%2").arg(column).arg(row));
 }
 
-void Press(QDialog* form, const char* button) { form->findChild<QPushButton*>(button)->click(); }
+void press(QDialog* form, const char* button) { form->findChild<QPushButton*>(button)->click(); }
 
 // Runs steps once the matrix form is open; if they leave it open, it is left
 // with "Return to Worksheet", so that a failing test cannot hang.
-void WhenFormOpens(std::function<void(QDialog*)> steps) {
+void whenFormOpens(std::function<void(QDialog*)> steps) {
     QTimer::singleShot(0, [steps] {
-        QDialog* form = CurrentMatrixForm();
+        QDialog* form = currentMatrixForm();
         if (form == nullptr) {
             ADD_FAILURE() << "the matrix form is not open";
             return;
         }
         steps(form);
-        if (CurrentMatrixForm() == form && form->isVisible()) Press(form, "ReturnBtn");
+        if (currentMatrixForm() == form && form->isVisible()) press(form, "returnButton");
     });
 }
 
 struct Block {
-    explicit Block(int n) : values(kMatrixBlockOrder * kMatrixBlockOrder, 0.0) {
+    explicit Block(int n) : values(matrixBlockOrder * matrixBlockOrder, 0.0) {
         for (int i = 1; i <= n; ++i) at(i, i) = 1.0;
     }
-    double& at(int a, int b) { return BlockElement(values.data(), a, b); }
+    double& at(int a, int b) { return blockElement(values.data(), a, b); }
     std::vector<double> values;
 };
 
-Message Question(int row, int column) {
+Message question(int row, int column) {
     return {Kind::Confirmation, "Do you want continue with cell (" + std::to_string(row) + "," +
                                     std::to_string(column) + ") set to the default value of '0.000'?"};
 }
 
-const Message kOutOfRange{Kind::Information, "Valid matrix values are BETWEEN -1 and 1. Please re-enter matrix values"};
+const Message outOfRange{Kind::Information, "Valid matrix values are BETWEEN -1 and 1. Please re-enter matrix values"};
 
 class MatrixForm : public ::testing::Test {
 protected:
-    void SetUp() override { previous = SetMessageSink(&recorder); }
-    void TearDown() override { SetMessageSink(previous); }
-    void Show(Block& block, int order) {
+    void SetUp() override { previous = setMessageSink(&recorder); }
+    void TearDown() override { setMessageSink(previous); }
+    void show(Block& block, int order) {
         MatrixDimensions size{order, order};
-        ShowMatrixForm(block.values.data(), size, "Matrix Entry", "", "", nullptr, true);
+        showMatrixForm(block.values.data(), size, "Matrix Entry", "", "", nullptr, true);
     }
     MessageRecorder recorder;
     MessageSink* previous = nullptr;
@@ -88,33 +88,33 @@ protected:
 
 TEST_F(MatrixForm, OrderFourFromTheIdentity) {
     Block block(4);
-    for (int k = 0; k < 6; ++k) recorder.Answer(true);
+    for (int k = 0; k < 6; ++k) recorder.answer(true);
     bool closed = false;
-    WhenFormOpens([&](QDialog* form) {
-        EXPECT_EQ(form->objectName(), "SqMatFrm");
+    whenFormOpens([&](QDialog* form) {
+        EXPECT_EQ(form->objectName(), "matrixEntryForm");
         EXPECT_EQ(form->windowTitle(), "Matrix Entry");
         EXPECT_EQ(form->size(), QSize(800, 600));
         int cells = 0;
-        for (QLineEdit* cell : form->findChildren<QLineEdit*>()) cells += cell->objectName().startsWith("mat");
+        for (QLineEdit* cell : form->findChildren<QLineEdit*>()) cells += cell->objectName().startsWith("cell");
         EXPECT_EQ(cells, 10);
-        EXPECT_EQ(Cell(form, 2, 1), nullptr);  // above the diagonal
+        EXPECT_EQ(cell(form, 2, 1), nullptr);  // above the diagonal
         for (int i = 1; i <= 4; ++i) {
-            QLineEdit* diagonal = Cell(form, i, i);
+            QLineEdit* diagonal = cell(form, i, i);
             EXPECT_EQ(diagonal->text(), "1.000");
             EXPECT_TRUE(diagonal->isReadOnly());
             EXPECT_EQ(diagonal->palette().color(QPalette::Text), QColor(Qt::blue));
             EXPECT_FALSE(diagonal->focusPolicy() & Qt::TabFocus);
         }
-        EXPECT_EQ(Cell(form, 1, 3)->text(), "0.000");
-        EXPECT_FALSE(Cell(form, 1, 3)->isReadOnly());
-        Press(form, "CloseBtn");
+        EXPECT_EQ(cell(form, 1, 3)->text(), "0.000");
+        EXPECT_FALSE(cell(form, 1, 3)->isReadOnly());
+        press(form, "closeButton");
         closed = !form->isVisible();
     });
-    Show(block, 4);
+    show(block, 4);
     EXPECT_TRUE(closed);
-    EXPECT_FALSE(MatrixReturned);
-    const std::vector<Message> expected = {Question(2, 1), Question(3, 1), Question(4, 1),
-                                           Question(3, 2), Question(4, 2), Question(4, 3)};
+    EXPECT_FALSE(matrixReturned);
+    const std::vector<Message> expected = {question(2, 1), question(3, 1), question(4, 1),
+                                           question(3, 2), question(4, 2), question(4, 3)};
     EXPECT_EQ(recorder.messages, expected);
     for (int i = 1; i <= 4; ++i) {
         for (int j = 1; j <= 4; ++j) EXPECT_EQ(block.at(i, j), i == j ? 1.0 : 0.0);
@@ -131,8 +131,8 @@ TEST_F(MatrixForm, ValueRules) {
     const std::string invalid =
         "There is an invalid data entry, which will be highlighted once you click 'OK', please re-enter.";
     const Case cases[] = {
-        {"1", false, {kOutOfRange}, 0},
-        {"-1", false, {kOutOfRange}, 0},
+        {"1", false, {outOfRange}, 0},
+        {"-1", false, {outOfRange}, 0},
         {"0.999", true, {}, 0.999},
         {"-0.999", true, {}, -0.999},
         {"0", true, {}, 0},        // not the text "0.000": no question
@@ -145,17 +145,17 @@ TEST_F(MatrixForm, ValueRules) {
         recorder.messages.clear();
         Block block(2);
         bool closed = false;
-        WhenFormOpens([&](QDialog* form) {
-            Cell(form, 1, 2)->setText(c.text);
-            Press(form, "CloseBtn");
+        whenFormOpens([&](QDialog* form) {
+            cell(form, 1, 2)->setText(c.text);
+            press(form, "closeButton");
             closed = !form->isVisible();
             if (!closed) {
-                EXPECT_EQ(form->focusWidget(), Cell(form, 1, 2));
+                EXPECT_EQ(form->focusWidget(), cell(form, 1, 2));
             }
         });
-        Show(block, 2);
+        show(block, 2);
         EXPECT_EQ(closed, c.accepted);
-        EXPECT_EQ(MatrixReturned, !c.accepted);
+        EXPECT_EQ(matrixReturned, !c.accepted);
         EXPECT_EQ(recorder.messages, c.messages);
         if (c.accepted) {
             EXPECT_EQ(block.at(1, 2), c.stored);
@@ -167,44 +167,44 @@ TEST_F(MatrixForm, ValueRules) {
 TEST_F(MatrixForm, DiagonalCellsAreNeverQuestionedButMustBeAboveMinusOne) {
     Block block(2);
     bool closed = false;
-    WhenFormOpens([&](QDialog* form) {
-        Cell(form, 1, 1)->setText("5");
-        Cell(form, 1, 2)->setText("0.1");
-        Press(form, "CloseBtn");
+    whenFormOpens([&](QDialog* form) {
+        cell(form, 1, 1)->setText("5");
+        cell(form, 1, 2)->setText("0.1");
+        press(form, "closeButton");
         closed = !form->isVisible();
     });
-    Show(block, 2);
+    show(block, 2);
     EXPECT_TRUE(closed);
     EXPECT_TRUE(recorder.messages.empty());
     EXPECT_EQ(block.at(1, 1), 5);
 
-    WhenFormOpens([&](QDialog* form) {
-        Cell(form, 2, 2)->setText("-1");
-        Press(form, "CloseBtn");
+    whenFormOpens([&](QDialog* form) {
+        cell(form, 2, 2)->setText("-1");
+        press(form, "closeButton");
         closed = !form->isVisible();
     });
-    Show(block, 2);
+    show(block, 2);
     EXPECT_FALSE(closed);
-    EXPECT_EQ(recorder.messages, std::vector<Message>{kOutOfRange});
+    EXPECT_EQ(recorder.messages, std::vector<Message>{outOfRange});
 }
 
 TEST_F(MatrixForm, ContinueAgainRereadsFromTheFirstCellWithoutAskingTwice) {
     Block block(3);
-    recorder.Answer(true);  // (2,1)
-    recorder.Answer(true);  // (3,2), on the second Continue
+    recorder.answer(true);  // (2,1)
+    recorder.answer(true);  // (3,2), on the second Continue
     bool closed = false;
-    WhenFormOpens([&](QDialog* form) {
-        Cell(form, 1, 3)->setText("2");
-        Press(form, "CloseBtn");
+    whenFormOpens([&](QDialog* form) {
+        cell(form, 1, 3)->setText("2");
+        press(form, "closeButton");
         EXPECT_TRUE(form->isVisible());
-        EXPECT_EQ(form->focusWidget(), Cell(form, 1, 3));
-        Cell(form, 1, 3)->setText("0.5");
-        Press(form, "CloseBtn");
+        EXPECT_EQ(form->focusWidget(), cell(form, 1, 3));
+        cell(form, 1, 3)->setText("0.5");
+        press(form, "closeButton");
         closed = !form->isVisible();
     });
-    Show(block, 3);
+    show(block, 3);
     EXPECT_TRUE(closed);
-    const std::vector<Message> expected = {Question(2, 1), kOutOfRange, Question(3, 2)};
+    const std::vector<Message> expected = {question(2, 1), outOfRange, question(3, 2)};
     EXPECT_EQ(recorder.messages, expected);
     EXPECT_EQ(block.at(1, 3), 0.5);
     EXPECT_EQ(block.at(3, 1), 0.5);
@@ -212,14 +212,14 @@ TEST_F(MatrixForm, ContinueAgainRereadsFromTheFirstCellWithoutAskingTwice) {
 
 TEST_F(MatrixForm, ReturnAfterAPartialContinueKeepsWhatWasStored) {
     Block block(3);
-    WhenFormOpens([&](QDialog* form) {
-        Cell(form, 1, 2)->setText("0.25");
-        Cell(form, 1, 3)->setText("7");
-        Press(form, "CloseBtn");
-        Press(form, "ReturnBtn");
+    whenFormOpens([&](QDialog* form) {
+        cell(form, 1, 2)->setText("0.25");
+        cell(form, 1, 3)->setText("7");
+        press(form, "closeButton");
+        press(form, "returnButton");
     });
-    Show(block, 3);
-    EXPECT_TRUE(MatrixReturned);
+    show(block, 3);
+    EXPECT_TRUE(matrixReturned);
     EXPECT_EQ(block.at(1, 2), 0.25);
     EXPECT_EQ(block.at(2, 1), 0.25);
     EXPECT_EQ(block.at(1, 3), 0);
@@ -236,23 +236,23 @@ TEST_F(MatrixForm, NoKeyClosesTheFormBehindTheUsersBack) {
     for (const auto& leave : leaves) {
         Block block(3);
         bool closed = false;
-        WhenFormOpens([&](QDialog* form) {
+        whenFormOpens([&](QDialog* form) {
             form->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-            Cell(form, 1, 2)->setFocus();
-            QTest::keyClicks(Cell(form, 1, 2), "0.5");
-            for (const char* next : {"mat1x3", "mat2x3", "CloseBtn"}) {
+            cell(form, 1, 2)->setFocus();
+            QTest::keyClicks(cell(form, 1, 2), "0.5");
+            for (const char* next : {"cell1x3", "cell2x3", "closeButton"}) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
                 EXPECT_TRUE(form->isVisible());
                 EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), next);
             }
-            Cell(form, 2, 3)->setFocus();
+            cell(form, 2, 3)->setFocus();
             leave(form);
             closed = !form->isVisible();
         });
-        Show(block, 3);
+        show(block, 3);
         EXPECT_TRUE(closed);
-        EXPECT_TRUE(MatrixReturned);
+        EXPECT_TRUE(matrixReturned);
         EXPECT_EQ(block.at(1, 2), 0.0);
         EXPECT_TRUE(recorder.messages.empty());
     }
@@ -261,33 +261,33 @@ TEST_F(MatrixForm, NoKeyClosesTheFormBehindTheUsersBack) {
 // Enter on a focused button presses it, as Space does.
 TEST_F(MatrixForm, EnterPressesTheFocusedButton) {
     Block block(2);
-    recorder.Answer(true);
-    WhenFormOpens([&](QDialog* form) {
+    recorder.answer(true);
+    whenFormOpens([&](QDialog* form) {
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-        form->findChild<QPushButton*>("ReturnBtn")->setFocus();
+        form->findChild<QPushButton*>("returnButton")->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
-    Show(block, 2);
-    EXPECT_TRUE(MatrixReturned);
+    show(block, 2);
+    EXPECT_TRUE(matrixReturned);
     EXPECT_TRUE(recorder.messages.empty());
 }
 
 TEST_F(MatrixForm, ClearDataZeroesTheCellsBelowTheDiagonalAfterAYes) {
     Block block(3);
     block.at(1, 2) = block.at(2, 1) = 0.5;
-    recorder.Answer(false);
-    recorder.Answer(true);
-    WhenFormOpens([&](QDialog* form) {
-        EXPECT_EQ(Cell(form, 1, 2)->text(), "0.500");
-        Press(form, "ClearBtn");  // No
-        EXPECT_EQ(Cell(form, 1, 2)->text(), "0.500");
-        Press(form, "ClearBtn");  // Yes
-        EXPECT_EQ(Cell(form, 1, 2)->text(), "0.000");
-        EXPECT_EQ(Cell(form, 2, 3)->text(), "0.000");
-        EXPECT_EQ(Cell(form, 2, 2)->text(), "1.000");
+    recorder.answer(false);
+    recorder.answer(true);
+    whenFormOpens([&](QDialog* form) {
+        EXPECT_EQ(cell(form, 1, 2)->text(), "0.500");
+        press(form, "clearButton");  // No
+        EXPECT_EQ(cell(form, 1, 2)->text(), "0.500");
+        press(form, "clearButton");  // Yes
+        EXPECT_EQ(cell(form, 1, 2)->text(), "0.000");
+        EXPECT_EQ(cell(form, 2, 3)->text(), "0.000");
+        EXPECT_EQ(cell(form, 2, 2)->text(), "1.000");
     });
-    Show(block, 3);
+    show(block, 3);
     const Message question{Kind::Confirmation, "Clear data from matrix ?"};
     EXPECT_EQ(recorder.messages, std::vector<Message>(2, question));
     EXPECT_EQ(block.at(1, 2), 0.0);
@@ -298,74 +298,74 @@ TEST_F(MatrixForm, ScrollBarsFromTwentyOneColumnsAndThirtyRows) {
     struct Case { int order; bool horizontal, vertical; };
     for (const Case c : {Case{20, false, false}, Case{21, true, false}, Case{30, true, true}}) {
         Block block(c.order);
-        WhenFormOpens([&](QDialog* form) {
+        whenFormOpens([&](QDialog* form) {
             const QScrollArea* area = form->findChild<QScrollArea*>();
             ASSERT_NE(area, nullptr);
             EXPECT_EQ(area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn, c.horizontal) << c.order;
             EXPECT_EQ(area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn, c.vertical) << c.order;
             EXPECT_EQ(form->size(), QSize(800, 600));
         });
-        Show(block, c.order);
+        show(block, c.order);
     }
 }
 
 TEST_F(MatrixForm, AnOrderBeyondTheBlockIsNotShown) {
     Block block(1);
     MatrixDimensions size{51, 51};
-    MatrixReturned = false;
-    ShowMatrixForm(block.values.data(), size, "Matrix Entry", "", "", nullptr, true);  // would hang if shown
-    EXPECT_TRUE(MatrixReturned);
-    EXPECT_EQ(CurrentMatrixForm(), nullptr);
+    matrixReturned = false;
+    showMatrixForm(block.values.data(), size, "Matrix Entry", "", "", nullptr, true);  // would hang if shown
+    EXPECT_TRUE(matrixReturned);
+    EXPECT_EQ(currentMatrixForm(), nullptr);
 }
 
 // The worksheet configured for a matrix or a grid.
-class Template : public WindowFixture {
+class MatrixAndGridWorksheet : public WindowFixture {
 public:
-    void Start(const WorksheetConfiguration& configuration) { WindowFixture::Start({}, configuration); }
-    void Fill(const std::vector<QString>& texts) {
+    void start(const WorksheetConfiguration& configuration) { WindowFixture::start({}, configuration); }
+    void fill(const std::vector<QString>& texts) {
         for (std::size_t k = 0; k < texts.size(); ++k) worksheet->field(static_cast<int>(k) + 1)->setText(texts[k]);
     }
-    static WorksheetConfiguration MatrixConfiguration() {
-        WorksheetConfiguration configuration = SingleCaseConfiguration();
+    static WorksheetConfiguration matrixConfiguration() {
+        WorksheetConfiguration configuration = singleCaseConfiguration();
         configuration.inputCount = 8;
         configuration.savedInputCount = 8;
         configuration.matrixMode = true;
         return configuration;
     }
-    static WorksheetConfiguration GridConfiguration() {
-        WorksheetConfiguration configuration = SingleCaseConfiguration();
+    static WorksheetConfiguration gridConfiguration() {
+        WorksheetConfiguration configuration = singleCaseConfiguration();
         configuration.savedInputCount = 4;
         configuration.gridMode = true;
         return configuration;
     }
 };
 
-TEST_F(Template, MatrixStageStoresTheMatrixSavesAndReportsIt) {
-    Start(MatrixConfiguration());
+TEST_F(MatrixAndGridWorksheet, MatrixStageStoresTheMatrixSavesAndReportsIt) {
+    start(matrixConfiguration());
     EXPECT_TRUE(worksheet->controls().helpButton->isVisibleTo(worksheet.get()));
     EXPECT_TRUE(worksheet->field(8)->isVisibleTo(worksheet.get()));
-    Fill({"50", "10", "10", "65", "1", "1", "1", "3"});
+    fill({"50", "10", "10", "65", "1", "1", "1", "3"});
     bool worksheetHidden = false;
-    WhenFormOpens([&](QDialog* form) {
+    whenFormOpens([&](QDialog* form) {
         worksheetHidden = !worksheet->isVisible();
-        EXPECT_NE(MatrixBuffer, nullptr);
-        EXPECT_EQ(Cell(form, 2, 2)->text(), "1.000");  // from the identity: no data file yet
-        Cell(form, 1, 2)->setText("0.25");
-        Cell(form, 1, 3)->setText("-0.5");
-        Cell(form, 2, 3)->setText("0.125");
-        Press(form, "CloseBtn");
+        EXPECT_NE(matrixBuffer, nullptr);
+        EXPECT_EQ(cell(form, 2, 2)->text(), "1.000");  // from the identity: no data file yet
+        cell(form, 1, 2)->setText("0.25");
+        cell(form, 1, 3)->setText("-0.5");
+        cell(form, 2, 3)->setText("0.125");
+        press(form, "closeButton");
     });
     worksheet->controls().computeButton->click();
     EXPECT_TRUE(worksheetHidden);
-    EXPECT_EQ(MatrixBuffer, nullptr);
+    EXPECT_EQ(matrixBuffer, nullptr);
     EXPECT_TRUE(recorder.messages.empty());
     EXPECT_TRUE(results->isVisible());
-    EXPECT_EQ(MatrixSize.Cols, 3);
-    EXPECT_EQ(CorrelationMatrix[2][1], 0.25);
-    EXPECT_EQ(CorrelationMatrix[1][2], 0.25);
-    EXPECT_EQ(CorrelationMatrix[3][2], 0.125);
-    EXPECT_EQ(FileBytes(DataFile()), "50 10 10 65 1 1 1 3  1.000 0.250 1.000 -0.500 0.125 1.000");
-    const std::vector<std::string> lines = MemoLines();
+    EXPECT_EQ(matrixSize.cols, 3);
+    EXPECT_EQ(correlationMatrix[2][1], 0.25);
+    EXPECT_EQ(correlationMatrix[1][2], 0.25);
+    EXPECT_EQ(correlationMatrix[3][2], 0.125);
+    EXPECT_EQ(fileBytes(dataFile()), "50 10 10 65 1 1 1 3  1.000 0.250 1.000 -0.500 0.125 1.000");
+    const std::vector<std::string> lines = memoLines();
     const auto heading = std::find(lines.begin(), lines.end(), " Correlation matrix:");
     ASSERT_NE(heading, lines.end());
     EXPECT_EQ(*(heading + 1), " 1:  1.000 ");
@@ -373,50 +373,50 @@ TEST_F(Template, MatrixStageStoresTheMatrixSavesAndReportsIt) {
     EXPECT_EQ(*(heading + 3), " 3: -0.500  0.125  1.000 ");
 
     // The next start reads the matrix back, and the form starts from it.
-    CorrelationMatrix = {};
-    Start(MatrixConfiguration());
-    EXPECT_TRUE(PreviousDataLoaded);
+    correlationMatrix = {};
+    start(matrixConfiguration());
+    EXPECT_TRUE(previousDataLoaded);
     EXPECT_EQ(worksheet->controls().computeButton->text(), "Continue");
     EXPECT_EQ(worksheet->field(8)->text(), "3");
-    EXPECT_EQ(CorrelationMatrix[1][2], 0.25);
-    EXPECT_EQ(CorrelationMatrix[2][3], 0.125);
-    WhenFormOpens([&](QDialog* form) {
-        EXPECT_EQ(Cell(form, 1, 2)->text(), "0.250");
-        EXPECT_EQ(Cell(form, 2, 3)->text(), "0.125");
-        Press(form, "ReturnBtn");
+    EXPECT_EQ(correlationMatrix[1][2], 0.25);
+    EXPECT_EQ(correlationMatrix[2][3], 0.125);
+    whenFormOpens([&](QDialog* form) {
+        EXPECT_EQ(cell(form, 1, 2)->text(), "0.250");
+        EXPECT_EQ(cell(form, 2, 3)->text(), "0.125");
+        press(form, "returnButton");
     });
     worksheet->controls().computeButton->click();
 }
 
-TEST_F(Template, ReturningFromTheMatrixFormChangesNothing) {
-    Start(MatrixConfiguration());
-    Fill({"50", "10", "10", "65", "1", "1", "1", "3"});
-    WhenFormOpens([&](QDialog* form) { Press(form, "ReturnBtn"); });
+TEST_F(MatrixAndGridWorksheet, ReturningFromTheMatrixFormChangesNothing) {
+    start(matrixConfiguration());
+    fill({"50", "10", "10", "65", "1", "1", "1", "3"});
+    whenFormOpens([&](QDialog* form) { press(form, "returnButton"); });
     worksheet->controls().computeButton->click();
     EXPECT_TRUE(worksheet->isVisible());
     EXPECT_FALSE(results->isVisible());
-    EXPECT_FALSE(MatrixReturned);
-    EXPECT_EQ(MatrixBuffer, nullptr);
-    EXPECT_FALSE(fs::exists(DataFile()));
-    EXPECT_EQ(CorrelationMatrix[2][1], 0);
+    EXPECT_FALSE(matrixReturned);
+    EXPECT_EQ(matrixBuffer, nullptr);
+    EXPECT_FALSE(fs::exists(dataFile()));
+    EXPECT_EQ(correlationMatrix[2][1], 0);
 }
 
-TEST_F(Template, AnOrderAboveTwentyIsRefusedBeforeAnythingIsAllocated) {
-    Start(MatrixConfiguration());
-    Fill({"50", "10", "10", "65", "1", "1", "1", "21"});
+TEST_F(MatrixAndGridWorksheet, AnOrderAboveTwentyIsRefusedBeforeAnythingIsAllocated) {
+    start(matrixConfiguration());
+    fill({"50", "10", "10", "65", "1", "1", "1", "21"});
     worksheet->controls().computeButton->click();
     const std::vector<Message> expected = {
         {Kind::Warning, "Errore di input\r(  Input 8 :  21  )\rL'ordine della matrice non può superare 20."}};
     EXPECT_EQ(recorder.messages, expected);
     EXPECT_EQ(worksheet->focusWidget(), worksheet->field(8));
-    EXPECT_EQ(MatrixBuffer, nullptr);
-    EXPECT_EQ(CurrentMatrixForm(), nullptr);
+    EXPECT_EQ(matrixBuffer, nullptr);
+    EXPECT_EQ(currentMatrixForm(), nullptr);
     EXPECT_TRUE(worksheet->isVisible());
-    EXPECT_FALSE(fs::exists(DataFile()));
+    EXPECT_FALSE(fs::exists(dataFile()));
 }
 
-TEST_F(Template, GridIsSavedReportedAndReadBack) {
-    Start(GridConfiguration());
+TEST_F(MatrixAndGridWorksheet, GridIsSavedReportedAndReadBack) {
+    start(gridConfiguration());
     QTableWidget* grid = worksheet->controls().dataGrid;
     ASSERT_TRUE(grid->isVisibleTo(worksheet.get()));
     ASSERT_EQ(grid->columnCount(), 5);
@@ -425,15 +425,15 @@ TEST_F(Template, GridIsSavedReportedAndReadBack) {
     for (int r = 0; r < 7; ++r) {
         for (int m = 1; m <= 4; ++m) grid->item(r, m)->setText(QString::number(r * 10 + m));
     }
-    Fill({"4", "7", "10", "65"});
+    fill({"4", "7", "10", "65"});
     worksheet->controls().computeButton->click();
     EXPECT_TRUE(recorder.messages.empty());
     std::string expected = "4 7 10 65     ";
     for (int r = 0; r < 7; ++r) {
         for (int m = 1; m <= 4; ++m) expected += std::to_string(r * 10 + m) + " ";
     }
-    EXPECT_EQ(FileBytes(DataFile()), expected);
-    const std::vector<std::string> lines = MemoLines();
+    EXPECT_EQ(fileBytes(dataFile()), expected);
+    const std::vector<std::string> lines = memoLines();
     const auto title = std::find(lines.begin(), lines.end(), std::string(18, ' ') + "Column names");
     ASSERT_NE(title, lines.end());
     EXPECT_EQ(*(title + 1), " Item    1       2       3       4    ");
@@ -442,7 +442,7 @@ TEST_F(Template, GridIsSavedReportedAndReadBack) {
     EXPECT_EQ(*(title + 9), "  6:  61.000  62.000  63.000  64.000");
     EXPECT_EQ(*(title + 10), "");
 
-    Start(GridConfiguration());
+    start(gridConfiguration());
     grid = worksheet->controls().dataGrid;
     EXPECT_EQ(worksheet->field(1)->text(), "4");
     EXPECT_EQ(worksheet->field(4)->text(), "65");
@@ -451,12 +451,12 @@ TEST_F(Template, GridIsSavedReportedAndReadBack) {
     EXPECT_EQ(grid->item(6, 4)->text(), "64");
 }
 
-TEST_F(Template, SizeGridFollowsTheNumberOfRows) {
-    Start(GridConfiguration());
+TEST_F(MatrixAndGridWorksheet, SizeGridFollowsTheNumberOfRows) {
+    start(gridConfiguration());
     struct Case { int rows, width, height; };
     for (const Case c : {Case{5, 273, 109}, Case{6, 273, 130}, Case{7, 290, 130}}) {
-        worksheet->SetGridRows(c.rows);
-        worksheet->SizeGrid();
+        worksheet->setGridRows(c.rows);
+        worksheet->sizeGrid();
         const QTableWidget* grid = worksheet->controls().dataGrid;
         EXPECT_EQ(grid->width(), c.width) << c.rows;
         EXPECT_EQ(grid->height(), c.height) << c.rows;

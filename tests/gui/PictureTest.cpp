@@ -27,25 +27,25 @@
 
 namespace {
 
-PictureCase Case(double mean, double sd, std::int32_t n, double score) {
+PictureCase pictureCase(double mean, double sd, std::int32_t n, double score) {
     const CaseInputs inputs{mean, sd, n, score};
-    return PictureCaseFor(inputs, ScoreCase(inputs), {},
+    return pictureCaseFor(inputs, scoreCase(inputs), {},
                           {{"Media :", "m"}, {"DS :", "s"}, {"N :", "n"}, {"Punteggio :", "x"}});
 }
 
-QImage Rendered(const PictureCase& c) {
-    QImage image(static_cast<int>(kPictureWidth), static_cast<int>(kPictureHeight), QImage::Format_RGB32);
+QImage rendered(const PictureCase& c) {
+    QImage image(static_cast<int>(pictureWidth), static_cast<int>(pictureHeight), QImage::Format_RGB32);
     QPainter painter(&image);
-    DrawResultPicture(painter, c);
+    drawResultPicture(painter, c);
     painter.end();
     return image;
 }
 
 // The columns of row y that hold the subject's line colour.
-std::vector<int> SubjectColumns(const QImage& image, int y) {
+std::vector<int> subjectColumns(const QImage& image, int y) {
     std::vector<int> columns;
     for (int x = 0; x < image.width(); ++x) {
-        if ((image.pixel(x, y) & 0xFFFFFF) == kSubjectLineRgb) columns.push_back(x);
+        if ((image.pixel(x, y) & 0xFFFFFF) == subjectLineRgb) columns.push_back(x);
     }
     return columns;
 }
@@ -58,14 +58,14 @@ TEST(ResultPicture, TheSubjectsLineStandsWhereTheAxisMapsTheScore) {
         {50, 10, 20, 550}, {50, 10, 20, -450},  // 50 SD: the axis is cut
         {0, 0.001, 3, 50},                 // 50 000 SD
     };
-    const QRectF curve = PictureCurveArea();
+    const QRectF curve = pictureCurveArea();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.score);
-        const PictureCase c = Case(row.mean, row.sd, row.n, row.score);
-        const QImage image = Rendered(c);
-        const std::vector<int> columns = SubjectColumns(image, static_cast<int>(curve.center().y()));
+        const PictureCase c = pictureCase(row.mean, row.sd, row.n, row.score);
+        const QImage image = rendered(c);
+        const std::vector<int> columns = subjectColumns(image, static_cast<int>(curve.center().y()));
         ASSERT_FALSE(columns.empty()) << "no subject's line";
-        const double expected = curve.left() + ScoreAxis(c).Fraction(row.score) * curve.width();
+        const double expected = curve.left() + ScoreAxis(c).fraction(row.score) * curve.width();
         EXPECT_NEAR((columns.front() + columns.back()) / 2.0, expected, 1.5);
         EXPECT_LE(columns.back() - columns.front(), 2);
         EXPECT_GE(columns.front(), curve.left());
@@ -74,10 +74,10 @@ TEST(ResultPicture, TheSubjectsLineStandsWhereTheAxisMapsTheScore) {
 }
 
 TEST(ResultPicture, TheShadedAreaEndsAtTheSubjectsLine) {
-    const PictureCase c = Case(50, 10, 20, 65);
-    const QImage image = Rendered(c);
-    const QRectF curve = PictureCurveArea();
-    const int line = static_cast<int>(std::lround(curve.left() + ScoreAxis(c).Fraction(65) * curve.width()));
+    const PictureCase c = pictureCase(50, 10, 20, 65);
+    const QImage image = rendered(c);
+    const QRectF curve = pictureCurveArea();
+    const int line = static_cast<int>(std::lround(curve.left() + ScoreAxis(c).fraction(65) * curve.width()));
     const int y = static_cast<int>(curve.bottom()) - 4;
     const QColor shade(160, 190, 230);
     EXPECT_EQ(QColor(image.pixel(line - 4, y)), shade);
@@ -86,7 +86,7 @@ TEST(ResultPicture, TheShadedAreaEndsAtTheSubjectsLine) {
     EXPECT_EQ(QColor(image.pixel(line + 60, y)), QColor(Qt::white));
 }
 
-double Area(const QPolygonF& polygon) {
+double area(const QPolygonF& polygon) {
     double twice = 0;
     for (qsizetype i = 0; i < polygon.size(); ++i) {
         const QPointF& a = polygon[i];
@@ -105,11 +105,11 @@ TEST(ResultPicture, TheShadedShareIsThePrintedPercentage) {
                         {1000, 80}, {1000, 100}, {1000, 108}};
     for (const Row& row : rows) {
         SCOPED_TRACE("N " + std::to_string(row.n) + ", score " + std::to_string(row.score));
-        const PictureCase c = Case(100, 15, row.n, row.score);
-        const PictureCurveGeometry geometry = CurveGeometry(c);
+        const PictureCase c = pictureCase(100, 15, row.n, row.score);
+        const PictureCurveGeometry geometry = curveGeometry(c);
         double under = 0, shaded = 0;
-        for (const QPolygonF& polygon : geometry.under) under += Area(polygon);
-        for (const QPolygonF& polygon : geometry.shaded) shaded += Area(polygon);
+        for (const QPolygonF& polygon : geometry.under) under += area(polygon);
+        for (const QPolygonF& polygon : geometry.shaded) shaded += area(polygon);
         ASSERT_GT(under, 0);
         EXPECT_NEAR(100 * shaded / under, c.percentBelow, 0.1);
     }
@@ -119,20 +119,20 @@ TEST(ResultPicture, ANoteSaysWhenTheEstimateLiesOutsideItsInterval) {
     const std::string note = "La stima puntuale cade fuori dall'intervallo di fiducia: con un campione di controllo "
                              "così piccolo le due stime possono non concordare.";
     // 100, 0.5, 3, 90: 0.17% against an interval from 0.00% to 0.09%.
-    const PictureCase outside = Case(100, 0.5, 3, 90);
+    const PictureCase outside = pictureCase(100, 0.5, 3, 90);
     ASSERT_GT(outside.percentBelow, outside.percentUpper);
-    EXPECT_NE(PictureFile(outside, PictureFormat::Svg).find(note), std::string::npos);
-    for (const PictureCase& inside : {Case(50, 10, 20, 65), Case(100, 15, 3, 70), Case(50, 10, 20, 550)}) {
-        EXPECT_EQ(PictureFile(inside, PictureFormat::Svg).find("La stima puntuale"), std::string::npos);
+    EXPECT_NE(pictureFile(outside, PictureFormat::Svg).find(note), std::string::npos);
+    for (const PictureCase& inside : {pictureCase(50, 10, 20, 65), pictureCase(100, 15, 3, 70), pictureCase(50, 10, 20, 550)}) {
+        EXPECT_EQ(pictureFile(inside, PictureFormat::Svg).find("La stima puntuale"), std::string::npos);
     }
 }
 
 TEST(ResultPicture, ALongNoteKeepsItsStartInTheTitle) {
-    PictureCase c = Case(50, 10, 20, 65);
+    PictureCase c = pictureCase(50, 10, 20, 65);
     std::string note = "Paziente Rossi Mario, cartella 2026-0042:";
     while (note.size() < 250) note += " memoria verbale differita";
     c.commentLines = {note.substr(0, 250)};
-    const std::string svg = PictureFile(c, PictureFormat::Svg);
+    const std::string svg = pictureFile(c, PictureFormat::Svg);
     const std::size_t start = svg.find("Paziente Rossi Mario, cartella 2026-0042:");
     ASSERT_NE(start, std::string::npos) << "the note's start is not in the picture";
     const std::size_t end = svg.find('<', start);
@@ -141,42 +141,42 @@ TEST(ResultPicture, ALongNoteKeepsItsStartInTheTitle) {
 }
 
 TEST(ResultPicture, TheCurveSaysWhichDistributionItIs) {
-    EXPECT_NE(PictureFile(Case(50, 10, 20, 65), PictureFormat::Svg)
+    EXPECT_NE(pictureFile(pictureCase(50, 10, 20, 65), PictureFormat::Svg)
                   .find("Distribuzione stimata dei punteggi nella popolazione (t di Student con 19 gradi di libertà)"),
               std::string::npos);
 }
 
-std::string Svg(const PictureCase& c) { return PictureFile(c, PictureFormat::Svg); }
+std::string svgOf(const PictureCase& c) { return pictureFile(c, PictureFormat::Svg); }
 
-void ExpectTexts(const std::string& svg, const std::vector<std::string>& texts) {
+void expectTexts(const std::string& svg, const std::vector<std::string>& texts) {
     for (const std::string& text : texts) EXPECT_NE(svg.find(text), std::string::npos) << text;
 }
 
 TEST(ResultPicture, TheLabelsCarryTheReportsNumbers) {
     const ScopedDecimalSeparator italian(",");
     // The report of 50, 10, 20, 65: 92.02%, limits 80.11% and 98.37%.
-    ExpectTexts(Svg(Case(50, 10, 20, 65)),
+    expectTexts(svgOf(pictureCase(50, 10, 20, 65)),
                 {"92,02% della popolazione ha un punteggio inferiore",
                  "Intervallo di fiducia del 95%: da 80,11% a 98,37%",
                  "Differenza standardizzata z = 1,50 (intervallo di fiducia del 95%: da 0,85 a 2,14)",
                  "Punteggio del soggetto: 65", "Media = m", "Punteggio = x"});
     // Far out, the axis says what it leaves out; the limits print as the
     // report prints them, and z keeps its interval.
-    ExpectTexts(Svg(Case(50, 10, 20, 550)),
+    expectTexts(svgOf(pictureCase(50, 10, 20, 550)),
                 {"100,00% della popolazione ha un punteggio inferiore", "da 100,00% a 100,00%",
                  "Asse interrotto: i punteggi da 87 a 541 non sono mostrati", "Punteggio del soggetto: 550",
                  "z = 50,00"});
-    ExpectTexts(Svg(Case(0, 0.001, 3, 50)), {"z = 50000,00 (intervallo di fiducia del 95%: da 7955,79 a 96032,28)"});
+    expectTexts(svgOf(pictureCase(0, 0.001, 3, 50)), {"z = 50000,00 (intervallo di fiducia del 95%: da 7955,79 a 96032,28)"});
 }
 
 TEST(ResultPicture, TheTitleIsTheCommentWhenThereIsOne) {
-    PictureCase c = Case(50, 10, 20, 65);
-    EXPECT_NE(Svg(c).find("Posizione del soggetto rispetto al campione di controllo"), std::string::npos);
+    PictureCase c = pictureCase(50, 10, 20, 65);
+    EXPECT_NE(svgOf(c).find("Posizione del soggetto rispetto al campione di controllo"), std::string::npos);
     c.commentLines = {"Paziente A,", "memoria verbale"};
-    EXPECT_NE(Svg(c).find("Paziente A, memoria verbale"), std::string::npos);
+    EXPECT_NE(svgOf(c).find("Paziente A, memoria verbale"), std::string::npos);
 }
 
-std::string PdfText(const std::string& path) {
+std::string pdfText(const std::string& path) {
     std::string out;
     if (FILE* pipe = ::popen(("pdftotext '" + path + "' -").c_str(), "r")) {
         char buffer[4096];
@@ -187,13 +187,13 @@ std::string PdfText(const std::string& path) {
 }
 
 TEST(ResultPicture, PrintedThroughTheSamePathAsTheResults) {
-    const std::string svg = Svg(Case(50, 10, 20, 65));
+    const std::string svg = svgOf(pictureCase(50, 10, 20, 65));
     const std::string pdf = (std::filesystem::temp_directory_path() / "vardolen-picture-print.pdf").string();
     {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(pdf));
-        PrintPicture(printer, QByteArray::fromStdString(svg));
+        printPicture(printer, QByteArray::fromStdString(svg));
     }
     // The printed page, rasterised, shows the subject's red line.
     const std::string png = pdf + "-page";
@@ -212,7 +212,7 @@ TEST(ResultPicture, PrintedThroughTheSamePathAsTheResults) {
     std::filesystem::remove(png + ".png");
     if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "this machine has a default printer";
     try {
-        PrintPictureOnDefaultPrinter(QByteArray::fromStdString(svg));
+        printPictureOnDefaultPrinter(QByteArray::fromStdString(svg));
         ADD_FAILURE() << "printed without a printer";
     } catch (const std::exception& e) {
         EXPECT_STREQ(e.what(), "There is no default printer currently selected");
@@ -223,7 +223,7 @@ class PictureWindow : public WindowFixture {
 protected:
     // Opens "Grafico" on the results window's menu bar with the mouse and
     // picks its item with the keyboard, as a user does.
-    void ChooseShowPicture() {
+    void chooseShowPicture() {
         QMenuBar* bar = results->menuBar();
         QAction* graph = nullptr;
         for (QAction* action : bar->actions()) {
@@ -233,14 +233,14 @@ protected:
         // A window just shown ignores the mouse for a double-click interval.
         QTest::qWait(QApplication::doubleClickInterval() + 50);
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(graph).center());
-        Settle();
+        settle();
         QWidget* popup = QApplication::activePopupWidget();
         ASSERT_NE(popup, nullptr) << "the menu did not open";
         QTest::keyClick(popup, Qt::Key_Down);
         QTest::keyClick(popup, Qt::Key_Return);
-        Settle();
+        settle();
     }
-    QAction* ShowPictureItem() const {
+    QAction* showPictureItem() const {
         for (QMenu* menu : results->menuBar()->findChildren<QMenu*>()) {
             for (QAction* action : menu->actions()) {
                 if (action->text() == "&Mostra grafico dell'ultimo soggetto") return action;
@@ -248,13 +248,13 @@ protected:
         }
         return nullptr;
     }
-    void ClickPictureButton(const char* name) {
-        QPushButton* button = results->PictureWindow()->findChild<QPushButton*>(name);
+    void clickPictureButton(const char* name) {
+        QPushButton* button = results->pictureWindow()->findChild<QPushButton*>(name);
         ASSERT_NE(button, nullptr);
         QTest::mouseClick(button, Qt::LeftButton);
-        Settle();
+        settle();
     }
-    std::vector<std::string> Proposals() const {
+    std::vector<std::string> proposals() const {
         std::vector<std::string> names;
         for (const auto& m : recorder.messages) {
             if (m.kind == MessageRecorder::Kind::SaveDialog) names.push_back(m.text);
@@ -264,41 +264,41 @@ protected:
 };
 
 TEST_F(PictureWindow, TheItemWaitsForAComputationAndShowsTheLastOne) {
-    Start();
+    start();
     results->show();
-    ASSERT_NE(ShowPictureItem(), nullptr);
-    EXPECT_FALSE(ShowPictureItem()->isEnabled());
-    TypeAll("50", "10", "20", "65");
-    Compute();
-    EXPECT_TRUE(ShowPictureItem()->isEnabled());
+    ASSERT_NE(showPictureItem(), nullptr);
+    EXPECT_FALSE(showPictureItem()->isEnabled());
+    typeAll("50", "10", "20", "65");
+    compute();
+    EXPECT_TRUE(showPictureItem()->isEnabled());
     results->onReturnClicked();
     worksheet->field(4)->clear();
-    Type(4, "70");
-    Compute();
-    ChooseShowPicture();
-    ResultPictureWindow* picture = results->PictureWindow();
+    type(4, "70");
+    compute();
+    chooseShowPicture();
+    ResultPictureWindow* picture = results->pictureWindow();
     ASSERT_NE(picture, nullptr);
     EXPECT_TRUE(picture->isVisible());
     EXPECT_EQ(picture->windowTitle().toStdString(), "Grafico dell'ultimo soggetto");
-    EXPECT_EQ(picture->Case().score, 70);
+    EXPECT_EQ(picture->pictureCase().score, 70);
 }
 
 TEST_F(PictureWindow, SavedAsPngSvgAndPdfThatOpenAndPrinted) {
-    Start();
-    TypeAll("50", "10", "20", "65");
-    Compute();
-    ChooseShowPicture();
-    ASSERT_NE(results->PictureWindow(), nullptr);
+    start();
+    typeAll("50", "10", "20", "65");
+    compute();
+    chooseShowPicture();
+    ASSERT_NE(results->pictureWindow(), nullptr);
     const std::filesystem::path base(folder);
-    recorder.AnswerFile((base / "a.png").string());
-    ClickPictureButton("saveButton");
-    recorder.AnswerFile((base / "b.SVG").string());
-    ClickPictureButton("saveButton");
-    recorder.AnswerFile((base / "c.pdf").string());
-    ClickPictureButton("saveButton");
-    recorder.AnswerFile((base / "d").string());  // no type: PNG
-    ClickPictureButton("saveButton");
-    EXPECT_EQ(Proposals(), std::vector<std::string>({"grafico.png", (base / "a.png").string(),
+    recorder.answerFile((base / "a.png").string());
+    clickPictureButton("saveButton");
+    recorder.answerFile((base / "b.SVG").string());
+    clickPictureButton("saveButton");
+    recorder.answerFile((base / "c.pdf").string());
+    clickPictureButton("saveButton");
+    recorder.answerFile((base / "d").string());  // no type: PNG
+    clickPictureButton("saveButton");
+    EXPECT_EQ(proposals(), std::vector<std::string>({"grafico.png", (base / "a.png").string(),
                                                      (base / "b.SVG").string(), (base / "c.pdf").string()}));
 
     QImage png;
@@ -307,25 +307,25 @@ TEST_F(PictureWindow, SavedAsPngSvgAndPdfThatOpenAndPrinted) {
     EXPECT_TRUE(QImage(QString::fromStdString((base / "d.png").string())).width() == 1800);
     QSvgRenderer svg(QString::fromStdString((base / "b.SVG").string()));
     EXPECT_TRUE(svg.isValid());
-    const std::string text = PdfText((base / "c.pdf").string());
+    const std::string text = pdfText((base / "c.pdf").string());
     EXPECT_NE(text.find("92.02% della popolazione ha un punteggio inferiore"), std::string::npos) << text;
 
     recorder.messages.clear();
-    ClickPictureButton("printButton");
+    clickPictureButton("printButton");
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].kind, MessageRecorder::Kind::PrintPicture);
     EXPECT_NE(recorder.messages[0].text.find("92.02% della popolazione"), std::string::npos);
 }
 
 TEST_F(PictureWindow, AFailedSaveSaysWhyAndWritesNothing) {
-    Start();
-    TypeAll("50", "10", "20", "65");
-    Compute();
-    ChooseShowPicture();
+    start();
+    typeAll("50", "10", "20", "65");
+    compute();
+    chooseShowPicture();
     const std::string target = (std::filesystem::path(folder) / "missing" / "x.png").string();
-    recorder.AnswerFile(target);
+    recorder.answerFile(target);
     recorder.messages.clear();
-    ClickPictureButton("saveButton");
+    clickPictureButton("saveButton");
     ASSERT_EQ(recorder.messages.size(), 2u);  // the dialog, then the error
     EXPECT_EQ(recorder.messages[1].kind, MessageRecorder::Kind::Error);
     EXPECT_EQ(recorder.messages[1].text.rfind("Impossibile scrivere il file " + target + ": ", 0), 0u)
@@ -334,17 +334,17 @@ TEST_F(PictureWindow, AFailedSaveSaysWhyAndWritesNothing) {
 }
 
 TEST_F(PictureWindow, OpensWithChiudiFocusedAndFitsTheScreen) {
-    Start();
-    TypeAll("50", "10", "20", "65");
-    Compute();
-    ChooseShowPicture();
-    ResultPictureWindow* picture = results->PictureWindow();
+    start();
+    typeAll("50", "10", "20", "65");
+    compute();
+    chooseShowPicture();
+    ResultPictureWindow* picture = results->pictureWindow();
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(QApplication::focusWidget(), picture->findChild<QPushButton*>("closeButton"));
-    ClickPictureButton("printButton");  // the focus moves to "Stampa"
+    clickPictureButton("printButton");  // the focus moves to "Stampa"
     picture->close();
-    Settle();
-    ChooseShowPicture();
+    settle();
+    chooseShowPicture();
     EXPECT_EQ(QApplication::focusWidget(), picture->findChild<QPushButton*>("closeButton"))
         << "Enter would print again";
     // Resizable, and no larger than the screen's available area.
@@ -355,32 +355,32 @@ TEST_F(PictureWindow, OpensWithChiudiFocusedAndFitsTheScreen) {
 }
 
 TEST_F(PictureWindow, TheMenusOpenFromTheKeyboard) {
-    Start();
-    TypeAll("50", "10", "20", "65");
-    Compute();
+    start();
+    typeAll("50", "10", "20", "65");
+    compute();
     ASSERT_TRUE(results->isVisible());
     results->activateWindow();
-    Settle();
+    settle();
     // F10: the first menu, "Opzioni di stampa...".
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
-    Settle();
+    settle();
     QWidget* popup = QApplication::activePopupWidget();
     ASSERT_NE(popup, nullptr) << "F10 opened no menu";
     EXPECT_EQ(static_cast<QMenu*>(popup)->title(), "&Opzioni di stampa...");
     QTest::keyClick(popup, Qt::Key_Escape);
     QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : results.get(),
                     Qt::Key_Escape);
-    Settle();
+    settle();
     // Alt+G, then M: the picture.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
-    Settle();
+    settle();
     popup = QApplication::activePopupWidget();
     ASSERT_NE(popup, nullptr) << "Alt+G opened no menu";
     EXPECT_EQ(static_cast<QMenu*>(popup)->title(), "&Grafico");
     QTest::keyClick(popup, Qt::Key_M);
-    Settle();
-    ASSERT_NE(results->PictureWindow(), nullptr);
-    EXPECT_TRUE(results->PictureWindow()->isVisible());
+    settle();
+    ASSERT_NE(results->pictureWindow(), nullptr);
+    EXPECT_TRUE(results->pictureWindow()->isVisible());
 }
 
 }  // namespace

@@ -56,30 +56,30 @@ private:
 };
 
 TEST_F(DataFolders, AProgramInAFolderOfItsOwnKeepsItsDataThere) {
-    EXPECT_EQ(DataFolder(FromUtf8(program), "/usr/bin"), program);
-    EXPECT_EQ(DataFolder(FromUtf8(program + "/"), "/usr/bin"), program);
+    EXPECT_EQ(dataFolder(fromUtf8(program), "/usr/bin"), program);
+    EXPECT_EQ(dataFolder(fromUtf8(program + "/"), "/usr/bin"), program);
     EXPECT_FALSE(fs::exists(userData));
     // The program's own folder is the one its executable is in.
-    EXPECT_EQ(ProgramFolder(), ToUtf8(QCoreApplication::applicationDirPath()));
-    EXPECT_TRUE(fs::exists(fs::path(ProgramFolder()) / program_invocation_short_name));
+    EXPECT_EQ(programFolder(), toUtf8(QCoreApplication::applicationDirPath()));
+    EXPECT_TRUE(fs::exists(fs::path(programFolder()) / program_invocation_short_name));
 }
 
 // Installed, the program keeps each user's control sample in the user's data
 // folder: "Calcola" saves it there, a restart reads it, "Cancella Dati"
 // deletes it, and the installation's folder is never written.
 TEST_F(DataFolders, AnInstalledProgramKeepsEachUsersDataInTheUsersFolder) {
-    const std::string data = DataFolder(FromUtf8(program), FromUtf8(program));
+    const std::string data = dataFolder(fromUtf8(program), fromUtf8(program));
     EXPECT_EQ(data, userData + "/Vardolen");
     ASSERT_TRUE(fs::is_directory(data));
     const std::string file = data + "/vardolen.txt";
 
-    Start(data);
-    TypeAll("50", "10", "10", "65");
-    Compute();
+    start(data);
+    typeAll("50", "10", "10", "65");
+    compute();
     ASSERT_TRUE(results->isVisible());
-    EXPECT_EQ(FileBytes(file), "50 10 10 65     ");
+    EXPECT_EQ(fileBytes(file), "50 10 10 65     ");
 
-    Start(DataFolder(FromUtf8(program), FromUtf8(program)));
+    start(dataFolder(fromUtf8(program), fromUtf8(program)));
     EXPECT_EQ(worksheet->field(1)->text(), "50");
     EXPECT_EQ(worksheet->field(3)->text(), "10");
     worksheet->controls().clearDataButton->click();
@@ -103,7 +103,7 @@ TEST(Language, TheToolkitsTextsAreItalian) {
         dialog->reject();
     });
     QtMessageSink sink;
-    EXPECT_FALSE(sink.ChooseSaveFile("results.txt", {"*.txt", "*"}).has_value());
+    EXPECT_FALSE(sink.chooseSaveFile("results.txt", {"*.txt", "*"}).has_value());
     EXPECT_TRUE(buttons.contains("Salva")) << buttons.join(", ").toStdString();
     EXPECT_TRUE(buttons.contains("Annulla")) << buttons.join(", ").toStdString();
 
@@ -115,9 +115,9 @@ TEST(Language, TheToolkitsTextsAreItalian) {
         EXPECT_TRUE(items.contains(item)) << item << " in " << items.join(", ").toStdString();
     }
 
-    EXPECT_EQ(sink.SystemErrorText(EACCES), "Permesso negato");
-    EXPECT_EQ(sink.SystemErrorText(ENOENT), "File o cartella non trovati");
-    EXPECT_EQ(sink.SystemErrorText(EFBIG), "File troppo grande");
+    EXPECT_EQ(sink.systemErrorText(EACCES), "Permesso negato");
+    EXPECT_EQ(sink.systemErrorText(ENOENT), "File o cartella non trovati");
+    EXPECT_EQ(sink.systemErrorText(EFBIG), "File troppo grande");
     // Translations leave the locale, and the report's decimal separator, alone.
     EXPECT_EQ(QLocale().decimalPoint(), decimalPoint);
 }
@@ -125,12 +125,12 @@ TEST(Language, TheToolkitsTextsAreItalian) {
 TEST(RegionalSettings, TheDecimalSeparatorIsTheLocalesReadOnceAtStart) {
     const ScopedDecimalSeparator restoreAtTheEnd(".");
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    UseRegionalDecimalSeparator();
+    useRegionalDecimalSeparator();
     QLocale::setDefault(QLocale::c());
-    EXPECT_EQ(DecimalSeparator(), ",");
-    EXPECT_EQ(FloatText(0.25L), "0,25");  // the library's argument errors too
-    UseRegionalDecimalSeparator();
-    EXPECT_EQ(DecimalSeparator(), ".");
+    EXPECT_EQ(decimalSeparator(), ",");
+    EXPECT_EQ(floatText(0.25L), "0,25");  // the library's argument errors too
+    useRegionalDecimalSeparator();
+    EXPECT_EQ(decimalSeparator(), ".");
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ namespace {
 using StoredData = WindowFixture;
 
 // The lines of the last report from " OUTPUTS:" on: what was computed.
-std::vector<std::string> Outputs(const std::vector<std::string>& lines) {
+std::vector<std::string> outputs(const std::vector<std::string>& lines) {
     std::size_t start = lines.size();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i] == " OUTPUTS:") start = i;
@@ -34,7 +34,7 @@ std::vector<std::string> Outputs(const std::vector<std::string>& lines) {
 }
 
 // A field's text typed key by key (up to six characters), or pasted.
-void Enter(QLineEdit* field, const QString& text, bool pasted) {
+void enter(QLineEdit* field, const QString& text, bool pasted) {
     field->setFocus();
     field->selectAll();
     if (pasted) {
@@ -42,7 +42,7 @@ void Enter(QLineEdit* field, const QString& text, bool pasted) {
     } else {
         QTest::keyClicks(field, text);
     }
-    WindowFixture::Settle();
+    WindowFixture::settle();
 }
 
 // The control sample comes back from the data file with the same values, as
@@ -64,17 +64,17 @@ TEST_F(StoredData, TheControlSampleSurvivesARestartAsTheSameValues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mean.toStdString() + " " + c.sd.toStdString() + " " + c.n.toStdString());
-        std::filesystem::remove(DataFile());
-        Start();
-        Enter(worksheet->field(1), c.mean, c.pasted);
-        Enter(worksheet->field(2), c.sd, c.pasted);
-        Enter(worksheet->field(3), c.n, c.pasted);
-        Enter(worksheet->field(4), c.score, false);
-        Compute();
+        std::filesystem::remove(dataFile());
+        start();
+        enter(worksheet->field(1), c.mean, c.pasted);
+        enter(worksheet->field(2), c.sd, c.pasted);
+        enter(worksheet->field(3), c.n, c.pasted);
+        enter(worksheet->field(4), c.score, false);
+        compute();
         ASSERT_TRUE(results->isVisible());
-        const std::vector<std::string> before = Outputs(MemoLines());
+        const std::vector<std::string> before = outputs(memoLines());
 
-        Start();  // the program again, in the same folder
+        start();  // the program again, in the same folder
         EXPECT_EQ(worksheet->field(1)->text(), c.meanBack);
         EXPECT_EQ(worksheet->field(2)->text(), c.sdBack);
         EXPECT_EQ(worksheet->field(3)->text(), c.nBack);
@@ -86,12 +86,12 @@ TEST_F(StoredData, TheControlSampleSurvivesARestartAsTheSameValues) {
             QTest::keyClick(worksheet->field(k), Qt::Key_End);
             EXPECT_LE(worksheet->field(k)->text().size(), 6);
         }
-        Enter(worksheet->field(4), c.score, false);
+        enter(worksheet->field(4), c.score, false);
         recorder.messages.clear();
-        Compute();
+        compute();
         EXPECT_TRUE(recorder.messages.empty()) << recorder.messages.front().text;
         ASSERT_TRUE(results->isVisible());
-        EXPECT_EQ(Outputs(MemoLines()), before);
+        EXPECT_EQ(outputs(memoLines()), before);
     }
 }
 
@@ -99,7 +99,7 @@ TEST_F(StoredData, TheControlSampleSurvivesARestartAsTheSameValues) {
 // Windows Western set's typographic signs, a no-break space, a line feed
 // alone inside a line, and the five bytes the set leaves undefined.
 TEST_F(StoredData, ResultsAreSavedAndReopenedByteForByte) {
-    Start();
+    start();
     const std::string original =
         "Note: \x80 5 \x96 6 \x93tra virgolette\x94 \x91s\x92 1\xA0" "000\r\n"
         "una riga\ncon un a capo solo\r\n"
@@ -107,20 +107,20 @@ TEST_F(StoredData, ResultsAreSavedAndReopenedByteForByte) {
         "\r\n";
     const std::string opened = folder + "/aperto.txt", saved = folder + "/salvato.txt";
     std::ofstream(opened, std::ios::binary) << original;
-    recorder.AnswerFile(opened);
+    recorder.answerFile(opened);
     results->onOpenPreviousFileClicked();
-    recorder.AnswerFile(saved);
+    recorder.answerFile(saved);
     results->onSaveOutputClicked();
-    EXPECT_EQ(FileBytes(saved), original);
+    EXPECT_EQ(fileBytes(saved), original);
 
     // Typed into the comment, the same signs reach the saved report.
-    ResultsButton("clearResultsButton")->click();
-    worksheet->controls().commentMemo->setPlainText(FromUtf8("€ – “sì” 1\u00A0000"));
-    TypeAll("50", "10", "10", "65");
-    Compute();
-    recorder.AnswerFile(saved);
+    resultsButton("clearResultsButton")->click();
+    worksheet->controls().commentMemo->setPlainText(fromUtf8("€ – “sì” 1\u00A0000"));
+    typeAll("50", "10", "10", "65");
+    compute();
+    recorder.answerFile(saved);
     results->onSaveOutputClicked();
-    EXPECT_NE(FileBytes(saved).find(" Note: \x80 \x96 \x93s\xEC\x94 1\xA0" "000\r\n"), std::string::npos);
+    EXPECT_NE(fileBytes(saved).find(" Note: \x80 \x96 \x93s\xEC\x94 1\xA0" "000\r\n"), std::string::npos);
 }
 
 // Temporarily lowers the largest file this process may write.
@@ -145,29 +145,29 @@ private:
 // A save that fails halfway, as on a full disk, reports it and leaves the
 // file saved before whole.
 TEST_F(StoredData, AResultsSaveFailingHalfwayLeavesTheOldFileWhole) {
-    Start();
-    TypeAll("50", "10", "10", "65");
-    Compute();
+    start();
+    typeAll("50", "10", "10", "65");
+    compute();
     const std::string name = folder + "/risultati.txt";
-    recorder.AnswerFile(name);
+    recorder.answerFile(name);
     results->onSaveOutputClicked();
-    const std::string old = FileBytes(name);
+    const std::string old = fileBytes(name);
     ASSERT_GT(old.size(), 500u);
 
-    ResultsButton("returnButton")->click();
-    Settle();
+    resultsButton("returnButton")->click();
+    settle();
     QTest::keyClicks(worksheet->field(4), "35");
-    Compute();
+    compute();
     recorder.messages.clear();
-    recorder.AnswerFile(name);
+    recorder.answerFile(name);
     {
         const FileSizeLimit limit(100);
         results->onSaveOutputClicked();
     }
     ASSERT_EQ(recorder.messages.size(), 2u);
     EXPECT_EQ(recorder.messages[1].kind, Kind::Error);
-    EXPECT_EQ(recorder.messages[1].text, "Impossibile scrivere il file " + name + ": " + ItalianSystemErrorText(EFBIG) + ".");
-    EXPECT_EQ(FileBytes(name), old);
+    EXPECT_EQ(recorder.messages[1].text, "Impossibile scrivere il file " + name + ": " + italianSystemErrorText(EFBIG) + ".");
+    EXPECT_EQ(fileBytes(name), old);
     // Nothing is left beside it and the data file.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
 }
@@ -186,7 +186,7 @@ struct DataFileState {
     void (*check)(const std::string& path, const std::string& other);
 };
 
-const DataFileState kDataFileStates[] = {
+const DataFileState dataFileStates[] = {
     {"a folder",
      [](const std::string& path, const std::string&) { std::filesystem::create_directory(path); },
      ": \xC3\x88 una cartella.", ": \xC3\x88 una cartella.",
@@ -212,7 +212,7 @@ const DataFileState kDataFileStates[] = {
      nullptr, nullptr,
      [](const std::string& path, const std::string& other) {
          EXPECT_TRUE(std::filesystem::is_symlink(path)) << "the link became a copy";
-         EXPECT_EQ(FileBytes(other), "50 10 10 65     ");
+         EXPECT_EQ(fileBytes(other), "50 10 10 65     ");
      }},
     {"a loop of links",
      [](const std::string& path, const std::string& other) {
@@ -229,21 +229,21 @@ const DataFileState kDataFileStates[] = {
      nullptr, nullptr,
      [](const std::string& path, const std::string& other) {
          EXPECT_TRUE(std::filesystem::is_symlink(path));
-         EXPECT_EQ(FileBytes(other), "50 10 10 65     ");
+         EXPECT_EQ(fileBytes(other), "50 10 10 65     ");
      }},
 };
 
 TEST_F(StoredData, EveryStateOfTheDataFileStillGivesTheReport) {
-    for (const DataFileState& state : kDataFileStates) {
+    for (const DataFileState& state : dataFileStates) {
         SCOPED_TRACE(state.name);
-        const std::string path = DataFile();
+        const std::string path = dataFile();
         const std::string other = folder + "/condiviso/norme.txt";
         std::filesystem::remove_all(path);
         std::filesystem::remove_all(folder + "/condiviso");
         std::filesystem::create_directory(folder + "/condiviso");
         state.make(path, other);
         recorder.messages.clear();
-        Start();
+        start();
         std::vector<Message> expected;
         if (state.startError) {
             ASSERT_EQ(recorder.messages.size(), 1u);
@@ -257,8 +257,8 @@ TEST_F(StoredData, EveryStateOfTheDataFileStillGivesTheReport) {
         for (int k = 1; k <= 8; ++k) EXPECT_EQ(worksheet->field(k)->isVisibleTo(worksheet.get()), k <= 4) << k;
         recorder.messages.clear();
         for (int k = 1; k <= 4; ++k) worksheet->field(k)->clear();
-        TypeAll("50", "10", "10", "65");
-        Compute();
+        typeAll("50", "10", "10", "65");
+        compute();
         if (state.saveError) {
             ASSERT_EQ(recorder.messages.size(), 1u);
             const std::string text = recorder.messages[0].text;
@@ -269,7 +269,7 @@ TEST_F(StoredData, EveryStateOfTheDataFileStillGivesTheReport) {
             EXPECT_TRUE(recorder.messages.empty()) << recorder.messages[0].text;
         }
         EXPECT_TRUE(results->isVisible()) << "no report";
-        EXPECT_GT(results->LineCount(), 10u);
+        EXPECT_GT(results->lineCount(), 10u);
         state.check(path, other);
         std::filesystem::remove_all(path);
     }
@@ -278,20 +278,20 @@ TEST_F(StoredData, EveryStateOfTheDataFileStillGivesTheReport) {
 // A full disk (a file-size limit here): the sample is not stored, the old
 // file stays whole, and the report is there.
 TEST_F(StoredData, AFullDiskStillGivesTheReport) {
-    std::ofstream(DataFile()) << "50 10 10";
-    Start();
+    std::ofstream(dataFile()) << "50 10 10";
+    start();
     QTest::keyClicks(worksheet->field(4), "65");
     worksheet->field(1)->setText("123.45");
     {
         const FileSizeLimit limit(4);
-        Compute();
+        compute();
     }
     ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_EQ(recorder.messages[0].text, "Impossibile salvare i dati del campione di controllo in " + DataFile() +
-                                             ": " + ItalianSystemErrorText(EFBIG) + ".");
+    EXPECT_EQ(recorder.messages[0].text, "Impossibile salvare i dati del campione di controllo in " + dataFile() +
+                                             ": " + italianSystemErrorText(EFBIG) + ".");
     EXPECT_TRUE(results->isVisible());
-    EXPECT_GT(results->LineCount(), 10u);
-    EXPECT_EQ(FileBytes(DataFile()), "50 10 10");
+    EXPECT_GT(results->lineCount(), 10u);
+    EXPECT_EQ(fileBytes(dataFile()), "50 10 10");
 }
 
 }  // namespace

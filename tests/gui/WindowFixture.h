@@ -27,7 +27,7 @@
 #include "worksheet/ui/WorksheetWindow.h"
 
 
-inline std::string FileBytes(const std::string& path) {
+inline std::string fileBytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
@@ -41,57 +41,57 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "vardolen-gui-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         folder = pattern;
-        DataFileName = "vardolen.txt";
-        previousSink = SetMessageSink(&recorder);
+        dataFileName = "vardolen.txt";
+        previousSink = setMessageSink(&recorder);
     }
     void TearDown() override {
         worksheet.reset();
         results.reset();
-        SetMessageSink(previousSink);
+        setMessageSink(previousSink);
         std::filesystem::remove_all(folder);
     }
 
-    void Start(const std::string& dataFolder = {},
-               const WorksheetConfiguration& configuration = SingleCaseConfiguration()) {
+    void start(const std::string& dataFolder = {},
+               const WorksheetConfiguration& configuration = singleCaseConfiguration()) {
         worksheet.reset();
         results.reset();
         results = std::make_unique<ResultsWindow>();
         worksheet = std::make_unique<WorksheetWindow>(dataFolder.empty() ? folder : dataFolder, configuration);
-        worksheet->SetResultsWindow(results.get());
-        results->SetWorksheet(worksheet.get());
+        worksheet->setResultsWindow(results.get());
+        results->setWorksheet(worksheet.get());
         worksheet->show();
-        Settle();
+        settle();
     }
-    static void Settle() {
+    static void settle() {
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
     }
     // Typing into field k with key events, as the user does.
-    void Type(int k, const QString& text) {
+    void type(int k, const QString& text) {
         QLineEdit* field = worksheet->field(k);
         field->setFocus();
-        Settle();
+        settle();
         QTest::keyClicks(field, text);
-        Settle();
+        settle();
     }
-    void TypeAll(const QString& mean, const QString& sd, const QString& n, const QString& score) {
-        Type(1, mean);
-        Type(2, sd);
-        Type(3, n);
-        Type(4, score);
+    void typeAll(const QString& mean, const QString& sd, const QString& n, const QString& score) {
+        type(1, mean);
+        type(2, sd);
+        type(3, n);
+        type(4, score);
     }
-    void Compute() {
+    void compute() {
         worksheet->controls().computeButton->click();
-        Settle();
+        settle();
     }
-    std::vector<std::string> MemoLines() const {
+    std::vector<std::string> memoLines() const {
         std::vector<std::string> lines;
         const QString text = results->reportsMemo()->toPlainText();
-        for (const QString& line : text.split('\n')) lines.push_back(ToUtf8(line));
+        for (const QString& line : text.split('\n')) lines.push_back(toUtf8(line));
         if (!lines.empty() && lines.back().empty()) lines.pop_back();
         return lines;
     }
-    std::string DataFile() const { return DataFilePath(folder, "vardolen.txt"); }
-    QPushButton* ResultsButton(const char* name) const { return results->findChild<QPushButton*>(name); }
+    std::string dataFile() const { return dataFilePath(folder, "vardolen.txt"); }
+    QPushButton* resultsButton(const char* name) const { return results->findChild<QPushButton*>(name); }
 
     std::string folder;
     MessageRecorder recorder;

@@ -39,69 +39,69 @@ namespace fs = std::filesystem;
 using Kind = MessageRecorder::Kind;
 using Message = MessageRecorder::Message;
 
-const std::string& kTitle = kProgramTitle;
+const std::string& reportTitle = programTitle;
 
 // The report of mean 50, SD 10, size 10, score 65.
-const std::vector<std::string> kReport5010 = Report50101065(kTitle);
+const std::vector<std::string> report5010 = report50101065(reportTitle);
 
 using Windows = WindowFixture;
 
 TEST_F(Windows, StartInAnEmptyFolder) {
-    Start();
-    EXPECT_EQ(ToUtf8(worksheet->windowTitle()), kTitle);
+    start();
+    EXPECT_EQ(toUtf8(worksheet->windowTitle()), reportTitle);
     EXPECT_EQ(worksheet->focusWidget(), worksheet->field(1));
     for (int k = 1; k <= 8; ++k) {
         EXPECT_TRUE(worksheet->field(k)->text().isEmpty());
         EXPECT_EQ(worksheet->field(k)->isVisibleTo(worksheet.get()), k <= 4) << k;
         EXPECT_EQ(worksheet->label(k)->isVisibleTo(worksheet.get()), k <= 4) << k;
     }
-    EXPECT_EQ(ToUtf8(worksheet->label(3)->text()), "Numerosità del campione di controllo:");
+    EXPECT_EQ(toUtf8(worksheet->label(3)->text()), "Numerosità del campione di controllo:");
     Ui::WorksheetWindow& ui = worksheet->controls();
     EXPECT_FALSE(ui.dataGrid->isVisibleTo(worksheet.get()));
     EXPECT_FALSE(ui.helpButton->isVisibleTo(worksheet.get()));
     EXPECT_FALSE(ui.matrixHelpBox->isVisibleTo(worksheet.get()));
     EXPECT_FALSE(results->isVisible());
-    EXPECT_FALSE(PreviousDataLoaded);
+    EXPECT_FALSE(previousDataLoaded);
     // The description is longer than 550 characters: it scrolls.
     EXPECT_EQ(ui.descriptionText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_TRUE(recorder.messages.empty());
 }
 
 TEST_F(Windows, TheRoadOfOneAnalysis) {
-    Start();
-    TypeAll("50", "10", "10", "65");
-    Compute();
+    start();
+    typeAll("50", "10", "10", "65");
+    compute();
     EXPECT_TRUE(recorder.messages.empty());
     EXPECT_TRUE(results->isVisible());
     EXPECT_FALSE(worksheet->isVisible());
-    EXPECT_EQ(ToUtf8(results->windowTitle()), "Visualizzatore dei risultati: " + kTitle);
-    EXPECT_EQ(MemoLines(), kReport5010);
-    EXPECT_EQ(FileBytes(DataFile()), "50 10 10 65     ");
+    EXPECT_EQ(toUtf8(results->windowTitle()), "Visualizzatore dei risultati: " + reportTitle);
+    EXPECT_EQ(memoLines(), report5010);
+    EXPECT_EQ(fileBytes(dataFile()), "50 10 10 65     ");
 
     // Back to the worksheet: the score is focused and selected, so typing
     // replaces it.
-    ResultsButton("returnButton")->click();
-    Settle();
+    resultsButton("returnButton")->click();
+    settle();
     EXPECT_FALSE(results->isVisible());
     EXPECT_TRUE(worksheet->isVisible());
     EXPECT_EQ(worksheet->focusWidget(), worksheet->field(4));
     EXPECT_EQ(worksheet->field(4)->selectedText(), "65");
     QTest::keyClicks(worksheet->field(4), "35");
-    Settle();
+    settle();
     EXPECT_EQ(worksheet->field(4)->text(), "35");
 
     // A second subject: its report follows a hyphen line.
-    Compute();
-    const std::vector<std::string> lines = MemoLines();
-    ASSERT_EQ(lines.size(), 2 * kReport5010.size() + 1);
-    EXPECT_EQ(lines[kReport5010.size()], std::string(36, '-'));
-    EXPECT_EQ(lines[kReport5010.size() + 8], " Punteggio del soggetto = 35");
-    EXPECT_EQ(lines[kReport5010.size() + 19], " Limite inferiore dell'Intervallo di Fiducia del 95% = 0.81%");
-    EXPECT_EQ(FileBytes(DataFile()), "50 10 10 35     ");
+    compute();
+    const std::vector<std::string> lines = memoLines();
+    ASSERT_EQ(lines.size(), 2 * report5010.size() + 1);
+    EXPECT_EQ(lines[report5010.size()], std::string(36, '-'));
+    EXPECT_EQ(lines[report5010.size() + 8], " Punteggio del soggetto = 35");
+    EXPECT_EQ(lines[report5010.size() + 19], " Limite inferiore dell'Intervallo di Fiducia del 95% = 0.81%");
+    EXPECT_EQ(fileBytes(dataFile()), "50 10 10 35     ");
 
     // A new start in the same folder finds the control sample.
-    Start();
-    EXPECT_TRUE(PreviousDataLoaded);
+    start();
+    EXPECT_TRUE(previousDataLoaded);
     EXPECT_EQ(worksheet->field(1)->text(), "50");
     EXPECT_EQ(worksheet->field(2)->text(), "10");
     EXPECT_EQ(worksheet->field(3)->text(), "10");
@@ -110,15 +110,15 @@ TEST_F(Windows, TheRoadOfOneAnalysis) {
 }
 
 TEST_F(Windows, RefusedKeysAndTheLengthLimit) {
-    Start();
-    Type(1, "5a");
+    start();
+    type(1, "5a");
     EXPECT_EQ(worksheet->field(1)->text(), "5");
     const std::vector<Message> refused = {{Kind::Beep, ""},
                                           {Kind::Warning, "Errore di input\r\rInserire solo dati numerici."}};
     EXPECT_EQ(recorder.messages, refused);
 
     recorder.messages.clear();
-    Type(2, "1234567");
+    type(2, "1234567");
     EXPECT_EQ(worksheet->field(2)->text(), "123456");
     EXPECT_EQ(worksheet->field(2)->selectedText(), "123456");
     const std::vector<Message> cut = {{Kind::Beep, ""}, {Kind::Warning, "Maximum length of input is 6 characters."}};
@@ -150,57 +150,57 @@ TEST_F(Windows, RejectedInputIsReportedOnItsFieldAndNothingIsSaved) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        Start();
-        TypeAll(c.mean, c.sd, c.n, c.score);
+        start();
+        typeAll(c.mean, c.sd, c.n, c.score);
         recorder.messages.clear();
-        Compute();
+        compute();
         const std::vector<Message> expected = {{Kind::Warning, c.message}};
         EXPECT_EQ(recorder.messages, expected);
         EXPECT_EQ(worksheet->focusWidget(), worksheet->field(c.focus));
         EXPECT_FALSE(results->isVisible());
         EXPECT_TRUE(worksheet->isVisible());
-        EXPECT_FALSE(fs::exists(DataFile()));
+        EXPECT_FALSE(fs::exists(dataFile()));
     }
 }
 
 TEST_F(Windows, ClearDataEmptiesTheWorksheetAndDeletesTheFile) {
-    Start();
-    TypeAll("50", "10", "10", "65");
-    Compute();
-    ResultsButton("returnButton")->click();
-    Settle();
-    ASSERT_TRUE(fs::exists(DataFile()));
+    start();
+    typeAll("50", "10", "10", "65");
+    compute();
+    resultsButton("returnButton")->click();
+    settle();
+    ASSERT_TRUE(fs::exists(dataFile()));
     worksheet->controls().commentMemo->setPlainText("abc");
     worksheet->controls().clearDataButton->click();
-    Settle();
+    settle();
     for (int k = 1; k <= 8; ++k) EXPECT_TRUE(worksheet->field(k)->text().isEmpty());
     EXPECT_TRUE(worksheet->controls().commentMemo->toPlainText().isEmpty());
-    EXPECT_FALSE(fs::exists(DataFile()));
+    EXPECT_FALSE(fs::exists(dataFile()));
     EXPECT_EQ(worksheet->focusWidget(), worksheet->field(1));
     EXPECT_TRUE(recorder.messages.empty());
-    EXPECT_EQ(results->LineCount(), kReport5010.size());  // the results are not touched
+    EXPECT_EQ(results->lineCount(), report5010.size());  // the results are not touched
 
-    Start();
+    start();
     EXPECT_TRUE(worksheet->field(1)->text().isEmpty());
 }
 
 TEST_F(Windows, ExitAsksFirst) {
-    Start();
+    start();
     QSignalSpy worksheetEnding(worksheet.get(), &WorksheetWindow::programEnding);
     QSignalSpy resultsEnding(results.get(), &ResultsWindow::programEnding);
-    recorder.Answer(false);
+    recorder.answer(false);
     worksheet->controls().exitButton->click();
     EXPECT_EQ(worksheetEnding.count(), 0);
     EXPECT_TRUE(worksheet->isVisible());
-    recorder.Answer(true);
+    recorder.answer(true);
     worksheet->controls().exitButton->click();
     EXPECT_EQ(worksheetEnding.count(), 1);
 
-    recorder.Answer(false);
-    ResultsButton("exitButton")->click();
+    recorder.answer(false);
+    resultsButton("exitButton")->click();
     EXPECT_EQ(resultsEnding.count(), 0);
-    recorder.Answer(true);
-    ResultsButton("exitButton")->click();
+    recorder.answer(true);
+    resultsButton("exitButton")->click();
     EXPECT_EQ(resultsEnding.count(), 1);
     const Message question{Kind::Confirmation, "Uscita dal programma?"};
     EXPECT_EQ(recorder.messages, std::vector<Message>(4, question));
@@ -208,48 +208,48 @@ TEST_F(Windows, ExitAsksFirst) {
 
 TEST_F(Windows, ADataFileThatCannotBeWrittenIsToldAndTheAnalysisGoesOn) {
     const std::string missing = folder + "/missing";
-    Start(missing);
-    TypeAll("50", "10", "10", "65");
-    Compute();
+    start(missing);
+    typeAll("50", "10", "10", "65");
+    compute();
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].kind, Kind::Error);
     EXPECT_EQ(recorder.messages[0].text, "Impossibile salvare i dati del campione di controllo in " + missing +
-                                             "/vardolen.txt: " + ItalianSystemErrorText(ENOENT) + ".");
+                                             "/vardolen.txt: " + italianSystemErrorText(ENOENT) + ".");
     EXPECT_TRUE(results->isVisible());
     EXPECT_FALSE(worksheet->isVisible());
-    EXPECT_EQ(MemoLines(), kReport5010);
+    EXPECT_EQ(memoLines(), report5010);
 }
 
 TEST_F(Windows, ABadDataFileIsReportedAndTheWorksheetStillOpens) {
-    std::ofstream(DataFile()) << "12 abc 7";
-    Start();
+    std::ofstream(dataFile()) << "12 abc 7";
+    start();
     const std::vector<Message> expected = {{Kind::Error, "Invalid numeric input."}};
     EXPECT_EQ(recorder.messages, expected);
     EXPECT_EQ(worksheet->field(1)->text(), "12");
     EXPECT_EQ(worksheet->field(2)->text(), "");
-    EXPECT_FALSE(PreviousDataLoaded);
+    EXPECT_FALSE(previousDataLoaded);
     for (int k = 1; k <= 8; ++k) EXPECT_EQ(worksheet->field(k)->isVisibleTo(worksheet.get()), k <= 4);
 }
 
 TEST_F(Windows, SaveAndOpenResultsShareTheFileName) {
-    Start();
-    TypeAll("50", "10", "10", "65");
-    Compute();
+    start();
+    typeAll("50", "10", "10", "65");
+    compute();
     const std::string saved = folder + "/risultati";
-    recorder.AnswerFile(saved);
-    ResultsButton("saveOutputButton")->click();
+    recorder.answerFile(saved);
+    resultsButton("saveOutputButton")->click();
     std::string expected;
-    for (const std::string& line : kReport5010) expected += line + "\r\n";
+    for (const std::string& line : report5010) expected += line + "\r\n";
     // Latin-1 on disk.
-    const std::string bytes = FileBytes(saved);
-    EXPECT_EQ(Windows1252ToUtf8(bytes), expected);
+    const std::string bytes = fileBytes(saved);
+    EXPECT_EQ(windows1252ToUtf8(bytes), expected);
     EXPECT_NE(bytes.find('\xE0'), std::string::npos);
 
-    ResultsButton("clearResultsButton")->click();
-    EXPECT_EQ(results->LineCount(), 0u);
-    recorder.AnswerFile(saved);
+    resultsButton("clearResultsButton")->click();
+    EXPECT_EQ(results->lineCount(), 0u);
+    recorder.answerFile(saved);
     results->onOpenPreviousFileClicked();
-    EXPECT_EQ(MemoLines(), kReport5010);
+    EXPECT_EQ(memoLines(), report5010);
     // The report's test line is longer than 75 characters.
     EXPECT_EQ(results->reportsMemo()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     const std::vector<Message> dialogs = {{Kind::SaveDialog, "results.txt"}, {Kind::OpenDialog, saved}};
@@ -258,27 +258,27 @@ TEST_F(Windows, SaveAndOpenResultsShareTheFileName) {
     // A cancelled dialog changes nothing.
     recorder.messages.clear();
     results->onOpenPreviousFileClicked();
-    EXPECT_EQ(MemoLines(), kReport5010);
+    EXPECT_EQ(memoLines(), report5010);
 }
 
 TEST_F(Windows, OpeningShortLinesKeepsTheTextAreaWithoutHorizontalScrolling) {
-    Start();
+    start();
     const std::string name = folder + "/short.txt";
     std::ofstream(name, std::ios::binary) << std::string(75, 'x') << "\r\nab\ncd\r\x1A" << "ignored";
-    recorder.AnswerFile(name);
+    recorder.answerFile(name);
     results->onOpenPreviousFileClicked();
     const std::vector<std::string> expected = {std::string(75, 'x'), "ab\ncd"};
     const QString text = results->reportsMemo()->toPlainText();
-    EXPECT_EQ(results->LineCount(), 2u);  // a line feed alone is kept inside the line
+    EXPECT_EQ(results->lineCount(), 2u);  // a line feed alone is kept inside the line
     EXPECT_EQ(results->reportsMemo()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_TRUE(text.startsWith(QString(75, 'x') + "\nab"));
     EXPECT_FALSE(text.contains("ignored"));
 }
 
 TEST_F(Windows, PrintSelectionNeedsASelection) {
-    Start();
-    TypeAll("50", "10", "10", "65");
-    Compute();
+    start();
+    typeAll("50", "10", "10", "65");
+    compute();
     results->reportsMemo()->moveCursor(QTextCursor::Start);
     results->onPrintSelectionTriggered();
     const std::vector<Message> warning = {{Kind::Warning, "Non è stato scelto alcun testo."}};
@@ -299,13 +299,13 @@ TEST_F(Windows, PrintSelectionNeedsASelection) {
 class PrintingRecorder : public MessageRecorder {
 public:
     std::string pdf;  // empty: the default printer
-    void Print(const std::string& text, const std::string& family, int size) override {
-        QFont font(FromUtf8(family));
+    void print(const std::string& text, const std::string& family, int size) override {
+        QFont font(fromUtf8(family));
         font.setPointSize(size);
         if (pdf.empty()) {
-            PrintOnDefaultPrinter(FromUtf8(text), font);
+            printOnDefaultPrinter(fromUtf8(text), font);
         } else {
-            PrintToPdf(FromUtf8(text), font, FromUtf8(pdf));
+            printToPdf(fromUtf8(text), font, fromUtf8(pdf));
         }
     }
 };
@@ -313,16 +313,16 @@ public:
 TEST_F(Windows, PrintingAllOfTheResults) {
     PrintingRecorder printing;
     ScopedMessageSink sink(printing);
-    Start();
-    TypeAll("50", "10", "10", "65");
-    Compute();
+    start();
+    typeAll("50", "10", "10", "65");
+    compute();
     printing.pdf = folder + "/print.pdf";
     results->onPrintAllTriggered();
     ASSERT_TRUE(printing.messages.empty()) << printing.messages[0].text;
     const std::string text = folder + "/print.txt";
     const std::string command = "pdftotext -layout '" + printing.pdf + "' '" + text + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const std::string printed = FileBytes(text);
+    const std::string printed = fileBytes(text);
     for (const char* line : {" Media del campione di controllo = 50", "quello del campione di controllo, t = 1.430",
                              "Limite inferiore dell'Intervallo di Fiducia del 95% = 71.24%",
                              "Limite superiore dell'Intervallo di Fiducia del 95% = 99.19%"}) {
@@ -334,38 +334,38 @@ TEST_F(Windows, PrintingWithoutADefaultPrinterShowsTheErrorBox) {
     if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "this machine has a default printer";
     PrintingRecorder printing;
     ScopedMessageSink sink(printing);
-    Start();
-    TypeAll("50", "10", "10", "65");
-    Compute();
+    start();
+    typeAll("50", "10", "10", "65");
+    compute();
     results->onPrintAllTriggered();
     const std::vector<Message> expected = {{Kind::Error, "There is no default printer currently selected."}};
     EXPECT_EQ(printing.messages, expected);
 }
 
 TEST_F(Windows, CommentMemoGrowsWhileItHoldsMoreThanOneLine) {
-    Start();
+    start();
     QPlainTextEdit* memo = worksheet->controls().commentMemo;
     memo->setFocus();
-    Settle();
+    settle();
     QTest::keyClicks(memo, "abc");
-    Settle();
+    settle();
     EXPECT_EQ(memo->height(), 25);
     QTest::keyClick(memo, Qt::Key_Return);
-    Settle();
+    settle();
     EXPECT_EQ(memo->height(), 70);
     QTest::keyClicks(memo, "def");
     worksheet->field(1)->setFocus();
-    Settle();
+    settle();
     EXPECT_EQ(memo->height(), 25);
     memo->setFocus();
-    Settle();
+    settle();
     EXPECT_EQ(memo->height(), 70);
 
     // The comment heads the report.
     worksheet->field(1)->setFocus();
-    TypeAll("50", "10", "10", "65");
-    Compute();
-    const std::vector<std::string> lines = MemoLines();
+    typeAll("50", "10", "10", "65");
+    compute();
+    const std::vector<std::string> lines = memoLines();
     ASSERT_GT(lines.size(), 6u);
     EXPECT_EQ(lines[3], " Note: abc");
     EXPECT_EQ(lines[4], std::string(15, ' ') + "def");
@@ -373,7 +373,7 @@ TEST_F(Windows, CommentMemoGrowsWhileItHoldsMoreThanOneLine) {
 }
 
 TEST_F(Windows, DescriptionScrollsFrom551Characters) {
-    Start();
+    start();
     QPlainTextEdit* description = worksheet->controls().descriptionText;
     description->setPlainText(QString(550, 'x'));
     EXPECT_EQ(description->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -385,45 +385,45 @@ TEST_F(Windows, ReportNumbersUseTheRegionalDecimalSeparator) {
     const ScopedDecimalSeparator restoreAtTheEnd(".");
     // As the program starts for an Italian user.
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    UseRegionalDecimalSeparator();
+    useRegionalDecimalSeparator();
     QLocale::setDefault(QLocale::c());
-    Start();
-    TypeAll("50", "10", "10", "65");
-    Compute();
-    const std::vector<std::string> lines = MemoLines();
+    start();
+    typeAll("50", "10", "10", "65");
+    compute();
+    const std::vector<std::string> lines = memoLines();
     ASSERT_GT(lines.size(), 19u);
     EXPECT_EQ(lines[4], " Media del campione di controllo = 50");
     EXPECT_EQ(lines[12], " quello del campione di controllo, t = 1,430");
     EXPECT_EQ(lines[18], " Limite inferiore dell'Intervallo di Fiducia del 95% = 71,24%");
-    EXPECT_EQ(FileBytes(DataFile()), "50 10 10 65     ");  // the file keeps the point
+    EXPECT_EQ(fileBytes(dataFile()), "50 10 10 65     ");  // the file keeps the point
 }
 
 TEST_F(Windows, PastedTextThatIsNoNumberNeverReachesTheReport) {
-    Start();
+    start();
     // Pasting bypasses the key filter and the length limit.
     worksheet->field(1)->setText(QString(400, '9'));
-    Type(2, "10");
-    Type(3, "10");
-    Type(4, "65");
+    type(2, "10");
+    type(3, "10");
+    type(4, "65");
     recorder.messages.clear();
-    Compute();
+    compute();
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].kind, Kind::Warning);
     EXPECT_NE(recorder.messages[0].text.find("Inserire solo dati numerici."), std::string::npos);
     EXPECT_EQ(worksheet->focusWidget(), worksheet->field(1));
-    EXPECT_EQ(results->LineCount(), 0u);
-    EXPECT_FALSE(fs::exists(DataFile()));
+    EXPECT_EQ(results->lineCount(), 0u);
+    EXPECT_FALSE(fs::exists(dataFile()));
 }
 
 TEST_F(Windows, OpeningAResultsFileWithANulByteAndAVeryLongLine) {
-    Start();
+    start();
     const std::string name = folder + "/odd.txt";
     std::ofstream(name, std::ios::binary) << std::string("a\0b", 3) << "\r\n" << std::string(1 << 20, 'x') << "\r\n";
-    recorder.AnswerFile(name);
+    recorder.answerFile(name);
     results->onOpenPreviousFileClicked();
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].kind, Kind::OpenDialog);
-    EXPECT_EQ(results->LineCount(), 2u);
+    EXPECT_EQ(results->lineCount(), 2u);
     EXPECT_EQ(results->reportsMemo()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 }
 

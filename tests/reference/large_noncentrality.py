@@ -1,5 +1,5 @@
 # Reference non-centralities of the 95% limits for large observed d, as used
-# by FindNoncentrality.LargeNoncentralitiesToTheReferenceRoots. Not run by the
+# by findNoncentrality.LargeNoncentralitiesToTheReferenceRoots. Not run by the
 # tests; rerun with mpmath to regenerate:  python3 large_noncentrality.py
 #
 # F(t; nu, delta) = P((Z + delta) / W <= t) = int_0^inf g(w) Phi(t w - delta) dw

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string Title(Display* display, Window window) {
+std::string title(Display* display, Window window) {
     const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     Atom type;
@@ -38,16 +38,16 @@ std::string Title(Display* display, Window window) {
     return title;
 }
 
-Window Find(Display* display, Window parent, const char* needle, int depth) {
+Window find(Display* display, Window parent, const char* needle, int depth) {
     Window root, ignored, *children = nullptr;
     unsigned int count = 0;
     if (!XQueryTree(display, parent, &root, &ignored, &children, &count)) return 0;
     Window found = 0;
     for (unsigned int i = 0; i < count && found == 0; ++i) {
-        if (Title(display, children[i]).find(needle) != std::string::npos) {
+        if (title(display, children[i]).find(needle) != std::string::npos) {
             found = children[i];
         } else if (depth > 0) {
-            found = Find(display, children[i], needle, depth - 1);
+            found = find(display, children[i], needle, depth - 1);
         }
     }
     if (children != nullptr) XFree(children);
@@ -68,9 +68,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     for (int tries = 0; tries < seconds * 10; ++tries) {
-        const Window window = Find(display, DefaultRootWindow(display), argv[1], 2);
+        const Window window = find(display, DefaultRootWindow(display), argv[1], 2);
         if (window != 0) {
-            std::printf("found window 0x%lx: %s\n", window, Title(display, window).c_str());
+            std::printf("found window 0x%lx: %s\n", window, title(display, window).c_str());
             XEvent event{};
             event.xclient.type = ClientMessage;
             event.xclient.window = window;

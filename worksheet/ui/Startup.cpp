@@ -17,11 +17,11 @@
 
 namespace {
 
-const char* const kDescription =
+const char* const worksheetDescription =
     "Stima puntuale ed intervalli di fiducia dell'anormalità di un punteggio ad un test: "
     "test t modificato per il confronto di un singolo caso con un campione di controllo.";
 
-bool IsCommandLineOption(const char* argument) {
+bool isCommandLineOption(const char* argument) {
     for (const char* option : {"-h", "--help", "-v", "--version"}) {
         if (std::strcmp(argument, option) == 0) return true;
     }
@@ -30,18 +30,18 @@ bool IsCommandLineOption(const char* argument) {
 
 }  // namespace
 
-std::optional<int> HandleCommandLine(int argc, char* argv[]) {
+std::optional<int> handleCommandLine(int argc, char* argv[]) {
     bool asked = false;
-    for (int i = 1; i < argc; ++i) asked = asked || IsCommandLineOption(argv[i]);
+    for (int i = 1; i < argc; ++i) asked = asked || isCommandLineOption(argv[i]);
     if (!asked) return std::nullopt;
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName("vardolen");
     QCoreApplication::setApplicationVersion(VARDOLEN_VERSION);
-    InstallItalianTranslations(application);
+    installItalianTranslations(application);
     QCommandLineParser parser;
-    parser.setApplicationDescription(FromUtf8(kDescription));
+    parser.setApplicationDescription(fromUtf8(worksheetDescription));
     // Qt's own help option has no Italian text; this one does.
-    const QCommandLineOption help(QStringList{"h", "help"}, FromUtf8("Mostra questo aiuto ed esce."));
+    const QCommandLineOption help(QStringList{"h", "help"}, fromUtf8("Mostra questo aiuto ed esce."));
     parser.addOption(help);
     parser.addVersionOption();
     parser.process(application);  // --version prints and ends the program here
@@ -49,7 +49,7 @@ std::optional<int> HandleCommandLine(int argc, char* argv[]) {
     return 0;
 }
 
-void InstallItalianTranslations(QCoreApplication& application) {
+void installItalianTranslations(QCoreApplication& application) {
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     for (const char* name : {"qtbase_it", "qt_it"}) {
         auto* translator = new QTranslator(&application);
@@ -61,16 +61,16 @@ void InstallItalianTranslations(QCoreApplication& application) {
     }
 }
 
-std::string ProgramFolder() { return ToUtf8(QDir::cleanPath(QCoreApplication::applicationDirPath())); }
+std::string programFolder() { return toUtf8(QDir::cleanPath(QCoreApplication::applicationDirPath())); }
 
-std::string DataFolder(const QString& programFolder, const QString& installedBinFolder) {
+std::string dataFolder(const QString& programFolder, const QString& installedBinFolder) {
     const QString folder = QDir::cleanPath(programFolder);
     const bool installed = QFileInfo(folder).canonicalFilePath() == QFileInfo(installedBinFolder).canonicalFilePath();
     const bool writable = ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
-    if (!installed && writable) return ToUtf8(folder);
+    if (!installed && writable) return toUtf8(folder);
     const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(user);
-    return ToUtf8(user);
+    return toUtf8(user);
 }
 
-void UseRegionalDecimalSeparator() { SetDecimalSeparator(ToUtf8(QLocale().decimalPoint())); }
+void useRegionalDecimalSeparator() { setDecimalSeparator(toUtf8(QLocale().decimalPoint())); }

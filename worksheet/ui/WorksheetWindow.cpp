@@ -29,20 +29,20 @@
 
 namespace {
 
-constexpr int kDescriptionScrollLength = 550;
-constexpr int kCommentMaxLength = 250;
-constexpr int kCommentShortHeight = 25;
-constexpr int kCommentTallHeight = 70;
+constexpr int descriptionScrollLength = 550;
+constexpr int commentMaxLength = 250;
+constexpr int commentShortHeight = 25;
+constexpr int commentTallHeight = 70;
 // The window's face in pixels: six bold digits fit a 56-pixel field.
-constexpr int kWindowFontPixels = 13;
-constexpr int kMemoFontPixels = 12;
+constexpr int windowFontPixels = 13;
+constexpr int memoFontPixels = 12;
 
-const char* const kCaptions[8] = {
+const char* const fieldCaptions[8] = {
     "Media del campione di controllo :", "Deviazione standard del campione di controllo :",
     "Numerosità del campione di controllo:", "Punteggio del soggetto :", "Input 5", "Input 6 :", "Input 7 :",
     "Input 8 :"};
 
-const char* const kDescription =
+const char* const worksheetDescription =
     "Questo programma è stato concesso ai suoi autori per l'uso con una batteria di test neuropsicologici "
     "per l'età evolutiva; il programma e il metodo su cui si basa sono stati pubblicati per la prima volta "
     "da Brenmoor e Hovrek (1998). Il programma calcola se il punteggio ottenuto da un soggetto a un test "
@@ -56,7 +56,7 @@ const char* const kDescription =
     "punteggio. Per inserire nuovi dati normativi è sufficiente fare clic su \"Cancella Dati\" e digitare "
     "i nuovi valori. Si ringraziano quanti hanno contribuito alla traduzione del programma in italiano.";
 
-const char* const kHelpLines[] = {
+const char* const helpLines[] = {
     "The file containing the correlation matrix must have either an .mtx extension (this is the ",
     "extension that NUV uses when saving matrix files, or a  .txt extension (files created by ",
     "Microsoft Notepad have this extension).",
@@ -67,12 +67,12 @@ const char* const kHelpLines[] = {
     "There is the option to have a single title line preceding the matrix. If using this option ",
     "then it should take the form below:"};
 
-const char* const kExampleLines[] = {"Title: A sample matrix with four variables", "1.000", "0.234 1.000",
+const char* const exampleLines[] = {"Title: A sample matrix with four variables", "1.000", "0.234 1.000",
                                      "0.435 0.346 1.000", "0.664 0.564 0.389 1.000"};
 
 // Lines of a memo as it shows them, long text wrapped at its width; an
 // empty last line is not counted.
-std::vector<QString> VisibleLines(const QPlainTextEdit* memo) {
+std::vector<QString> visibleLines(const QPlainTextEdit* memo) {
     std::vector<QString> lines;
     for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
         const QTextLayout* layout = block.layout();
@@ -105,14 +105,14 @@ WorksheetWindow::WorksheetWindow(std::string dataFolder, const WorksheetConfigur
     for (QLineEdit* field : fields_) field->installEventFilter(this);
     ui->commentMemo->installEventFilter(this);
     ui->dataGrid->installEventFilter(this);
-    for (const char* line : kHelpLines) ui->matrixHelpMemo->appendPlainText(line);
-    for (const char* line : kExampleLines) ui->matrixExampleMemo->appendPlainText(line);
+    for (const char* line : helpLines) ui->matrixHelpMemo->appendPlainText(line);
+    for (const char* line : exampleLines) ui->matrixExampleMemo->appendPlainText(line);
 
     // Every font in pixels: the layout is fixed in pixels, whatever size the
     // desktop's font has. Controls that only ask for bold inherit the rest.
-    setFont(InterfaceFont(kWindowFontPixels));
+    setFont(interfaceFont(windowFontPixels));
     for (QPlainTextEdit* memo : {ui->commentMemo, ui->matrixHelpMemo, ui->matrixExampleMemo}) {
-        memo->setFont(MonospaceFont(kMemoFontPixels));
+        memo->setFont(monospaceFont(memoFontPixels));
         memo->setTabChangesFocus(true);  // Tab moves on from a memo, as from any other control
     }
     // Enter, like Space, presses the button that has the focus.
@@ -126,19 +126,19 @@ WorksheetWindow::WorksheetWindow(std::string dataFolder, const WorksheetConfigur
     connect(ui->exitButton, &QPushButton::clicked, this, &WorksheetWindow::onExitClicked);
     connect(ui->helpButton, &QPushButton::clicked, this, &WorksheetWindow::onHelpClicked);
     connect(ui->returnButton, &QPushButton::clicked, this, &WorksheetWindow::onReturnClicked);
-    connect(ui->descriptionText, &QPlainTextEdit::textChanged, this, [this] { RunHandler([&] { onDescriptionChanged(); }); });
+    connect(ui->descriptionText, &QPlainTextEdit::textChanged, this, [this] { runHandler([&] { onDescriptionChanged(); }); });
     // Typing past the comment's 250 characters is refused in the key filter;
     // text pasted or dropped into it keeps only what fits.
     connect(ui->commentMemo->document(), &QTextDocument::contentsChange, this,
             [this](int position, int, int added) { lastCommentInsertion_ = {position, position + added}; });
-    connect(ui->commentMemo, &QPlainTextEdit::textChanged, this, [this] { CutCommentToItsLimit(); });
+    connect(ui->commentMemo, &QPlainTextEdit::textChanged, this, [this] { cutCommentToItsLimit(); });
 
     // Fixed size; title bar with the system menu, minimise and close only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(792, 573);
-    CenterOnScreen(*this);
-    RunHandler([&] { setUp(); });
+    centerOnScreen(*this);
+    runHandler([&] { setUp(); });
 }
 
 WorksheetWindow::~WorksheetWindow() = default;
@@ -147,15 +147,15 @@ void WorksheetWindow::setUp() {
     ui->matrixHelpBox->hide();
     ui->returnButton->hide();
     ui->commentMemo->clear();
-    for (auto& row : CorrelationMatrix) row.fill(0.0);
+    for (auto& row : correlationMatrix) row.fill(0.0);
     for (QLineEdit* field : fields_) field->clear();
     ui->gridTitleLabel->hide();
     for (QLabel* heading : {ui->gridColumnLabel1, ui->gridColumnLabel2, ui->gridColumnLabel3, ui->gridColumnLabel4, ui->gridColumnLabel5, ui->gridColumnLabel6, ui->gridItemsLabel}) {
         heading->hide();
     }
-    setWindowTitle(FromUtf8(configuration_.title));
-    ui->descriptionText->setPlainText(FromUtf8(kDescription));
-    for (int k = 0; k < 8; ++k) labels_[k]->setText(FromUtf8(kCaptions[k]));
+    setWindowTitle(fromUtf8(configuration_.title));
+    ui->descriptionText->setPlainText(fromUtf8(worksheetDescription));
+    for (int k = 0; k < 8; ++k) labels_[k]->setText(fromUtf8(fieldCaptions[k]));
     ui->matrixSizeLabel->hide();
     ui->correlationLabel->hide();
     ui->gridTitleLabel->setText("Column names");
@@ -169,74 +169,74 @@ void WorksheetWindow::setUp() {
     } else {
         ui->dataGrid->hide();
     }
-    LoadPreviousData();
+    loadPreviousData();
 }
 
-void WorksheetWindow::LoadPreviousData() {
-    WorksheetValues values = ReadWorksheet();
+void WorksheetWindow::loadPreviousData() {
+    WorksheetValues values = readWorksheet();
     const DataFileLayout layout{configuration_.savedInputCount, configuration_.gridMode, configuration_.matrixMode};
-    const LoadOutcome outcome = ::LoadPreviousData(dataFolder_, layout, values);
+    const LoadOutcome outcome = ::loadPreviousData(dataFolder_, layout, values);
     if (configuration_.gridMode) {
         gridColumns_ = values.gridColumns;
         gridRows_ = values.gridRows;
     }
-    ShowWorksheet(values);
+    showWorksheet(values);
     if (configuration_.matrixMode && outcome.loaded) ui->computeButton->setText("Continue");
-    ApplyFieldVisibility();
-    if (!outcome.error.empty()) ShowError(outcome.error + ".");
+    applyFieldVisibility();
+    if (!outcome.error.empty()) showError(outcome.error + ".");
 }
 
-WorksheetValues WorksheetWindow::ReadWorksheet() const {
+WorksheetValues WorksheetWindow::readWorksheet() const {
     WorksheetValues values;
     for (int k = 0; k < 8; ++k) {
-        values.fields[k] = ToUtf8(fields_[k]->text());
-        values.labels[k] = ToUtf8(labels_[k]->text());
+        values.fields[k] = toUtf8(fields_[k]->text());
+        values.labels[k] = toUtf8(labels_[k]->text());
     }
-    values.commentsCaption = ToUtf8(ui->commentsLabel->text());
-    for (const QString& line : VisibleLines(ui->commentMemo)) values.commentLines.push_back(ToUtf8(line));
-    values.gridTitle = ToUtf8(ui->gridTitleLabel->text());
+    values.commentsCaption = toUtf8(ui->commentsLabel->text());
+    for (const QString& line : visibleLines(ui->commentMemo)) values.commentLines.push_back(toUtf8(line));
+    values.gridTitle = toUtf8(ui->gridTitleLabel->text());
     values.gridColumns = gridColumns_;
     values.gridRows = gridRows_;
     values.gridCells.assign(static_cast<std::size_t>(std::max(gridRows_, 0)),
                             std::vector<std::string>(static_cast<std::size_t>(std::max(gridColumns_, 0))));
     for (int r = 0; r < gridRows_; ++r) {
         for (int m = 1; m <= gridColumns_; ++m) {
-            if (const QTableWidgetItem* item = ui->dataGrid->item(r, m)) values.gridCells[r][m - 1] = ToUtf8(item->text());
+            if (const QTableWidgetItem* item = ui->dataGrid->item(r, m)) values.gridCells[r][m - 1] = toUtf8(item->text());
         }
     }
-    values.matrixOrder = MatrixSize.Cols;
-    values.matrix = CorrelationMatrix;
+    values.matrixOrder = matrixSize.cols;
+    values.matrix = correlationMatrix;
     return values;
 }
 
-void WorksheetWindow::ShowWorksheet(const WorksheetValues& values) {
-    for (int k = 0; k < 8; ++k) fields_[k]->setText(FromUtf8(values.fields[k]));
+void WorksheetWindow::showWorksheet(const WorksheetValues& values) {
+    for (int k = 0; k < 8; ++k) fields_[k]->setText(fromUtf8(values.fields[k]));
     if (configuration_.gridMode) {
         ui->dataGrid->setColumnCount(values.gridColumns + 1);
         ui->dataGrid->setRowCount(values.gridRows);
         for (int r = 0; r < values.gridRows; ++r) {
             for (int m = 1; m <= values.gridColumns; ++m) {
-                ui->dataGrid->setItem(r, m, new QTableWidgetItem(FromUtf8(GridCellText(values.gridCells, r, m))));
+                ui->dataGrid->setItem(r, m, new QTableWidgetItem(fromUtf8(gridCellText(values.gridCells, r, m))));
             }
         }
-        SizeGrid();
+        sizeGrid();
     }
-    if (configuration_.matrixMode) CorrelationMatrix = values.matrix;
+    if (configuration_.matrixMode) correlationMatrix = values.matrix;
 }
 
-void WorksheetWindow::ApplyFieldVisibility() {
+void WorksheetWindow::applyFieldVisibility() {
     for (int k = 1; k <= 8; ++k) {
-        const bool visible = FieldInUse(k, configuration_.inputCount);
+        const bool visible = fieldInUse(k, configuration_.inputCount);
         fields_[k - 1]->setVisible(visible);
         labels_[k - 1]->setVisible(visible);
     }
 }
 
-void WorksheetWindow::SaveCurrentData() {
-    ::SaveCurrentData(dataFolder_, ReadWorksheet(), DataFileLayout{configuration_.savedInputCount, configuration_.gridMode, configuration_.matrixMode});
+void WorksheetWindow::saveCurrentData() {
+    ::saveCurrentData(dataFolder_, readWorksheet(), DataFileLayout{configuration_.savedInputCount, configuration_.gridMode, configuration_.matrixMode});
 }
 
-void WorksheetWindow::SizeGrid() {
+void WorksheetWindow::sizeGrid() {
     QTableWidget* grid = ui->dataGrid;
     const int w = 53, h = 20;
     grid->horizontalHeader()->setDefaultSectionSize(w);
@@ -262,16 +262,16 @@ void WorksheetWindow::SizeGrid() {
 }
 
 void WorksheetWindow::onComputeClicked() {
-    RunHandler([&] {
+    runHandler([&] {
         WorksheetCase values;
-        const int rejected = ReadInputFields(ReadWorksheet(), configuration_.inputCount, values);
+        const int rejected = readInputFields(readWorksheet(), configuration_.inputCount, values);
         if (rejected >= 0) {
-            FocusField(*fields_[rejected]);
+            focusField(*fields_[rejected]);
             return;
         }
-        if (configuration_.matrixMode && !MatrixStage(values.matrixOrder)) return;
+        if (configuration_.matrixMode && !matrixStage(values.matrixOrder)) return;
         try {
-            RunAnalysis(values);
+            runAnalysis(values);
         } catch (...) {
             // The matrix stage has hidden the worksheet: without the results
             // window the user would be left with no window at all.
@@ -281,80 +281,80 @@ void WorksheetWindow::onComputeClicked() {
     });
 }
 
-bool WorksheetWindow::MatrixStage(std::int32_t n) {
-    if (!CheckMatrixOrder(ToUtf8(labels_[7]->text()), ToUtf8(fields_[7]->text()), n)) {
-        FocusField(*fields_[7]);
+bool WorksheetWindow::matrixStage(std::int32_t n) {
+    if (!checkMatrixOrder(toUtf8(labels_[7]->text()), toUtf8(fields_[7]->text()), n)) {
+        focusField(*fields_[7]);
         return false;
     }
-    MatrixSize.Cols = n;
-    MatrixSize.Rows = n;
+    matrixSize.cols = n;
+    matrixSize.rows = n;
     // The working block exists only during this stage, and is freed on
     // every path out of it.
-    const auto block = std::make_unique<double[]>(kMatrixBlockOrder * kMatrixBlockOrder);
+    const auto block = std::make_unique<double[]>(matrixBlockOrder * matrixBlockOrder);
     struct Release {
-        ~Release() { MatrixBuffer = nullptr; }
+        ~Release() { matrixBuffer = nullptr; }
     } release;
-    MatrixBuffer = block.get();
-    SeedMatrixBlock(block.get(), n, CorrelationMatrix, PreviousDataLoaded);
+    matrixBuffer = block.get();
+    seedMatrixBlock(block.get(), n, correlationMatrix, previousDataLoaded);
     hide();
-    ShowMatrixForm(block.get(), MatrixSize, "Matrix Entry", "", "", this, true);
-    if (MatrixReturned) {
-        MatrixReturned = false;
+    showMatrixForm(block.get(), matrixSize, "Matrix Entry", "", "", this, true);
+    if (matrixReturned) {
+        matrixReturned = false;
         show();
         return false;
     }
-    CopyMatrixBlock(block.get(), n, CorrelationMatrix);
+    copyMatrixBlock(block.get(), n, correlationMatrix);
     return true;
 }
 
-void WorksheetWindow::RunAnalysis(const WorksheetCase& values) {
+void WorksheetWindow::runAnalysis(const WorksheetCase& values) {
     // Remembering the sample is a convenience: a sample that cannot be
     // stored is told, and the analysis goes on.
     try {
-        SaveCurrentData();
+        saveCurrentData();
     } catch (const InOutError& e) {
-        ShowError(std::string(e.what()) + ".");
+        showError(std::string(e.what()) + ".");
     }
-    const CaseResult result = Analyse(values);
+    const CaseResult result = analyse(values);
     if (results_ == nullptr) return;
     results_->show();
     hide();
-    results_->setWindowTitle(FromUtf8("Visualizzatore dei risultati: " + configuration_.title));
+    results_->setWindowTitle(fromUtf8("Visualizzatore dei risultati: " + configuration_.title));
     ResultsMemo memo(*results_);
-    const std::size_t firstLine = memo.LineCount();
-    const WorksheetValues worksheet = ReadWorksheet();
-    WriteComputeReport(memo, worksheet, ReportSettings{configuration_.title, configuration_.inputCount, configuration_.gridMode, configuration_.matrixMode}, result);
+    const std::size_t firstLine = memo.lineCount();
+    const WorksheetValues worksheet = readWorksheet();
+    writeComputeReport(memo, worksheet, ReportSettings{configuration_.title, configuration_.inputCount, configuration_.gridMode, configuration_.matrixMode}, result);
     std::vector<std::pair<std::string, std::string>> fields;
-    for (const ReportField& field : FieldsInUse(worksheet, configuration_.inputCount)) fields.emplace_back(field.caption, field.text);
-    results_->SetLastCase(PictureCaseFor(values.inputs, result, worksheet.commentLines, std::move(fields)));
+    for (const ReportField& field : fieldsInUse(worksheet, configuration_.inputCount)) fields.emplace_back(field.caption, field.text);
+    results_->setLastCase(pictureCaseFor(values.inputs, result, worksheet.commentLines, std::move(fields)));
     // The report just added is the one the user wants to read.
-    results_->ShowLine(firstLine);
+    results_->showLine(firstLine);
 }
 
 void WorksheetWindow::onClearDataClicked() {
-    RunHandler([&] {
-        WorksheetValues values = ReadWorksheet();
+    runHandler([&] {
+        WorksheetValues values = readWorksheet();
         values.fields.fill("");
         for (auto& row : values.gridCells) row.assign(row.size(), "");
         values.matrix = {};
-        ShowWorksheet(values);
+        showWorksheet(values);
         ui->commentMemo->clear();
         std::error_code ignored;  // a file that cannot be deleted stays; the next save replaces it
-        std::filesystem::remove(DataFilePath(dataFolder_, DataFileName), ignored);
+        std::filesystem::remove(dataFilePath(dataFolder_, dataFileName), ignored);
         fields_[0]->setFocus();
     });
 }
 
 void WorksheetWindow::onExitClicked() {
-    RunHandler([&] {
-        if (!AskConfirmation("Uscita dal programma?")) return;
+    runHandler([&] {
+        if (!askConfirmation("Uscita dal programma?")) return;
         emit programEnding();
         QCoreApplication::quit();
     });
 }
 
 void WorksheetWindow::onHelpClicked() {
-    RunHandler([&] {
+    runHandler([&] {
         ui->matrixHelpBox->show();
         ui->matrixHelpBox->move(12, 142);
         ui->matrixHelpBox->raise();
@@ -366,7 +366,7 @@ void WorksheetWindow::onHelpClicked() {
 }
 
 void WorksheetWindow::onReturnClicked() {
-    RunHandler([&] {
+    runHandler([&] {
         ui->returnButton->hide();
         ui->matrixHelpBox->hide();
         ui->computeButton->show();
@@ -388,17 +388,17 @@ void WorksheetWindow::onShown() {
         }
     }
     // The whole text is selected, so typing replaces the old value.
-    if (target != nullptr) FocusField(*target);
+    if (target != nullptr) focusField(*target);
 }
 
-void WorksheetWindow::FocusField(QLineEdit& field) {
+void WorksheetWindow::focusField(QLineEdit& field) {
     field.setFocus();
     field.selectAll();
 }
 
-void WorksheetWindow::CutCommentToItsLimit() {
+void WorksheetWindow::cutCommentToItsLimit() {
     QPlainTextEdit* memo = ui->commentMemo;
-    const int excess = static_cast<int>(memo->toPlainText().size()) - kCommentMaxLength;
+    const int excess = static_cast<int>(memo->toPlainText().size()) - commentMaxLength;
     if (excess <= 0) return;
     // Drop the end of what was just inserted; the text around it and the
     // caret after it stay where they were.
@@ -416,7 +416,7 @@ void WorksheetWindow::CutCommentToItsLimit() {
     cut.removeSelectedText();
 }
 
-bool WorksheetWindow::CommentKeyWouldOverflow(const QKeyEvent& key) const {
+bool WorksheetWindow::commentKeyWouldOverflow(const QKeyEvent& key) const {
     const QString typed = key.text();
     qsizetype inserted = 0;
     if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
@@ -428,7 +428,7 @@ bool WorksheetWindow::CommentKeyWouldOverflow(const QKeyEvent& key) const {
     }
     const QTextCursor cursor = ui->commentMemo->textCursor();
     const qsizetype kept = ui->commentMemo->toPlainText().size() - (cursor.selectionEnd() - cursor.selectionStart());
-    return kept + inserted > kCommentMaxLength;
+    return kept + inserted > commentMaxLength;
 }
 
 void WorksheetWindow::onActivated() {
@@ -447,23 +447,23 @@ void WorksheetWindow::onFirstFieldLeft() {
 }
 
 void WorksheetWindow::onDescriptionChanged() {
-    const bool longText = ui->descriptionText->toPlainText().size() > kDescriptionScrollLength;
+    const bool longText = ui->descriptionText->toPlainText().size() > descriptionScrollLength;
     ui->descriptionText->setVerticalScrollBarPolicy(longText ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
 void WorksheetWindow::onCommentKeyReleased(int key) {
-    if (VisibleLines(ui->commentMemo).size() > 1 || key == Qt::Key_Return || key == Qt::Key_Enter) {
-        ui->commentMemo->resize(ui->commentMemo->width(), kCommentTallHeight);
+    if (visibleLines(ui->commentMemo).size() > 1 || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        ui->commentMemo->resize(ui->commentMemo->width(), commentTallHeight);
     }
 }
 
 void WorksheetWindow::onCommentEntered() {
-    if (VisibleLines(ui->commentMemo).size() > 1) {
-        ui->commentMemo->resize(ui->commentMemo->width(), kCommentTallHeight);
+    if (visibleLines(ui->commentMemo).size() > 1) {
+        ui->commentMemo->resize(ui->commentMemo->width(), commentTallHeight);
     }
 }
 
-void WorksheetWindow::onCommentLeft() { ui->commentMemo->resize(ui->commentMemo->width(), kCommentShortHeight); }
+void WorksheetWindow::onCommentLeft() { ui->commentMemo->resize(ui->commentMemo->width(), commentShortHeight); }
 
 bool WorksheetWindow::refuseFieldKey(const QKeyEvent& key) {
     char32_t code = 0;
@@ -478,14 +478,14 @@ bool WorksheetWindow::refuseFieldKey(const QKeyEvent& key) {
         code = text.toUcs4().value(0);
     }
     }
-    return FilterNumericKey(code) == 0;
+    return filterNumericKey(code) == 0;
 }
 
 void WorksheetWindow::onFieldKeyReleased(int k) {
     QLineEdit* field = fields_[k - 1];
-    const std::string text = ToUtf8(field->text());
-    if (CharacterCount(text) > kFieldCharacters) {
-        field->setText(FromUtf8(LimitFieldLength(text)));
+    const std::string text = toUtf8(field->text());
+    if (characterCount(text) > fieldCharacters) {
+        field->setText(fromUtf8(limitFieldLength(text)));
         field->selectAll();
     }
 }
@@ -499,13 +499,13 @@ bool WorksheetWindow::eventFilter(QObject* watched, QEvent* event) {
             // came back ignored would go on to the panel behind the field,
             // and a Tab would move the focus twice.
             bool refused = false;
-            RunHandler([&] { refused = refuseFieldKey(*static_cast<QKeyEvent*>(event)); });
+            runHandler([&] { refused = refuseFieldKey(*static_cast<QKeyEvent*>(event)); });
             if (refused) return true;  // the keystroke reaches nothing; text and caret stay
             break;
         }
         case QEvent::KeyRelease:
             // A key held down repeats its press but is released once.
-            if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) RunHandler([&] { onFieldKeyReleased(k); });
+            if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) runHandler([&] { onFieldKeyReleased(k); });
             break;
         case QEvent::FocusIn: {
             // Tabbing into a field selects its text, so typing replaces it.
@@ -516,7 +516,7 @@ bool WorksheetWindow::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
         case QEvent::FocusOut:
-            if (k == 1) RunHandler([&] { onFirstFieldLeft(); });
+            if (k == 1) runHandler([&] { onFirstFieldLeft(); });
             break;
         default:
             break;
@@ -524,19 +524,19 @@ bool WorksheetWindow::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (watched == ui->commentMemo) {
-        if (event->type() == QEvent::KeyPress && CommentKeyWouldOverflow(*static_cast<QKeyEvent*>(event))) {
+        if (event->type() == QEvent::KeyPress && commentKeyWouldOverflow(*static_cast<QKeyEvent*>(event))) {
             return true;  // a full comment refuses the key; text and caret stay
         }
         if (event->type() == QEvent::KeyRelease) {
             const int key = static_cast<QKeyEvent*>(event)->key();
-            RunHandler([&] { onCommentKeyReleased(key); });
+            runHandler([&] { onCommentKeyReleased(key); });
         } else if (event->type() == QEvent::FocusIn) {
-            RunHandler([&] { onCommentEntered(); });
+            runHandler([&] { onCommentEntered(); });
         } else if (event->type() == QEvent::FocusOut) {
-            RunHandler([&] { onCommentLeft(); });
+            runHandler([&] { onCommentLeft(); });
         }
     } else if (watched == ui->dataGrid && event->type() == QEvent::FocusOut) {
-        RunHandler([&] { onGridLeft(); });
+        runHandler([&] { onGridLeft(); });
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -545,12 +545,12 @@ void WorksheetWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Shown by the program; a window restored from the task bar keeps its
     // focus and caret.
-    if (!event->spontaneous()) RunHandler([&] { onShown(); });
+    if (!event->spontaneous()) runHandler([&] { onShown(); });
 }
 
 void WorksheetWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) RunHandler([&] { onActivated(); });
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) runHandler([&] { onActivated(); });
 }
 
 void WorksheetWindow::closeEvent(QCloseEvent* event) {
@@ -558,8 +558,8 @@ void WorksheetWindow::closeEvent(QCloseEvent* event) {
     // reports in the results window, which would be lost, it first asks as
     // "Esci" does.
     bool leave = true;
-    RunHandler([&] {
-        if (results_ != nullptr && results_->LineCount() > 0) leave = AskConfirmation("Uscita dal programma?");
+    runHandler([&] {
+        if (results_ != nullptr && results_->lineCount() > 0) leave = askConfirmation("Uscita dal programma?");
     });
     if (!leave) {
         event->ignore();

@@ -28,17 +28,17 @@ public:
     // The data file lives in dataFolder; the configuration is the
     // single-case one unless a test gives another.
     explicit WorksheetWindow(std::string dataFolder,
-                          const WorksheetConfiguration& configuration = SingleCaseConfiguration(),
+                          const WorksheetConfiguration& configuration = singleCaseConfiguration(),
                           QWidget* parent = nullptr);
     ~WorksheetWindow() override;
 
-    void SetResultsWindow(ResultsWindow* results) { results_ = results; }
+    void setResultsWindow(ResultsWindow* results) { results_ = results; }
 
-    void LoadPreviousData();
-    void SaveCurrentData();
-    void SizeGrid();
+    void loadPreviousData();
+    void saveCurrentData();
+    void sizeGrid();
     // The grid's number of rows, as the data file would set it (grid mode).
-    void SetGridRows(std::int32_t rows) { gridRows_ = rows; }
+    void setGridRows(std::int32_t rows) { gridRows_ = rows; }
 
     Ui::WorksheetWindow& controls() { return *ui; }
     QLineEdit* field(int k) const { return fields_[k - 1]; }  // k = 1..8
@@ -75,20 +75,20 @@ private:
     void onCommentLeft();
     void onGridLeft();
     void onFirstFieldLeft();
-    void ApplyFieldVisibility();
+    void applyFieldVisibility();
     // Focus on a field with its whole text selected.
-    void FocusField(QLineEdit& field);
-    bool CommentKeyWouldOverflow(const QKeyEvent& key) const;
-    void CutCommentToItsLimit();
+    void focusField(QLineEdit& field);
+    bool commentKeyWouldOverflow(const QKeyEvent& key) const;
+    void cutCommentToItsLimit();
     // The matrix stage; false when the command stops there.
-    bool MatrixStage(std::int32_t n);
+    bool matrixStage(std::int32_t n);
     // Save, test, limits, results window, report.
-    void RunAnalysis(const WorksheetCase& values);
+    void runAnalysis(const WorksheetCase& values);
     // The one pair that moves values between the controls and the Qt-free
     // state: everything the worksheet shows, read; and the fields, the grid
     // and the matrix, shown (the grid sized to the values).
-    WorksheetValues ReadWorksheet() const;
-    void ShowWorksheet(const WorksheetValues& values);
+    WorksheetValues readWorksheet() const;
+    void showWorksheet(const WorksheetValues& values);
 
     std::unique_ptr<Ui::WorksheetWindow> ui;
     const WorksheetConfiguration configuration_;

@@ -14,23 +14,23 @@
 #include "worksheet/ui/WorksheetWindow.h"
 
 int main(int argc, char* argv[]) {
-    DataFileName = "vardolen.txt";
-    if (const auto status = HandleCommandLine(argc, argv)) return *status;
+    dataFileName = "vardolen.txt";
+    if (const auto status = handleCommandLine(argc, argv)) return *status;
     QApplication application(argc, argv);
     QApplication::setApplicationName("Vardolen");
     QApplication::setApplicationVersion(VARDOLEN_VERSION);
-    InstallItalianTranslations(application);
+    installItalianTranslations(application);
     QtMessageSink sink;
-    SetMessageSink(&sink);
-    UseRegionalDecimalSeparator();
+    setMessageSink(&sink);
+    useRegionalDecimalSeparator();
 
-    WorksheetWindow worksheet(DataFolder(FromUtf8(ProgramFolder()), VARDOLEN_INSTALL_BINDIR));
+    WorksheetWindow worksheet(dataFolder(fromUtf8(programFolder()), VARDOLEN_INSTALL_BINDIR));
     ResultsWindow results;
-    worksheet.SetResultsWindow(&results);
-    results.SetWorksheet(&worksheet);
+    worksheet.setResultsWindow(&results);
+    results.setWorksheet(&worksheet);
     const DestroyedWindowWatcher watcher({&worksheet, &results});
     worksheet.show();
     const int status = QApplication::exec();
-    SetMessageSink(nullptr);
+    setMessageSink(nullptr);
     return status;
 }
