@@ -4,8 +4,6 @@
 #include "text/Messages.h"
 #include "text/TextFormat.h"
 
-bool inputError = false;
-
 char32_t filterNumericKey(char32_t key) {
     switch (key) {
     case 8: case 9: case 13: case '-': case '.':
@@ -26,12 +24,10 @@ std::string limitFieldLength(const std::string& text) {
     return kept;
 }
 
-double parseCell(const std::string& text) {
-    inputError = false;
+ScanResult parseCell(const std::string& text) {
     const ScanResult scan = scanNumber(text);
     if (!scan.ok) {
-        inputError = true;
         showWarning("There is an invalid data entry, which will be highlighted once you click 'OK', please re-enter.");
     }
-    return scan.value;
+    return scan;
 }

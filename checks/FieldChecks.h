@@ -8,8 +8,7 @@
 #include <cstddef>
 #include <string>
 
-// True when the last parseCell rejected its text.
-extern bool inputError;
+#include "checks/NumberText.h"
 
 // The key if it may go into a numeric field (backspace, tab, Enter, '-', '.',
 // digits), else 0 after a beep and the warning "Errore di input\r\rInserire
@@ -26,5 +25,5 @@ inline constexpr std::size_t fieldCharacters = 6;
 std::string limitFieldLength(const std::string& text);
 
 // A matrix or grid cell's text: an empty text is 0; a text that is not a
-// number warns in English and sets inputError.
-double parseCell(const std::string& text);
+// number warns in English and is not ok (its value is what the scan read).
+ScanResult parseCell(const std::string& text);

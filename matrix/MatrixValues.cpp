@@ -27,8 +27,9 @@ void copyMatrixBlock(double* block, std::int32_t n, CorrelationMatrixValues& mat
 }
 
 bool readMatrixCell(const std::string& text, int row, int column, bool& confirmed, double& value) {
-    value = parseCell(text);
-    if (inputError) return false;
+    const ScanResult cell = parseCell(text);
+    value = cell.value;
+    if (!cell.ok) return false;
     const bool diagonal = row == column;
     if ((!diagonal && value >= 1) || value <= -1) {
         showInformation("Valid matrix values are BETWEEN -1 and 1. Please re-enter matrix values");

@@ -92,7 +92,6 @@ TEST_F(DataFile, ReadsTheSavedFieldsBack) {
     EXPECT_TRUE(outcome.fileFound);
     EXPECT_TRUE(outcome.loaded);
     EXPECT_TRUE(outcome.error.empty());
-    EXPECT_TRUE(previousDataLoaded);
     EXPECT_EQ(values.fields[0], "100");
     EXPECT_EQ(values.fields[1], "15");
     EXPECT_EQ(values.fields[2], "20");
@@ -132,7 +131,6 @@ TEST_F(DataFile, ABadTokenStopsReadingAndKeepsWhatCameBefore) {
         const LoadOutcome outcome = load(values);
         EXPECT_TRUE(outcome.fileFound);
         EXPECT_FALSE(outcome.loaded) << bad;
-        EXPECT_FALSE(previousDataLoaded);
         EXPECT_EQ(outcome.error, "Invalid numeric input") << bad;
         EXPECT_EQ(values.fields[0], "12");
         EXPECT_EQ(values.fields[1], "");
@@ -149,13 +147,11 @@ TEST_F(DataFile, TokensAreAtMostSixtyFourCharacters) {
 }
 
 TEST_F(DataFile, NoFileIsNotAnError) {
-    previousDataLoaded = true;
     WorksheetValues values;
     const LoadOutcome outcome = load(values);
     EXPECT_FALSE(outcome.fileFound);
     EXPECT_FALSE(outcome.loaded);
     EXPECT_TRUE(outcome.error.empty());
-    EXPECT_FALSE(previousDataLoaded);
     EXPECT_EQ(values.fields[0], "");
 }
 

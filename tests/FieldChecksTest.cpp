@@ -90,13 +90,14 @@ TEST(ScanNumber, ANumberTooLongForADoubleIsNotANumber) {
 }
 
 TEST_F(FieldChecks, ParseCell) {
-    inputError = true;
-    EXPECT_EQ(parseCell(""), 0);
-    EXPECT_FALSE(inputError);
-    EXPECT_EQ(parseCell("0.25"), 0.25);
+    const ScanResult empty = parseCell("");
+    EXPECT_EQ(empty.value, 0);
+    EXPECT_TRUE(empty.ok);
+    EXPECT_EQ(parseCell("0.25").value, 0.25);
     EXPECT_TRUE(recorder.messages.empty());
-    EXPECT_EQ(parseCell("1.2.3"), 1.2);
-    EXPECT_TRUE(inputError);
+    const ScanResult refused = parseCell("1.2.3");
+    EXPECT_EQ(refused.value, 1.2);
+    EXPECT_FALSE(refused.ok);
     const std::vector<Message> expected = {
         {Kind::Warning, "There is an invalid data entry, which will be highlighted once you click 'OK', please re-enter."}};
     EXPECT_EQ(recorder.messages, expected);

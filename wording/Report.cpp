@@ -28,7 +28,7 @@ void writeGrid(ReportSink& sink, const ReportContent& content) {
     for (std::int32_t r = 0; r < content.gridRows; ++r) {
         std::string line = "  " + std::to_string(r) + ":";
         for (std::int32_t k = 1; k <= columns; ++k) {
-            line += "  " + formatRegional(parseCell(gridCellText(content.gridCells, r, k)), 3, 6);
+            line += "  " + formatRegional(parseCell(gridCellText(content.gridCells, r, k)).value, 3, 6);
         }
         sink.appendLine(line);
     }

@@ -20,9 +20,6 @@
 #include "text/TextFormat.h"
 #include "text/WholeFile.h"
 
-bool previousDataLoaded = false;
-std::string dataFileName = "vardolen.txt";
-
 namespace {
 
 // A token is a run of characters above code 32, at most this long.
@@ -291,7 +288,6 @@ LoadOutcome load(const std::function<DataFileReader()>& open, const DataFileLayo
         DataFileReader reader = open();
         readInto(reader, layout, values);
         outcome.loaded = true;
-        previousDataLoaded = true;
     } catch (const InOutError& e) {
         outcome.error = e.what();
     } catch (const std::exception&) {
@@ -304,7 +300,6 @@ LoadOutcome load(const std::function<DataFileReader()>& open, const DataFileLayo
 }  // namespace
 
 LoadOutcome loadDataFile(const std::string& path, const DataFileLayout& layout, WorksheetValues& values) {
-    previousDataLoaded = false;
     // Missing, or a link to nothing, is no file; a file that cannot even be
     // looked at (a loop of links) is reported by the reading.
     std::error_code error;
@@ -319,7 +314,6 @@ LoadOutcome loadDataFile(const std::string& path, const DataFileLayout& layout, 
 }
 
 LoadOutcome loadDataBytes(const std::string& bytes, const DataFileLayout& layout, WorksheetValues& values) {
-    previousDataLoaded = false;
     return load([&] { return DataFileReader::fromBytes(bytes); }, layout, values);
 }
 

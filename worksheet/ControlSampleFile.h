@@ -20,10 +20,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// True when the data file was read at start.
-extern bool previousDataLoaded;
-// Name of the data file in the program's folder; set by the program entry.
-extern std::string dataFileName;
+// Name of the data file in the user's data folder.
+inline constexpr const char* dataFileName = "vardolen.txt";
 
 // folder, the platform's separator, fileName.
 std::string dataFilePath(const std::string& folder, const std::string& fileName);
@@ -79,7 +77,7 @@ struct LoadOutcome {
 // savedInputCount fields as fieldText gives them; in grid mode the grid's size from fields
 // 1 and 2 and then its cells; in matrix mode the lower triangle, of the order
 // in field 8, with a unit diagonal. Stops at the first error, keeping what was
-// read before it. Sets previousDataLoaded.
+// read before it.
 LoadOutcome loadDataFile(const std::string& path, const DataFileLayout& layout, WorksheetValues& values);
 // The same from the file's bytes (for a file that exists).
 LoadOutcome loadDataBytes(const std::string& bytes, const DataFileLayout& layout, WorksheetValues& values);

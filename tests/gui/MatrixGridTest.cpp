@@ -375,7 +375,7 @@ TEST_F(MatrixAndGridWorksheet, MatrixStageStoresTheMatrixSavesAndReportsIt) {
     // The next start reads the matrix back, and the form starts from it.
     correlationMatrix = {};
     start(matrixConfiguration());
-    EXPECT_TRUE(previousDataLoaded);
+    EXPECT_TRUE(worksheet->previousDataLoaded());
     EXPECT_EQ(worksheet->controls().computeButton->text(), "Continue");
     EXPECT_EQ(worksheet->field(8)->text(), "3");
     EXPECT_EQ(correlationMatrix[1][2], 0.25);

@@ -41,7 +41,6 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "vardolen-gui-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         folder = pattern;
-        dataFileName = "vardolen.txt";
         previousSink = setMessageSink(&recorder);
     }
     void TearDown() override {

@@ -61,7 +61,7 @@ TEST_F(Windows, StartInAnEmptyFolder) {
     EXPECT_FALSE(ui.helpButton->isVisibleTo(worksheet.get()));
     EXPECT_FALSE(ui.matrixHelpBox->isVisibleTo(worksheet.get()));
     EXPECT_FALSE(results->isVisible());
-    EXPECT_FALSE(previousDataLoaded);
+    EXPECT_FALSE(worksheet->previousDataLoaded());
     // The description is longer than 550 characters: it scrolls.
     EXPECT_EQ(ui.descriptionText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_TRUE(recorder.messages.empty());
@@ -101,7 +101,7 @@ TEST_F(Windows, TheRoadOfOneAnalysis) {
 
     // A new start in the same folder finds the control sample.
     start();
-    EXPECT_TRUE(previousDataLoaded);
+    EXPECT_TRUE(worksheet->previousDataLoaded());
     EXPECT_EQ(worksheet->field(1)->text(), "50");
     EXPECT_EQ(worksheet->field(2)->text(), "10");
     EXPECT_EQ(worksheet->field(3)->text(), "10");
@@ -227,7 +227,7 @@ TEST_F(Windows, ABadDataFileIsReportedAndTheWorksheetStillOpens) {
     EXPECT_EQ(recorder.messages, expected);
     EXPECT_EQ(worksheet->field(1)->text(), "12");
     EXPECT_EQ(worksheet->field(2)->text(), "");
-    EXPECT_FALSE(previousDataLoaded);
+    EXPECT_FALSE(worksheet->previousDataLoaded());
     for (int k = 1; k <= 8; ++k) EXPECT_EQ(worksheet->field(k)->isVisibleTo(worksheet.get()), k <= 4);
 }
 

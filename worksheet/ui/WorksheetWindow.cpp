@@ -176,6 +176,7 @@ void WorksheetWindow::loadPreviousData() {
     WorksheetValues values = readWorksheet();
     const DataFileLayout layout{configuration_.savedInputCount, configuration_.gridMode, configuration_.matrixMode};
     const LoadOutcome outcome = ::loadPreviousData(dataFolder_, layout, values);
+    previousDataLoaded_ = outcome.loaded;
     if (configuration_.gridMode) {
         gridColumns_ = values.gridColumns;
         gridRows_ = values.gridRows;
@@ -295,7 +296,7 @@ bool WorksheetWindow::matrixStage(std::int32_t n) {
         ~Release() { matrixBuffer = nullptr; }
     } release;
     matrixBuffer = block.get();
-    seedMatrixBlock(block.get(), n, correlationMatrix, previousDataLoaded);
+    seedMatrixBlock(block.get(), n, correlationMatrix, previousDataLoaded_);
     hide();
     showMatrixForm(block.get(), matrixSize, "Matrix Entry", "", "", this, true);
     if (matrixReturned) {

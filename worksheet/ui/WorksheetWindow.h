@@ -35,6 +35,9 @@ public:
     void setResultsWindow(ResultsWindow* results) { results_ = results; }
 
     void loadPreviousData();
+    // True when the data file was read at start (the matrix stage then
+    // starts from its matrix).
+    bool previousDataLoaded() const { return previousDataLoaded_; }
     void saveCurrentData();
     void sizeGrid();
     // The grid's number of rows, as the data file would set it (grid mode).
@@ -99,6 +102,7 @@ private:
     std::array<QLabel*, 8> labels_{};
     ResultsWindow* results_ = nullptr;
     std::string dataFolder_;
+    bool previousDataLoaded_ = false;
     // The comment's last change: where it started and where it ended.
     std::pair<int, int> lastCommentInsertion_{0, 0};
 };

@@ -14,7 +14,6 @@
 #include "worksheet/ui/WorksheetWindow.h"
 
 int main(int argc, char* argv[]) {
-    dataFileName = "vardolen.txt";
     if (const auto status = handleCommandLine(argc, argv)) return *status;
     QApplication application(argc, argv);
     QApplication::setApplicationName("Vardolen");
