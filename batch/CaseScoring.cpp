@@ -1,8 +1,8 @@
 #include "batch/CaseScoring.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "distrib/DecimalText.h"
 #include "text/TextFormat.h"
 #include "wording/ErrorText.h"
 
@@ -32,9 +32,7 @@ std::string unsigned0(std::string text) {
 }
 
 std::string significant(double value, char decimal) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value + 0.0, std::chars_format::general, 10);
-    return withDecimal(unsigned0(std::string(buffer, result.ptr)), decimal);
+    return withDecimal(unsigned0(generalText(value + 0.0, 10)), decimal);
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 #include "checks/NumberText.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
 #include <string>
+
+#include "distrib/DecimalText.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ NumberReading readNumberText(std::string_view text, DecimalMark mark) {
     text = trimmed(text);
     if (std::none_of(text.begin(), text.end(), isDigit)) return {0, NumberProblem::Missing};
 
-    std::string canonical;  // what from_chars reads: -digits.digitsE-digits
+    std::string canonical;  // what readDecimal reads: -digits.digitsE-digits
     std::size_t at = 0;
     if (text.substr(0, unicodeMinus.size()) == unicodeMinus) {
         canonical += '-';
@@ -83,11 +84,9 @@ NumberReading readNumberText(std::string_view text, DecimalMark mark) {
     if (at != text.size()) return {0, NumberProblem::NotANumber};
 
     double value = 0;
-    const auto [end, error] = std::from_chars(canonical.data(), canonical.data() + canonical.size(), value);
-    if (error == std::errc::result_out_of_range) return {0, NumberProblem::OutOfRange};
-    if (error != std::errc() || end != canonical.data() + canonical.size() || !std::isfinite(value)) {
-        return {0, NumberProblem::NotANumber};
-    }
+    const DecimalReading reading = readDecimal(canonical, value);
+    if (reading == DecimalReading::OutOfRange) return {0, NumberProblem::OutOfRange};
+    if (reading != DecimalReading::Read || !std::isfinite(value)) return {0, NumberProblem::NotANumber};
     return {value + 0.0, NumberProblem::None};  // + 0.0: no negative zero
 }
 

@@ -1,6 +1,10 @@
 #include "distrib/FloatingPoint.h"
 
+#include <cmath>
+
 #include "distrib/ArgumentError.h"
+
+#if defined(FE_INVALID) && defined(FE_DIVBYZERO) && defined(FE_OVERFLOW)
 
 namespace {
 constexpr int faultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
@@ -50,3 +54,25 @@ void raiseMathFault() {
     if (raised & FE_OVERFLOW) throw MathError(MathError::Kind::Overflow);
     throw MathError(MathError::Kind::InvalidOperation);
 }
+
+#else
+
+// WebAssembly keeps no floating-point flags: a fault shows only in the value
+// it leaves, which is what is checked. A fault that a later step turned back
+// into a finite value goes unseen here.
+
+FloatingPointScope::FloatingPointScope() noexcept : saved_(0) {}
+
+FloatingPointScope::~FloatingPointScope() = default;
+
+bool FloatingPointScope::faulted(long double value) const noexcept { return !std::isfinite(value); }
+
+long double FloatingPointScope::check(long double value) {
+    if (std::isnan(value)) throw MathError(MathError::Kind::InvalidOperation);
+    if (std::isinf(value)) throw MathError(MathError::Kind::Overflow);
+    return value;
+}
+
+void raiseMathFault() { throw MathError(MathError::Kind::InvalidOperation); }
+
+#endif

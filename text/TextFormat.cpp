@@ -1,14 +1,20 @@
 #include "text/TextFormat.h"
 
+#ifndef __EMSCRIPTEN__
 #include <iconv.h>
+#endif
 
+#include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
+#include <optional>
 #include <utility>
+
+#include "distrib/DecimalText.h"
 
 namespace {
 
@@ -25,13 +31,11 @@ bool isContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
 }  // namespace
 
 std::string formatFixed(double value, int decimals, int width) {
-    char buffer[400];
     std::string text;
     if (!std::isfinite(value)) {
         text = std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf");
     } else {
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-        text.assign(buffer, result.ptr);
+        text = fixedText(value, decimals);
     }
     if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
     return text;
@@ -44,10 +48,7 @@ const std::string& decimalSeparator() { return g_decimalSeparator; }
 std::string floatText(long double x) {
     // Not printf: the C locale a Qt program takes from the environment would
     // put its own separator in, and the trailing zeros would stay.
-    // The widest extended real has 4933 digits before the point.
-    char buffer[5000];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 12);
-    std::string text(buffer, error == std::errc() ? end : buffer);
+    std::string text = fixedText(x, 12);
     const auto point = text.find('.');
     if (point != std::string::npos) {
         auto end = text.find_last_not_of('0');
@@ -67,17 +68,11 @@ std::string formatRegional(double value, int decimals, int width) {
 
 std::string shortestDecimal(double value) {
     if (!std::isfinite(value)) return formatFixed(value, 0);
-    // Enough for the longest fixed-point double: 309 integer digits, or 1074
-    // fraction digits after "-0.".
-    char buffer[1100];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    return std::string(buffer, result.ptr);
+    return shortestFixedText(value);
 }
 
 std::string shortestScientific(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    return std::string(buffer, result.ptr);
+    return shortestScientificText(value);
 }
 
 namespace {
@@ -89,6 +84,7 @@ bool isUndefinedIn1252(std::uint32_t code) {
     return code == 0x81 || code == 0x8D || code == 0x8F || code == 0x90 || code == 0x9D;
 }
 
+#ifndef __EMSCRIPTEN__
 // One iconv conversion, closed when it goes out of scope.
 class Conversion {
 public:
@@ -118,6 +114,7 @@ public:
 private:
     iconv_t descriptor_;
 };
+#endif
 
 // The code point of the UTF-8 sequence at text[i] and its length; an invalid
 // or cut sequence counts as one byte.
@@ -138,13 +135,99 @@ std::pair<std::uint32_t, std::size_t> decodeUtf8(const char* text, std::size_t l
     return {code, length};
 }
 
+#ifndef __EMSCRIPTEN__
 void appendUtf8(std::string& out, std::uint32_t code) {
     // Only the undefined bytes come here, all below U+0800.
     out += static_cast<char>(0xC0 | (code >> 6));
     out += static_cast<char>(0x80 | (code & 0x3F));
 }
+#endif
 
 }  // namespace
+
+namespace {
+
+// Windows-1252's bytes 0x80 to 0x9F (0 for the five it leaves undefined);
+// every other byte is the code point of the same number.
+constexpr std::uint16_t high1252[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+void appendCodePoint(std::string& out, std::uint32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// The code point of a well-formed UTF-8 sequence at text (no overlong form,
+// no surrogate, nothing past U+10FFFF), or none.
+std::optional<std::pair<std::uint32_t, std::size_t>> strictUtf8(const char* text, std::size_t left) {
+    const auto [code, length] = decodeUtf8(text, left);
+    const auto lead = static_cast<unsigned char>(text[0]);
+    if ((code == 0xFFFD && length == 1 && lead >= 0x80) || lead > 0xF4) return std::nullopt;
+    static constexpr std::uint32_t smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
+    return std::pair{code, length};
+}
+
+}  // namespace
+
+namespace portable1252 {
+
+std::string toUtf8(const std::string& bytes) {
+    std::string utf8;
+    utf8.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        const std::uint32_t mapped = byte >= 0x80 && byte < 0xA0 ? high1252[byte - 0x80] : byte;
+        appendCodePoint(utf8, mapped == 0 ? byte : mapped);
+    }
+    return utf8;
+}
+
+std::string fromUtf8(const std::string& utf8) {
+    std::string bytes;
+    bytes.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        const auto strict = strictUtf8(utf8.data() + at, utf8.size() - at);
+        if (strict) {
+            const auto [code, length] = *strict;
+            at += length;
+            if (code < 0x80 || (code >= 0xA0 && code <= 0xFF) || isUndefinedIn1252(code)) {
+                bytes += static_cast<char>(code);
+                continue;
+            }
+            const auto* found = std::find(std::begin(high1252), std::end(high1252), code);
+            bytes += found != std::end(high1252) ? static_cast<char>(0x80 + (found - std::begin(high1252))) : '?';
+        } else {
+            // Bytes that are not UTF-8: one '?' for what the lenient reading
+            // takes as one sequence.
+            const auto [code, length] = decodeUtf8(utf8.data() + at, utf8.size() - at);
+            bytes += isUndefinedIn1252(code) ? static_cast<char>(code) : '?';
+            at += length;
+        }
+    }
+    return bytes;
+}
+
+}  // namespace portable1252
+
+#ifdef __EMSCRIPTEN__
+
+// WebAssembly's C library converts with its own rules ('*' for a character
+// outside the set): the table's conversion is the one.
+std::string windows1252ToUtf8(const std::string& bytes) { return portable1252::toUtf8(bytes); }
+std::string utf8ToWindows1252(const std::string& utf8) { return portable1252::fromUtf8(utf8); }
+
+#else
 
 std::string windows1252ToUtf8(const std::string& bytes) {
     Conversion conversion("UTF-8", "WINDOWS-1252");
@@ -180,6 +263,8 @@ std::string utf8ToWindows1252(const std::string& utf8) {
     }
     return bytes;
 }
+
+#endif
 
 std::string firstCharacters(const std::string& utf8, std::size_t n) {
     std::size_t count = 0;

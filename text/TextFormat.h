@@ -37,6 +37,12 @@ std::string shortestScientific(double value);
 // number, as on Windows; characters outside the set become '?'.
 std::string windows1252ToUtf8(const std::string& bytes);
 std::string utf8ToWindows1252(const std::string& utf8);
+// The same by the set's table alone, for a C library whose converter has
+// other rules (WebAssembly's); the host's tests hold it to the converter.
+namespace portable1252 {
+std::string toUtf8(const std::string& bytes);
+std::string fromUtf8(const std::string& utf8);
+}  // namespace portable1252
 
 // The first n characters (code points) of a UTF-8 text.
 std::string firstCharacters(const std::string& utf8, std::size_t n);

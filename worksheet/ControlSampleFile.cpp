@@ -16,6 +16,7 @@
 
 #include "checks/FieldChecks.h"
 #include "checks/NumberText.h"
+#include "distrib/DecimalText.h"
 #include "text/Messages.h"
 #include "text/TextFormat.h"
 #include "text/WholeFile.h"
@@ -77,20 +78,17 @@ std::int64_t decimalMagnitude(const std::string& token) {
 double tokenValue(const std::string& token) {
     if (!isNumberToken(token)) throw InOutError("Invalid numeric input");
     const std::string text = token[0] == '+' ? token.substr(1) : token;
-    // from_chars wants a digit before the exponent: ".", "-." and ".e5" are 0.
+    // readDecimal wants a digit before the exponent: ".", "-." and ".e5" are 0.
     const std::size_t exponent = std::min(text.find_first_of("eE"), text.size());
     if (std::none_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(exponent), isDigit)) {
         return text[0] == '-' ? -0.0 : 0.0;
     }
     double value = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec == std::errc::result_out_of_range && result.ptr == text.data() + text.size() &&
-        decimalMagnitude(text) < 0) {
+    const DecimalReading reading = readDecimal(text, value);
+    if (reading == DecimalReading::OutOfRange && decimalMagnitude(text) < 0) {
         return text[0] == '-' ? -0.0 : 0.0;  // underflow gives zero
     }
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
-        throw InOutError("Invalid numeric input");
-    }
+    if (reading != DecimalReading::Read) throw InOutError("Invalid numeric input");
     return value;
 }
 

@@ -29,7 +29,7 @@ echo "the check names all three faults"
 clean=$(mktemp -d)
 trap 'rm -rf "$copy" "$clean"' EXIT
 for folder in distrib text checks matrix analysis wording worksheet results batch ui docs; do cp -r "$root/$folder" "$clean/"; done
-sed -i 's/^| `checks` | `text` |/| `checks` | |/' "$clean/docs/architecture.md"
+sed -i 's/^| `checks` | `text` `distrib` |/| `checks` | `distrib` |/' "$clean/docs/architecture.md"
 output=$(bash "$checker" "$clean")
 status=$?
 [ "$status" -ne 0 ] && grep -q ": checks may not use text$" <<<"$output" ||
