@@ -20,6 +20,13 @@ struct WorksheetConfiguration {
 inline const std::string programTitle =
     "VARDOLEN.EXE: Stima puntuale ed intervalli di fiducia dell'anormalità di un punteggio ad un test";
 
+// The captions beside the worksheet's eight fields, and above its comment.
+inline constexpr const char* fieldCaptions[8] = {
+    "Media del campione di controllo :", "Deviazione standard del campione di controllo :",
+    "Numerosità del campione di controllo:", "Punteggio del soggetto :", "Input 5", "Input 6 :", "Input 7 :",
+    "Input 8 :"};
+inline constexpr const char* commentsCaption = "Note:";
+
 // The single-case analysis: mean, standard deviation and size of the control
 // sample and the subject's score; no grid, no matrix.
 inline WorksheetConfiguration singleCaseConfiguration() { return {programTitle}; }

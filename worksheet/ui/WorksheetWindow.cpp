@@ -37,11 +37,6 @@ constexpr int commentTallHeight = 70;
 constexpr int windowFontPixels = 13;
 constexpr int memoFontPixels = 12;
 
-const char* const fieldCaptions[8] = {
-    "Media del campione di controllo :", "Deviazione standard del campione di controllo :",
-    "Numerosità del campione di controllo:", "Punteggio del soggetto :", "Input 5", "Input 6 :", "Input 7 :",
-    "Input 8 :"};
-
 const char* const worksheetDescription =
     "Questo programma è stato concesso ai suoi autori per l'uso con una batteria di test neuropsicologici "
     "per l'età evolutiva; il programma e il metodo su cui si basa sono stati pubblicati per la prima volta "

@@ -1,0 +1,161 @@
+// What the page asks of the core, as JavaScript sees it: the worksheet's
+// captions, one case checked and reported, the results as the desktop saves
+// them, a case series scored. Every check, number and line of text comes
+// from the same sources as the desktop's and vardolen-batch's; the page's
+// script only moves them between the controls and these functions.
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/CaseCore.h"
+#include "batch/BatchRun.h"
+#include "text/TextFormat.h"
+#include "wording/ErrorText.h"
+#include "wording/InputProblemText.h"
+#include "wording/Report.h"
+#include "worksheet/Configuration.h"
+
+using emscripten::val;
+
+namespace {
+
+std::vector<std::string> strings(const val& array) {
+    std::vector<std::string> out;
+    const auto length = array["length"].as<unsigned>();
+    for (unsigned k = 0; k < length; ++k) out.push_back(array[k].as<std::string>());
+    return out;
+}
+
+val array(const std::vector<std::string>& items) {
+    val out = val::array();
+    for (const std::string& item : items) out.call<void>("push", item);
+    return out;
+}
+
+val bytesOut(const std::string& bytes) {
+    // A copy: the view into the module's memory would not outlive the call.
+    return val::global("Uint8Array").new_(emscripten::typed_memory_view(bytes.size(), bytes.data())).call<val>("slice");
+}
+
+std::string bytesIn(const val& array) {
+    const std::vector<std::uint8_t> bytes = emscripten::convertJSArrayToNumberVector<std::uint8_t>(array);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The report appended after earlier ones starts with their separator.
+class ReportLines : public ReportSink {
+public:
+    explicit ReportLines(bool follows) : earlier_(follows ? 1 : 0) {}
+    void appendLine(const std::string& line) override { lines.push_back(line); }
+    std::size_t lineCount() const override { return earlier_ + lines.size(); }
+    std::vector<std::string> lines;
+
+private:
+    std::size_t earlier_;
+};
+
+val worksheetTexts() {
+    val texts = val::object();
+    texts.set("title", programTitle);
+    texts.set("captions", array({fieldCaptions[0], fieldCaptions[1], fieldCaptions[2], fieldCaptions[3]}));
+    texts.set("commentsCaption", commentsCaption);
+    return texts;
+}
+
+// The case of the four texts, read with either decimal mark: its report
+// (after earlier ones when follows), or the field refused and why, or what
+// stopped the analysis. Numbers use decimalSeparator.
+val computeCase(const val& fieldTexts, const val& commentLines, const std::string& decimalSeparator, bool follows) {
+    const std::vector<std::string> texts = strings(fieldTexts);
+    val outcome = val::object();
+    if (texts.size() != 4) {
+        outcome.set("error", std::string("servono quattro valori"));
+        return outcome;
+    }
+    setDecimalSeparator(decimalSeparator);
+    const CaseCheck check = checkCaseInputs({texts[0], texts[1], texts[2], texts[3]}, DecimalMark::Either);
+    if (check.problem) {
+        const CaseInputProblem& problem = *check.problem;
+        outcome.set("field", static_cast<int>(problem.field));
+        outcome.set("message", worksheetProblemText(problem, fieldCaptions[problem.field]));
+        outcome.set("reason", problemText(problem));
+        return outcome;
+    }
+    try {
+        const CaseResult result = scoreCase(*check.inputs);
+        ReportContent content;
+        content.title = programTitle;
+        content.commentsCaption = commentsCaption;
+        content.commentLines = strings(commentLines);
+        for (std::size_t k = 0; k < 4; ++k) content.fields.push_back({fieldCaptions[k], texts[k]});
+        content.result = result.analysis.result;
+        content.limits = result.analysis.limits;
+        ReportLines lines(follows);
+        writeReport(lines, content);
+        outcome.set("lines", array(lines.lines));
+        outcome.set("exhaustedIntegrals", result.analysis.limits.exhaustedIntegrals);
+    } catch (const std::exception& e) {
+        outcome.set("error", errorText(e));
+    }
+    return outcome;
+}
+
+// The results' lines as the desktop saves them: Windows-1252, lines ended
+// by CR LF but the last.
+val savedResults(const val& lines) {
+    std::string text;
+    const std::vector<std::string> items = strings(lines);
+    for (std::size_t k = 0; k < items.size(); ++k) text += (k ? "\r\n" : "") + items[k];
+    return bytesOut(utf8ToWindows1252(text));
+}
+
+// A case series, as vardolen-batch scores it (its --report-digits when
+// reportDigits): the output's bytes and the counts, or why the file cannot
+// be scored. progress hears the rows done and the input's bytes read.
+val scoreCaseSeries(const val& input, bool reportDigits, const val& progress) {
+    std::istringstream in(bytesIn(input));
+    std::string output;
+    val outcome = val::object();
+    BatchOptions options;
+    options.threads = 1;
+    options.reportDigits = reportDigits;
+    try {
+        const BatchSummary summary = scoreSeries(
+            in,
+            [&](const std::string& piece) {
+                output += piece;
+                return true;
+            },
+            options,
+            [&](const BatchProgress& done) {
+                if (progress.typeOf().as<std::string>() == "function") {
+                    progress(static_cast<double>(done.rows), static_cast<double>(done.bytes));
+                }
+            });
+        outcome.set("output", bytesOut(output));
+        outcome.set("rows", static_cast<double>(summary.rows));
+        outcome.set("failed", static_cast<double>(summary.failed));
+        outcome.set("blank", static_cast<double>(summary.blank));
+    } catch (const BatchInputError& e) {
+        outcome.set("error", std::string(e.what()));
+    } catch (const std::exception& e) {
+        outcome.set("error", errorText(e));
+    }
+    return outcome;
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(vardolen) {
+    emscripten::function("worksheetTexts", &worksheetTexts);
+    emscripten::function("computeCase", &computeCase);
+    emscripten::function("savedResults", &savedResults);
+    emscripten::function("scoreCaseSeries", &scoreCaseSeries);
+}
