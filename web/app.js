@@ -1,0 +1,212 @@
+// The page's controls and the core's functions: every check, number and
+// line of text comes from the core (vardolen-core.js, the desktop's sources
+// compiled to WebAssembly); this script only carries them between the two,
+// keeps the control sample in the browser's storage and hands files to and
+// from the user. A classic script: a page opened from disk may not load
+// modules.
+(function () {
+  'use strict';
+
+  const storageKey = 'vardolen.controlSample';
+  const byId = (id) => document.getElementById(id);
+  const fields = [0, 1, 2, 3].map((k) => byId('field' + k));
+  const messages = [0, 1, 2, 3].map((k) => byId('message' + k));
+  let core = null;
+  let reportLines = [];
+
+  // The browser's locale decides the separator of the numbers shown, as the
+  // desktop's regional settings do.
+  function decimalSeparator() {
+    const part = new Intl.NumberFormat(navigator.language).formatToParts(1.5).find((p) => p.type === 'decimal');
+    return part ? part.value : '.';
+  }
+
+  // A message box's carriage returns are the page's line breaks.
+  function shown(text) {
+    return text.replace(/\r/g, '\n').replace(/\n{2,}/g, '\n').trim();
+  }
+
+  function clearMessages() {
+    messages.forEach((message, k) => {
+      message.textContent = '';
+      fields[k].removeAttribute('aria-invalid');
+    });
+    byId('analysis-message').textContent = '';
+  }
+
+  function download(bytes, name, type) {
+    const url = URL.createObjectURL(new Blob([bytes], { type: type }));
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 1000);
+  }
+
+  function rememberControlSample() {
+    try {
+      localStorage.setItem(storageKey, JSON.stringify(fields.slice(0, 3).map((f) => f.value)));
+    } catch (e) {
+      // Storage refused (a private window): the sample is simply not kept.
+    }
+  }
+
+  function restoreControlSample() {
+    try {
+      const saved = JSON.parse(localStorage.getItem(storageKey) || 'null');
+      if (Array.isArray(saved)) saved.slice(0, 3).forEach((text, k) => { fields[k].value = String(text); });
+    } catch (e) {
+      // Nothing usable stored.
+    }
+  }
+
+  function compute(event) {
+    event.preventDefault();
+    clearMessages();
+    const comment = byId('comment').value.split(/\r?\n/).filter((line, k, all) => line !== '' || k < all.length - 1);
+    const outcome = core.computeCase(fields.map((f) => f.value), comment, decimalSeparator(), reportLines.length > 0);
+    if (outcome.field !== undefined) {
+      messages[outcome.field].textContent = shown(outcome.message);
+      fields[outcome.field].setAttribute('aria-invalid', 'true');
+      fields[outcome.field].focus();
+      fields[outcome.field].select();
+      return;
+    }
+    if (outcome.error !== undefined) {
+      byId('analysis-message').textContent = outcome.error + '.';
+      return;
+    }
+    rememberControlSample();
+    if (outcome.exhaustedIntegrals > 0) byId('analysis-message').textContent = 'Too many steps';
+    reportLines = reportLines.concat(outcome.lines);
+    const reports = byId('reports');
+    reports.textContent = reportLines.join('\n');
+    reports.scrollTop = reports.scrollHeight;
+    byId('results-section').scrollIntoView({ block: 'nearest' });
+    byId('save-output').focus();
+  }
+
+  function clearData() {
+    if (!window.confirm('Cancellare i dati del campione di controllo e il punteggio?')) return;
+    fields.forEach((f) => { f.value = ''; });
+    byId('comment').value = '';
+    clearMessages();
+    try {
+      localStorage.removeItem(storageKey);
+    } catch (e) {
+      // Nothing stored.
+    }
+    fields[0].focus();
+  }
+
+  function saveOutput() {
+    download(core.savedResults(reportLines), 'risultati.txt', 'text/plain;charset=windows-1252');
+  }
+
+  function clearResults() {
+    if (!reportLines.length || !window.confirm('Cancellare tutti i risultati?')) return;
+    reportLines = [];
+    byId('reports').textContent = '';
+  }
+
+  // The series is scored in a worker made from the core's own script text,
+  // so that it works from disk too, where no worker file may be loaded.
+  function seriesWorker() {
+    const source = 'var _scriptDir = undefined;\nvar createVardolenCore = ' + createVardolenCore.toString() + ';\n' +
+      '(' + function () {
+        const ready = createVardolenCore();
+        self.onmessage = (event) => {
+          ready.then((core) => {
+            const outcome = core.scoreCaseSeries(event.data.bytes, event.data.reportDigits, (rows, bytes) => {
+              self.postMessage({ progress: { rows: rows, bytes: bytes } });
+            });
+            self.postMessage({ done: outcome }, outcome.output ? [outcome.output.buffer] : []);
+          });
+        };
+      }.toString() + ')();';
+    return new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+  }
+
+  let seriesFile = null;
+
+  function chooseSeries(file) {
+    seriesFile = file || null;
+    byId('score-series').disabled = !seriesFile;
+    byId('series-status').textContent = seriesFile ? 'File scelto: ' + seriesFile.name : '';
+  }
+
+  function scoreSeries() {
+    if (!seriesFile) return;
+    const file = seriesFile;
+    const progress = byId('series-progress');
+    const status = byId('series-status');
+    progress.hidden = false;
+    progress.value = 0;
+    status.textContent = 'Calcolo in corso…';
+    byId('score-series').disabled = true;
+    file.arrayBuffer().then((buffer) => {
+      const worker = seriesWorker();
+      worker.onmessage = (event) => {
+        if (event.data.progress) {
+          progress.value = buffer.byteLength ? event.data.progress.bytes / buffer.byteLength : 1;
+          status.textContent = 'Righe calcolate: ' + event.data.progress.rows;
+          return;
+        }
+        const outcome = event.data.done;
+        worker.terminate();
+        byId('score-series').disabled = false;
+        progress.value = 1;
+        if (outcome.error !== undefined) {
+          status.textContent = file.name + ': ' + outcome.error;
+          return;
+        }
+        const name = file.name.replace(/(\.[^.]*)?$/, '-risultati.csv');
+        download(outcome.output, name, 'text/csv');
+        status.textContent = outcome.rows + ' righe, ' + (outcome.rows - outcome.failed - outcome.blank) +
+          ' con risultato, scritte in ' + name +
+          (outcome.failed ? '; ' + outcome.failed + ' senza risultato: il motivo è nella colonna error' : '');
+      };
+      worker.postMessage({ bytes: new Uint8Array(buffer), reportDigits: byId('report-digits').checked }, [buffer]);
+    });
+  }
+
+  function setUp(loaded) {
+    core = loaded;
+    const texts = core.worksheetTexts();
+    byId('title').textContent = texts.title;
+    texts.captions.forEach((caption, k) => { byId('label' + k).textContent = caption; });
+    byId('comment-label').textContent = texts.commentsCaption;
+    restoreControlSample();
+    byId('loading').hidden = true;
+    byId('worksheet').hidden = false;
+    byId('worksheet').addEventListener('submit', compute);
+    byId('clear-data').addEventListener('click', clearData);
+    byId('save-output').addEventListener('click', saveOutput);
+    byId('print').addEventListener('click', () => window.print());
+    byId('clear-results').addEventListener('click', clearResults);
+    byId('series-file').addEventListener('change', (event) => chooseSeries(event.target.files[0]));
+    byId('score-series').addEventListener('click', scoreSeries);
+    const zone = byId('drop-zone');
+    zone.addEventListener('dragover', (event) => { event.preventDefault(); zone.classList.add('over'); });
+    zone.addEventListener('dragleave', () => zone.classList.remove('over'));
+    zone.addEventListener('drop', (event) => {
+      event.preventDefault();
+      zone.classList.remove('over');
+      chooseSeries(event.dataTransfer.files[0]);
+    });
+    fields[0].focus();
+    document.body.dataset.ready = 'true';
+  }
+
+  createVardolenCore().then(setUp, () => {
+    byId('loading').textContent = 'Il programma non si è potuto caricare in questo browser.';
+  });
+
+  // Over http(s) the page keeps working offline: a service worker keeps its
+  // files. Opened from disk it needs none.
+  if ('serviceWorker' in navigator && (location.protocol === 'https:' || location.protocol === 'http:')) {
+    navigator.serviceWorker.register('service-worker.js').catch(() => {});
+  }
+})();
