@@ -153,6 +153,16 @@ void scoreBlock(const std::vector<CsvRecord>& block, std::vector<std::string>& l
 
 }  // namespace
 
+std::string summaryText(const BatchSummary& summary, const std::string& where) {
+    const std::int64_t scored = summary.rows - summary.failed - summary.blank;
+    std::string text = std::to_string(summary.rows) + (summary.rows == 1 ? " riga, " : " righe, ") +
+                       std::to_string(scored) + " con risultato, " + (summary.rows == 1 ? "scritta " : "scritte ") + where;
+    if (summary.failed > 0) {
+        text += "; " + std::to_string(summary.failed) + " senza risultato: il motivo è nella colonna error";
+    }
+    return text;
+}
+
 BatchSummary scoreSeries(std::istream& in, const std::function<bool(const std::string&)>& write,
                          const BatchOptions& options, const std::function<void(const BatchProgress&)>& progress) {
     bool complete = false;

@@ -47,6 +47,11 @@ struct BatchProgress {
     std::uint64_t bytes = 0;  // of the input read so far
 };
 
+// What a run did, in Italian: "8 righe, 5 con risultato, scritte in
+// risultati.csv; 2 senza risultato: il motivo è nella colonna error", where
+// says where the output went ("in risultati.csv").
+std::string summaryText(const BatchSummary& summary, const std::string& where);
+
 // Scores the CSV text read from in and hands the output to write, a block
 // of whole lines at a time; write returns false when it could not take them.
 // progress, when given, hears how far the run is after each block. Raises

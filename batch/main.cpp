@@ -303,14 +303,7 @@ int main(int argc, char* argv[]) {
         std::cout.flush();
         if (!std::cout) return refuse("impossibile scrivere sullo standard output");
     }
-    const std::int64_t scored = summary.rows - summary.failed - summary.blank;
-    std::cerr << "vardolen-batch: " << summary.rows << (summary.rows == 1 ? " riga, " : " righe, ") << scored
-              << " con risultato, " << (summary.rows == 1 ? "scritta " : "scritte ")
-              << (writer ? "in " + output : std::string("sullo standard output"));
-    if (summary.failed > 0) {
-        std::cerr << "; " << summary.failed << " senza risultato: il motivo è nella colonna error\n";
-        return someNotScored;
-    }
-    std::cerr << "\n";
+    std::cerr << "vardolen-batch: " << summaryText(summary, writer ? "in " + output : "sullo standard output") << "\n";
+    if (summary.failed > 0) return someNotScored;
     return allScored;
 }

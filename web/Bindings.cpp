@@ -100,7 +100,9 @@ val computeCase(const val& fieldTexts, const val& commentLines, const std::strin
         ReportLines lines(follows);
         writeReport(lines, content);
         outcome.set("lines", array(lines.lines));
-        outcome.set("exhaustedIntegrals", result.analysis.limits.exhaustedIntegrals);
+        outcome.set("warnings", array(std::vector<std::string>(
+                                    static_cast<std::size_t>(result.analysis.limits.exhaustedIntegrals),
+                                    exhaustedIntegralText)));
     } catch (const std::exception& e) {
         outcome.set("error", errorText(e));
     }
@@ -117,9 +119,10 @@ val savedResults(const val& lines) {
 }
 
 // A case series, as vardolen-batch scores it (its --report-digits when
-// reportDigits): the output's bytes and the counts, or why the file cannot
-// be scored. progress hears the rows done and the input's bytes read.
-val scoreCaseSeries(const val& input, bool reportDigits, const val& progress) {
+// reportDigits): the output's bytes, the counts and what the run did (the
+// output named outputName), or why the file cannot be scored. progress
+// hears the rows done and the input's bytes read.
+val scoreCaseSeries(const val& input, bool reportDigits, const std::string& outputName, const val& progress) {
     std::istringstream in(bytesIn(input));
     std::string output;
     val outcome = val::object();
@@ -143,6 +146,7 @@ val scoreCaseSeries(const val& input, bool reportDigits, const val& progress) {
         outcome.set("rows", static_cast<double>(summary.rows));
         outcome.set("failed", static_cast<double>(summary.failed));
         outcome.set("blank", static_cast<double>(summary.blank));
+        outcome.set("summary", summaryText(summary, "in " + outputName));
     } catch (const BatchInputError& e) {
         outcome.set("error", std::string(e.what()));
     } catch (const std::exception& e) {

@@ -79,7 +79,7 @@
       return;
     }
     rememberControlSample();
-    if (outcome.exhaustedIntegrals > 0) byId('analysis-message').textContent = 'Too many steps';
+    byId('analysis-message').textContent = outcome.warnings.join('\n');
     reportLines = reportLines.concat(outcome.lines);
     const reports = byId('reports');
     reports.textContent = reportLines.join('\n');
@@ -119,7 +119,7 @@
         const ready = createVardolenCore();
         self.onmessage = (event) => {
           ready.then((core) => {
-            const outcome = core.scoreCaseSeries(event.data.bytes, event.data.reportDigits, (rows, bytes) => {
+            const outcome = core.scoreCaseSeries(event.data.bytes, event.data.reportDigits, event.data.name, (rows, bytes) => {
               self.postMessage({ progress: { rows: rows, bytes: bytes } });
             });
             self.postMessage({ done: outcome }, outcome.output ? [outcome.output.buffer] : []);
@@ -146,6 +146,7 @@
     progress.value = 0;
     status.textContent = 'Calcolo in corso…';
     byId('score-series').disabled = true;
+    const name = file.name.replace(/(\.[^.]*)?$/, '-risultati.csv');
     file.arrayBuffer().then((buffer) => {
       const worker = seriesWorker();
       worker.onmessage = (event) => {
@@ -162,13 +163,11 @@
           status.textContent = file.name + ': ' + outcome.error;
           return;
         }
-        const name = file.name.replace(/(\.[^.]*)?$/, '-risultati.csv');
         download(outcome.output, name, 'text/csv');
-        status.textContent = outcome.rows + ' righe, ' + (outcome.rows - outcome.failed - outcome.blank) +
-          ' con risultato, scritte in ' + name +
-          (outcome.failed ? '; ' + outcome.failed + ' senza risultato: il motivo è nella colonna error' : '');
+        status.textContent = outcome.summary;
       };
-      worker.postMessage({ bytes: new Uint8Array(buffer), reportDigits: byId('report-digits').checked }, [buffer]);
+      worker.postMessage({ bytes: new Uint8Array(buffer), reportDigits: byId('report-digits').checked, name: name },
+                         [buffer]);
     });
   }
 

@@ -7,6 +7,9 @@
 #include <exception>
 #include <string>
 
+// The warning for a percentage whose integral ran out of stages.
+inline constexpr const char* exhaustedIntegralText = "Too many steps";
+
 // The text of e without a closing full stop; an error that is none of the
 // core's gives its own what().
 std::string errorText(const std::exception& e);

@@ -4,6 +4,7 @@
 
 #include "checks/NumberText.h"
 #include "text/Messages.h"
+#include "wording/ErrorText.h"
 #include "wording/InputProblemText.h"
 
 namespace {
@@ -44,7 +45,7 @@ int readInputFields(const WorksheetValues& worksheet, std::int32_t inputCount, W
 
 CaseResult analyse(const WorksheetCase& values) {
     const CaseResult result = scoreCase(values.inputs);
-    for (std::int32_t k = 0; k < result.analysis.limits.exhaustedIntegrals; ++k) showWarning("Too many steps");
+    for (std::int32_t k = 0; k < result.analysis.limits.exhaustedIntegrals; ++k) showWarning(exhaustedIntegralText);
     return result;
 }
 

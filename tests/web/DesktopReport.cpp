@@ -1,0 +1,47 @@
+// The desktop's reports for cases given on the command line, as the page's
+// tests compare them: each case's four field texts through the worksheet's
+// compute command (its check, the analysis, the report after the earlier
+// ones), printed as the results window shows them ("text") or as it saves
+// them ("saved": Windows-1252, CR LF between lines).
+//
+// Usage: desktop_report SEPARATOR text|saved MEAN SD N SCORE [MEAN SD N SCORE...]
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "text/Messages.h"
+#include "text/TextFormat.h"
+#include "wording/Report.h"
+#include "worksheet/ComputeCommand.h"
+#include "worksheet/Configuration.h"
+
+int main(int argc, char* argv[]) {
+    if (argc < 7 || (argc - 3) % 4 != 0) {
+        std::cerr << "usage: desktop_report SEPARATOR text|saved MEAN SD N SCORE [...]\n";
+        return 2;
+    }
+    MessageRecorder messages;
+    ScopedMessageSink sink(messages);
+    setDecimalSeparator(argv[1]);
+    const std::string mode = argv[2];
+    LineVector memo;
+    for (int at = 3; at + 3 < argc; at += 4) {
+        WorksheetValues worksheet;
+        for (int k = 0; k < 8; ++k) worksheet.labels[k] = fieldCaptions[k];
+        for (int k = 0; k < 4; ++k) worksheet.fields[k] = argv[at + k];
+        worksheet.commentsCaption = commentsCaption;
+        WorksheetCase values;
+        if (readInputFields(worksheet, 4, values) >= 0) {
+            std::cerr << "refused: " << messages.messages.back().text << "\n";
+            return 1;
+        }
+        writeComputeReport(memo, worksheet, ReportSettings{programTitle, 4, false, false}, analyse(values));
+    }
+    std::string text;
+    const std::string separator = mode == "saved" ? "\r\n" : "\n";
+    for (std::size_t k = 0; k < memo.lines.size(); ++k) text += (k ? separator : "") + memo.lines[k];
+    if (mode == "saved") text = utf8ToWindows1252(text);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
+}
