@@ -17,10 +17,14 @@ long double percentBelowNormal(long double x) { return 50 * std::erfc(-x / std::
 // be off. One Newton step against Boost.Math's Cdf (exact to about 1e-16
 // here, in double, which is far past the ten digits wanted and several
 // times faster than its extended path) takes them to its accuracy; the
+// computation stays in double, so the page's build, whose long double is a
+// slow 128-bit software type on which Boost's series stop short, gets the
+// same values as the desktop's; the
 // slope comes from a difference of two of its values. Where Boost cannot
 // answer, or its answer is not close to the analysis's (which would be a
 // fault of one of them), or delta is so large that its series grows slow,
 // the analysis's value stands.
+using InDouble = boost::math::policies::policy<boost::math::policies::promote_double<false>>;
 constexpr double polishedDeltaLimit = 1000;
 constexpr double polishAgreement = 1e-6;
 
@@ -28,7 +32,7 @@ double polished(std::int32_t df, double d, double p, double delta) {
     if (!(std::fabs(delta) <= polishedDeltaLimit)) return delta;
     try {
         const auto excess = [&](double x) {
-            return cdf(boost::math::non_central_t_distribution<double>(df, x), d) - p;
+            return cdf(boost::math::non_central_t_distribution<double, InDouble>(df, x), d) - p;
         };
         const double h = 1e-6 * std::max(1.0, std::fabs(delta));
         const double f = excess(delta);

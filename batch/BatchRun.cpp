@@ -53,8 +53,8 @@ std::string errorText(const CsvRecord& record, const std::string& what, const La
     return encoded(text, layout.windows1252);
 }
 
-// What became of a row.
-enum RowFate : char { ScoredRow, FailedRow, BlankRow };
+// What became of a row (another worker's: left to that worker).
+enum RowFate : char { ScoredRow, FailedRow, BlankRow, OthersRow };
 
 // One output line: the row's own fields (as many as the header has), the
 // results and the error, then whatever fields the row has beyond the
@@ -114,18 +114,22 @@ std::string outputLine(const CsvRecord& record, const Layout& layout, RowFate& f
     return line + layout.lineEnd;
 }
 
-// Scores block into lines on up to threads threads.
+// Scores block into lines on up to threads threads; the rows for which
+// mine is false are left to another worker.
 void scoreBlock(const std::vector<CsvRecord>& block, std::vector<std::string>& lines, std::vector<RowFate>& fates,
-                const Layout& layout, unsigned threads) {
+                const Layout& layout, unsigned threads, const std::function<bool(std::size_t)>& mine) {
     lines.assign(block.size(), {});
     fates.assign(block.size(), ScoredRow);
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        if (!mine(i)) fates[i] = OthersRow;
+    }
     std::atomic<std::size_t> next{0};
     std::mutex failureMutex;
     std::exception_ptr failure;
     const auto work = [&] {
         try {
             for (std::size_t i; (i = next.fetch_add(1)) < block.size();) {
-                lines[i] = outputLine(block[i], layout, fates[i]);
+                if (fates[i] != OthersRow) lines[i] = outputLine(block[i], layout, fates[i]);
             }
         } catch (...) {
             // Kept for the calling thread: an exception must not end a
@@ -242,12 +246,22 @@ BatchSummary scoreSeries(std::istream& in, const std::function<bool(const std::s
         }
         if (reader.failed()) throw BatchInputError("lettura interrotta alla riga " + std::to_string(reader.rowNumber()));
         if (block.empty()) break;
-        scoreBlock(block, lines, fates, layout, threads);
-        out.clear();
-        for (const std::string& line : lines) out += line;
-        if (!write(out)) {
-            throw BatchInputError("impossibile scrivere i risultati (interrotto alla riga " +
-                                  std::to_string(block.front().row) + ")");
+        const auto first = static_cast<std::uint64_t>(summary.rows);
+        const unsigned shares = std::max(1u, options.shares);
+        scoreBlock(block, lines, fates, layout, threads,
+                   [&](std::size_t i) { return (first + i) % shares == options.share; });
+        const auto unwritten = [&] {
+            return BatchInputError("impossibile scrivere i risultati (interrotto alla riga " +
+                                   std::to_string(block.front().row) + ")");
+        };
+        if (shares > 1) {
+            for (std::size_t i = 0; i < block.size(); ++i) {
+                if (fates[i] != OthersRow && !write(lines[i])) throw unwritten();
+            }
+        } else {
+            out.clear();
+            for (const std::string& line : lines) out += line;
+            if (!write(out)) throw unwritten();
         }
         summary.rows += static_cast<std::int64_t>(block.size());
         summary.failed += std::count(fates.begin(), fates.end(), FailedRow);

@@ -31,6 +31,12 @@ struct BatchOptions {
     // on the command line.
     bool eitherMark = false;
     bool lineNumbers = true;  // errors name the row's number in the spreadsheet
+    // A series shared among workers that each read the whole input (the
+    // page's): of the data rows, only those whose index from 0 leaves share
+    // when divided by shares are scored and written, each in a write of its
+    // own; the others give no line and count as neither scored nor failed.
+    unsigned shares = 1;
+    unsigned share = 0;
 };
 
 struct BatchSummary {

@@ -156,6 +156,48 @@ TEST(BatchRun, ReportDigitsPrintLikeTheReport) {
                                                              "99.19", "1.50", "0.56", "2.40", ""}));
 }
 
+TEST(BatchRun, SharesOfASeriesMergeIntoTheWholeRun) {
+    // Rows with quoted line breaks, bad values, a blank row, an unclosed
+    // quote at the end: each worker's lines, taken in turn, are the run's.
+    std::string input = "id,mean,sd,n,score\n";
+    for (int k = 0; k < 40; ++k) {
+        input += k % 7 == 3 ? "\"row\n" + std::to_string(k) + "\",50,10,20,x\n"
+                : k % 11 == 5 ? ",,,,\n"
+                              : "r" + std::to_string(k) + ",50," + std::to_string(5 + k) + ",20," + std::to_string(k) + "\n";
+    }
+    input += "\"unclosed,50,10,20,65\n";
+    const SeriesRun whole = score(input);
+    for (unsigned shares : {1u, 2u, 3u}) {
+        SCOPED_TRACE(shares);
+        std::vector<std::vector<std::string>> pieces(shares);
+        std::int64_t failed = 0, blank = 0;
+        for (unsigned share = 0; share < shares; ++share) {
+            BatchOptions options;
+            options.shares = shares;
+            options.share = share;
+            std::istringstream in(input);
+            const BatchSummary summary = scoreSeries(
+                in, [&](const std::string& piece) { pieces[share].push_back(piece); return true; }, options);
+            EXPECT_EQ(summary.rows, whole.summary.rows);
+            failed += summary.failed;
+            blank += summary.blank;
+        }
+        EXPECT_EQ(failed, whole.summary.failed);
+        EXPECT_EQ(blank, whole.summary.blank);
+        std::string merged = shares > 1 ? pieces[0][0] : "";
+        std::vector<std::size_t> next(shares, shares > 1 ? 1 : 0);
+        if (shares == 1) {
+            for (const std::string& piece : pieces[0]) merged += piece;
+        } else {
+            for (std::int64_t row = 0; row < whole.summary.rows; ++row) {
+                const auto owner = static_cast<std::size_t>(row) % shares;
+                merged += pieces[owner].at(next[owner]++);
+            }
+        }
+        EXPECT_EQ(merged, whole.output);
+    }
+}
+
 TEST(BatchRun, OtherColumnsPassThroughUnchangedAndInPlace) {
     const std::string input =
         "note,score,\"a, b\",n,sd,mean,extra\n"

@@ -119,21 +119,26 @@ val savedResults(const val& lines) {
 }
 
 // A case series, as vardolen-batch scores it (its --report-digits when
-// reportDigits): the output's bytes, the counts and what the run did (the
-// output named outputName), or why the file cannot be scored. progress
-// hears the rows done and the input's bytes read.
-val scoreCaseSeries(const val& input, bool reportDigits, const std::string& outputName, const val& progress) {
+// reportDigits), or the share of it that one of shares workers scores (see
+// BatchOptions): the output's bytes, the lengths of the pieces written (the
+// header, then each row's line when shared), the counts; or why the file
+// cannot be scored. progress hears the rows done and the input's bytes read.
+val scoreCaseSeries(const val& input, bool reportDigits, unsigned shares, unsigned share, const val& progress) {
     std::istringstream in(bytesIn(input));
     std::string output;
+    std::vector<std::uint32_t> lengths;
     val outcome = val::object();
     BatchOptions options;
     options.threads = 1;
     options.reportDigits = reportDigits;
+    options.shares = shares;
+    options.share = share;
     try {
         const BatchSummary summary = scoreSeries(
             in,
             [&](const std::string& piece) {
                 output += piece;
+                lengths.push_back(static_cast<std::uint32_t>(piece.size()));
                 return true;
             },
             options,
@@ -143,16 +148,27 @@ val scoreCaseSeries(const val& input, bool reportDigits, const std::string& outp
                 }
             });
         outcome.set("output", bytesOut(output));
+        outcome.set("lengths", val::global("Uint32Array")
+                                   .new_(emscripten::typed_memory_view(lengths.size(), lengths.data()))
+                                   .call<val>("slice"));
         outcome.set("rows", static_cast<double>(summary.rows));
         outcome.set("failed", static_cast<double>(summary.failed));
         outcome.set("blank", static_cast<double>(summary.blank));
-        outcome.set("summary", summaryText(summary, "in " + outputName));
     } catch (const BatchInputError& e) {
         outcome.set("error", std::string(e.what()));
     } catch (const std::exception& e) {
         outcome.set("error", errorText(e));
     }
     return outcome;
+}
+
+// What a run did, as vardolen-batch says it, the output named outputName.
+std::string caseSeriesSummary(double rows, double failed, double blank, const std::string& outputName) {
+    BatchSummary summary;
+    summary.rows = static_cast<std::int64_t>(rows);
+    summary.failed = static_cast<std::int64_t>(failed);
+    summary.blank = static_cast<std::int64_t>(blank);
+    return summaryText(summary, "in " + outputName);
 }
 
 }  // namespace
@@ -162,4 +178,5 @@ EMSCRIPTEN_BINDINGS(vardolen) {
     emscripten::function("computeCase", &computeCase);
     emscripten::function("savedResults", &savedResults);
     emscripten::function("scoreCaseSeries", &scoreCaseSeries);
+    emscripten::function("caseSeriesSummary", &caseSeriesSummary);
 }

@@ -34,8 +34,8 @@
     byId('analysis-message').textContent = '';
   }
 
-  function download(bytes, name, type) {
-    const url = URL.createObjectURL(new Blob([bytes], { type: type }));
+  function download(data, name, type) {
+    const url = URL.createObjectURL(data instanceof Blob ? data : new Blob([data], { type: type }));
     const link = document.createElement('a');
     link.href = url;
     link.download = name;
@@ -111,22 +111,46 @@
     byId('reports').textContent = '';
   }
 
-  // The series is scored in a worker made from the core's own script text,
-  // so that it works from disk too, where no worker file may be loaded.
-  function seriesWorker() {
+  // The series is scored in workers made from the core's own script text,
+  // so that it works from disk too, where no worker file may be loaded: one
+  // per core, each reading the whole file and scoring every n-th row.
+  function seriesWorkerUrl() {
     const source = 'var _scriptDir = undefined;\nvar createVardolenCore = ' + createVardolenCore.toString() + ';\n' +
       '(' + function () {
         const ready = createVardolenCore();
         self.onmessage = (event) => {
           ready.then((core) => {
-            const outcome = core.scoreCaseSeries(event.data.bytes, event.data.reportDigits, event.data.name, (rows, bytes) => {
-              self.postMessage({ progress: { rows: rows, bytes: bytes } });
+            const job = event.data;
+            const outcome = core.scoreCaseSeries(job.bytes, job.reportDigits, job.shares, job.share, (rows, bytes) => {
+              self.postMessage({ progress: bytes });
             });
             self.postMessage({ done: outcome }, outcome.output ? [outcome.output.buffer] : []);
           });
         };
       }.toString() + ')();';
-    return new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+    return URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+  }
+
+  // The workers' pieces in the file's order: the header, then row k from
+  // worker k mod n.
+  function merged(outcomes) {
+    const pieces = outcomes.map((outcome) => {
+      const list = [];
+      let at = 0;
+      for (const length of outcome.lengths) {
+        list.push(outcome.output.subarray(at, at + length));
+        at += length;
+      }
+      return list;
+    });
+    if (outcomes.length === 1) return pieces[0];
+    const parts = [pieces[0][0]];
+    const next = outcomes.map(() => 1);
+    for (let row = 0; row < outcomes[0].rows; ++row) {
+      const owner = row % outcomes.length;
+      parts.push(pieces[owner][next[owner]++]);
+    }
+    return parts;
   }
 
   let seriesFile = null;
@@ -147,27 +171,41 @@
     status.textContent = 'Calcolo in corso…';
     byId('score-series').disabled = true;
     const name = file.name.replace(/(\.[^.]*)?$/, '-risultati.csv');
+    const reportDigits = byId('report-digits').checked;
     file.arrayBuffer().then((buffer) => {
-      const worker = seriesWorker();
-      worker.onmessage = (event) => {
-        if (event.data.progress) {
-          progress.value = buffer.byteLength ? event.data.progress.bytes / buffer.byteLength : 1;
-          status.textContent = 'Righe calcolate: ' + event.data.progress.rows;
-          return;
-        }
-        const outcome = event.data.done;
-        worker.terminate();
+      const shares = Math.max(1, Math.min(navigator.hardwareConcurrency || 1, 8));
+      const url = seriesWorkerUrl();
+      const read = new Array(shares).fill(0);
+      const jobs = [];
+      for (let share = 0; share < shares; ++share) {
+        jobs.push(new Promise((resolve) => {
+          const worker = new Worker(url);
+          worker.onmessage = (event) => {
+            if (event.data.progress !== undefined) {
+              read[share] = event.data.progress;
+              progress.value = buffer.byteLength ? Math.min(...read) / buffer.byteLength : 1;
+              return;
+            }
+            worker.terminate();
+            resolve(event.data.done);
+          };
+          worker.postMessage({ bytes: new Uint8Array(buffer), reportDigits: reportDigits, shares: shares, share: share });
+        }));
+      }
+      return Promise.all(jobs).then((outcomes) => {
+        URL.revokeObjectURL(url);
         byId('score-series').disabled = false;
         progress.value = 1;
-        if (outcome.error !== undefined) {
-          status.textContent = file.name + ': ' + outcome.error;
+        const refused = outcomes.find((outcome) => outcome.error !== undefined);
+        if (refused) {
+          status.textContent = file.name + ': ' + refused.error;
           return;
         }
-        download(outcome.output, name, 'text/csv');
-        status.textContent = outcome.summary;
-      };
-      worker.postMessage({ bytes: new Uint8Array(buffer), reportDigits: byId('report-digits').checked, name: name },
-                         [buffer]);
+        download(new Blob(merged(outcomes)), name, 'text/csv');
+        const failed = outcomes.reduce((sum, outcome) => sum + outcome.failed, 0);
+        const blank = outcomes.reduce((sum, outcome) => sum + outcome.blank, 0);
+        status.textContent = core.caseSeriesSummary(outcomes[0].rows, failed, blank, name);
+      });
     });
   }
 

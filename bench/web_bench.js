@@ -1,0 +1,106 @@
+// The page's module timed under Node.js: one analysis (typed case, report
+// included), and 10 000 rows of a case series scored as the page's workers
+// score them, one per core. Given vardolen-batch, it also counts the rows whose numbers
+// differ in a printed digit between the page (128-bit long double) and the
+// native build (80-bit) without --report-digits.
+//
+// Usage: node --no-experimental-fetch bench/web_bench.js [build/vardolen-batch]
+
+'use strict';
+
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const createVardolenCore = require(path.join(__dirname, '..', 'web', 'vardolen-core.js'));
+
+// A deterministic series of typical rows: N from 5 to 200, scores within 4 SD.
+function series(rows) {
+  let seed = 12345;
+  const random = () => (seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648;
+  const lines = ['mean,sd,n,score'];
+  for (let k = 0; k < rows; ++k) {
+    const mean = (50 + 50 * random()).toFixed(2);
+    const sd = (1 + 20 * random()).toFixed(2);
+    const n = 5 + Math.floor(195 * random());
+    const score = (Number(mean) + (8 * random() - 4) * Number(sd)).toFixed(2);
+    lines.push([mean, sd, n, score].join(','));
+  }
+  return Buffer.from(lines.join('\n') + '\n');
+}
+
+// One share of the series scored in a worker thread, as a page's worker does.
+function scoreShare(input, reportDigits, shares, share) {
+  const { Worker } = require('worker_threads');
+  const code = `
+    const { parentPort, workerData } = require('worker_threads');
+    require(workerData.module)().then((core) => {
+      const outcome = core.scoreCaseSeries(workerData.input, workerData.reportDigits, workerData.shares, workerData.share, () => {});
+      parentPort.postMessage(outcome);
+    });`;
+  const module = path.join(__dirname, '..', 'web', 'vardolen-core.js');
+  return new Promise((resolve, reject) => {
+    const worker = new Worker(code, { eval: true, workerData: { module, input, reportDigits, shares, share } });
+    worker.once('message', (outcome) => { resolve(outcome); worker.terminate(); });
+    worker.once('error', reject);
+  });
+}
+
+// The workers' pieces in the file's order, as the page merges them.
+function merged(outcomes) {
+  const pieces = outcomes.map((outcome) => {
+    const list = [];
+    let at = 0;
+    for (const length of outcome.lengths) list.push(outcome.output.subarray(at, at + length)), (at += length);
+    return list;
+  });
+  const parts = [pieces[0][0]];
+  const next = outcomes.map(() => 1);
+  for (let row = 0; row < outcomes[0].rows; ++row) parts.push(pieces[row % outcomes.length][next[row % outcomes.length]++]);
+  return Buffer.concat(outcomes.length === 1 ? pieces[0] : parts);
+}
+
+createVardolenCore().then(async (core) => {
+  const cases = [['50', '10', '20', '65'], ['100', '15', '5', '40'], ['20', '4', '200', '21'], ['7.5', '1.2', '12', '3']];
+  core.computeCase(cases[0], [], ',', false);  // warm-up
+  const times = [];
+  for (let round = 0; round < 25; ++round) {
+    for (const texts of cases) {
+      const start = process.hrtime.bigint();
+      core.computeCase(texts, [], ',', false);
+      times.push(Number(process.hrtime.bigint() - start) / 1e6);
+    }
+  }
+  times.sort((a, b) => a - b);
+  console.log(`one analysis: median ${times[times.length >> 1].toFixed(2)} ms, slowest ${times[times.length - 1].toFixed(2)} ms`);
+
+  const input = series(10000);
+  const shares = os.cpus().length;
+  for (const reportDigits of [true, false]) {
+    const start = process.hrtime.bigint();
+    const outcomes = await Promise.all([...Array(shares).keys()].map((share) => scoreShare(input, reportDigits, shares, share)));
+    const output = merged(outcomes);
+    const seconds = Number(process.hrtime.bigint() - start) / 1e9;
+    console.log(`10 000 rows on ${shares} workers${reportDigits ? ' (report digits)' : ''}: ${seconds.toFixed(1)} s`);
+    const batch = process.argv[2];
+    if (!batch) continue;
+    const file = path.join(os.tmpdir(), `vardolen-bench-${process.pid}.csv`);
+    fs.writeFileSync(file, input);
+    const native = execFileSync(batch, reportDigits ? ['--report-digits', file] : [file],
+                                { stdio: ['ignore', 'pipe', 'ignore'], maxBuffer: 1 << 28 });
+    fs.unlinkSync(file);
+    const pageRows = output.toString().split('\n');
+    const nativeRows = native.toString().split('\n');
+    const differing = pageRows.filter((row, k) => row !== nativeRows[k]);
+    console.log(`  rows differing from vardolen-batch's: ${differing.length} of ${pageRows.length - 2}`);
+    let worst = 0;
+    differing.forEach((row) => {
+      const k = pageRows.indexOf(row);
+      const a = row.split(','), b = nativeRows[k].split(',');
+      a.forEach((field, j) => {
+        if (field !== b[j]) worst = Math.max(worst, Math.abs(Number(field) - Number(b[j])) / Math.abs(Number(b[j])));
+      });
+    });
+    if (differing.length) console.log(`  largest relative difference: ${worst.toExponential(2)}`);
+  }
+});
