@@ -16,6 +16,8 @@
 
 #include "analysis/CaseCore.h"
 #include "batch/BatchRun.h"
+#include "results/PictureScene.h"
+#include "results/ResultPicture.h"
 #include "text/TextFormat.h"
 #include "wording/ErrorText.h"
 #include "wording/InputProblemText.h"
@@ -70,8 +72,9 @@ val worksheetTexts() {
 }
 
 // The case of the four texts, read with either decimal mark: its report
-// (after earlier ones when follows), or the field refused and why, or what
-// stopped the analysis. Numbers use decimalSeparator.
+// (after earlier ones when follows) and its picture as SVG, or the field
+// refused and why, or what stopped the analysis. Numbers use
+// decimalSeparator.
 val computeCase(const val& fieldTexts, const val& commentLines, const std::string& decimalSeparator, bool follows) {
     const std::vector<std::string> texts = strings(fieldTexts);
     val outcome = val::object();
@@ -100,6 +103,9 @@ val computeCase(const val& fieldTexts, const val& commentLines, const std::strin
         ReportLines lines(follows);
         writeReport(lines, content);
         outcome.set("lines", array(lines.lines));
+        std::vector<std::pair<std::string, std::string>> fields;
+        for (const ReportField& field : content.fields) fields.emplace_back(field.caption, field.text);
+        outcome.set("picture", pictureSvg(pictureScene(pictureCaseFor(*check.inputs, result, content.commentLines, fields))));
         outcome.set("warnings", array(std::vector<std::string>(
                                     static_cast<std::size_t>(result.analysis.limits.exhaustedIntegrals),
                                     exhaustedIntegralText)));

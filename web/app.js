@@ -13,6 +13,7 @@
   const messages = [0, 1, 2, 3].map((k) => byId('message' + k));
   let core = null;
   let reportLines = [];
+  let pictureSvg = '';
 
   // The browser's locale decides the separator of the numbers shown, as the
   // desktop's regional settings do.
@@ -81,6 +82,9 @@
     rememberControlSample();
     byId('analysis-message').textContent = outcome.warnings.join('\n');
     reportLines = reportLines.concat(outcome.lines);
+    pictureSvg = outcome.picture;
+    byId('picture').innerHTML = pictureSvg;
+    byId('picture-section').hidden = false;
     const reports = byId('reports');
     reports.textContent = reportLines.join('\n');
     reports.scrollTop = reports.scrollHeight;
@@ -103,6 +107,26 @@
 
   function saveOutput() {
     download(core.savedResults(reportLines), 'risultati.txt', 'text/plain;charset=windows-1252');
+  }
+
+  function savePictureSvg() {
+    download(new TextEncoder().encode(pictureSvg), 'grafico.svg', 'image/svg+xml');
+  }
+
+  // The PNG is the SVG drawn at twice its size, as the desktop saves it.
+  function savePicturePng() {
+    const image = new Image();
+    const url = URL.createObjectURL(new Blob([pictureSvg], { type: 'image/svg+xml' }));
+    image.onload = () => {
+      const canvas = document.createElement('canvas');
+      canvas.width = 2 * image.width;
+      canvas.height = 2 * image.height;
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0, canvas.width, canvas.height);
+      URL.revokeObjectURL(url);
+      canvas.toBlob((blob) => download(blob, 'grafico.png', 'image/png'), 'image/png');
+    };
+    image.src = url;
   }
 
   function clearResults() {
@@ -223,6 +247,8 @@
     byId('save-output').addEventListener('click', saveOutput);
     byId('print').addEventListener('click', () => window.print());
     byId('clear-results').addEventListener('click', clearResults);
+    byId('save-svg').addEventListener('click', savePictureSvg);
+    byId('save-png').addEventListener('click', savePicturePng);
     byId('series-file').addEventListener('change', (event) => chooseSeries(event.target.files[0]));
     byId('score-series').addEventListener('click', scoreSeries);
     const zone = byId('drop-zone');

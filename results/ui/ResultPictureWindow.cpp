@@ -25,183 +25,88 @@
 
 namespace {
 
-// Layout of the picture, in its own units (pictureWidth x pictureHeight).
-constexpr double pictureMargin = 24;
-constexpr double titleTop = 16, titleHeight = 26;
-constexpr double inputsTop = 44, inputsHeight = 18;
-constexpr double shadedTop = 68, shadedHeight = 20;
-constexpr double captionTop = 90, captionHeight = 16;
-constexpr double curveLeft = 60, curveRight = 40;
-constexpr double curveTop = 112, curveBottom = 360;
-constexpr double tickLength = 6, tickLabelHeight = 18;
-constexpr double scaleTop = 474;        // the percentile scale's line
-constexpr double bandHeight = 16;
-constexpr double curveSamples = 240;         // points of the curve on each segment
-
-const QColor curveColour(30, 60, 120);
-const QColor shadeColour(160, 190, 230);
-const QColor bandColour(240, 170, 60);
-const QColor cutColour(120, 120, 120);
-
-QFont font(double pixels, bool bold = false) {
-    QFont font = interfaceFont(static_cast<int>(pixels), bold);
-    return font;
+QPolygonF polygon(const std::vector<ScenePoint>& points) {
+    QPolygonF polygon;
+    for (const ScenePoint& p : points) polygon << QPointF(p.x, p.y);
+    return polygon;
 }
 
-void text(QPainter& painter, const QRectF& box, int flags, const std::string& text) {
-    painter.drawText(box, flags, fromUtf8(text));
+QColor rgb(std::uint32_t colour) { return QColor::fromRgb(colour); }
+
+void paintShape(QPainter& painter, const SceneShape& shape) {
+    painter.setRenderHint(QPainter::Antialiasing, !shape.crisp);
+    painter.setPen(shape.stroke ? QPen(rgb(*shape.stroke), shape.strokeWidth, Qt::SolidLine,
+                                       shape.crisp ? Qt::FlatCap : Qt::SquareCap)
+                                : QPen(Qt::NoPen));
+    painter.setBrush(shape.fill ? QBrush(rgb(*shape.fill)) : QBrush(Qt::NoBrush));
+    switch (shape.kind) {
+    case SceneShape::Kind::Polygon:
+        painter.drawPolygon(polygon(shape.points));
+        break;
+    case SceneShape::Kind::Polyline:
+        painter.drawPolyline(polygon(shape.points));
+        break;
+    case SceneShape::Kind::Box: {
+        const QRectF box(QPointF(shape.points.at(0).x, shape.points.at(0).y),
+                         QPointF(shape.points.at(1).x, shape.points.at(1).y));
+        if (shape.stroke) {
+            painter.drawRect(box);
+        } else if (shape.fill) {
+            painter.fillRect(box, rgb(*shape.fill));
+        }
+        break;
+    }
+    case SceneShape::Kind::Dot:
+        painter.drawEllipse(QPointF(shape.points.at(0).x, shape.points.at(0).y), shape.radius, shape.radius);
+        break;
+    }
+    painter.setRenderHint(QPainter::Antialiasing, true);
+}
+
+void paintText(QPainter& painter, const SceneText& item) {
+    painter.setFont(interfaceFont(static_cast<int>(item.pixels), item.bold));
+    painter.setPen(rgb(item.colour));
+    const QRectF box(item.box.left, item.box.top, item.box.width, item.box.height);
+    const Qt::Alignment align = item.align == SceneText::Align::Left    ? Qt::AlignLeft
+                                : item.align == SceneText::Align::Right ? Qt::AlignRight
+                                                                        : Qt::AlignHCenter;
+    QString words = fromUtf8(item.text);
+    int flags = align | Qt::AlignVCenter;
+    if (item.elide) {
+        words = QFontMetricsF(painter.font()).elidedText(words, Qt::ElideRight, item.box.width);
+        flags |= Qt::TextSingleLine;
+    }
+    painter.drawText(box, flags, words);
 }
 
 }  // namespace
 
 QRectF pictureCurveArea() {
-    return {curveLeft, curveTop, pictureWidth - curveLeft - curveRight, curveBottom - curveTop};
+    const SceneBox box = pictureCurveBox();
+    return {box.left, box.top, box.width, box.height};
 }
 
 PictureCurveGeometry curveGeometry(const PictureCase& c) { return curveGeometry(c, ScoreAxis(c)); }
 
 PictureCurveGeometry curveGeometry(const PictureCase& c, const ScoreAxis& axis) {
-    const ScoreDistribution distribution(c);
-    const QRectF curve = pictureCurveArea();
-    const auto x = [&](double score) { return curve.left() + axis.fraction(score) * curve.width(); };
-    const auto point = [&](double score) {
-        return QPointF(x(score), curve.bottom() - 0.92 * distribution.relativeDensity(score) * curve.height());
-    };
-    // The region under the curve between two scores, closed along the axis.
-    const auto region = [&](double from, double to) {
-        QPolygonF polygon;
-        polygon << QPointF(x(from), curve.bottom());
-        for (int i = 0; i <= curveSamples; ++i) polygon << point(from + (to - from) * i / curveSamples);
-        polygon << QPointF(x(to), curve.bottom());
-        return polygon;
-    };
+    const CurveShapes shapes = curveShapes(c, axis);
     PictureCurveGeometry geometry;
-    for (const auto& [from, to] : axis.segments()) {
-        geometry.under.push_back(region(from, to));
-        QPolygonF line = geometry.under.back();
-        line.removeFirst();
-        line.removeLast();
-        geometry.lines.push_back(line);
-        const double shadeTo = std::min(to, c.score);
-        if (shadeTo > from) geometry.shaded.push_back(region(from, shadeTo));
-    }
+    for (const auto& points : shapes.under) geometry.under.push_back(polygon(points));
+    for (const auto& points : shapes.lines) geometry.lines.push_back(polygon(points));
+    for (const auto& points : shapes.shaded) geometry.shaded.push_back(polygon(points));
     return geometry;
 }
 
 void drawResultPicture(QPainter& painter, const PictureCase& c) {
-    const ScoreAxis axis(c);
-    const ScoreDistribution distribution(c);
-    const PictureTexts texts = pictureTextsFor(c, axis);
-    const QRectF curve = pictureCurveArea();
-    const auto x = [&](double score) { return curve.left() + axis.fraction(score) * curve.width(); };
-
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.fillRect(QRectF(0, 0, pictureWidth, pictureHeight), Qt::white);
-    painter.setPen(Qt::black);
-    painter.setFont(font(18, true));
-    // A long note keeps its start (the patient's name comes first): it is
-    // shortened at its end.
-    const double titleWidth = pictureWidth - 2 * pictureMargin;
-    painter.drawText(QRectF(pictureMargin, titleTop, titleWidth, titleHeight),
-                     Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
-                     QFontMetricsF(painter.font()).elidedText(fromUtf8(texts.title), Qt::ElideRight, titleWidth));
-    painter.setFont(font(11));
-    text(painter, QRectF(pictureMargin, inputsTop, pictureWidth - 2 * pictureMargin, inputsHeight),
-         Qt::AlignHCenter | Qt::AlignVCenter, texts.inputs);
-
-    // The estimated distribution, shaded below the subject's score.
-    const PictureCurveGeometry geometry = curveGeometry(c, axis);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(shadeColour);
-    for (const QPolygonF& shade : geometry.shaded) painter.drawPolygon(shade);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(curveColour, 2));
-    for (const QPolygonF& line : geometry.lines) painter.drawPolyline(line);
-    painter.setFont(font(11));
-    text(painter, QRectF(pictureMargin, captionTop, pictureWidth - 2 * pictureMargin, captionHeight), Qt::AlignCenter,
-         texts.curve);
-    // The shaded tail goes on beyond the axis's left end: an arrow there
-    // says how much of it is not drawn.
-    const double leftEnd = axis.segments().front().first;
-    if (c.score > leftEnd) {
-        const double beyond = 100 * distribution.below(leftEnd);
-        const QPointF tip(curve.left() - 14, curve.bottom() - 10);
-        painter.setPen(QPen(curveColour, 1.5));
-        painter.drawLine(tip, tip + QPointF(12, 0));
-        painter.drawLine(tip, tip + QPointF(5, -4));
-        painter.drawLine(tip, tip + QPointF(5, 4));
-        painter.setFont(font(10));
-        text(painter, QRectF(tip.x() - 10, tip.y() - 22, 80, 12), Qt::AlignLeft | Qt::AlignVCenter,
-             formatRegional(beyond, 2) + "%");
-    }
-
-    // The score axis, with the break when it is cut.
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setFont(font(11));
-    for (const auto& [from, to] : axis.segments()) painter.drawLine(QPointF(x(from), curve.bottom()), QPointF(x(to), curve.bottom()));
-    for (double tick : axis.ticks()) {
-        painter.drawLine(QPointF(x(tick), curve.bottom()), QPointF(x(tick), curve.bottom() + tickLength));
-        text(painter, QRectF(x(tick) - 40, curve.bottom() + tickLength, 80, tickLabelHeight), Qt::AlignCenter,
-             axisNumber(tick));
-    }
-    text(painter, QRectF(curve.left(), curve.bottom() + tickLength + tickLabelHeight, curve.width(), tickLabelHeight),
-         Qt::AlignCenter, "Punteggio (media " + axisNumber(c.mean) + ", deviazione standard " + axisNumber(c.sd) + ")");
-    if (axis.cut()) {
-        const auto [left, right] = axis.cutFractions();
-        const double a = curve.left() + left * curve.width(), b = curve.left() + right * curve.width();
-        painter.setPen(QPen(cutColour, 2));
-        for (double at : {a + 4, b - 4}) {
-            painter.drawLine(QPointF(at - 4, curve.bottom() + 8), QPointF(at + 4, curve.bottom() - 8));
+    for (const SceneItem& item : pictureScene(c).items) {
+        if (const auto* shape = std::get_if<SceneShape>(&item)) {
+            paintShape(painter, *shape);
+        } else {
+            paintText(painter, std::get<SceneText>(item));
         }
-        painter.setPen(cutColour);
-        text(painter, QRectF(curve.left(), curve.bottom() + tickLength + 2 * tickLabelHeight, curve.width(),
-                             tickLabelHeight),
-             Qt::AlignCenter, texts.cut);
-    }
-
-    // The share below the subject, over the curve.
-    painter.setPen(curveColour);
-    painter.setFont(font(14, true));
-    text(painter, QRectF(pictureMargin, shadedTop, pictureWidth - 2 * pictureMargin, shadedHeight), Qt::AlignCenter, texts.shaded);
-
-    // The subject's line: crisp, so that it stands at one place.
-    const double subject = std::round(x(c.score));
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(QColor::fromRgb(subjectLineRgb), 2, Qt::SolidLine, Qt::FlatCap));
-    painter.drawLine(QPointF(subject, curve.top()), QPointF(subject, curve.bottom()));
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setFont(font(12, true));
-    const bool labelLeft = subject > curve.center().x();
-    text(painter, QRectF(labelLeft ? subject - 266 : subject + 6, curve.top(), 260, 18),
-         (labelLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, texts.subject);
-
-    // The percentage on a scale from 0 to 100, with its 95% interval.
-    const double scaleLeft = curve.left(), scaleWidth = curve.width();
-    const auto px = [&](double percent) { return scaleLeft + std::clamp(percent, 0.0, 100.0) / 100 * scaleWidth; };
-    painter.setFont(font(11));
-    painter.setPen(Qt::black);
-    text(painter, QRectF(scaleLeft, scaleTop - 32, scaleWidth, 18), Qt::AlignCenter, texts.scale);
-    painter.fillRect(QRectF(QPointF(px(c.percentLower), scaleTop - bandHeight / 2),
-                            QPointF(std::max(px(c.percentUpper), px(c.percentLower) + 2), scaleTop + bandHeight / 2)),
-                     bandColour);
-    painter.drawLine(QPointF(scaleLeft, scaleTop), QPointF(scaleLeft + scaleWidth, scaleTop));
-    for (int percent = 0; percent <= 100; percent += 10) {
-        painter.drawLine(QPointF(px(percent), scaleTop), QPointF(px(percent), scaleTop + tickLength));
-        text(painter, QRectF(px(percent) - 30, scaleTop + tickLength, 60, tickLabelHeight), Qt::AlignCenter,
-             std::to_string(percent) + "%");
-    }
-    painter.setBrush(curveColour);
-    painter.drawEllipse(QPointF(px(c.percentBelow), scaleTop), 5, 5);
-    painter.setBrush(Qt::NoBrush);
-    painter.setFont(font(13));
-    text(painter, QRectF(pictureMargin, scaleTop + 30, pictureWidth - 2 * pictureMargin, 20), Qt::AlignCenter, texts.interval);
-    text(painter, QRectF(pictureMargin, scaleTop + 56, pictureWidth - 2 * pictureMargin, 20), Qt::AlignCenter, texts.difference);
-    if (!texts.outside.empty()) {
-        painter.setFont(font(11));
-        painter.setPen(cutColour);
-        text(painter, QRectF(pictureMargin, scaleTop + 82, pictureWidth - 2 * pictureMargin, 18), Qt::AlignCenter,
-             texts.outside);
     }
     painter.restore();
 }

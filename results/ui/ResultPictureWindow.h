@@ -1,7 +1,7 @@
 #pragma once
-// The picture of a result: drawn with QPainter on a window, an image, an SVG
-// or a PDF page alike, and the window that shows it with "Salva...",
-// "Stampa" and "Chiudi".
+// The picture of a result: its scene (results/PictureScene.h) painted with
+// QPainter on a window, an image, an SVG or a PDF page alike, and the window
+// that shows it with "Salva...", "Stampa" and "Chiudi".
 
 #include <QDialog>
 #include <QPolygonF>
@@ -9,16 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "results/PictureScene.h"
 #include "results/ResultPicture.h"
 
 class QPainter;
-
-// The size the picture is laid out at; larger surfaces scale it.
-inline constexpr double pictureWidth = 900;
-inline constexpr double pictureHeight = 600;
-
-// The colour of the subject's line, found by the tests in a rendered image.
-inline constexpr unsigned subjectLineRgb = 0xC80000;
 
 // Where the population's curve is drawn within a picture of pictureWidth x
 // pictureHeight at the origin: scores map across its width.

@@ -2,14 +2,16 @@
 // tests compare them: each case's four field texts through the worksheet's
 // compute command (its check, the analysis, the report after the earlier
 // ones), printed as the results window shows them ("text") or as it saves
-// them ("saved": Windows-1252, CR LF between lines).
+// them ("saved": Windows-1252, CR LF between lines), or the texts of the
+// last case's picture, one a line ("picture").
 //
-// Usage: desktop_report SEPARATOR text|saved MEAN SD N SCORE [MEAN SD N SCORE...]
+// Usage: desktop_report SEPARATOR text|saved|picture MEAN SD N SCORE [MEAN SD N SCORE...]
 
 #include <cstdio>
 #include <iostream>
 #include <string>
 
+#include "results/ResultPicture.h"
 #include "text/Messages.h"
 #include "text/TextFormat.h"
 #include "wording/Report.h"
@@ -26,6 +28,7 @@ int main(int argc, char* argv[]) {
     setDecimalSeparator(argv[1]);
     const std::string mode = argv[2];
     LineVector memo;
+    std::string pictureTexts;
     for (int at = 3; at + 3 < argc; at += 4) {
         WorksheetValues worksheet;
         for (int k = 0; k < 8; ++k) worksheet.labels[k] = fieldCaptions[k];
@@ -36,7 +39,21 @@ int main(int argc, char* argv[]) {
             std::cerr << "refused: " << messages.messages.back().text << "\n";
             return 1;
         }
-        writeComputeReport(memo, worksheet, ReportSettings{programTitle, 4, false, false}, analyse(values));
+        const CaseResult result = analyse(values);
+        writeComputeReport(memo, worksheet, ReportSettings{programTitle, 4, false, false}, result);
+        std::vector<std::pair<std::string, std::string>> fields;
+        for (const ReportField& field : fieldsInUse(worksheet, 4)) fields.emplace_back(field.caption, field.text);
+        const PictureCase pictured = pictureCaseFor(values.inputs, result, {}, fields);
+        const PictureTexts texts = pictureTextsFor(pictured, ScoreAxis(pictured));
+        pictureTexts.clear();
+        for (const std::string& line : {texts.title, texts.inputs, texts.subject, texts.shaded, texts.interval,
+                                        texts.difference, texts.cut, texts.scale, texts.curve, texts.outside}) {
+            if (!line.empty()) pictureTexts += line + "\n";
+        }
+    }
+    if (mode == "picture") {
+        std::fwrite(pictureTexts.data(), 1, pictureTexts.size(), stdout);
+        return 0;
     }
     std::string text;
     const std::string separator = mode == "saved" ? "\r\n" : "\n";

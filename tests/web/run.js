@@ -121,6 +121,17 @@ tests.aKeyboardSessionReportsAsTheDesktopDoes = async (context, url) => {
   sameBytes(Buffer.from(reports), desktop(',', 'text', cases), 'the reports');
   const saved = await download(page, () => page.keyboard.press('Enter'));
   sameBytes(saved, desktop(',', 'saved', cases), 'the saved results');
+  // The picture of the last subject, with the desktop picture's texts; saved
+  // as the SVG shown and as a PNG at twice its size.
+  const shown = await page.$$eval('#picture svg text', (texts) => texts.map((t) => t.textContent).join('\n'));
+  const svg = (await download(page, () => page.click('#save-svg'))).toString();
+  for (const line of desktop(',', 'picture', cases).toString().split('\n').filter(Boolean)) {
+    check(shown.includes(line), 'the picture lacks: ' + line);
+    check(svg.includes('>' + line + '<'), 'the saved SVG lacks: ' + line);
+  }
+  const png = await download(page, () => page.click('#save-png'));
+  check(png.subarray(1, 4).toString() === 'PNG' && png.readUInt32BE(16) === 1800 && png.readUInt32BE(20) === 1200,
+        'a PNG of 1800 x 1200');
   check(page.errors.length === 0, 'page errors: ' + page.errors.join('; '));
 };
 

@@ -1,0 +1,271 @@
+#include "results/PictureScene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "distrib/DecimalText.h"
+#include "text/TextFormat.h"
+
+namespace {
+
+// Layout of the picture, in its own units (pictureWidth x pictureHeight).
+constexpr double pictureMargin = 24;
+constexpr double titleTop = 16, titleHeight = 26;
+constexpr double inputsTop = 44, inputsHeight = 18;
+constexpr double shadedTop = 68, shadedHeight = 20;
+constexpr double captionTop = 90, captionHeight = 16;
+constexpr double curveLeft = 60, curveRight = 40;
+constexpr double curveTop = 112, curveBottom = 360;
+constexpr double tickLength = 6, tickLabelHeight = 18;
+constexpr double scaleTop = 474;  // the percentile scale's line
+constexpr double bandHeight = 16;
+constexpr double curveSamples = 240;  // points of the curve on each segment
+
+constexpr std::uint32_t black = 0x000000;
+constexpr std::uint32_t curveColour = 0x1E3C78;
+constexpr std::uint32_t shadeColour = 0xA0BEE6;
+constexpr std::uint32_t bandColour = 0xF0AA3C;
+constexpr std::uint32_t cutColour = 0x787878;
+
+// The full width between the margins, from top, height high.
+SceneBox across(double top, double height) { return {pictureMargin, top, pictureWidth - 2 * pictureMargin, height}; }
+
+SceneText text(SceneBox box, double pixels, std::uint32_t colour, std::string words,
+               SceneText::Align align = SceneText::Align::Centre, bool bold = false) {
+    SceneText item;
+    item.box = box;
+    item.align = align;
+    item.pixels = pixels;
+    item.bold = bold;
+    item.colour = colour;
+    item.text = std::move(words);
+    return item;
+}
+
+SceneShape line(ScenePoint from, ScenePoint to, std::uint32_t colour, double width) {
+    SceneShape shape;
+    shape.kind = SceneShape::Kind::Polyline;
+    shape.points = {from, to};
+    shape.stroke = colour;
+    shape.strokeWidth = width;
+    return shape;
+}
+
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default:
+            // Control characters have no place in XML 1.0.
+            if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c;
+        }
+    }
+    return out;
+}
+
+std::string number(double value) { return shortestFixedText(std::round(value * 100) / 100 + 0.0); }
+
+std::string colour(std::uint32_t rgb) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text = "#";
+    for (int shift = 20; shift >= 0; shift -= 4) text += digits[(rgb >> shift) & 0xF];
+    return text;
+}
+
+// A rough width of a text in the interface face: the page's SVG cannot
+// measure it, and only a title longer than its box is cut by it.
+double estimatedWidth(const std::string& text, double pixels, bool bold) {
+    return static_cast<double>(characterCount(text)) * pixels * (bold ? 0.6 : 0.55);
+}
+
+}  // namespace
+
+SceneBox pictureCurveBox() { return {curveLeft, curveTop, pictureWidth - curveLeft - curveRight, curveBottom - curveTop}; }
+
+CurveShapes curveShapes(const PictureCase& c, const ScoreAxis& axis) {
+    const ScoreDistribution distribution(c);
+    const SceneBox curve = pictureCurveBox();
+    const auto x = [&](double score) { return curve.left + axis.fraction(score) * curve.width; };
+    const auto point = [&](double score) {
+        return ScenePoint{x(score), curve.bottom() - 0.92 * distribution.relativeDensity(score) * curve.height};
+    };
+    // The region under the curve between two scores, closed along the axis.
+    const auto region = [&](double from, double to) {
+        std::vector<ScenePoint> polygon{{x(from), curve.bottom()}};
+        for (int i = 0; i <= curveSamples; ++i) polygon.push_back(point(from + (to - from) * i / curveSamples));
+        polygon.push_back({x(to), curve.bottom()});
+        return polygon;
+    };
+    CurveShapes shapes;
+    for (const auto& [from, to] : axis.segments()) {
+        shapes.under.push_back(region(from, to));
+        shapes.lines.emplace_back(shapes.under.back().begin() + 1, shapes.under.back().end() - 1);
+        const double shadeTo = std::min(to, c.score);
+        if (shadeTo > from) shapes.shaded.push_back(region(from, shadeTo));
+    }
+    return shapes;
+}
+
+PictureScene pictureScene(const PictureCase& c) {
+    const ScoreAxis axis(c);
+    const ScoreDistribution distribution(c);
+    const PictureTexts texts = pictureTextsFor(c, axis);
+    const SceneBox curve = pictureCurveBox();
+    const auto x = [&](double score) { return curve.left + axis.fraction(score) * curve.width; };
+    PictureScene scene;
+    auto& items = scene.items;
+
+    // A long note keeps its start (the patient's name comes first): it is
+    // shortened at its end.
+    SceneText title = text(across(titleTop, titleHeight), 18, black, texts.title, SceneText::Align::Centre, true);
+    title.elide = true;
+    items.push_back(title);
+    items.push_back(text(across(inputsTop, inputsHeight), 11, black, texts.inputs));
+
+    // The estimated distribution, shaded below the subject's score.
+    const CurveShapes shapes = curveShapes(c, axis);
+    for (const auto& shade : shapes.shaded) {
+        SceneShape shape;
+        shape.kind = SceneShape::Kind::Polygon;
+        shape.points = shade;
+        shape.fill = shadeColour;
+        items.push_back(shape);
+    }
+    for (const auto& points : shapes.lines) {
+        SceneShape shape;
+        shape.kind = SceneShape::Kind::Polyline;
+        shape.points = points;
+        shape.stroke = curveColour;
+        shape.strokeWidth = 2;
+        items.push_back(shape);
+    }
+    items.push_back(text(across(captionTop, captionHeight), 11, curveColour, texts.curve));
+    // The shaded tail goes on beyond the axis's left end: an arrow there
+    // says how much of it is not drawn.
+    const double leftEnd = axis.segments().front().first;
+    if (c.score > leftEnd) {
+        const double beyond = 100 * distribution.below(leftEnd);
+        const ScenePoint tip{curve.left - 14, curve.bottom() - 10};
+        items.push_back(line(tip, {tip.x + 12, tip.y}, curveColour, 1.5));
+        items.push_back(line(tip, {tip.x + 5, tip.y - 4}, curveColour, 1.5));
+        items.push_back(line(tip, {tip.x + 5, tip.y + 4}, curveColour, 1.5));
+        items.push_back(text({tip.x - 10, tip.y - 22, 80, 12}, 10, curveColour, formatRegional(beyond, 2) + "%",
+                             SceneText::Align::Left));
+    }
+
+    // The score axis, with the break when it is cut.
+    for (const auto& [from, to] : axis.segments()) {
+        items.push_back(line({x(from), curve.bottom()}, {x(to), curve.bottom()}, black, 1));
+    }
+    for (double tick : axis.ticks()) {
+        items.push_back(line({x(tick), curve.bottom()}, {x(tick), curve.bottom() + tickLength}, black, 1));
+        items.push_back(text({x(tick) - 40, curve.bottom() + tickLength, 80, tickLabelHeight}, 11, black, axisNumber(tick)));
+    }
+    items.push_back(text({curve.left, curve.bottom() + tickLength + tickLabelHeight, curve.width, tickLabelHeight}, 11,
+                         black, "Punteggio (media " + axisNumber(c.mean) + ", deviazione standard " + axisNumber(c.sd) + ")"));
+    if (axis.cut()) {
+        const auto [left, right] = axis.cutFractions();
+        const double a = curve.left + left * curve.width, b = curve.left + right * curve.width;
+        for (double at : {a + 4, b - 4}) items.push_back(line({at - 4, curve.bottom() + 8}, {at + 4, curve.bottom() - 8}, cutColour, 2));
+        items.push_back(text({curve.left, curve.bottom() + tickLength + 2 * tickLabelHeight, curve.width, tickLabelHeight},
+                             11, cutColour, texts.cut));
+    }
+
+    // The share below the subject, over the curve.
+    items.push_back(text(across(shadedTop, shadedHeight), 14, curveColour, texts.shaded, SceneText::Align::Centre, true));
+
+    // The subject's line: crisp, so that it stands at one place.
+    const double subject = std::round(x(c.score));
+    SceneShape subjectLine = line({subject, curve.top}, {subject, curve.bottom()}, subjectLineRgb, 2);
+    subjectLine.crisp = true;
+    items.push_back(subjectLine);
+    const bool labelLeft = subject > curve.left + curve.width / 2;
+    items.push_back(text({labelLeft ? subject - 266 : subject + 6, curve.top, 260, 18}, 12, subjectLineRgb, texts.subject,
+                         labelLeft ? SceneText::Align::Right : SceneText::Align::Left, true));
+
+    // The percentage on a scale from 0 to 100, with its 95% interval.
+    const double scaleLeft = curve.left, scaleWidth = curve.width;
+    const auto px = [&](double percent) { return scaleLeft + std::clamp(percent, 0.0, 100.0) / 100 * scaleWidth; };
+    items.push_back(text({scaleLeft, scaleTop - 32, scaleWidth, 18}, 11, black, texts.scale));
+    SceneShape band;
+    band.kind = SceneShape::Kind::Box;
+    band.points = {{px(c.percentLower), scaleTop - bandHeight / 2},
+                   {std::max(px(c.percentUpper), px(c.percentLower) + 2), scaleTop + bandHeight / 2}};
+    band.fill = bandColour;
+    items.push_back(band);
+    items.push_back(line({scaleLeft, scaleTop}, {scaleLeft + scaleWidth, scaleTop}, black, 1));
+    for (int percent = 0; percent <= 100; percent += 10) {
+        items.push_back(line({px(percent), scaleTop}, {px(percent), scaleTop + tickLength}, black, 1));
+        items.push_back(text({px(percent) - 30, scaleTop + tickLength, 60, tickLabelHeight}, 11, black,
+                             std::to_string(percent) + "%"));
+    }
+    SceneShape dot;
+    dot.kind = SceneShape::Kind::Dot;
+    dot.points = {{px(c.percentBelow), scaleTop}};
+    dot.radius = 5;
+    dot.fill = curveColour;
+    dot.stroke = black;
+    items.push_back(dot);
+    items.push_back(text(across(scaleTop + 30, 20), 13, black, texts.interval));
+    items.push_back(text(across(scaleTop + 56, 20), 13, black, texts.difference));
+    if (!texts.outside.empty()) items.push_back(text(across(scaleTop + 82, 18), 11, cutColour, texts.outside));
+    return scene;
+}
+
+std::string pictureSvg(const PictureScene& scene) {
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(pictureWidth) + "\" height=\"" +
+                      number(pictureHeight) + "\" viewBox=\"0 0 " + number(pictureWidth) + " " + number(pictureHeight) +
+                      "\" font-family=\"'Liberation Sans', Arial, sans-serif\">\n<title>Grafico</title>\n"
+                      "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+    for (const SceneItem& item : scene.items) {
+        if (const auto* shape = std::get_if<SceneShape>(&item)) {
+            const std::string paint = " fill=\"" + (shape->fill ? colour(*shape->fill) : std::string("none")) +
+                                      "\" stroke=\"" + (shape->stroke ? colour(*shape->stroke) : std::string("none")) +
+                                      "\" stroke-width=\"" + number(shape->strokeWidth) + "\"" +
+                                      (shape->crisp ? " shape-rendering=\"crispEdges\" stroke-linecap=\"butt\""
+                                                    : " stroke-linecap=\"square\"");
+            switch (shape->kind) {
+            case SceneShape::Kind::Polygon:
+            case SceneShape::Kind::Polyline: {
+                std::string points;
+                for (const ScenePoint& p : shape->points) points += (points.empty() ? "" : " ") + number(p.x) + "," + number(p.y);
+                svg += (shape->kind == SceneShape::Kind::Polygon ? "<polygon" : "<polyline") + std::string(" points=\"") +
+                       points + "\"" + paint + "/>\n";
+                break;
+            }
+            case SceneShape::Kind::Box: {
+                const ScenePoint a = shape->points.at(0), b = shape->points.at(1);
+                svg += "<rect x=\"" + number(std::min(a.x, b.x)) + "\" y=\"" + number(std::min(a.y, b.y)) + "\" width=\"" +
+                       number(std::fabs(b.x - a.x)) + "\" height=\"" + number(std::fabs(b.y - a.y)) + "\"" + paint + "/>\n";
+                break;
+            }
+            case SceneShape::Kind::Dot:
+                svg += "<circle cx=\"" + number(shape->points.at(0).x) + "\" cy=\"" + number(shape->points.at(0).y) +
+                       "\" r=\"" + number(shape->radius) + "\"" + paint + "/>\n";
+                break;
+            }
+        } else {
+            const SceneText& t = std::get<SceneText>(item);
+            std::string words = t.text;
+            if (t.elide && estimatedWidth(words, t.pixels, t.bold) > t.box.width) {
+                const auto keep = static_cast<std::size_t>(std::max(0.0, t.box.width / (t.pixels * (t.bold ? 0.6 : 0.55)) - 1));
+                words = firstCharacters(words, keep) + "…";
+            }
+            const double xAt = t.align == SceneText::Align::Left    ? t.box.left
+                               : t.align == SceneText::Align::Right ? t.box.right()
+                                                                    : t.box.left + t.box.width / 2;
+            const char* anchor = t.align == SceneText::Align::Left    ? "start"
+                                 : t.align == SceneText::Align::Right ? "end"
+                                                                      : "middle";
+            svg += "<text x=\"" + number(xAt) + "\" y=\"" + number(t.box.top + t.box.height / 2) +
+                   "\" dominant-baseline=\"central\" text-anchor=\"" + anchor + "\" font-size=\"" + number(t.pixels) +
+                   "\"" + (t.bold ? " font-weight=\"bold\"" : "") + " fill=\"" + colour(t.colour) +
+                   "\" xml:space=\"preserve\">" + escaped(words) + "</text>\n";
+        }
+    }
+    return svg + "</svg>\n";
+}
