@@ -274,6 +274,10 @@ tests.theLayoutFitsEveryWindow = async (context, url, name) => {
   for (const [width, height] of [[1366, 768], [390, 844], [683, 384]]) {
     const page = await opened(context, url);
     await page.setViewportSize({ width, height });
+    // A report and its picture shown, and a message beside a field.
+    await typeCase(page, ['50', '10', '20', '65']);
+    await page.click('#compute');
+    await page.waitForSelector('#picture svg');
     await typeCase(page, ['50', '10', '20', '']);
     await page.click('#compute');
     const problems = await page.evaluate(() => {
@@ -281,7 +285,7 @@ tests.theLayoutFitsEveryWindow = async (context, url, name) => {
       if (document.documentElement.scrollWidth > window.innerWidth) {
         found.push(`page ${document.documentElement.scrollWidth} wider than ${window.innerWidth}`);
       }
-      const controls = [...document.querySelectorAll('label, input, textarea, button, .message, pre, progress, h1, h2, p')]
+      const controls = [...document.querySelectorAll('label, input, textarea, button, .message, pre, progress, h1, h2, p, figure')]
         .filter((element) => element.offsetParent !== null);
       const boxes = controls.map((element) => element.getBoundingClientRect());
       controls.forEach((element, k) => {
