@@ -139,7 +139,11 @@ DecimalReading readDecimal(std::string_view text, double& value) {
     }
     if (at != text.size()) return DecimalReading::Invalid;
     const std::string copy(text);
-    const double read = std::strtod(copy.c_str(), nullptr);
+    char* end = nullptr;
+    const double read = std::strtod(copy.c_str(), &end);
+    // A C library reading with another locale's decimal mark would stop
+    // short: that is no reading.
+    if (end != copy.c_str() + copy.size()) return DecimalReading::Invalid;
     if (std::isinf(read) || (read == 0 && nonZero)) return DecimalReading::OutOfRange;
     value = read;
     return DecimalReading::Read;

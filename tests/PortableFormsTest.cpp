@@ -38,10 +38,10 @@ std::vector<double> sampleDoubles() {
 }
 
 TEST(PortableForms, PrintfAndStrtodWriteAndReadAsCharconvDoes) {
-    int differences = 0;
+    std::vector<std::string> differences;
     for (const double value : sampleDoubles()) {
         const auto same = [&](const std::string& host, const std::string& page, const char* what) {
-            if (host != page && ++differences <= 10) ADD_FAILURE() << what << " of " << value << ": " << host << " / " << page;
+            if (host != page) differences.push_back(std::string(what) + " of " + generalText(value, 17) + ": " + host + " / " + page);
         };
         for (int decimals : {0, 2, 3, 12}) same(fixedText(value, decimals), portable::fixedText(value, decimals), "fixed");
         same(generalText(value, 10), portable::generalText(value, 10), "general");
@@ -52,10 +52,10 @@ TEST(PortableForms, PrintfAndStrtodWriteAndReadAsCharconvDoes) {
         const DecimalReading hostReading = readDecimal(text, host);
         const DecimalReading pageReading = portable::readDecimal(text, page);
         if (hostReading != pageReading || (hostReading == DecimalReading::Read && host != page)) {
-            if (++differences <= 10) ADD_FAILURE() << "reading " << text;
+            differences.push_back("reading " + text);
         }
     }
-    EXPECT_EQ(differences, 0);
+    EXPECT_TRUE(differences.empty()) << differences.size() << " differences, the first: " << differences.front();
 }
 
 TEST(PortableForms, ReadingTakesTheSameTextsAsCharconv) {

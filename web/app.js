@@ -143,12 +143,13 @@
       '(' + function () {
         const ready = createVardolenCore();
         self.onmessage = (event) => {
-          ready.then((core) => {
-            const job = event.data;
-            const outcome = core.scoreCaseSeries(job.bytes, job.reportDigits, job.shares, job.share, (rows, bytes) => {
-              self.postMessage({ progress: bytes });
-            });
+          const job = event.data;
+          Promise.all([ready, job.file.arrayBuffer()]).then(([core, buffer]) => {
+            const outcome = core.scoreCaseSeries(new Uint8Array(buffer), job.reportDigits, job.shares, job.share,
+                                                 (rows, bytes) => { self.postMessage({ progress: bytes }); });
             self.postMessage({ done: outcome }, outcome.output ? [outcome.output.buffer] : []);
+          }).catch((error) => {
+            self.postMessage({ failed: String(error && error.message || error) });
           });
         };
       }.toString() + ')();';
@@ -178,58 +179,71 @@
   }
 
   let seriesFile = null;
+  let seriesRunning = false;
 
   function chooseSeries(file) {
+    if (seriesRunning) return;
     seriesFile = file || null;
     byId('score-series').disabled = !seriesFile;
     byId('series-status').textContent = seriesFile ? 'File scelto: ' + seriesFile.name : '';
   }
 
   function scoreSeries() {
-    if (!seriesFile) return;
+    if (!seriesFile || seriesRunning) return;
     const file = seriesFile;
     const progress = byId('series-progress');
     const status = byId('series-status');
+    seriesRunning = true;
     progress.hidden = false;
     progress.value = 0;
     status.textContent = 'Calcolo in corso…';
     byId('score-series').disabled = true;
+    byId('series-file').disabled = true;
     const name = file.name.replace(/(\.[^.]*)?$/, '-risultati.csv');
     const reportDigits = byId('report-digits').checked;
-    file.arrayBuffer().then((buffer) => {
-      const shares = Math.max(1, Math.min(navigator.hardwareConcurrency || 1, 8));
-      const url = seriesWorkerUrl();
-      const read = new Array(shares).fill(0);
-      const jobs = [];
-      for (let share = 0; share < shares; ++share) {
-        jobs.push(new Promise((resolve) => {
-          const worker = new Worker(url);
-          worker.onmessage = (event) => {
-            if (event.data.progress !== undefined) {
-              read[share] = event.data.progress;
-              progress.value = buffer.byteLength ? Math.min(...read) / buffer.byteLength : 1;
-              return;
-            }
-            worker.terminate();
+    const shares = Math.max(1, Math.min(navigator.hardwareConcurrency || 1, 8));
+    const url = seriesWorkerUrl();
+    const read = new Array(shares).fill(0);
+    const workers = [];
+    const jobs = [];
+    for (let share = 0; share < shares; ++share) {
+      jobs.push(new Promise((resolve, reject) => {
+        const worker = new Worker(url);
+        workers.push(worker);
+        worker.onerror = (event) => reject(new Error(event.message || 'errore del calcolo'));
+        worker.onmessage = (event) => {
+          if (event.data.progress !== undefined) {
+            read[share] = event.data.progress;
+            progress.value = file.size ? Math.min(...read) / file.size : 1;
+          } else if (event.data.failed !== undefined) {
+            reject(new Error(event.data.failed));
+          } else {
             resolve(event.data.done);
-          };
-          worker.postMessage({ bytes: new Uint8Array(buffer), reportDigits: reportDigits, shares: shares, share: share });
-        }));
+          }
+        };
+        // Each worker reads the file itself: no copy of it is held here.
+        worker.postMessage({ file: file, reportDigits: reportDigits, shares: shares, share: share });
+      }));
+    }
+    Promise.all(jobs).then((outcomes) => {
+      const refused = outcomes.find((outcome) => outcome.error !== undefined);
+      if (refused) {
+        status.textContent = file.name + ': ' + refused.error;
+        return;
       }
-      return Promise.all(jobs).then((outcomes) => {
-        URL.revokeObjectURL(url);
-        byId('score-series').disabled = false;
-        progress.value = 1;
-        const refused = outcomes.find((outcome) => outcome.error !== undefined);
-        if (refused) {
-          status.textContent = file.name + ': ' + refused.error;
-          return;
-        }
-        download(new Blob(merged(outcomes)), name, 'text/csv');
-        const failed = outcomes.reduce((sum, outcome) => sum + outcome.failed, 0);
-        const blank = outcomes.reduce((sum, outcome) => sum + outcome.blank, 0);
-        status.textContent = core.caseSeriesSummary(outcomes[0].rows, failed, blank, name);
-      });
+      download(new Blob(merged(outcomes)), name, 'text/csv');
+      const failed = outcomes.reduce((sum, outcome) => sum + outcome.failed, 0);
+      const blank = outcomes.reduce((sum, outcome) => sum + outcome.blank, 0);
+      status.textContent = core.caseSeriesSummary(outcomes[0].rows, failed, blank, name);
+    }).catch((error) => {
+      status.textContent = file.name + ': il calcolo si è interrotto (' + error.message + ')';
+    }).finally(() => {
+      workers.forEach((worker) => worker.terminate());
+      URL.revokeObjectURL(url);
+      seriesRunning = false;
+      progress.value = 1;
+      byId('score-series').disabled = false;
+      byId('series-file').disabled = false;
     });
   }
 

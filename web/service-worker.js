@@ -1,5 +1,7 @@
 // Keeps the page's files, so that over http(s) the page opens and computes
-// offline too. Requests for anything else are not answered from here.
+// offline too. The network comes first, so that a page published anew is
+// the one used; the kept copy answers when the network cannot. Requests for
+// anything else are not answered from here.
 const cacheName = 'vardolen-1';
 const files = ['./', 'index.html', 'app.js', 'style.css', 'vardolen-core.js', 'manifest.webmanifest', 'icon.svg'];
 
@@ -13,10 +15,16 @@ self.addEventListener('activate', (event) => {
     .then(() => self.clients.claim()));
 });
 
-// The page's own files from the cache first, the network only for what is
-// not kept (a newer copy is fetched when the cache is renewed).
 self.addEventListener('fetch', (event) => {
-  if (new URL(event.request.url).origin !== self.location.origin) return;
-  event.respondWith(caches.match(event.request, { ignoreSearch: true })
-    .then((kept) => kept || fetch(event.request)));
+  if (event.request.method !== 'GET' || new URL(event.request.url).origin !== self.location.origin) return;
+  event.respondWith(fetch(event.request)
+    .then((response) => {
+      if (response.ok) {
+        const copy = response.clone();
+        caches.open(cacheName).then((cache) => cache.put(event.request, copy));
+      }
+      return response;
+    })
+    .catch(() => caches.match(event.request, { ignoreSearch: true })
+      .then((kept) => kept || Response.error())));
 });

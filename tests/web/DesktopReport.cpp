@@ -5,7 +5,10 @@
 // them ("saved": Windows-1252, CR LF between lines), or the texts of the
 // last case's picture, one a line ("picture").
 //
-// Usage: desktop_report SEPARATOR text|saved|picture MEAN SD N SCORE [MEAN SD N SCORE...]
+// A comment, one line as the memo shows it, goes with every case when
+// given after --comment.
+//
+// Usage: desktop_report SEPARATOR text|saved|picture [--comment TEXT] MEAN SD N SCORE [MEAN SD N SCORE...]
 
 #include <cstdio>
 #include <iostream>
@@ -19,8 +22,14 @@
 #include "worksheet/Configuration.h"
 
 int main(int argc, char* argv[]) {
-    if (argc < 7 || (argc - 3) % 4 != 0) {
-        std::cerr << "usage: desktop_report SEPARATOR text|saved MEAN SD N SCORE [...]\n";
+    int first = 3;
+    std::string comment;
+    if (argc > 4 && std::string(argv[3]) == "--comment") {
+        comment = argv[4];
+        first = 5;
+    }
+    if (argc < first + 4 || (argc - first) % 4 != 0) {
+        std::cerr << "usage: desktop_report SEPARATOR text|saved|picture [--comment TEXT] MEAN SD N SCORE [...]\n";
         return 2;
     }
     MessageRecorder messages;
@@ -29,11 +38,12 @@ int main(int argc, char* argv[]) {
     const std::string mode = argv[2];
     LineVector memo;
     std::string pictureTexts;
-    for (int at = 3; at + 3 < argc; at += 4) {
+    for (int at = first; at + 3 < argc; at += 4) {
         WorksheetValues worksheet;
         for (int k = 0; k < 8; ++k) worksheet.labels[k] = fieldCaptions[k];
         for (int k = 0; k < 4; ++k) worksheet.fields[k] = argv[at + k];
         worksheet.commentsCaption = commentsCaption;
+        if (!comment.empty()) worksheet.commentLines = {comment};
         WorksheetCase values;
         if (readInputFields(worksheet, 4, values) >= 0) {
             std::cerr << "refused: " << messages.messages.back().text << "\n";
@@ -43,7 +53,7 @@ int main(int argc, char* argv[]) {
         writeComputeReport(memo, worksheet, ReportSettings{programTitle, 4, false, false}, result);
         std::vector<std::pair<std::string, std::string>> fields;
         for (const ReportField& field : fieldsInUse(worksheet, 4)) fields.emplace_back(field.caption, field.text);
-        const PictureCase pictured = pictureCaseFor(values.inputs, result, {}, fields);
+        const PictureCase pictured = pictureCaseFor(values.inputs, result, worksheet.commentLines, fields);
         const PictureTexts texts = pictureTextsFor(pictured, ScoreAxis(pictured));
         pictureTexts.clear();
         for (const std::string& line : {texts.title, texts.inputs, texts.subject, texts.shaded, texts.interval,

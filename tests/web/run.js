@@ -47,6 +47,11 @@ function serve() {
                   '.webmanifest': 'application/manifest+json' };
   const server = http.createServer((request, response) => {
     server.requests.push(request.url);
+    if (server.refusing) {
+      // As a network that is gone: no answer at all.
+      request.socket.destroy();
+      return;
+    }
     const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     const file = path.join(web, name.endsWith('/') ? name + 'index.html' : name);
     if (!file.startsWith(web) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
@@ -97,35 +102,40 @@ function batchOutput(args) {
   }
 }
 
-function desktop(separator, mode, cases) {
-  return execFileSync(desktopReport, [separator, mode, ...cases.flat()]);
+function desktop(separator, mode, cases, comment) {
+  return execFileSync(desktopReport, [separator, mode, ...(comment ? ['--comment', comment] : []), ...cases.flat()]);
 }
 
 const tests = {};
 
 // Tab through the four fields, the comment and onto "Calcola", Enter: the
 // report is the desktop's for the same texts, a second one follows it, and
-// "Salva l'Output" downloads what the desktop saves.
+// "Salva l'Output" downloads what the desktop saves (a character outside
+// the Windows Western set written as "?", as the desktop does).
 tests.aKeyboardSessionReportsAsTheDesktopDoes = async (context, url) => {
   const page = await opened(context, url);
   const cases = [['50', '10', '20', '65'], ['50', '10', '20', '72.5']];
+  const comment = 'Paziente ą, prova € “1”';
   for (const texts of cases) {
     await typeCase(page, texts);
     check(await page.evaluate(() => document.activeElement.id) === 'comment', 'Tab goes from the score to the comment');
+    await page.keyboard.press('Control+A');
+    await page.keyboard.type(comment);
     await page.keyboard.press('Tab');
     check(await page.evaluate(() => document.activeElement.id) === 'compute', 'Tab goes on to "Calcola"');
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => document.activeElement.id === 'save-output');
   }
   const reports = await page.textContent('#reports');
-  sameBytes(Buffer.from(reports), desktop(',', 'text', cases), 'the reports');
+  sameBytes(Buffer.from(reports), desktop(',', 'text', cases, comment), 'the reports');
   const saved = await download(page, () => page.keyboard.press('Enter'));
-  sameBytes(saved, desktop(',', 'saved', cases), 'the saved results');
+  sameBytes(saved, desktop(',', 'saved', cases, comment), 'the saved results');
+  check(saved.includes(Buffer.from('Paziente ?, prova \x80 \x931\x94', 'latin1')), 'the comment saved in Windows-1252');
   // The picture of the last subject, with the desktop picture's texts; saved
   // as the SVG shown and as a PNG at twice its size.
   const shown = await page.$$eval('#picture svg text', (texts) => texts.map((t) => t.textContent).join('\n'));
   const svg = (await download(page, () => page.click('#save-svg'))).toString();
-  for (const line of desktop(',', 'picture', cases).toString().split('\n').filter(Boolean)) {
+  for (const line of desktop(',', 'picture', cases, comment).toString().split('\n').filter(Boolean)) {
     check(shown.includes(line), 'the picture lacks: ' + line);
     check(svg.includes('>' + line + '<'), 'the saved SVG lacks: ' + line);
   }
@@ -192,7 +202,10 @@ tests.thePrintHoldsTheReports = async (context, url) => {
   await page.pdf({ path: pdf, format: 'A4' });
   const text = execFileSync('pdftotext', ['-layout', pdf, '-']).toString();
   fs.unlinkSync(pdf);
-  check(text.includes("Limite inferiore dell'Intervallo di Fiducia del 95% = 80,11%"), 'the report in the PDF:\n' + text);
+  const report = desktop(',', 'text', [['50', '10', '20', '65']]).toString().split('\n');
+  for (const line of report.filter((line) => /Limite|Probabilità/.test(line))) {
+    check(text.includes(line.trim()), 'the PDF lacks "' + line.trim() + '":\n' + text);
+  }
   check(!text.includes('Foglio di lavoro') && !text.includes('Calcola'), 'the worksheet is not printed');
 };
 
@@ -200,6 +213,8 @@ tests.thePrintHoldsTheReports = async (context, url) => {
 // byte with the report's digits; without them every text field is the same
 // and every number agrees to 1e-9 relative.
 tests.aCaseSeriesIsScoredAsTheBatchDoes = async (context, url) => {
+  // Three workers whatever the machine: the rows are merged from all three.
+  await context.addInitScript(() => Object.defineProperty(navigator, 'hardwareConcurrency', { get: () => 3 }));
   const page = await opened(context, url);
   for (const name of ['italian_export.csv', 'office_semicolon.csv', 'office_tab.csv']) {
     const fixture = path.join(fixtures, name);
@@ -212,8 +227,10 @@ tests.aCaseSeriesIsScoredAsTheBatchDoes = async (context, url) => {
     const full = (await download(page, () => page.click('#score-series'))).toString('latin1');
     await page.waitForFunction(() => !document.getElementById('score-series').disabled);
     const native = batchOutput([fixture]).toString('latin1');
-    const pageFields = full.split(/[,;\t\r\n]/);
-    const nativeFields = native.split(/[,;\t\r\n]/);
+    const delimiter = [';', '\t', ','].find((mark) => native.split('\n')[0].includes(mark));
+    const fieldsOf = (text) => text.split(/\r?\n/).flatMap((line) => line.split(delimiter));
+    const pageFields = fieldsOf(full);
+    const nativeFields = fieldsOf(native);
     check(pageFields.length === nativeFields.length, name + ': as many fields');
     pageFields.forEach((field, k) => {
       const other = nativeFields[k];
@@ -248,23 +265,25 @@ tests.nothingLeavesThePage = async (context, url) => {
   check(requests.some((url) => url.includes('icon.svg?watched')), 'the watch saw no request at all');
 };
 
-// Over http the page keeps working with the network cut: the service worker
-// has its files.
-tests.offlineAfterTheFirstVisit = async (context, url) => {
+// Over http the page keeps working with the network cut (the server answers
+// nothing): the service worker has its files.
+tests.offlineAfterTheFirstVisit = async (context, url, place, server) => {
   if (!url.startsWith('http')) return 'only over http';
   const page = await opened(context, url);
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.reload();
   await page.waitForSelector('body[data-ready="true"]');
-  await context.setOffline(true);
+  const asked = server.requests.length;
+  server.refusing = true;
   try {
     await page.reload();
     await page.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
     await typeCase(page, ['50', '10', '20', '65']);
     await page.click('#compute');
-    await page.waitForFunction(() => document.getElementById('reports').textContent.includes('80,11%'));
+    await page.waitForFunction(() => document.getElementById('reports').textContent.includes('OUTPUTS:'));
+    check(server.requests.length > asked, 'the reload did try the network');
   } finally {
-    await context.setOffline(false);
+    server.refusing = false;
   }
 };
 
@@ -317,10 +336,12 @@ async function main() {
   const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
   try {
     for (const [place, url] of places) {
-      for (const [name, test] of Object.entries(tests)) {
+      // VARDOLEN_WEB_TESTS=name,name runs only those.
+      const only = (process.env.VARDOLEN_WEB_TESTS || '').split(',').filter(Boolean);
+      for (const [name, test] of Object.entries(tests).filter(([name]) => !only.length || only.includes(name))) {
         const context = await browser.newContext({ locale: 'it-IT', acceptDownloads: true });
         try {
-          const skipped = await test(context, url, place);
+          const skipped = await test(context, url, place, server);
           results.push(`${skipped ? 'skip' : 'ok  '} ${place} ${name}${skipped ? ' (' + skipped + ')' : ''}`);
         } catch (error) {
           ++failures;

@@ -8,8 +8,9 @@ set -euo pipefail
 build=$(cd "${1:?native build folder}" && pwd)
 cd "$(dirname "$0")"
 # Installed again when the lock file changed; never a browser download.
-if [ ! -f node_modules/.package-lock.json ] || ! cmp -s package-lock.json node_modules/.package-lock.json 2>/dev/null; then
+stamp=node_modules/.vardolen-installed-lock.json
+if [ ! -f "$stamp" ] || ! cmp -s package-lock.json "$stamp"; then
   PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
-  cp package-lock.json node_modules/.package-lock.json
+  cp package-lock.json "$stamp"
 fi
 node run.js "$build"
