@@ -68,6 +68,7 @@ val worksheetTexts() {
     texts.set("title", programTitle);
     texts.set("captions", array({fieldCaptions[0], fieldCaptions[1], fieldCaptions[2], fieldCaptions[3]}));
     texts.set("commentsCaption", commentsCaption);
+    texts.set("commentMaxLength", commentMaxLength);
     return texts;
 }
 

@@ -253,6 +253,7 @@
     byId('title').textContent = texts.title;
     texts.captions.forEach((caption, k) => { byId('label' + k).textContent = caption; });
     byId('comment-label').textContent = texts.commentsCaption;
+    byId('comment').maxLength = texts.commentMaxLength;
     restoreControlSample();
     byId('loading').hidden = true;
     byId('worksheet').hidden = false;

@@ -26,6 +26,8 @@ inline constexpr const char* fieldCaptions[8] = {
     "Numerosità del campione di controllo:", "Punteggio del soggetto :", "Input 5", "Input 6 :", "Input 7 :",
     "Input 8 :"};
 inline constexpr const char* commentsCaption = "Note:";
+// The most characters the comment takes.
+inline constexpr int commentMaxLength = 250;
 
 // The single-case analysis: mean, standard deviation and size of the control
 // sample and the subject's score; no grid, no matrix.

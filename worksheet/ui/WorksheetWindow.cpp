@@ -30,7 +30,6 @@
 namespace {
 
 constexpr int descriptionScrollLength = 550;
-constexpr int commentMaxLength = 250;
 constexpr int commentShortHeight = 25;
 constexpr int commentTallHeight = 70;
 // The window's face in pixels: six bold digits fit a 56-pixel field.
