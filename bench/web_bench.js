@@ -1,5 +1,5 @@
 // The page's module timed under Node.js: one analysis (typed case, report
-// included), and 10 000 rows of a case series scored as the page's workers
+// included) and its picture, and 10 000 rows of a case series scored as the page's workers
 // score them, one per core. Given vardolen-batch, it also counts the rows whose numbers
 // differ in a printed digit between the page (128-bit long double) and the
 // native build (80-bit) without --report-digits.
@@ -73,6 +73,16 @@ createVardolenCore().then(async (core) => {
   }
   times.sort((a, b) => a - b);
   console.log(`one analysis: median ${times[times.length >> 1].toFixed(2)} ms, slowest ${times[times.length - 1].toFixed(2)} ms`);
+  const pictures = [];
+  for (let round = 0; round < 5; ++round) {
+    for (const texts of cases) {
+      const start = process.hrtime.bigint();
+      core.casePicture(texts, [], ',');
+      pictures.push(Number(process.hrtime.bigint() - start) / 1e6);
+    }
+  }
+  pictures.sort((a, b) => a - b);
+  console.log(`its picture (after the report): median ${pictures[pictures.length >> 1].toFixed(1)} ms`);
 
   const input = series(10000);
   const shares = os.cpus().length;

@@ -73,9 +73,8 @@ val worksheetTexts() {
 }
 
 // The case of the four texts, read with either decimal mark: its report
-// (after earlier ones when follows) and its picture as SVG, or the field
-// refused and why, or what stopped the analysis. Numbers use
-// decimalSeparator.
+// (after earlier ones when follows), or the field refused and why, or what
+// stopped the analysis. Numbers use decimalSeparator.
 val computeCase(const val& fieldTexts, const val& commentLines, const std::string& decimalSeparator, bool follows) {
     const std::vector<std::string> texts = strings(fieldTexts);
     val outcome = val::object();
@@ -104,9 +103,6 @@ val computeCase(const val& fieldTexts, const val& commentLines, const std::strin
         ReportLines lines(follows);
         writeReport(lines, content);
         outcome.set("lines", array(lines.lines));
-        std::vector<std::pair<std::string, std::string>> fields;
-        for (const ReportField& field : content.fields) fields.emplace_back(field.caption, field.text);
-        outcome.set("picture", pictureSvg(pictureScene(pictureCaseFor(*check.inputs, result, content.commentLines, fields))));
         outcome.set("warnings", array(std::vector<std::string>(
                                     static_cast<std::size_t>(result.analysis.limits.exhaustedIntegrals),
                                     exhaustedIntegralText)));
@@ -114,6 +110,26 @@ val computeCase(const val& fieldTexts, const val& commentLines, const std::strin
         outcome.set("error", errorText(e));
     }
     return outcome;
+}
+
+// The picture of the case of the four texts as SVG, for a case that
+// computeCase reported (empty otherwise). Apart from the report, since its
+// curve and axis take several times as long as the analysis in the page's
+// 128-bit arithmetic: the report is shown first.
+std::string casePicture(const val& fieldTexts, const val& commentLines, const std::string& decimalSeparator) {
+    const std::vector<std::string> texts = strings(fieldTexts);
+    if (texts.size() != 4) return {};
+    setDecimalSeparator(decimalSeparator);
+    const CaseCheck check = checkCaseInputs({texts[0], texts[1], texts[2], texts[3]}, DecimalMark::Either);
+    if (!check.inputs) return {};
+    try {
+        const CaseResult result = scoreCase(*check.inputs);
+        std::vector<std::pair<std::string, std::string>> fields;
+        for (std::size_t k = 0; k < 4; ++k) fields.emplace_back(fieldCaptions[k], texts[k]);
+        return pictureSvg(pictureScene(pictureCaseFor(*check.inputs, result, strings(commentLines), fields)));
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 // The results' lines as the desktop saves them: Windows-1252, lines ended
@@ -183,6 +199,7 @@ std::string caseSeriesSummary(double rows, double failed, double blank, const st
 EMSCRIPTEN_BINDINGS(vardolen) {
     emscripten::function("worksheetTexts", &worksheetTexts);
     emscripten::function("computeCase", &computeCase);
+    emscripten::function("casePicture", &casePicture);
     emscripten::function("savedResults", &savedResults);
     emscripten::function("scoreCaseSeries", &scoreCaseSeries);
     emscripten::function("caseSeriesSummary", &caseSeriesSummary);

@@ -67,7 +67,9 @@
     event.preventDefault();
     clearMessages();
     const comment = byId('comment').value.split(/\r?\n/).filter((line, k, all) => line !== '' || k < all.length - 1);
-    const outcome = core.computeCase(fields.map((f) => f.value), comment, decimalSeparator(), reportLines.length > 0);
+    const texts = fields.map((f) => f.value);
+    const separator = decimalSeparator();
+    const outcome = core.computeCase(texts, comment, separator, reportLines.length > 0);
     if (outcome.field !== undefined) {
       messages[outcome.field].textContent = shown(outcome.message);
       fields[outcome.field].setAttribute('aria-invalid', 'true');
@@ -82,9 +84,12 @@
     rememberControlSample();
     byId('analysis-message').textContent = outcome.warnings.join('\n');
     reportLines = reportLines.concat(outcome.lines);
-    pictureSvg = outcome.picture;
-    byId('picture').innerHTML = pictureSvg;
-    byId('picture-section').hidden = false;
+    // The picture follows the report, once the report is on the screen.
+    setTimeout(() => {
+      pictureSvg = core.casePicture(texts, comment, separator);
+      byId('picture').innerHTML = pictureSvg;
+      byId('picture-section').hidden = !pictureSvg;
+    }, 0);
     const reports = byId('reports');
     reports.textContent = reportLines.join('\n');
     reports.scrollTop = reports.scrollHeight;

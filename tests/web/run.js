@@ -133,6 +133,7 @@ tests.aKeyboardSessionReportsAsTheDesktopDoes = async (context, url) => {
   check(saved.includes(Buffer.from('Paziente ?, prova \x80 \x931\x94', 'latin1')), 'the comment saved in Windows-1252');
   // The picture of the last subject, with the desktop picture's texts; saved
   // as the SVG shown and as a PNG at twice its size.
+  await page.waitForSelector('#picture svg');
   const shown = await page.$$eval('#picture svg text', (texts) => texts.map((t) => t.textContent).join('\n'));
   const svg = (await download(page, () => page.click('#save-svg'))).toString();
   for (const line of desktop(',', 'picture', cases, comment).toString().split('\n').filter(Boolean)) {
