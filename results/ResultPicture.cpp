@@ -36,7 +36,7 @@ std::string joined(const std::vector<std::string>& lines) {
 }  // namespace
 
 PictureCase pictureCaseFor(const CaseInputs& inputs, const CaseResult& result, std::vector<std::string> commentLines,
-                           std::vector<std::pair<std::string, std::string>> fields) {
+                           const std::vector<ReportField>& fields) {
     PictureCase c;
     c.mean = inputs.mean;
     c.sd = inputs.sd;
@@ -49,7 +49,7 @@ PictureCase pictureCaseFor(const CaseInputs& inputs, const CaseResult& result, s
     c.zLower = result.difference.lower;
     c.zUpper = result.difference.upper;
     c.commentLines = std::move(commentLines);
-    c.inputs = std::move(fields);
+    for (const ReportField& field : fields) c.inputs.emplace_back(field.caption, field.text);
     return c;
 }
 

@@ -11,6 +11,7 @@
 
 struct CaseInputs;
 struct CaseResult;
+struct ReportField;
 
 struct PictureCase {
     double mean = 0;
@@ -30,7 +31,7 @@ struct PictureCase {
 // The case of a computation, from the values checked, its result, the
 // comment and the fields in use (caption, text as typed) as they stood.
 PictureCase pictureCaseFor(const CaseInputs& inputs, const CaseResult& result, std::vector<std::string> commentLines,
-                           std::vector<std::pair<std::string, std::string>> fields);
+                           const std::vector<ReportField>& fields);
 
 // The distribution the percentage below the subject is read from: the
 // score of a new member of the population, estimated from the control

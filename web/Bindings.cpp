@@ -63,6 +63,18 @@ private:
     std::size_t earlier_;
 };
 
+// The page's four texts as the worksheet's fields, and as a case read with
+// either decimal mark.
+std::vector<ReportField> caseFields(const std::vector<std::string>& texts) {
+    std::vector<ReportField> fields;
+    for (std::size_t k = 0; k < 4; ++k) fields.push_back({fieldCaptions[k], texts[k]});
+    return fields;
+}
+
+CaseCheck checkedCase(const std::vector<std::string>& texts) {
+    return checkCaseInputs({texts[0], texts[1], texts[2], texts[3]}, DecimalMark::Either);
+}
+
 val worksheetTexts() {
     val texts = val::object();
     texts.set("title", programTitle);
@@ -83,7 +95,7 @@ val computeCase(const val& fieldTexts, const val& commentLines, const std::strin
         return outcome;
     }
     setDecimalSeparator(decimalSeparator);
-    const CaseCheck check = checkCaseInputs({texts[0], texts[1], texts[2], texts[3]}, DecimalMark::Either);
+    const CaseCheck check = checkedCase(texts);
     if (check.problem) {
         const CaseInputProblem& problem = *check.problem;
         outcome.set("field", static_cast<int>(problem.field));
@@ -97,7 +109,7 @@ val computeCase(const val& fieldTexts, const val& commentLines, const std::strin
         content.title = programTitle;
         content.commentsCaption = commentsCaption;
         content.commentLines = strings(commentLines);
-        for (std::size_t k = 0; k < 4; ++k) content.fields.push_back({fieldCaptions[k], texts[k]});
+        content.fields = caseFields(texts);
         content.result = result.analysis.result;
         content.limits = result.analysis.limits;
         ReportLines lines(follows);
@@ -120,13 +132,11 @@ std::string casePicture(const val& fieldTexts, const val& commentLines, const st
     const std::vector<std::string> texts = strings(fieldTexts);
     if (texts.size() != 4) return {};
     setDecimalSeparator(decimalSeparator);
-    const CaseCheck check = checkCaseInputs({texts[0], texts[1], texts[2], texts[3]}, DecimalMark::Either);
+    const CaseCheck check = checkedCase(texts);
     if (!check.inputs) return {};
     try {
         const CaseResult result = scoreCase(*check.inputs);
-        std::vector<std::pair<std::string, std::string>> fields;
-        for (std::size_t k = 0; k < 4; ++k) fields.emplace_back(fieldCaptions[k], texts[k]);
-        return pictureSvg(pictureScene(pictureCaseFor(*check.inputs, result, strings(commentLines), fields)));
+        return pictureSvg(pictureScene(pictureCaseFor(*check.inputs, result, strings(commentLines), caseFields(texts))));
     } catch (const std::exception&) {
         return {};
     }

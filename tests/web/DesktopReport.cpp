@@ -51,9 +51,7 @@ int main(int argc, char* argv[]) {
         }
         const CaseResult result = analyse(values);
         writeComputeReport(memo, worksheet, ReportSettings{programTitle, 4, false, false}, result);
-        std::vector<std::pair<std::string, std::string>> fields;
-        for (const ReportField& field : fieldsInUse(worksheet, 4)) fields.emplace_back(field.caption, field.text);
-        const PictureCase pictured = pictureCaseFor(values.inputs, result, worksheet.commentLines, fields);
+        const PictureCase pictured = pictureCaseFor(values.inputs, result, worksheet.commentLines, fieldsInUse(worksheet, 4));
         const PictureTexts texts = pictureTextsFor(pictured, ScoreAxis(pictured));
         pictureTexts.clear();
         for (const std::string& line : {texts.title, texts.inputs, texts.subject, texts.shaded, texts.interval,

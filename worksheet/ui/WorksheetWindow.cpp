@@ -319,9 +319,8 @@ void WorksheetWindow::runAnalysis(const WorksheetCase& values) {
     const std::size_t firstLine = memo.lineCount();
     const WorksheetValues worksheet = readWorksheet();
     writeComputeReport(memo, worksheet, ReportSettings{configuration_.title, configuration_.inputCount, configuration_.gridMode, configuration_.matrixMode}, result);
-    std::vector<std::pair<std::string, std::string>> fields;
-    for (const ReportField& field : fieldsInUse(worksheet, configuration_.inputCount)) fields.emplace_back(field.caption, field.text);
-    results_->setLastCase(pictureCaseFor(values.inputs, result, worksheet.commentLines, std::move(fields)));
+    results_->setLastCase(
+        pictureCaseFor(values.inputs, result, worksheet.commentLines, fieldsInUse(worksheet, configuration_.inputCount)));
     // The report just added is the one the user wants to read.
     results_->showLine(firstLine);
 }
