@@ -26,6 +26,9 @@ long double percentBelowNormal(long double x) { return 50 * std::erfc(-x / std::
 // the analysis's value stands.
 using InDouble = boost::math::policies::policy<boost::math::policies::promote_double<false>>;
 constexpr double polishedDeltaLimit = 1000;
+// Tails below this are computed again in extended precision (a double's
+// smallest normal value is 2.2e-308; its subnormals keep fewer digits).
+constexpr double extendedTailBelow = 1e-290;
 constexpr double polishAgreement = 1e-6;
 
 double polished(std::int32_t df, double d, double p, double delta) {
@@ -57,36 +60,67 @@ bool isSampleSize(double value) {
            value <= std::numeric_limits<std::int32_t>::max();
 }
 
-CaseCheck checkCaseInputs(const std::array<std::string, 4>& texts, const InputGrammar& grammar) {
+namespace {
+
+std::optional<CaseInputProblem::Kind> readingProblem(NumberProblem problem) {
     using Kind = CaseInputProblem::Kind;
-    const auto problem = [&](Kind kind, std::size_t field, double number = 0) {
-        return CaseCheck{std::nullopt, CaseInputProblem{kind, field, texts[field], number}};
-    };
-    const bool worksheet = std::holds_alternative<WorksheetGrammar>(grammar);
-    // A refused value, checked once it is read.
-    const auto refusal = [&](std::size_t k, double value) -> std::optional<CaseCheck> {
-        if (k == 1 && !(value > 0)) return problem(Kind::NotPositive, 1, value);
-        if (k == 2 && !isSampleSize(value)) return problem(Kind::NotASize, 2, value);
-        return std::nullopt;
-    };
-    std::array<double, 4> values{};
+    switch (problem) {
+    case NumberProblem::None: return std::nullopt;
+    case NumberProblem::Missing: return Kind::Missing;
+    case NumberProblem::NotANumber: return Kind::NotANumber;
+    case NumberProblem::OutOfRange: return Kind::OutOfRange;
+    }
+    return Kind::NotANumber;
+}
+
+// A value read but refused: an SD not above 0, a size that is none.
+std::optional<CaseInputProblem::Kind> valueProblem(std::size_t field, double value) {
+    if (field == 1 && !(value > 0)) return CaseInputProblem::Kind::NotPositive;
+    if (field == 2 && !isSampleSize(value)) return CaseInputProblem::Kind::NotASize;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<CaseInputProblem> caseInputProblems(const std::array<std::string, 4>& texts, DecimalMark mark) {
+    std::vector<CaseInputProblem> problems;
+    std::array<std::optional<double>, 4> values;
     for (std::size_t k = 0; k < 4; ++k) {
-        const NumberReading reading =
-            worksheet ? readWorksheetNumber(texts[k]) : readNumberText(texts[k], std::get<DecimalMark>(grammar));
-        switch (reading.problem) {
-        case NumberProblem::None: break;
-        case NumberProblem::Missing: return problem(Kind::Missing, k);
-        case NumberProblem::NotANumber: return problem(Kind::NotANumber, k);
-        case NumberProblem::OutOfRange: return problem(Kind::OutOfRange, k);
-        }
-        values[k] = reading.value;
-        if (worksheet) {
-            if (auto refused = refusal(k, values[k])) return *refused;
+        const NumberReading reading = readNumberText(texts[k], mark);
+        if (const auto kind = readingProblem(reading.problem)) {
+            problems.push_back({*kind, k, texts[k], 0});
+        } else {
+            values[k] = reading.value;
         }
     }
-    if (!worksheet) {
-        for (std::size_t k = 1; k <= 2; ++k) {
-            if (auto refused = refusal(k, values[k])) return *refused;
+    // The values' own checks follow the readings, as the worksheet's come
+    // after its fields are read.
+    for (std::size_t k = 1; k <= 2; ++k) {
+        if (!values[k]) continue;
+        if (const auto kind = valueProblem(k, *values[k])) problems.push_back({*kind, k, texts[k], *values[k]});
+    }
+    return problems;
+}
+
+CaseCheck checkCaseInputs(const std::array<std::string, 4>& texts, const InputGrammar& grammar) {
+    if (const auto* mark = std::get_if<DecimalMark>(&grammar)) {
+        // Written numbers are all read first, then checked.
+        const std::vector<CaseInputProblem> problems = caseInputProblems(texts, *mark);
+        if (!problems.empty()) return {std::nullopt, problems.front()};
+        std::array<double, 4> values{};
+        for (std::size_t k = 0; k < 4; ++k) values[k] = readNumberText(texts[k], *mark).value;
+        return {CaseInputs{values[0], values[1], static_cast<std::int32_t>(values[2]), values[3]}, std::nullopt};
+    }
+    // The worksheet's fields are read and checked in turn.
+    std::array<double, 4> values{};
+    for (std::size_t k = 0; k < 4; ++k) {
+        const NumberReading reading = readWorksheetNumber(texts[k]);
+        if (const auto kind = readingProblem(reading.problem)) {
+            return {std::nullopt, CaseInputProblem{*kind, k, texts[k], 0}};
+        }
+        values[k] = reading.value;
+        if (const auto kind = valueProblem(k, values[k])) {
+            return {std::nullopt, CaseInputProblem{*kind, k, texts[k], values[k]}};
         }
     }
     return {CaseInputs{values[0], values[1], static_cast<std::int32_t>(values[2]), values[3]}, std::nullopt};
@@ -113,6 +147,16 @@ CaseResult scoreCase(const CaseInputs& inputs) {
     precise.upperNoncentrality = polished(r.degreesOfFreedom, d, 0.025, l.upperNoncentrality);
     precise.percentLower = static_cast<double>(percentBelowNormal(precise.lowerNoncentrality / rootN));
     precise.percentUpper = static_cast<double>(percentBelowNormal(precise.upperNoncentrality / rootN));
+    precise.percentLowerExtended = percentBelowNormal(precise.lowerNoncentrality / rootN);
+    precise.percentUpperExtended = percentBelowNormal(precise.upperNoncentrality / rootN);
+    // Only a tail near or below the double's smallest normal value needs its
+    // extended form; elsewhere the double is the same number.
+    precise.oneTailedP = r.oneTailedP < extendedTailBelow
+                             ? studentTUpperTailExtended(r.degreesOfFreedom, std::fabs(r.tValue))
+                             : static_cast<long double>(r.oneTailedP);
+    precise.percentBelow = r.tValue >= 0 || r.oneTailedP >= extendedTailBelow
+                               ? static_cast<long double>(r.percentBelow)
+                               : precise.oneTailedP * 100;
     precise.zLower = static_cast<double>(precise.lowerNoncentrality / rootN);
     precise.zUpper = static_cast<double>(precise.upperNoncentrality / rootN);
     return result;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "analysis/AnalysisErrors.h"
 #include "analysis/ConfidenceLimits.h"
@@ -57,6 +58,11 @@ using InputGrammar = std::variant<WorksheetGrammar, DecimalMark>;
 // the control sample (an SD above 0, a size that isSampleSize).
 CaseCheck checkCaseInputs(const std::array<std::string, 4>& texts, const InputGrammar& grammar);
 
+// Every problem of the four texts read as written numbers with the decimal
+// mark given, in the fields' order: each text read, then the SD and the size
+// of those that read checked. Empty when they are a case.
+std::vector<CaseInputProblem> caseInputProblems(const std::array<std::string, 4>& texts, DecimalMark mark);
+
 // A whole number from 3 to 2147483647: a control sample's size (the matrix
 // order of the worksheet's eighth field is held to it too).
 bool isSampleSize(double value);
@@ -90,6 +96,13 @@ struct CaseResult {
         double percentUpper = 0;
         double zLower = 0;
         double zUpper = 0;
+        // Where the double values underflow to 0 (a score hundreds of SDs
+        // away), the same tails in extended precision: the one-tailed p, the
+        // percentage below and the percentage's limits.
+        long double oneTailedP = 0;
+        long double percentBelow = 0;
+        long double percentLowerExtended = 0;
+        long double percentUpperExtended = 0;
     } precise;
 };
 

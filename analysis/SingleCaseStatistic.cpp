@@ -33,6 +33,12 @@ double studentTUpperTail(std::int32_t n, double t) {
     return static_cast<double>(scope.check(t >= 0 ? tail : 1 - tail));
 }
 
+long double studentTUpperTailExtended(std::int32_t n, double t) {
+    FloatingPointScope scope;
+    const long double tail = tailBeyond(n, t);
+    return scope.check(t >= 0 ? tail : 1 - tail);
+}
+
 double studentTProbability(std::int32_t n, double x) {
     FloatingPointScope scope;
     const long double tail = tailBeyond(n, x);

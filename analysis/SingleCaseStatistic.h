@@ -25,5 +25,9 @@ SingleCaseResult singleCaseTest(double controlMean, double controlSD, std::int32
 // n < 1 raises MathError.
 double studentTUpperTail(std::int32_t n, double t);
 
+// The same tail in extended precision, for the deep tails below a double's
+// range (down to about 1e-4900).
+long double studentTUpperTailExtended(std::int32_t n, double t);
+
 // P(T <= x), computed the same way.
 double studentTProbability(std::int32_t n, double x);

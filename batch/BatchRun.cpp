@@ -4,22 +4,27 @@
 #include <array>
 #include <atomic>
 #include <exception>
+#include <memory>
 #include <mutex>
+#include <sstream>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "batch/CaseScoring.h"
 #include "batch/CsvRecords.h"
+#include "batch/SeriesSource.h"
 #include "text/TextFormat.h"
 
 namespace {
 
-// What is read ahead to find the dialect, and the block scored at once.
-constexpr std::size_t sampleBytes = 64 * 1024;
-constexpr std::size_t sampledRecordCount = 200;
+// The block scored at once; the rows searched for the header.
 constexpr std::size_t blockRows = 2048;
 constexpr std::size_t blockBytes = 8 << 20;
+constexpr std::size_t headerSearchRows = 200;
+// A value quoted in an error text is cut to this many characters: the
+// error names the field, it never repeats a long one.
+constexpr std::size_t quotedCharacters = 40;
 
 std::string joined(const std::vector<std::string>& items, const std::string& separator) {
     std::string text;
@@ -28,8 +33,8 @@ std::string joined(const std::vector<std::string>& items, const std::string& sep
 }
 
 struct Layout {
-    char delimiter;
-    char decimal;
+    char delimiter;  // the output's
+    char decimal;    // the output's
     DecimalMark mark;
     std::size_t columns;  // in the header
     std::array<std::size_t, 4> caseColumns;
@@ -40,59 +45,145 @@ struct Layout {
     bool windows1252;
 };
 
-// File bytes as UTF-8, and UTF-8 text as file bytes, in the file's encoding.
-std::string decoded(const std::string& bytes, bool windows1252) {
-    return windows1252 ? windows1252ToUtf8(bytes) : bytes;
-}
+// UTF-8 text as the output's bytes: in the input's encoding.
 std::string encoded(const std::string& utf8, bool windows1252) {
     return windows1252 ? utf8ToWindows1252(utf8) : utf8;
 }
 
-std::string errorText(const CsvRecord& record, const std::string& what, const Layout& layout) {
-    std::string text = layout.lineNumbers ? "riga " + std::to_string(record.row) + ": " + what : what;
-    return encoded(text, layout.windows1252);
+std::string quoted(const std::string& text, std::size_t characters = quotedCharacters) {
+    const std::string shown = characterCount(text) > characters ? firstCharacters(text, characters) + "…" : text;
+    return "\"" + shown + "\"";
+}
+
+std::string columnName(const Layout& layout, std::size_t column) {
+    if (column < layout.names.size() && !layout.names[column].empty()) return layout.names[column];
+    return "colonna " + lettersOfColumn(column);
+}
+
+// A field's text as a case reads it: a workbook's number with the decimal
+// mark the texts are read with.
+std::string caseText(const SeriesRecord& record, std::size_t column, DecimalMark mark) {
+    if (column >= record.fields.size()) return {};
+    std::string text = record.fields[column];
+    if (record.kind(column) == FieldKind::Number && mark == DecimalMark::Comma) {
+        std::replace(text.begin(), text.end(), '.', ',');
+    }
+    return text;
+}
+
+// Why a workbook's cell is no number, where its kind tells.
+std::optional<std::string> cellProblem(const SeriesRecord& record, std::size_t column) {
+    const std::string text = column < record.fields.size() ? record.fields[column] : std::string();
+    switch (record.kind(column)) {
+    case FieldKind::Text:
+    case FieldKind::Number: return std::nullopt;
+    case FieldKind::Date: return "è una data, non un numero: " + quoted(text);
+    case FieldKind::Boolean: return "non è un numero: " + quoted(text);
+    case FieldKind::Error: return "la formula della cella dà un errore: " + quoted(text);
+    case FieldKind::FormulaWithoutValue:
+        return "la formula " + quoted(text) +
+               " non ha un valore salvato: ricalcolarla e salvare di nuovo il file nel foglio di calcolo";
+    }
+    return std::nullopt;
 }
 
 // What became of a row (another worker's: left to that worker).
 enum RowFate : char { ScoredRow, FailedRow, BlankRow, OthersRow };
 
+// The reasons a row has no score; empty when it is scored.
+std::vector<std::string> rowProblems(const SeriesRecord& record, const Layout& layout, CaseOutcome& outcome) {
+    std::vector<std::string> problems;
+    // A value quoted in the words, as UTF-8, cut when long.
+    const auto worded = [&](CaseInputProblem problem) {
+        const std::string shown = quoted(layout.windows1252 ? windows1252ToUtf8(problem.text) : problem.text);
+        problem.text = shown.substr(1, shown.size() - 2);
+        return columnName(layout, layout.caseColumns[problem.field]) + ": " + problemText(problem);
+    };
+    if (record.unclosedQuote) {
+        std::string text = "una virgoletta aperta non è mai chiusa: la riga finisce con la sua linea del file";
+        if (record.swallowedLines > 0) {
+            text += ", invece di unire in una cella " + std::string(record.swallowedAtLeast ? "più di " : "") +
+                    std::to_string(record.swallowedLines) + " linee seguenti";
+        }
+        // Its fields are not where the header says: nothing more to tell.
+        return {text};
+    }
+    for (std::size_t column : record.droppedFields) {
+        problems.push_back(columnName(layout, column) + ": il campo supera 64 MiB e non è stato letto");
+    }
+    // Fields beyond the header's, not all empty: the row does not have the
+    // header's shape, and its values cannot be trusted to their columns.
+    std::size_t last = record.fields.size();
+    while (last > layout.columns && record.fields[last - 1].find_first_not_of(" \t") == std::string::npos) --last;
+    if (last > layout.columns) {
+        std::string text = "la riga ha " + std::to_string(last) + " campi e l'intestazione " +
+                           std::to_string(layout.columns);
+        if (layout.delimiter == ',') {
+            text += ": forse numeri con la virgola decimale non racchiusi tra virgolette in un file separato da "
+                    "virgole";
+        }
+        problems.push_back(text);
+    }
+    std::array<std::string, 4> texts;
+    std::array<bool, 4> refusedCell{};
+    for (std::size_t k = 0; k < 4; ++k) {
+        const std::size_t column = layout.caseColumns[k];
+        if (const auto problem = cellProblem(record, column)) {
+            problems.push_back(columnName(layout, column) + ": " + *problem);
+            refusedCell[k] = true;
+        }
+        texts[k] = caseText(record, column, layout.mark);
+    }
+    if (!problems.empty()) {
+        // The other values' own problems are named too.
+        for (const CaseInputProblem& problem : caseInputProblems(texts, layout.mark)) {
+            if (!refusedCell[problem.field]) problems.push_back(worded(problem));
+        }
+        return problems;
+    }
+    outcome = scoreRow(texts, layout.mark);
+    for (const CaseInputProblem& problem : outcome.problems) problems.push_back(worded(problem));
+    if (!outcome.score && outcome.problems.empty()) problems.push_back(outcome.failure);
+    return problems;
+}
+
 // One output line: the row's own fields (as many as the header has), the
 // results and the error, then whatever fields the row has beyond the
 // header's. A record that could not be split is given whole, quoted, in the
 // first column.
-std::string outputLine(const CsvRecord& record, const Layout& layout, RowFate& fate) {
+std::string outputLine(const SeriesRecord& record, const Layout& layout, RowFate& fate) {
     std::vector<std::string> fields;
     std::vector<std::string> extra;
     CaseOutcome outcome;
     std::string error;
     fate = ScoredRow;
+    const auto errorText = [&](const std::string& what) {
+        std::string text = layout.lineNumbers ? "riga " + std::to_string(record.row) + ": " + what : what;
+        return encoded(text, layout.windows1252);
+    };
     if (!record.error.empty()) {
-        if (!record.oversized) fields.push_back(record.raw);
-        error = errorText(record, "non leggibile come CSV: " + record.error, layout);
+        fields.push_back(record.raw);
+        error = errorText("non leggibile come CSV: " + record.error);
         fate = FailedRow;
     } else {
         fields = record.fields;
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            if (record.kind(k) == FieldKind::Number && layout.decimal != '.') {
+                std::replace(fields[k].begin(), fields[k].end(), '.', layout.decimal);
+            }
+        }
         if (fields.size() > layout.columns) {
             extra.assign(fields.begin() + static_cast<std::ptrdiff_t>(layout.columns), fields.end());
             fields.resize(layout.columns);
         }
-        fields.resize(layout.columns);
         if (record.blank()) {
             fate = BlankRow;
         } else {
-            std::array<std::string, 4> texts;
-            for (std::size_t k = 0; k < 4; ++k) texts[k] = fields[layout.caseColumns[k]];
-            outcome = scoreRow(texts, layout.mark);
-            if (outcome.problem) {
+            const std::vector<std::string> problems = rowProblems(record, layout, outcome);
+            if (!problems.empty()) {
                 fate = FailedRow;
-                CaseInputProblem problem = *outcome.problem;
-                problem.text = decoded(problem.text, layout.windows1252);
-                error = errorText(record,
-                                  layout.names[layout.caseColumns[problem.field]] + ": " + problemText(problem),
-                                  layout);
-            } else if (!outcome.score) {
-                fate = FailedRow;
-                error = errorText(record, "calcolo non possibile: " + outcome.failure, layout);
+                outcome.score.reset();
+                error = errorText(joined(problems, "; "));
             }
         }
     }
@@ -116,7 +207,7 @@ std::string outputLine(const CsvRecord& record, const Layout& layout, RowFate& f
 
 // Scores block into lines on up to threads threads; the rows for which
 // mine is false are left to another worker.
-void scoreBlock(const std::vector<CsvRecord>& block, std::vector<std::string>& lines, std::vector<RowFate>& fates,
+void scoreBlock(const std::vector<SeriesRecord>& block, std::vector<std::string>& lines, std::vector<RowFate>& fates,
                 const Layout& layout, unsigned threads, const std::function<bool(std::size_t)>& mine) {
     lines.assign(block.size(), {});
     fates.assign(block.size(), ScoredRow);
@@ -155,103 +246,263 @@ void scoreBlock(const std::vector<CsvRecord>& block, std::vector<std::string>& l
     if (failure) std::rethrow_exception(failure);
 }
 
+// What the text values of the case's columns say of the decimal mark: the
+// first value of each kind.
+struct DecimalEvidence {
+    std::optional<DecimalMarkQuestion::Sighting> ambiguous, commaOnly, pointOnly;
+
+    void add(const SeriesRecord& record, const std::array<std::size_t, 4>& columns,
+             const std::vector<std::string>& names) {
+        if (!record.error.empty()) return;
+        for (std::size_t column : columns) {
+            if (column >= record.fields.size() || record.kind(column) != FieldKind::Text) continue;
+            const MarkReading reading = markReading(record.fields[column]);
+            std::optional<DecimalMarkQuestion::Sighting>* slot =
+                reading == MarkReading::Ambiguous   ? &ambiguous
+                : reading == MarkReading::CommaOnly ? &commaOnly
+                : reading == MarkReading::PointOnly ? &pointOnly
+                                                    : nullptr;
+            if (slot && !*slot) *slot = DecimalMarkQuestion::Sighting{record.row, names[column], record.fields[column]};
+        }
+    }
+    bool contradicts() const { return commaOnly && pointOnly; }
+    // The mark every value reads with, at least one only with it; none when
+    // no value decides.
+    std::optional<char> decided() const {
+        if (contradicts()) return std::nullopt;
+        if (commaOnly) return ',';
+        if (pointOnly) return '.';
+        return std::nullopt;
+    }
+};
+
+std::string sightingText(const DecimalMarkQuestion::Sighting& sighting) {
+    return quoted(sighting.text) + " (riga " + std::to_string(sighting.row) + ", colonna " + quoted(sighting.column) +
+           ")";
+}
+
+// The header: the first of the records that names every value, or where
+// choices say. Raises BatchInputError quoting the row that came closest.
+struct Header {
+    std::size_t index = 0;  // among the records
+    std::array<std::size_t, 4> columns{};
+};
+
+std::vector<std::string> decodedFields(const SeriesRecord& record, bool windows1252) {
+    std::vector<std::string> names;
+    for (const std::string& field : record.fields) names.push_back(windows1252 ? windows1252ToUtf8(field) : field);
+    return names;
+}
+
+// The header among records, or the row that came closest to one.
+struct HeaderSearch {
+    std::optional<Header> header;
+    std::optional<HeaderMatch> closest;
+    std::size_t closestIndex = 0;
+};
+
+HeaderSearch findHeader(const std::vector<SeriesRecord>& records, const std::vector<ColumnChoice>& choices,
+                        bool windows1252) {
+    HeaderSearch search;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (!records[i].error.empty() || records[i].blank()) continue;
+        const HeaderMatch match = matchHeader(decodedFields(records[i], windows1252), caseColumnRoles(), choices);
+        if (match.complete()) {
+            Header header;
+            header.index = i;
+            std::copy(match.columns.begin(), match.columns.end(), header.columns.begin());
+            search.header = header;
+            return search;
+        }
+        if (!search.closest || match.found > search.closest->found) {
+            search.closest = match;
+            search.closestIndex = i;
+        }
+    }
+    return search;
+}
+
+[[noreturn]] void refuseHeader(const std::vector<SeriesRecord>& records, const HeaderSearch& search, bool windows1252,
+                               char delimiter) {
+    if (!search.closest) throw BatchInputError("manca la riga di intestazione");
+    const HeaderMatch& closest = *search.closest;
+    const std::vector<std::string> names = decodedFields(records[search.closestIndex], windows1252);
+    if (closest.twice && closest.missing.empty()) {
+        throw BatchInputError("le colonne \"" + names[closest.twice->first] + "\" e \"" +
+                              names[closest.twice->second] + "\" indicano lo stesso valore: ne serve una sola");
+    }
+    const std::array<const char*, 4> what = {"della media", "della DS", "della numerosità", "del punteggio"};
+    std::vector<std::string> missing;
+    for (std::size_t role : closest.missing) missing.push_back(what[role]);
+    std::string header;
+    for (std::size_t k = 0; k < names.size(); ++k) header += (k ? std::string(1, delimiter) : "") + names[k];
+    throw BatchInputError(
+        (missing.size() == 1 ? "manca la colonna " : "mancano le colonne ") + joined(missing, ", ") +
+        ": l'intestazione letta (riga " + std::to_string(records[search.closestIndex].row) + ") è " + quoted(header, 10 * quotedCharacters) +
+        ". Nomi accettati (maiuscole, accenti, spazi e punteggiatura non contano): media, media controlli, m, mean; "
+        "ds, d.s., sd, dev std, deviazione standard; n, n., numerosità, ampiezza; punteggio, punteggio grezzo, "
+        "score, pg. Oppure indicare le colonne con --colonne media=B,ds=C,n=D,punteggio=E");
+}
+
+// The input's field delimiter: of semicolon, tab and comma, one under which
+// a row names every value; of several, the one with the most rows of the
+// header's width below it. Otherwise the first rows' shape decides.
+std::optional<char> findDelimiter(const std::string& sample, bool complete, const std::vector<ColumnChoice>& choices,
+                                  bool windows1252) {
+    std::optional<char> best;
+    std::size_t bestCount = 0;
+    for (char candidate : {';', '\t', ','}) {
+        const auto records = sampleRecords(sample, complete, candidate, headerSearchRows);
+        const auto header = findHeader(records, choices, windows1252).header;
+        if (!header) continue;
+        const std::size_t width = records[header->index].fields.size();
+        if (width < 2) continue;
+        const auto count = static_cast<std::size_t>(
+            std::count_if(records.begin() + static_cast<std::ptrdiff_t>(header->index) + 1, records.end(),
+                          [&](const SeriesRecord& r) { return r.error.empty() && r.fields.size() == width; }));
+        if (!best || count > bestCount) {
+            best = candidate;
+            bestCount = count;
+        }
+    }
+    return best ? best : detectDelimiter(sample, complete);
+}
+
 }  // namespace
+
+DecimalMarkQuestion::DecimalMarkQuestion(std::optional<Sighting> ambiguousValue, std::optional<Sighting> commaValue,
+                                         std::optional<Sighting> pointValue)
+    : BatchInputError("decimal mark undecided"),
+      ambiguous(std::move(ambiguousValue)),
+      commaOnly(std::move(commaValue)),
+      pointOnly(std::move(pointValue)) {}
+
+std::string decimalQuestionText(const DecimalMarkQuestion& question, const std::string& howToChoose) {
+    if (question.commaOnly && question.pointOnly) {
+        return "il file usa due separatori decimali: " + sightingText(*question.commaOnly) + " ha la virgola, " +
+               sightingText(*question.pointOnly) + " il punto" +
+               (question.ambiguous ? "; e " + sightingText(*question.ambiguous) + " si legge in due modi" : "") +
+               ". Indicare quale vale con " + howToChoose + ": i valori scritti con l'altro saranno righe con errore";
+    }
+    const std::string text = question.ambiguous ? question.ambiguous->text : std::string();
+    return sightingText(*question.ambiguous) + " si può leggere in due modi: con il punto delle migliaia " +
+           "(separatore decimale la virgola) o con il punto decimale, e nessun altro valore del file lo decide. " +
+           "Indicare il separatore decimale con " + howToChoose;
+}
 
 std::string summaryText(const BatchSummary& summary, const std::string& where) {
     const std::int64_t scored = summary.rows - summary.failed - summary.blank;
-    std::string text = std::to_string(summary.rows) + (summary.rows == 1 ? " riga, " : " righe, ") +
-                       std::to_string(scored) + " con risultato, " + (summary.rows == 1 ? "scritta " : "scritte ") + where;
-    if (summary.failed > 0) {
-        text += "; " + std::to_string(summary.failed) + " senza risultato: il motivo è nella colonna error";
-    }
+    std::string text = std::to_string(summary.rows) + (summary.rows == 1 ? " riga: " : " righe: ") +
+                       std::to_string(scored) + " con risultato";
+    if (summary.failed > 0) text += ", " + std::to_string(summary.failed) + " senza";
+    if (summary.blank > 0) text += ", " + std::to_string(summary.blank) + (summary.blank == 1 ? " vuota" : " vuote");
+    text += (summary.rows == 1 ? "; scritta " : "; scritte ") + where;
+    if (summary.failed > 0) text += "; il motivo di ogni riga senza risultato è nella colonna error";
     return text;
 }
 
 BatchSummary scoreSeries(std::istream& in, const std::function<bool(const std::string&)>& write,
                          const BatchOptions& options, const std::function<void(const BatchProgress&)>& progress) {
-    bool complete = false;
-    std::string sample = readSample(in, sampleBytes, complete);
-    if (in.bad()) throw BatchInputError("impossibile leggere il file");
-    if (sample.find('\0') != std::string::npos) throw BatchInputError("il file non è un file di testo");
+    std::unique_ptr<SeriesSource> source = openSeries(in, options.sheet);
+    BatchSummary summary;
+    summary.workbook = source->workbook();
+    summary.windows1252 = source->windows1252();
+    const std::string& sample = source->sample();
+    if (!summary.workbook) {
+        if (options.delimiter) {
+            summary.delimiter = *options.delimiter;
+        } else if (const auto found = findDelimiter(sample, source->sampleComplete(), options.columns,
+                                                    summary.windows1252)) {
+            summary.delimiter = *found;
+        } else {
+            throw BatchInputError(
+                "il separatore dei campi non si riconosce dall'intestazione: indicarlo con --separator "
+                "(; , o tab)");
+        }
+        source->setDelimiter(summary.delimiter);
+    } else {
+        summary.delimiter = ';';
+    }
 
-    if (sample.find_first_not_of(std::string("\xEF\xBB\xBF \t\r\n", 7)) == std::string::npos) {
+    // The header: the first row that names every value.
+    const std::vector<SeriesRecord> sampled = source->firstRecords(headerSearchRows);
+    if (std::all_of(sampled.begin(), sampled.end(), [](const SeriesRecord& r) { return r.blank(); })) {
         throw BatchInputError("manca la riga di intestazione");
     }
-    BatchSummary summary;
-    if (options.delimiter) {
-        summary.delimiter = *options.delimiter;
-    } else if (const auto found = detectDelimiter(sample, complete)) {
-        summary.delimiter = *found;
-    } else {
-        throw BatchInputError(
-            "il separatore dei campi non si riconosce dall'intestazione: indicarlo con --separator "
-            "(comma, semicolon o tab)");
-    }
-    const bool byteOrderMark = sample.rfind("\xEF\xBB\xBF", 0) == 0;
-    summary.windows1252 = !byteOrderMark && !isUtf8(sample, !complete);
+    const HeaderSearch search = findHeader(sampled, options.columns, summary.windows1252);
+    if (!search.header) refuseHeader(sampled, search, summary.windows1252, summary.delimiter);
+    const Header* header = &*search.header;
+    const SeriesRecord& headerRecord = sampled[header->index];
+    std::vector<std::string> names = decodedFields(headerRecord, summary.windows1252);
+    const std::int64_t headerRow = headerRecord.row;
 
-    // The header and a sample of rows give the columns and the decimal mark.
-    const auto sampled = sampleRecords(sample, complete, summary.delimiter, sampledRecordCount);
-    if (sampled.empty() || sampled[0].blank()) throw BatchInputError("manca la riga di intestazione");
-    const CsvRecord& header = sampled[0];
-    if (!header.error.empty()) throw BatchInputError("intestazione non leggibile come CSV: " + header.error);
-    std::vector<std::string> names;
-    for (const std::string& name : header.fields) names.push_back(decoded(name, summary.windows1252));
-    const CaseColumnSearch search = findCaseColumns(header.fields);
-    if (search.twice) {
-        throw BatchInputError("le colonne \"" + names[search.twice->first] + "\" e \"" + names[search.twice->second] +
-                              "\" indicano lo stesso valore: ne serve una sola");
+    // The decimal mark: said, or read from the whole input before anything
+    // is written, so that no number is read as its author did not mean it.
+    if (options.decimal) {
+        summary.decimal = *options.decimal;
+    } else {
+        DecimalEvidence evidence;
+        source->rewind();
+        for (SeriesRecord record; source->next(record);) {
+            if (record.row > headerRow) evidence.add(record, header->columns, names);
+        }
+        source->checkRead();
+        if (evidence.contradicts() || (evidence.ambiguous && !evidence.decided())) {
+            throw DecimalMarkQuestion(evidence.ambiguous, evidence.commaOnly, evidence.pointOnly);
+        }
+        summary.decimal = evidence.decided().value_or(summary.workbook || summary.delimiter == ';' ? ',' : '.');
     }
-    if (!search.columns) {
-        throw BatchInputError("mancano le colonne: " + joined(search.missing, ", ") +
-                              " (si accettano anche media, ds, punteggio)");
-    }
-    std::vector<std::vector<std::string>> rows;
-    for (std::size_t k = 1; k < sampled.size(); ++k) {
-        if (sampled[k].error.empty()) rows.push_back(sampled[k].fields);
-    }
-    summary.decimal = options.decimal ? *options.decimal : detectDecimal(rows, *search.columns, summary.delimiter);
     const DecimalMark mark = options.eitherMark        ? DecimalMark::Either
                              : summary.decimal == ','  ? DecimalMark::Comma
                                                        : DecimalMark::Point;
+    summary.outputDecimal = options.outputDecimal.value_or(summary.workbook ? ',' : summary.decimal);
+    summary.outputDelimiter = summary.delimiter;
+    if (options.outputDecimal && summary.outputDecimal == ',' && summary.delimiter == ',') {
+        summary.outputDelimiter = ';';
+    }
 
-    CsvRecordReader reader(in, summary.delimiter, std::move(sample));
-    CsvRecord record;
-    reader.next(record);  // the header again
-    const Layout layout{summary.delimiter,  summary.decimal, mark,         header.fields.size(),
-                        *search.columns,    names,           reader.lineEnd(), options.reportDigits,
-                        options.lineNumbers, summary.windows1252};
+    source->rewind();
+    SeriesRecord record;
+    while (source->next(record) && record.row < headerRow) {
+    }
+    const Layout layout{summary.outputDelimiter,
+                        summary.outputDecimal,
+                        mark,
+                        headerRecord.fields.size(),
+                        header->columns,
+                        names,
+                        source->lineEnd(),
+                        options.reportDigits,
+                        options.lineNumbers,
+                        summary.windows1252};
     std::vector<std::string> headerLine;
-    for (const std::string& name : header.fields) headerLine.push_back(csvField(name, layout.delimiter));
+    for (const std::string& name : headerRecord.fields) headerLine.push_back(csvField(name, layout.delimiter));
     for (const ResultColumn& column : resultColumns) headerLine.emplace_back(column.name);
     headerLine.emplace_back(errorColumn);
-    std::string out = (reader.hadByteOrderMark() ? "\xEF\xBB\xBF" : "") +
+    std::string out = (source->byteOrderMark() ? "\xEF\xBB\xBF" : "") +
                       joined(headerLine, std::string(1, layout.delimiter)) + layout.lineEnd;
     if (!write(out)) throw BatchInputError("impossibile scrivere i risultati");
 
     const unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
-    std::vector<CsvRecord> block;
+    std::vector<SeriesRecord> block;
     std::vector<std::string> lines;
     std::vector<RowFate> fates;
     for (bool more = true; more;) {
         block.clear();
         std::size_t bytes = 0;
-        while (block.size() < blockRows && bytes < blockBytes && (more = reader.next(record))) {
-            bytes += record.raw.size();
+        while (block.size() < blockRows && bytes < blockBytes && (more = source->next(record))) {
+            bytes += record.bytes;
             block.push_back(std::move(record));
         }
-        if (reader.sawNul()) {
-            throw BatchInputError("il file non è un file di testo (interrotto alla riga " +
-                                  std::to_string(reader.rowNumber()) + ")");
-        }
-        if (reader.failed()) throw BatchInputError("lettura interrotta alla riga " + std::to_string(reader.rowNumber()));
+        source->checkRead();
         if (block.empty()) break;
         const auto first = static_cast<std::uint64_t>(summary.rows);
         const unsigned shares = std::max(1u, options.shares);
         scoreBlock(block, lines, fates, layout, threads,
                    [&](std::size_t i) { return (first + i) % shares == options.share; });
         const auto unwritten = [&] {
-            return BatchInputError("impossibile scrivere i risultati (interrotto alla riga " +
+            return BatchInputError("impossibile scrivere i risultati (scritte " + std::to_string(summary.rows) +
+                                   " righe su quelle lette, interrotto alla riga " +
                                    std::to_string(block.front().row) + ")");
         };
         if (shares > 1) {
@@ -260,13 +511,16 @@ BatchSummary scoreSeries(std::istream& in, const std::function<bool(const std::s
             }
         } else {
             out.clear();
-            for (const std::string& line : lines) out += line;
+            for (std::string& line : lines) {
+                out += line;
+                std::string().swap(line);
+            }
             if (!write(out)) throw unwritten();
         }
         summary.rows += static_cast<std::int64_t>(block.size());
         summary.failed += std::count(fates.begin(), fates.end(), FailedRow);
         summary.blank += std::count(fates.begin(), fates.end(), BlankRow);
-        if (progress) progress({summary.rows, reader.bytesRead()});
+        if (progress) progress({summary.rows, source->bytesRead()});
     }
     return summary;
 }

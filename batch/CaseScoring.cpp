@@ -1,21 +1,15 @@
 #include "batch/CaseScoring.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
 
 #include "distrib/DecimalText.h"
 #include "text/TextFormat.h"
 #include "wording/ErrorText.h"
 
 namespace {
-
-std::string foldedName(const std::string& name) {
-    std::size_t begin = 0, end = name.size();
-    while (begin < end && (name[begin] == ' ' || name[begin] == '\t')) ++begin;
-    while (end > begin && (name[end - 1] == ' ' || name[end - 1] == '\t')) --end;
-    std::string folded = name.substr(begin, end - begin);
-    for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return folded;
-}
 
 std::string withDecimal(std::string text, char decimal) {
     if (decimal != '.') std::replace(text.begin(), text.end(), '.', decimal);
@@ -31,66 +25,65 @@ std::string unsigned0(std::string text) {
     return text;
 }
 
-std::string significant(double value, char decimal) {
-    return withDecimal(unsigned0(generalText(value + 0.0, 10)), decimal);
+// Ten significant digits of an extended value, in exponent form as
+// generalText writes it: no trailing zeros.
+std::string extendedText(long double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.9Le", value);
+    const std::string text = buffer;
+    const std::size_t e = text.find('e');
+    std::string mantissa = text.substr(0, e);
+    if (mantissa.find('.') != std::string::npos) {
+        while (mantissa.back() == '0') mantissa.pop_back();
+        if (mantissa.back() == '.') mantissa.pop_back();
+    }
+    return mantissa + text.substr(e);
 }
 
 }  // namespace
 
-CaseColumnSearch findCaseColumns(const std::vector<std::string>& header) {
-    const std::array<std::array<const char*, 2>, 4> names = {
-        {{"mean", "media"}, {"sd", "ds"}, {"n", "n"}, {"score", "punteggio"}}};
-    std::array<std::optional<std::size_t>, 4> found;
-    CaseColumnSearch search;
-    for (std::size_t column = 0; column < header.size(); ++column) {
-        const std::string folded = foldedName(header[column]);
-        for (std::size_t k = 0; k < 4; ++k) {
-            if (folded != names[k][0] && folded != names[k][1]) continue;
-            if (found[k]) {
-                if (!search.twice) search.twice = std::make_pair(*found[k], column);
-            } else {
-                found[k] = column;
-            }
-        }
+std::string significantText(long double value, char decimal) {
+    const double rounded = static_cast<double>(value);
+    if (value == 0 || std::fabs(rounded) >= std::numeric_limits<double>::min()) {
+        return withDecimal(unsigned0(generalText(rounded + 0.0, 10)), decimal);
     }
-    for (std::size_t k = 0; k < 4; ++k) {
-        if (!found[k]) search.missing.push_back(caseColumnNames[k]);
-    }
-    if (search.missing.empty() && !search.twice) search.columns = {*found[0], *found[1], *found[2], *found[3]};
-    return search;
+    return withDecimal(unsigned0(extendedText(value)), decimal);
 }
 
 CaseOutcome scoreRow(const std::array<std::string, 4>& texts, DecimalMark mark) {
+    CaseOutcome outcome;
+    outcome.problems = caseInputProblems(texts, mark);
+    if (!outcome.problems.empty()) return outcome;
     const CaseCheck check = checkCaseInputs(texts, mark);
-    if (!check.inputs) return {std::nullopt, check.problem, {}};
     try {
-        return {scoreCase(*check.inputs), std::nullopt, {}};
+        outcome.score = scoreCase(*check.inputs);
     } catch (const std::exception& e) {
-        return {std::nullopt, std::nullopt, errorText(e)};
+        outcome.failure = caseErrorText(e, *check.inputs);
     }
+    return outcome;
 }
 
 const std::vector<ResultColumn> resultColumns = {
     {"t", [](const CaseResult& r) { return r.analysis.result.tValue; },
-     [](const CaseResult& r) { return r.analysis.result.tValue; }, 3},
+     [](const CaseResult& r) -> long double { return r.analysis.result.tValue; }, 3},
     {"df", [](const CaseResult& r) { return static_cast<double>(r.analysis.result.degreesOfFreedom); },
-     [](const CaseResult& r) { return static_cast<double>(r.analysis.result.degreesOfFreedom); }, -1},
+     [](const CaseResult& r) -> long double { return r.analysis.result.degreesOfFreedom; }, -1},
     {"p_one_tailed", [](const CaseResult& r) { return r.analysis.result.oneTailedP; },
-     [](const CaseResult& r) { return r.analysis.result.oneTailedP; }, 3},
+     [](const CaseResult& r) { return r.precise.oneTailedP; }, 3},
     {"p_two_tailed", [](const CaseResult& r) { return r.analysis.result.twoTailedP; },
-     [](const CaseResult& r) { return r.analysis.result.twoTailedP; }, 3},
+     [](const CaseResult& r) { return 2 * r.precise.oneTailedP; }, 3},
     {"percent_below", [](const CaseResult& r) { return r.analysis.result.percentBelow; },
-     [](const CaseResult& r) { return r.analysis.result.percentBelow; }, 2},
+     [](const CaseResult& r) { return r.precise.percentBelow; }, 2},
     {"percent_below_lower", [](const CaseResult& r) { return r.analysis.limits.lower; },
-     [](const CaseResult& r) { return r.precise.percentLower; }, 2},
+     [](const CaseResult& r) { return r.precise.percentLowerExtended; }, 2},
     {"percent_below_upper", [](const CaseResult& r) { return r.analysis.limits.upper; },
-     [](const CaseResult& r) { return r.precise.percentUpper; }, 2},
-    {"z_cc", [](const CaseResult& r) { return r.difference.z; }, [](const CaseResult& r) { return r.difference.z; },
-     2},
+     [](const CaseResult& r) { return r.precise.percentUpperExtended; }, 2},
+    {"z_cc", [](const CaseResult& r) { return r.difference.z; },
+     [](const CaseResult& r) -> long double { return r.difference.z; }, 2},
     {"z_cc_lower", [](const CaseResult& r) { return r.difference.lower; },
-     [](const CaseResult& r) { return r.precise.zLower; }, 2},
+     [](const CaseResult& r) -> long double { return r.precise.zLower; }, 2},
     {"z_cc_upper", [](const CaseResult& r) { return r.difference.upper; },
-     [](const CaseResult& r) { return r.precise.zUpper; }, 2},
+     [](const CaseResult& r) -> long double { return r.precise.zUpper; }, 2},
 };
 
 std::vector<std::string> resultFields(const CaseOutcome& outcome, char decimal, bool reportDigits) {
@@ -98,31 +91,13 @@ std::vector<std::string> resultFields(const CaseOutcome& outcome, char decimal, 
     if (!outcome.score) return fields;
     for (std::size_t k = 0; k < resultColumns.size(); ++k) {
         const ResultColumn& column = resultColumns[k];
-        const double value = (reportDigits ? column.reported : column.precise)(*outcome.score);
         if (column.decimals < 0) {
-            fields[k] = std::to_string(static_cast<long long>(value));
+            fields[k] = std::to_string(static_cast<long long>(column.reported(*outcome.score)));
         } else if (reportDigits) {
-            fields[k] = withDecimal(unsigned0(formatFixed(value, column.decimals)), decimal);
+            fields[k] = withDecimal(unsigned0(formatFixed(column.reported(*outcome.score), column.decimals)), decimal);
         } else {
-            fields[k] = significant(value, decimal);
+            fields[k] = significantText(column.precise(*outcome.score), decimal);
         }
     }
     return fields;
-}
-
-char detectDecimal(const std::vector<std::vector<std::string>>& records, const std::array<std::size_t, 4>& columns,
-                   char delimiter) {
-    std::size_t points = 0, commas = 0;
-    for (const auto& record : records) {
-        for (std::size_t column : columns) {
-            if (column >= record.size()) continue;
-            const std::string& text = record[column];
-            const bool point = readNumberText(text, DecimalMark::Point).problem == NumberProblem::None;
-            const bool comma = readNumberText(text, DecimalMark::Comma).problem == NumberProblem::None;
-            if (comma && !point) ++commas;
-            if (point && !comma) ++points;
-        }
-    }
-    if (commas != points) return commas > points ? ',' : '.';
-    return delimiter == ';' ? ',' : '.';
 }

@@ -3,6 +3,7 @@
 #include <csv.h>
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 #include <utility>
 
@@ -24,26 +25,27 @@ void onRecord(int, void* context) { ++static_cast<Collected*>(context)->records;
 // Fields keep their spaces: a passed-through column is copied unchanged.
 int noSpace(unsigned char) { return 0; }
 
-// Splits one record's text (no line end outside quotes). Returns the error
-// text, empty when it split.
-std::string split(const std::string& text, char delimiter, std::vector<std::string>& fields) {
+// Splits one record's text (no line end outside quotes) as office suites
+// read it: a quote inside an unquoted field is a character, and so is text
+// after a closing quote. Returns the error text, empty when it split.
+// largestField sizes libcsv's buffer, which otherwise grows 128 bytes at a
+// time: one step as large as the largest field keeps a long field from
+// costing a reallocation every 128 bytes.
+std::string split(const std::string& text, char delimiter, std::size_t largestField, std::vector<std::string>& fields) {
     if (text.empty()) {
         fields.assign(1, std::string());  // a blank line: one empty field
         return {};
     }
     csv_parser parser;
-    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) return "memoria insufficiente";
+    if (csv_init(&parser, 0) != 0) return "memoria insufficiente";
     csv_set_delim(&parser, static_cast<unsigned char>(delimiter));
     csv_set_space_func(&parser, noSpace);
-    // libcsv grows its field buffer by this much at a time (128 bytes
-    // unless told): one step as large as the record keeps a long field
-    // from costing a reallocation every 128 bytes.
-    csv_set_blk_size(&parser, text.size() + 1);
+    csv_set_blk_size(&parser, largestField + 1);
     Collected collected;
     std::string error;
     if (csv_parse(&parser, text.data(), text.size(), onField, onRecord, &collected) != text.size() ||
         csv_fini(&parser, onField, onRecord, &collected) != 0) {
-        error = csv_error(&parser) == CSV_EPARSE ? "virgolette non valide" : csv_strerror(csv_error(&parser));
+        error = csv_strerror(csv_error(&parser));
     } else if (collected.records != 1) {
         error = "più di un record sulla riga";
     }
@@ -55,8 +57,9 @@ std::string split(const std::string& text, char delimiter, std::vector<std::stri
 }  // namespace
 
 bool CsvRecord::blank() const {
-    return error.empty() && !oversized &&
-           std::all_of(fields.begin(), fields.end(), [](const std::string& field) { return field.empty(); });
+    return error.empty() && std::all_of(fields.begin(), fields.end(), [](const std::string& field) {
+               return field.find_first_not_of(" \t") == std::string::npos;
+           });
 }
 
 CsvRecordReader::CsvRecordReader(std::istream& in, char delimiter, std::string prefix)
@@ -104,49 +107,102 @@ bool CsvRecordReader::next(CsvRecord& record) {
     // field only at the field's start; inside one, a doubled quote is a
     // quote and anything else, line breaks included, is text.
     enum class State { FieldStart, Unquoted, Quoted, QuoteInQuoted } state = State::FieldStart;
+    std::string& raw = record.raw;
+    std::size_t fieldStart = 0;  // where the field begins in raw
+    std::size_t fieldIndex = 0;
     std::size_t fieldBytes = 0;
+    std::size_t largestField = 0;
+    bool dropping = false;  // the field is past its limit: its bytes are not kept
+    // The first line break inside the field's quotes: where a quote that is
+    // never closed ends its record, instead of taking in the rest of the file.
+    constexpr std::size_t noBreak = std::string::npos;
+    std::size_t breakInQuotes = noBreak;
     bool any = false;
+    bool cut = false;
     std::string lineEnd;
-    for (int c; (c = get()) >= 0;) {
+    int c;
+    for (; (c = get()) >= 0;) {
         any = true;
+        ++record.bytes;
         const bool lineBreak = c == '\n' || c == '\r';
         if (lineBreak && state != State::Quoted) {
             lineEnd = static_cast<char>(c);
             if (c == '\r' && peek() == '\n') {
                 ++position_;
+                ++record.bytes;
                 lineEnd += '\n';
             }
             break;
         }
-        bool separator = false;
+        if (lineBreak) {
+            if (c == '\n' || peek() != '\n') ++record.lines;
+            if (breakInQuotes == noBreak && !dropping) breakInQuotes = raw.size();
+        }
         if (c == static_cast<unsigned char>(delimiter_) && state != State::Quoted) {
             state = State::FieldStart;
+            largestField = std::max(largestField, fieldBytes);
             fieldBytes = 0;
-            separator = true;
-        } else if (c == '"') {
-            state = state == State::FieldStart  ? State::Quoted
-                    : state == State::Quoted    ? State::QuoteInQuoted
+            ++fieldIndex;
+            dropping = false;
+            breakInQuotes = noBreak;
+            raw += static_cast<char>(c);
+            fieldStart = raw.size();
+            continue;
+        }
+        if (c == '"') {
+            state = state == State::FieldStart      ? State::Quoted
+                    : state == State::Quoted        ? State::QuoteInQuoted
                     : state == State::QuoteInQuoted ? State::Quoted
                                                     : State::Unquoted;
         } else if (state != State::Quoted) {
             state = State::Unquoted;
         }
-        if (record.oversized) continue;
-        if ((!separator && ++fieldBytes > maxFieldBytes) || record.raw.size() >= maxRecordBytes) {
-            record.oversized = true;
-            std::string().swap(record.raw);
+        if (dropping) continue;
+        if (++fieldBytes > maxFieldBytes || raw.size() >= maxRecordBytes) {
+            if (state == State::Quoted && breakInQuotes != noBreak) {
+                cut = true;
+                break;
+            }
+            raw.resize(fieldStart);
+            dropping = true;
+            record.droppedFields.push_back(fieldIndex);
             continue;
         }
-        record.raw += static_cast<char>(c);
+        raw += static_cast<char>(c);
     }
     if (!any) return false;
+    if (c < 0 && state == State::Quoted) {
+        record.unclosedQuote = true;
+        if (breakInQuotes != noBreak) cut = true;
+    }
+    if (cut) {
+        // The record ends at the line break inside its open quote; what
+        // follows it is read again as the next records.
+        std::string rest = raw.substr(breakInQuotes);
+        if (c >= 0) rest += static_cast<char>(c);
+        raw.resize(breakInQuotes);
+        const std::size_t breakLength = rest.rfind("\r\n", 0) == 0 ? 2 : 1;
+        lineEnd = rest.substr(0, breakLength);
+        rest.erase(0, breakLength);
+        buffer_ = rest + buffer_.substr(position_);
+        position_ = 0;
+        record.unclosedQuote = true;
+        // A line break that ends the file starts no line of its own.
+        const bool endsWithBreak = c < 0 && !rest.empty() && (rest.back() == '\n' || rest.back() == '\r');
+        record.swallowedLines = record.lines - 1 - (endsWithBreak ? 1 : 0);
+        record.swallowedAtLeast = c >= 0;
+        record.lines = 1;
+        record.bytes = raw.size() + breakLength;
+        fieldBytes = raw.size() - fieldStart;
+    }
+    largestField = std::max(largestField, fieldBytes);
     if (lineEnd_.empty()) lineEnd_ = lineEnd;
     record.row = ++row_;
-    if (record.oversized) {
-        record.error = "un campo supera 64 MiB, o la riga 256 MiB";
+    record.error = split(record.raw, delimiter_, largestField, record.fields);
+    if (record.error.empty()) {
+        std::string().swap(record.raw);
     } else {
-        record.error = split(record.raw, delimiter_, record.fields);
-        if (!record.error.empty()) record.fields.clear();
+        record.fields.clear();
     }
     return true;
 }

@@ -12,21 +12,36 @@
 #include <string>
 #include <vector>
 
-// A field longer than this is taken as a quote left open on a huge file:
-// its record becomes one error row instead of filling the memory.
+// A field longer than this is dropped from its row (which keeps its other
+// fields and says so): a cell of a spreadsheet holds far less, and memory
+// stays bounded.
 inline constexpr std::size_t maxFieldBytes = std::size_t{64} << 20;
-// A record of many fields is bounded too, so that memory stays bounded.
+// A record of many fields is bounded too: fields past this are dropped.
 inline constexpr std::size_t maxRecordBytes = 4 * maxFieldBytes;
+
+// What a field held in a workbook (a CSV file's are all text).
+enum class FieldKind : char { Text, Number, Date, Boolean, Error, FormulaWithoutValue };
 
 struct CsvRecord {
     std::vector<std::string> fields;  // unquoted, byte for byte
-    std::string raw;                  // the record as in the file, without its line end
-    std::int64_t row = 0;             // the spreadsheet's row: the header is row 1
+    std::string raw;                  // the record as in the file, without its line end; kept only when it could not be split
+    std::int64_t row = 0;             // the spreadsheet's row: the first record is row 1
+    std::int64_t lines = 1;           // the file's lines it took (line breaks inside quotes)
+    std::size_t bytes = 0;            // its size in the file
     std::string error;                // why it could not be split; fields empty then
-    bool oversized = false;           // past maxFieldBytes or maxRecordBytes; raw is empty then
+    // A quote opened and never closed: the record was ended at the end of
+    // the line where it opened, rather than take the rest of the file.
+    bool unclosedQuote = false;
+    // The lines such a quote would have joined into one cell (at least that
+    // many when it ran past the field's limit).
+    std::int64_t swallowedLines = 0;
+    bool swallowedAtLeast = false;
+    std::vector<std::size_t> droppedFields;  // fields past maxFieldBytes or maxRecordBytes, left empty
+    std::vector<FieldKind> kinds;            // per field, for a workbook's rows; empty: all text
 
-    // True for a blank line or a row of empty fields (";;;;").
+    // True for a blank line or a row of empty or blank fields (";;;;", "  ;  ").
     bool blank() const;
+    FieldKind kind(std::size_t field) const { return field < kinds.size() ? kinds[field] : FieldKind::Text; }
 };
 
 class CsvRecordReader {

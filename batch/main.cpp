@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -133,7 +135,28 @@ std::optional<unsigned> wholeNumber(const std::string& text, unsigned first, uns
     return static_cast<unsigned>(value);
 }
 
+// An option's value among the English and Italian words for it.
+std::optional<char> choice(const std::string& value, std::initializer_list<std::pair<const char*, char>> words) {
+    for (const auto& [word, meaning] : words) {
+        if (value == word) return meaning;
+    }
+    return std::nullopt;
+}
+
+std::optional<char> decimalChoice(const std::string& value) {
+    return choice(value, {{"point", '.'}, {"punto", '.'}, {".", '.'}, {"comma", ','}, {"virgola", ','}, {",", ','}});
+}
+
+// The whole of a stream that cannot be read twice (standard input, a pipe):
+// unless the decimal mark is given, the run reads its input once to find
+// it, then again to score it.
+std::string wholeStream(std::istream& in) { return std::string(std::istreambuf_iterator<char>(in), {}); }
+
 constexpr const char* helpFooter =
+    "INPUT è un file CSV (UTF-8, Windows-1252 o UTF-16) o una cartella di lavoro .xlsx o .ods.\n"
+    "Le colonne si trovano per nome (maiuscole, accenti, spazi e punteggiatura non contano):\n"
+    "media, media controlli, m, mean; ds, d.s., sd, dev std, deviazione standard;\n"
+    "n, n., numerosità, ampiezza; punteggio, punteggio grezzo, score, pg.\n"
     "Ai campi di ogni riga seguono le colonne t, df, p_one_tailed, p_two_tailed, percent_below,\n"
     "percent_below_lower, percent_below_upper, z_cc, z_cc_lower, z_cc_upper ed error.\n"
     "La colonna error dice perché una riga non ha risultato: \"riga N: colonna: motivo\", con N\n"
@@ -155,7 +178,8 @@ int main(int argc, char* argv[]) {
     app.set_help_flag("-h,--help", "mostra questo aiuto ed esce");
     app.set_version_flag("--version", VARDOLEN_VERSION, "mostra la versione ed esce");
     app.footer(helpFooter);
-    std::string input, output = "-", threadsText, separator, decimal;
+    std::string input, output = "-", threadsText, separator, decimal, outputDecimal, columns;
+    std::optional<std::string> sheet;
     bool force = false, reportDigits = false;
     std::optional<std::string> mean, sd, n, score;
     app.add_option("INPUT", input, "file CSV con una riga di intestazione; - per lo standard input")
@@ -166,11 +190,24 @@ int main(int argc, char* argv[]) {
     app.add_option("--threads", threadsText, "thread di calcolo, da 1 a 1024 (predefinito: uno per core)")
         ->type_name("N");
     app.add_flag("--report-digits", reportDigits, "arrotonda come il referto: t e p a 3 decimali, percentuali a 2");
-    app.add_option("--separator", separator, "separatore dei campi: comma, semicolon o tab (predefinito: "
-                                             "trovato nel file)")
+    app.add_option("--separator,--separatore", separator,
+                   "separatore dei campi: ; , o tab (anche semicolon, comma, puntoevirgola, virgola; "
+                   "predefinito: trovato nel file)")
         ->type_name("SEP");
-    app.add_option("--decimal", decimal, "separatore decimale: point o comma (predefinito: trovato nel file)")
+    app.add_option("--decimal,--decimale", decimal,
+                   "separatore decimale: virgola o punto (anche comma, point; predefinito: trovato nel file, "
+                   "che si ferma se i suoi numeri non lo dicono)")
         ->type_name("SEP");
+    app.add_option("--output-decimal,--decimale-uscita", outputDecimal,
+                   "separatore decimale dei risultati: virgola o punto (predefinito: quello del file; virgola "
+                   "per una cartella di lavoro)")
+        ->type_name("SEP");
+    app.add_option("--columns,--colonne", columns,
+                   "dove sono i valori, per lettera o per nome: media=B,ds=C,n=D,punteggio=E "
+                   "(o mean=B,sd=C,n=D,score=E)")
+        ->type_name("ELENCO");
+    app.add_option("--sheet,--foglio", sheet, "il foglio di una cartella di lavoro (predefinito: il primo)")
+        ->type_name("NOME");
     auto* meanOption = app.add_option("--mean", mean, "un solo caso: media del campione di controllo")
                            ->type_name("NUMERO");
     auto* sdOption = app.add_option("--sd", sd, "un solo caso: deviazione standard del campione di controllo")
@@ -197,17 +234,32 @@ int main(int argc, char* argv[]) {
         if (!threads) return refuse("--threads: serve un numero intero da 1 a 1024, non \"" + threadsText + "\"");
         options.threads = *threads;
     }
-    if (separator == "comma") options.delimiter = ',';
-    if (separator == "semicolon") options.delimiter = ';';
-    if (separator == "tab") options.delimiter = '\t';
-    if (!separator.empty() && !options.delimiter) {
-        return refuse("--separator: si accettano comma, semicolon o tab, non \"" + separator + "\"");
+    if (!separator.empty()) {
+        options.delimiter = choice(separator, {{"comma", ','}, {",", ','}, {"virgola", ','}, {"semicolon", ';'},
+                                               {";", ';'}, {"puntoevirgola", ';'}, {"punto e virgola", ';'},
+                                               {"tab", '\t'}, {"tabulazione", '\t'}, {"\t", '\t'}});
+        if (!options.delimiter) {
+            return refuse("--separator: si accettano ; , o tab (o semicolon, comma), non \"" + separator + "\"");
+        }
     }
-    if (decimal == "point") options.decimal = '.';
-    if (decimal == "comma") options.decimal = ',';
-    if (!decimal.empty() && !options.decimal) {
-        return refuse("--decimal: si accettano point o comma, non \"" + decimal + "\"");
+    if (!decimal.empty()) {
+        options.decimal = decimalChoice(decimal);
+        if (!options.decimal) return refuse("--decimal: si accettano virgola o punto, non \"" + decimal + "\"");
     }
+    if (!outputDecimal.empty()) {
+        options.outputDecimal = decimalChoice(outputDecimal);
+        if (!options.outputDecimal) {
+            return refuse("--output-decimal: si accettano virgola o punto, non \"" + outputDecimal + "\"");
+        }
+    }
+    if (!columns.empty()) {
+        try {
+            options.columns = parseColumnChoices(columns, caseColumnRoles());
+        } catch (const std::invalid_argument& e) {
+            return refuse(std::string("--colonne: ") + e.what());
+        }
+    }
+    options.sheet = sheet;
 
     const int caseOptions = (meanOption->count() > 0) + (sdOption->count() > 0) + (nOption->count() > 0) +
                             (scoreOption->count() > 0);
@@ -252,12 +304,24 @@ int main(int argc, char* argv[]) {
                           (errno ? ": " + italianSystemErrorText(errno) : std::string()));
         }
         in = &file;
+        if (!S_ISREG(status.st_mode) && !options.decimal) {
+            single.str(wholeStream(file));
+            if (file.bad()) return refuse(input + ": impossibile leggere il file");
+            in = &single;
+        }
+    } else if (!options.decimal) {
+        single.str(wholeStream(std::cin));
+        if (std::cin.bad()) return refuse("impossibile leggere lo standard input");
+        in = &single;
     }
 
     std::optional<WholeFileWriter> writer;
     if (output != "-") {
+        // A results file kept as a link is written where the link points.
+        const auto target = pathThroughLinks(output);
+        if (!target) return refuse(output + ": " + italianSystemErrorText(ELOOP));
         struct stat status {};
-        if (::stat(output.c_str(), &status) == 0) {
+        if (::stat(target->c_str(), &status) == 0) {
             // Only a regular file is ever replaced: never a device, a pipe
             // or a folder, whatever --force says.
             if (!S_ISREG(status.st_mode)) {
@@ -271,13 +335,20 @@ int main(int argc, char* argv[]) {
                 return refuse(output + ": il file dei risultati non può essere quello da leggere");
             }
         }
-        writer.emplace(output);
+        writer.emplace(*target);
         if (writer->failure()) return refuse(output + ": " + *writer->failure());
         removeTemporaryOnSignals(writer->temporaryPath());
     }
+    // Standard output's failure, with its reason: a closed pipe is told as
+    // such rather than ending the run without a word.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::optional<std::string> outputFailure;
     const auto write = [&](const std::string& bytes) {
         if (writer) return writer->write(bytes);
+        errno = 0;
         std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::cout.flush();
+        if (!std::cout && !outputFailure) outputFailure = errno ? italianSystemErrorText(errno) : "errore di scrittura";
         return static_cast<bool>(std::cout);
     };
 
@@ -285,8 +356,12 @@ int main(int argc, char* argv[]) {
     try {
         ProgressBar progress(inputSize);
         summary = scoreSeries(*in, write, options, [&](const BatchProgress& done) { progress(done); });
+    } catch (const DecimalMarkQuestion& e) {
+        return refuse((input.empty() || input == "-" ? std::string() : input + ": ") +
+                      decimalQuestionText(e, "--decimal virgola o --decimal punto"));
     } catch (const BatchInputError& e) {
-        if (writer && writer->failure()) return refuse(output + ": " + *writer->failure());
+        if (writer && writer->failure()) return refuse(output + ": " + *writer->failure() + "; " + e.what());
+        if (outputFailure) return refuse("standard output: " + *outputFailure + "; " + e.what());
         return refuse((input.empty() || input == "-" ? std::string() : input + ": ") + e.what());
     } catch (const std::exception& e) {
         // Memory or threads exhausted: said, and the temporary file goes
@@ -301,7 +376,10 @@ int main(int argc, char* argv[]) {
         if (failure) return refuse(output + ": " + *failure);
     } else {
         std::cout.flush();
-        if (!std::cout) return refuse("impossibile scrivere sullo standard output");
+        if (!std::cout) {
+            return refuse("standard output: " + outputFailure.value_or(std::string("errore di scrittura")) +
+                          "; impossibile scrivere i risultati");
+        }
     }
     std::cerr << "vardolen-batch: " << summaryText(summary, writer ? "in " + output : "sullo standard output") << "\n";
     if (summary.failed > 0) return someNotScored;

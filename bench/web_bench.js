@@ -35,7 +35,7 @@ function scoreShare(input, reportDigits, shares, share) {
   const code = `
     const { parentPort, workerData } = require('worker_threads');
     require(workerData.module)().then((core) => {
-      const outcome = core.scoreCaseSeries(workerData.input, workerData.reportDigits, workerData.shares, workerData.share, () => {});
+      const outcome = core.scoreCaseSeries(workerData.input, workerData.reportDigits, '', workerData.shares, workerData.share, () => {});
       parentPort.postMessage(outcome);
     });`;
   const module = path.join(__dirname, '..', 'web', 'vardolen-core.js');

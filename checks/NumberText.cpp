@@ -1,6 +1,8 @@
 #include "checks/NumberText.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -43,11 +45,24 @@ bool wholeDigits(std::string_view text, std::size_t& at, bool grouping, std::str
     return true;
 }
 
+// What spreadsheets and people write for a value not there: nothing, a
+// dash, a point, a question mark, "n.d.", "NA" and their spellings.
+bool isMissingMarker(std::string_view text) {
+    constexpr std::array<std::string_view, 16> markers = {
+        "",   "-",  "--", "\xE2\x88\x92", "\xE2\x80\x93", "\xE2\x80\x94", ".",   "?",
+        "na", "n.a.", "n/a", "nd",          "n.d.",          "n/d",          "n.d", "#n/d"};
+    std::string lower(text);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return std::find(markers.begin(), markers.end(), lower) != markers.end();
+}
+
 }  // namespace
 
 NumberReading readNumberText(std::string_view text, DecimalMark mark) {
     text = trimmed(text);
-    if (std::none_of(text.begin(), text.end(), isDigit)) return {0, NumberProblem::Missing};
+    if (std::none_of(text.begin(), text.end(), isDigit)) {
+        return {0, isMissingMarker(text) ? NumberProblem::Missing : NumberProblem::NotANumber};
+    }
 
     std::string canonical;  // what readDecimal reads: -digits.digitsE-digits
     std::size_t at = 0;
@@ -88,6 +103,17 @@ NumberReading readNumberText(std::string_view text, DecimalMark mark) {
     if (reading == DecimalReading::OutOfRange) return {0, NumberProblem::OutOfRange};
     if (reading != DecimalReading::Read || !std::isfinite(value)) return {0, NumberProblem::NotANumber};
     return {value + 0.0, NumberProblem::None};  // + 0.0: no negative zero
+}
+
+MarkReading markReading(std::string_view text) {
+    const NumberReading point = readNumberText(text, DecimalMark::Point);
+    const NumberReading comma = readNumberText(text, DecimalMark::Comma);
+    const bool byPoint = point.problem == NumberProblem::None;
+    const bool byComma = comma.problem == NumberProblem::None;
+    if (byPoint && byComma) return point.value == comma.value ? MarkReading::Same : MarkReading::Ambiguous;
+    if (byPoint) return MarkReading::PointOnly;
+    if (byComma) return MarkReading::CommaOnly;
+    return MarkReading::Neither;
 }
 
 std::int32_t tenToThe(std::int32_t base, std::int32_t n) {

@@ -22,8 +22,8 @@ enum class DecimalMark {
 
 enum class NumberProblem {
     None,
-    Missing,     // no digit at all: empty, spaces, "-", ".", "n.d.", "NA"
-    NotANumber,  // digits, but not a number of the grammar
+    Missing,     // nothing, or a marker of a missing value: "-", ".", "?", "n.d.", "NA" and the like
+    NotANumber,  // not a number of the grammar ("abc", "6 5", "assente")
     OutOfRange,  // beyond what a double holds, or below its smallest value
 };
 
@@ -33,6 +33,15 @@ struct NumberReading {
 };
 
 NumberReading readNumberText(std::string_view text, DecimalMark mark);
+
+// How a text reads under each decimal mark: only with a point (27.5), only
+// with a comma (12,5; 1.234,5), with both to the same number (50, 1e3), or
+// with both to different numbers: one to three leading digits not starting
+// with 0, then groups of three after points (1.100, -12.500; never 0.125 or
+// 1.1000), which is 1100 to an Italian and 1.1 to an English reader. A text
+// neither mark reads is Neither.
+enum class MarkReading { Neither, PointOnly, CommaOnly, Same, Ambiguous };
+MarkReading markReading(std::string_view text);
 
 // base to the power n in 32-bit integers (1 for n <= 0). Raises
 // std::overflow_error where the result leaves the 32-bit range (base 10:

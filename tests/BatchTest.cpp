@@ -226,12 +226,13 @@ TEST(BatchRun, BadRowsKeepTheirColumnsAndSayWhyWhileTheRunGoesOn) {
         "short,50,10\n"
         "long,50,10,20,65,9\n"
         "ok2,50,10,20,65\n"
-        "huge,-99999,0.001,999999,999999\n";
+        "huge,-99999,0.001,999999,999999\n"
+        "both,5O,-1,20,65\n";
     const SeriesRun run = score(input);
-    EXPECT_EQ(run.summary.rows, 10);
-    EXPECT_EQ(run.summary.failed, 7);
+    EXPECT_EQ(run.summary.rows, 11);
+    EXPECT_EQ(run.summary.failed, 9);
     const auto records = recordsOf(run.output, ',');
-    ASSERT_EQ(records.size(), 11u);
+    ASSERT_EQ(records.size(), 12u);
     struct Expect { const char* id; const char* error; };
     const Expect expected[] = {
         {"ok1", ""},
@@ -241,9 +242,12 @@ TEST(BatchRun, BadRowsKeepTheirColumnsAndSayWhyWhileTheRunGoesOn) {
         {"nhalf", "riga 6: n: la numerosità del campione deve essere un numero intero maggiore di 2"},
         {"missing", "riga 7: n: valore mancante"},
         {"short", "riga 8: n: valore mancante"},
-        {"long", ""},  // scored: its extra field follows the error column
+        // Wider than the header: its values may not be in their columns.
+        {"long", "riga 9: la riga ha 6 campi e l'intestazione 5: forse numeri con la virgola decimale"},
         {"ok2", ""},
-        {"huge", "riga 11: calcolo non possibile: "},
+        {"huge", "riga 11: il punteggio è troppo lontano dalla media per una DS così piccola"},
+        // Every problem of a row is named.
+        {"both", "riga 12: mean: non è un numero: \"5O\"; sd: la deviazione standard deve avere un valore positivo"},
     };
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         const auto& record = records[i + 1];
@@ -255,14 +259,15 @@ TEST(BatchRun, BadRowsKeepTheirColumnsAndSayWhyWhileTheRunGoesOn) {
         EXPECT_EQ(record[5].empty(), !record[15].empty()) << "results only where there is no error";
     }
     EXPECT_EQ(records[2][4], "6 5");  // the refused value stays as it was
-    EXPECT_EQ(records[8][16], "9");
+    EXPECT_EQ(records[8][16], "9");  // the extra field follows the error column
 }
 
 TEST(BatchRun, InputsThatCannotBeScoredAtAll) {
     struct Case { std::string input; const char* message; };
     const Case cases[] = {
         {"", "manca la riga di intestazione"},
-        {"id,mean,sd\n1,2,3\n", "mancano le colonne: n, score"},
+        {"id,mean,sd\n1,2,3\n", "mancano le colonne della numerosità, del punteggio: l'intestazione letta (riga 1) "
+                                 "è \"id,mean,sd\""},
         {std::string("mean,sd,n,score\n50,10,\0,65\n", 27), "il file non è un file di testo"},
     };
     for (const Case& c : cases) EXPECT_EQ(refusal(c.input).rfind(c.message, 0), 0u) << refusal(c.input);
@@ -273,14 +278,6 @@ TEST(CsvDialect, SeparatorsFoundFromTheFirstLines) {
     EXPECT_EQ(detectDelimiter("a;b;c\n1,5;2;3\n", true), ';');  // decimal commas do not split evenly
     EXPECT_EQ(detectDelimiter("a\tb\n1,5\t2\n", true), '\t');
     EXPECT_EQ(detectDelimiter("\"x,y\";b\n1;2\n", true), ';');   // a comma inside quotes is no separator
-    const std::array<std::size_t, 4> columns = {0, 1, 2, 3};
-    EXPECT_EQ(detectDecimal({{"50", "10", "20", "65"}, {"50,5", "10", "20", "65"}}, columns, ';'), ',');
-    EXPECT_EQ(detectDecimal({{"50", "10", "20", "65"}, {"50.5", "10", "20", "65"}}, columns, ';'), '.');
-    EXPECT_EQ(detectDecimal({{"50,5", "10", "20", "65"}}, columns, ','), ',');  // quoted in the file
-    // Whole numbers only: the delimiter's habit.
-    EXPECT_EQ(detectDecimal({{"50", "10", "20", "65"}}, columns, ';'), ',');
-    EXPECT_EQ(detectDecimal({{"50", "10", "20", "65"}}, columns, ','), '.');
-    EXPECT_EQ(detectDecimal({{"50", "10", "20", "65"}}, columns, '\t'), '.');
 }
 
 
@@ -292,8 +289,8 @@ TEST_F(BatchCommand, ExitStatusTellsWhetherEveryRowWasScored) {
     EXPECT_NE(ok.out.find("1;50;10;20;65;1,463850109;19;"), std::string::npos) << ok.out;
     const Result some = command({bad, "-o", (folder / "out.csv").string()});
     EXPECT_EQ(some.status, 1);
-    EXPECT_NE(some.err.find("2 righe, 1 con risultato, scritte in " + (folder / "out.csv").string() +
-                            "; 1 senza risultato: il motivo è nella colonna error\n"),
+    EXPECT_NE(some.err.find("2 righe: 1 con risultato, 1 senza; scritte in " + (folder / "out.csv").string() +
+                            "; il motivo di ogni riga senza risultato è nella colonna error\n"),
               std::string::npos)
         << some.err;
     EXPECT_NE(read(folder / "out.csv").find("riga 3: sd:"), std::string::npos);
@@ -394,7 +391,9 @@ std::string progressSeen(bool terminal, const std::filesystem::path& folder) {
         } else if (!std::freopen(err.c_str(), "w", stderr)) {
             ::_exit(99);
         }
-        ::execl(VARDOLEN_BATCH, VARDOLEN_BATCH, "-", "--threads", "1", static_cast<char*>(nullptr));
+        // The decimal mark given: standard input is scored as it comes.
+        ::execl(VARDOLEN_BATCH, VARDOLEN_BATCH, "-", "--threads", "1", "--decimal", "punto",
+                static_cast<char*>(nullptr));
         ::_exit(98);
     }
     ::close(input[0]);
@@ -424,11 +423,11 @@ std::string progressSeen(bool terminal, const std::filesystem::path& folder) {
 
 TEST_F(BatchCommand, ProgressShowsOnATerminalOnly) {
     const std::string terminal = progressSeen(true, folder);
-    EXPECT_NE(terminal.find(" righe, "), std::string::npos) << terminal;
+    EXPECT_NE(terminal.find(" righe, "), std::string::npos) << terminal;  // the bar, not the summary
     EXPECT_NE(terminal.find("righe/s"), std::string::npos) << terminal;
     const std::string file = progressSeen(false, folder);
     EXPECT_EQ(file.find("righe/s"), std::string::npos) << file;
-    EXPECT_NE(file.find("6144 righe, 0 con risultato, scritte sullo standard output; 6144 senza risultato"),
+    EXPECT_NE(file.find("6144 righe: 0 con risultato, 6144 senza; scritte sullo standard output; il motivo"),
               std::string::npos)
         << file;
 }
@@ -438,10 +437,39 @@ TEST_F(BatchCommand, OnStandardOutputAFailureSaysWhereItStopped) {
     std::string text = "mean,sd,n,score\n";
     while (text.size() < 200'000) text += "50,10,2,65\n";  // refused: quick to score
     text += std::string("50,10,\0,65\n", 11);
-    const Result result = command({write("late.csv", text)});
-    EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.err.find("interrotto alla riga"), std::string::npos) << result.err;
-    EXPECT_EQ(result.out.rfind("mean,sd,n,score,t,", 0), 0u);  // what was scored before it stays
+    const std::string input = write("late.csv", text);
+    // The decimal mark given, the file is scored as it is read: what was
+    // scored before the fault stays.
+    const Result streamed = command({input, "--decimal", "punto"});
+    EXPECT_EQ(streamed.status, 2);
+    EXPECT_NE(streamed.err.find("interrotto alla riga"), std::string::npos) << streamed.err;
+    EXPECT_EQ(streamed.out.rfind("mean,sd,n,score,t,", 0), 0u);
+    // Found from the file, the mark is read first, and nothing is written.
+    const Result whole = command({input});
+    EXPECT_EQ(whole.status, 2);
+    EXPECT_NE(whole.err.find("interrotto alla riga"), std::string::npos) << whole.err;
+    EXPECT_EQ(whole.out, "");
+}
+
+TEST_F(BatchCommand, AnOutputThatCannotBeWrittenIsNamedWithItsReason) {
+    const std::string input = write("good.csv", "mean,sd,n,score\n50,10,20,65\n");
+    const Result full = command({input}, [] {
+        const int device = ::open("/dev/full", O_WRONLY);
+        ::dup2(device, STDOUT_FILENO);
+    });
+    EXPECT_EQ(full.status, 2);
+    EXPECT_NE(full.err.find("standard output: "), std::string::npos) << full.err;
+    EXPECT_NE(full.err.find("impossibile scrivere i risultati"), std::string::npos) << full.err;
+    // A results file kept as a link is written where the link points, and
+    // stays a link.
+    const std::filesystem::path target = folder / "condiviso.csv";
+    write("condiviso.csv", "vecchio\n");
+    const std::filesystem::path link = folder / "esito.csv";
+    std::filesystem::create_symlink(target, link);
+    const Result forced = command({input, "-o", link.string(), "--force"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(read(target).rfind("mean,sd,n,score,t,", 0), 0u);
 }
 
 // Files as spreadsheets export them.
@@ -461,7 +489,9 @@ TEST(BatchRun, AnItalianExportIsScoredValueForValueAndLosesNothing) {
     EXPECT_EQ(run.summary.delimiter, ';');
     EXPECT_EQ(run.summary.decimal, ',');
     EXPECT_EQ(run.summary.rows, 8);
-    EXPECT_EQ(run.summary.failed, 2);  // the short row and the missing score; the blank row is no failure
+    // The short row, the row wider than its header and the missing score;
+    // the blank row is no failure.
+    EXPECT_EQ(run.summary.failed, 3);
     EXPECT_EQ(run.summary.blank, 1);
     EXPECT_EQ(run.output.rfind("\xEF\xBB\xBFPaziente;Note;Media;DS;N;Punteggio;t;df;", 0), 0u);
     const auto records = recordsOf(run.output, ';');
@@ -474,10 +504,11 @@ TEST(BatchRun, AnItalianExportIsScoredValueForValueAndLosesNothing) {
     EXPECT_EQ(std::vector<std::string>(records[2].begin(), records[2].begin() + 6),
               std::vector<std::string>({"Bianchi", "migliaia", "1.100", "150", "25", "1.250"}));
     expectScoredAs(results(2), 1100, 150, 25, 1250, ',');
-    EXPECT_EQ(records[3][16], "riga 4: N: valore mancante");
+    EXPECT_EQ(records[3][16], "riga 4: N: valore mancante; Punteggio: valore mancante");
     EXPECT_EQ(records[4], std::vector<std::string>(17, ""));  // blank, passed through
     ASSERT_EQ(records[5].size(), 18u);
-    expectScoredAs(std::vector<std::string>(records[5].begin() + 6, records[5].begin() + 17), 50, 10, 20, 65, ',');
+    EXPECT_EQ(records[5][16], "riga 6: la riga ha 7 campi e l'intestazione 6");
+    EXPECT_EQ(records[5][6], "") << "a row wider than its header is never scored";
     EXPECT_EQ(records[5][17], "campo oltre l'intestazione");
     EXPECT_EQ(records[6][2], "\xE2\x88\x92" "3,5");
     expectScoredAs(results(6), -3.5, 1.2, 15, -1.25, ',');
@@ -526,17 +557,6 @@ TEST(CsvDialect, TheSeparatorSurvivesRealFirstLines) {
     EXPECT_NE(refusal("punteggi\n65\n").find("--separator"), std::string::npos);
 }
 
-TEST(CsvDialect, AThousandsPointIsNoEvidenceOfADecimalPoint) {
-    const std::array<std::size_t, 4> columns = {0, 1, 2, 3};
-    EXPECT_EQ(detectDecimal({{"1.100", "150", "25", "1.250"}}, columns, ';'), ',');
-    EXPECT_EQ(detectDecimal({{"1.100", "150", "25", "1.250"}}, columns, ','), '.');
-    EXPECT_EQ(detectDecimal({{"1.100", "150", "25", "1.250"}, {"1.100", "150,5", "25", "1"}}, columns, ','), ',');
-    // A leading zero is no thousands group: "0.125" tells a decimal point,
-    // even beside semicolons.
-    const SeriesRun run = score("mean;sd;n;score\n100;0.125;20;99\n");
-    EXPECT_EQ(run.summary.decimal, '.');
-    EXPECT_EQ(recordsOf(run.output, ';')[1][4], significant(singleCaseTest(100, 0.125, 20, 99).tValue, '.'));
-}
 
 TEST(BatchRun, RawValuesCarryTenSignificantDigitsIntoTheDeepTails) {
     // 40-digit values (mpmath) for mean 0, SD 1, N 20, score -9.
@@ -597,17 +617,31 @@ TEST(BatchRun, ErrorsNameTheSpreadsheetRowAndTheFilesColumn) {
     EXPECT_EQ(run.summary.blank, 1);
 }
 
-TEST(BatchRun, ARecordThatCannotBeSplitComesBackWhole) {
-    // The quote opened in the second row never closes: from there to the end
-    // is one record that libcsv cannot split; its bytes come back in the
-    // first column, quoted, so that unquoting gives them back.
-    const std::string bad = "2,\"50,10,20,65\r\n3,50,10,20,65";
-    const SeriesRun run = score("id,mean,sd,n,score\r\n1,50,10,20,65\r\n" + bad + "\r\n");
+TEST(BatchRun, AQuoteNeverClosedEndsWithItsLineAndTheRestIsScored) {
+    // The quote opened in the third row never closes: the row ends with its
+    // line, says so, and the rows after it are scored as usual.
+    const SeriesRun run = score("id,mean,sd,n,score\r\n1,50,10,20,65\r\n\"b,50,10,20,65\r\n3,50,10,20,65\r\n"
+                                "4,50,10,20,35\r\n");
     const auto records = recordsOf(run.output, ',');
-    ASSERT_EQ(records.size(), 3u);
-    EXPECT_EQ(records[2][0], bad + "\r\n");  // the line end is inside the open quote
-    EXPECT_EQ(records[2][15].rfind("riga 3: non leggibile come CSV: ", 0), 0u) << records[2][15];
+    ASSERT_EQ(records.size(), 5u);
+    EXPECT_EQ(records[2][0], "b,50,10,20,65");  // its text kept whole in its first column
+    EXPECT_EQ(records[2][15], "riga 3: una virgoletta aperta non è mai chiusa: la riga finisce con la sua linea del "
+                              "file, invece di unire in una cella 2 linee seguenti");
+    EXPECT_EQ(records[3][0], "3");
+    EXPECT_EQ(records[3][15], "");
+    EXPECT_EQ(records[4][0], "4");
+    EXPECT_EQ(run.summary.rows, 4);
     EXPECT_EQ(run.summary.failed, 1);
+}
+
+TEST(BatchRun, QuotesAsOfficeSuitesReadThem) {
+    // A quote inside an unquoted field is a character of it.
+    const SeriesRun run = score("id;mean;sd;n;score;nota\nA;50;10;20;65;disse \"no\" e basta\n");
+    const auto records = recordsOf(run.output, ';');
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1][5], "disse \"no\" e basta");
+    EXPECT_EQ(records[1][16], "");
+    EXPECT_EQ(run.summary.failed, 0);
 }
 
 TEST(BatchRun, ColumnsGivenTwiceAreRefusedByName) {
@@ -651,30 +685,35 @@ TEST(BatchRun, LineEndsOfCarriageReturnsAlone) {
     EXPECT_EQ(run.output.find('\n'), std::string::npos);
 }
 
-TEST(BatchRun, AFieldPastItsLimitIsOneErrorRow) {
-    // A legitimate multi-line note is read whole however many lines it has;
-    // past 64 MiB a field is one error row, not thousands of junk rows.
+TEST(BatchRun, AFieldPastItsLimitCostsThatFieldOnly) {
+    // A legitimate multi-line note is read whole however many lines it has.
     std::string note(2000, 'x');
     for (int k = 0; k < 1500; ++k) note[static_cast<std::size_t>(k) * 1 + 100] = '\n';
     const SeriesRun fine = score("nota,mean,sd,n,score\n\"" + note + "\",50,10,20,65\n");
     EXPECT_EQ(fine.summary.rows, 1);
     EXPECT_EQ(fine.summary.failed, 0);
-    std::string huge = "nota,mean,sd,n,score\n\"";
-    huge.append(maxFieldBytes + 10, 'y');
-    huge += "\",50,10,20,65\n1,50,10,20,65\n";
     // Exactly at the limit, in any column, a field is read.
     std::string atLimit = "id,nota,mean,sd,n,score\n1,";
     atLimit.append(maxFieldBytes, 'z');
     atLimit += ",50,10,20,65\n";
     EXPECT_EQ(score(atLimit).summary.failed, 0);
     atLimit.clear();
+    // Past it, the field is dropped; its row keeps its other fields and the
+    // error does not repeat it; the next row is scored.
+    std::string huge = "id,nota,mean,sd,n,score\nA,\"";
+    huge.append(maxFieldBytes + 10, 'y');
+    huge += "\",50,10,20,65\nB,,50,10,20,65\n";
     const SeriesRun run = score(huge);
+    huge.clear();
     EXPECT_EQ(run.summary.rows, 2);
     EXPECT_EQ(run.summary.failed, 1);
+    EXPECT_LT(run.output.size(), 1000u);
     const auto records = recordsOf(run.output, ',');
     ASSERT_EQ(records.size(), 3u);
-    EXPECT_EQ(records[1][15], "riga 2: non leggibile come CSV: un campo supera 64 MiB, o la riga 256 MiB");
-    EXPECT_EQ(records[2][15], "");
+    EXPECT_EQ(std::vector<std::string>(records[1].begin(), records[1].begin() + 6),
+              std::vector<std::string>({"A", "", "50", "10", "20", "65"}));
+    EXPECT_EQ(records[1][16], "riga 2: nota: il campo supera 64 MiB e non è stato letto");
+    EXPECT_EQ(records[2][16], "");
 }
 
 TEST(WholeFile, ANewFileNeverReplacesOneMadeMeanwhile) {
@@ -709,7 +748,10 @@ TEST_F(BatchCommand, HelpAndArgumentErrorsSpeakItalian) {
     const Case cases[] = {
         {{good, "--unknown"}, "vardolen-batch: argomento non previsto: --unknown"},
         {{good, "--threads", "0"}, "vardolen-batch: --threads: serve un numero intero da 1 a 1024, non \"0\""},
-        {{good, "--separator", "pipe"}, "vardolen-batch: --separator: si accettano comma, semicolon o tab"},
+        {{good, "--separator", "pipe"}, "vardolen-batch: --separator: si accettano ; , o tab"},
+        {{good, "--decimale", "virgolaa"}, "vardolen-batch: --decimal: si accettano virgola o punto, non \"virgolaa\""},
+        {{good, "--colonne", "media=B,altezza=C"}, "--colonne: \"altezza\" non è un valore da indicare"},
+        {{good, "--colonne", "media"}, "--colonne: \"media\" non è nella forma valore=colonna"},
         {{good, "--threads"}, "vardolen-batch: all'opzione --threads manca il valore"},
         {{(folder / "none.csv").string()}, "none.csv: file non trovato"},
         {{folder.string()}, "è una cartella, non un file"},
@@ -771,7 +813,7 @@ TEST_F(BatchCommand, AnyReadableStreamIsInput) {
     ::waitpid(writer, nullptr, 0);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("50,10,20,65,1.463850109,"), std::string::npos) << result.out;
-    EXPECT_NE(result.err.find("1 riga, 1 con risultato, scritta sullo standard output"), std::string::npos)
+    EXPECT_NE(result.err.find("1 riga: 1 con risultato; scritta sullo standard output"), std::string::npos)
         << result.err;
 }
 
@@ -800,7 +842,9 @@ TEST_F(BatchCommand, ASignalLeavesNoTemporaryFileBehind) {
         const pid_t child = ::fork();
         if (child == 0) {
             std::freopen("/dev/null", "w", stderr);
-            ::execl(VARDOLEN_BATCH, VARDOLEN_BATCH, fifo.c_str(), "-o", output.c_str(), static_cast<char*>(nullptr));
+            // The decimal mark given, the pipe is scored as it comes.
+            ::execl(VARDOLEN_BATCH, VARDOLEN_BATCH, fifo.c_str(), "-o", output.c_str(), "--decimal", "punto",
+                    static_cast<char*>(nullptr));
             ::_exit(98);
         }
         // Rows, then the pipe kept open: the run waits with its output begun.
@@ -837,7 +881,8 @@ TEST_F(BatchCommand, ASignalTheCallerIgnoresStaysIgnored) {
     if (child == 0) {
         std::signal(SIGHUP, SIG_IGN);
         std::freopen("/dev/null", "w", stderr);
-        ::execl(VARDOLEN_BATCH, VARDOLEN_BATCH, fifo.c_str(), "-o", output.c_str(), static_cast<char*>(nullptr));
+        ::execl(VARDOLEN_BATCH, VARDOLEN_BATCH, fifo.c_str(), "-o", output.c_str(), "--decimal", "punto",
+                static_cast<char*>(nullptr));
         ::_exit(98);
     }
     const int pipe = ::open(fifo.c_str(), O_RDWR);

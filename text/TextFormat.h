@@ -48,3 +48,7 @@ std::string fromUtf8(const std::string& utf8);
 std::string firstCharacters(const std::string& utf8, std::size_t n);
 // Number of characters (code points) in a UTF-8 text.
 std::size_t characterCount(const std::string& utf8);
+
+// UTF-16 bytes (little- or big-endian, without their byte-order mark) as
+// UTF-8; an unpaired surrogate or a last odd byte becomes U+FFFD.
+std::string utf16ToUtf8(const std::string& bytes, bool bigEndian);

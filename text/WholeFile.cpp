@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
 #include "text/Messages.h"
@@ -87,4 +88,18 @@ std::optional<std::string> writeWholeFile(const std::string& path, const std::st
     WholeFileWriter writer(path);
     writer.write(bytes);
     return writer.commit();
+}
+
+std::optional<std::string> pathThroughLinks(const std::string& path) {
+    namespace fs = std::filesystem;
+    constexpr int maxHops = 40;  // as the kernel's own limit on a path's links
+    fs::path current = path;
+    for (int hops = 0; hops < maxHops; ++hops) {
+        std::error_code error;
+        if (!fs::is_symlink(current, error)) return current.string();
+        const fs::path next = fs::read_symlink(current, error);
+        if (error) return current.string();
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    return std::nullopt;
 }

@@ -50,3 +50,9 @@ private:
 // Replaces the file at path with bytes through a WholeFileWriter. Returns the
 // reason for a failure, nothing when the file was written.
 std::optional<std::string> writeWholeFile(const std::string& path, const std::string& bytes);
+
+// The file a path names, links followed to their end, so that a file kept
+// as a link is written where the link points and stays a link. A link whose
+// target is missing names that target, to be created; a loop of links (or
+// more than 40 hops) names no file.
+std::optional<std::string> pathThroughLinks(const std::string& path);

@@ -151,12 +151,15 @@ val savedResults(const val& lines) {
     return bytesOut(utf8ToWindows1252(text));
 }
 
-// A case series, as vardolen-batch scores it (its --report-digits when
-// reportDigits), or the share of it that one of shares workers scores (see
+// A case series, a CSV file or a workbook, as vardolen-batch scores it (its
+// --report-digits when reportDigits), or the share of it that one of shares workers scores (see
 // BatchOptions): the output's bytes, the lengths of the pieces written (the
 // header, then each row's line when shared), the counts; or why the file
 // cannot be scored. progress hears the rows done and the input's bytes read.
-val scoreCaseSeries(const val& input, bool reportDigits, unsigned shares, unsigned share, const val& progress) {
+// decimal is the page's choice of the numbers' decimal mark: "," or ".", or
+// empty to find it in the file.
+val scoreCaseSeries(const val& input, bool reportDigits, const std::string& decimal, unsigned shares, unsigned share,
+                    const val& progress) {
     std::istringstream in(bytesIn(input));
     std::string output;
     std::vector<std::uint32_t> lengths;
@@ -164,6 +167,7 @@ val scoreCaseSeries(const val& input, bool reportDigits, unsigned shares, unsign
     BatchOptions options;
     options.threads = 1;
     options.reportDigits = reportDigits;
+    if (decimal == "," || decimal == ".") options.decimal = decimal[0];
     options.shares = shares;
     options.share = share;
     try {
@@ -187,6 +191,9 @@ val scoreCaseSeries(const val& input, bool reportDigits, unsigned shares, unsign
         outcome.set("rows", static_cast<double>(summary.rows));
         outcome.set("failed", static_cast<double>(summary.failed));
         outcome.set("blank", static_cast<double>(summary.blank));
+    } catch (const DecimalMarkQuestion& e) {
+        outcome.set("error", decimalQuestionText(e, "la scelta \"Separatore decimale dei numeri\" qui sopra"));
+        outcome.set("askDecimal", true);
     } catch (const BatchInputError& e) {
         outcome.set("error", std::string(e.what()));
     } catch (const std::exception& e) {

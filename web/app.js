@@ -150,7 +150,8 @@
         self.onmessage = (event) => {
           const job = event.data;
           Promise.all([ready, job.file.arrayBuffer()]).then(([core, buffer]) => {
-            const outcome = core.scoreCaseSeries(new Uint8Array(buffer), job.reportDigits, job.shares, job.share,
+            const outcome = core.scoreCaseSeries(new Uint8Array(buffer), job.reportDigits, job.decimal, job.shares,
+                                                 job.share,
                                                  (rows, bytes) => { self.postMessage({ progress: bytes }); });
             self.postMessage({ done: outcome }, outcome.output ? [outcome.output.buffer] : []);
           }).catch((error) => {
@@ -206,6 +207,7 @@
     byId('series-file').disabled = true;
     const name = file.name.replace(/(\.[^.]*)?$/, '-risultati.csv');
     const reportDigits = byId('report-digits').checked;
+    const decimal = byId('series-decimal').value;
     const shares = Math.max(1, Math.min(navigator.hardwareConcurrency || 1, 8));
     const url = seriesWorkerUrl();
     const read = new Array(shares).fill(0);
@@ -227,13 +229,14 @@
           }
         };
         // Each worker reads the file itself: no copy of it is held here.
-        worker.postMessage({ file: file, reportDigits: reportDigits, shares: shares, share: share });
+        worker.postMessage({ file: file, reportDigits: reportDigits, decimal: decimal, shares: shares, share: share });
       }));
     }
     Promise.all(jobs).then((outcomes) => {
       const refused = outcomes.find((outcome) => outcome.error !== undefined);
       if (refused) {
         status.textContent = file.name + ': ' + refused.error;
+        if (refused.askDecimal) byId('series-decimal').focus();
         return;
       }
       download(new Blob(merged(outcomes)), name, 'text/csv');

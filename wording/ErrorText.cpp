@@ -1,8 +1,11 @@
 #include "wording/ErrorText.h"
 
 #include "analysis/AnalysisErrors.h"
+#include "analysis/CaseCore.h"
 #include "distrib/ArgumentError.h"
 #include "text/TextFormat.h"
+
+#include <cmath>
 
 namespace {
 
@@ -56,4 +59,26 @@ std::string errorText(const std::exception& e) {
     if (dynamic_cast<const SampleTooSmallError*>(&e)) return "Il campione di controllo deve avere almeno 2 soggetti";
     if (dynamic_cast<const NonFiniteResultError*>(&e)) return "il calcolo non ha dato un valore finito";
     return e.what();
+}
+
+std::string caseErrorText(const std::exception& e, const CaseInputs& inputs) {
+    // Beyond these the analysis's arithmetic leaves its range: a difference
+    // of a million SDs, or values near a double's largest.
+    constexpr double farInSDs = 1e6;
+    constexpr double hugeValue = 1e150;
+    const bool numeric = dynamic_cast<const ArgumentError*>(&e) || dynamic_cast<const MathError*>(&e) ||
+                         dynamic_cast<const NonFiniteResultError*>(&e) ||
+                         dynamic_cast<const NoncentralitySearchError*>(&e);
+    if (!numeric) return errorText(e);
+    const double z = std::fabs(inputs.score - inputs.mean) / inputs.sd;
+    if (std::fabs(inputs.mean) > hugeValue || std::fabs(inputs.score) > hugeValue || inputs.sd > hugeValue) {
+        return "i valori sono troppo grandi: il calcolo supera i limiti numerici";
+    }
+    if (!(z < farInSDs)) {
+        return "il punteggio è troppo lontano dalla media per una DS così piccola: il calcolo supera i limiti numerici";
+    }
+    if (dynamic_cast<const NoncentralitySearchError*>(&e)) {
+        return "i limiti di fiducia non si possono calcolare per questi valori (la ricerca non converge)";
+    }
+    return "il calcolo non è possibile per questi valori (" + errorText(e) + ")";
 }

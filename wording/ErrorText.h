@@ -13,3 +13,11 @@ inline constexpr const char* exhaustedIntegralText = "Too many steps";
 // The text of e without a closing full stop; an error that is none of the
 // core's gives its own what().
 std::string errorText(const std::exception& e);
+
+struct CaseInputs;
+
+// The same error worded for a row of a case series, for a clinician to act
+// on: what about these values took the analysis past its limits (a score
+// very far from the mean for so small an SD, values too large), not the
+// numeric core's own terms.
+std::string caseErrorText(const std::exception& e, const CaseInputs& inputs);

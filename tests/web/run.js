@@ -217,7 +217,9 @@ tests.aCaseSeriesIsScoredAsTheBatchDoes = async (context, url) => {
   // Three workers whatever the machine: the rows are merged from all three.
   await context.addInitScript(() => Object.defineProperty(navigator, 'hardwareConcurrency', { get: () => 3 }));
   const page = await opened(context, url);
-  for (const name of ['italian_export.csv', 'office_semicolon.csv', 'office_tab.csv']) {
+  // A workbook too: read as stored, written as an Italian spreadsheet opens it.
+  for (const name of ['italian_export.csv', 'office_semicolon.csv', 'office_tab.csv',
+                      '../workbooks/reaction_times.xlsx']) {
     const fixture = path.join(fixtures, name);
     await page.setInputFiles('#series-file', fixture);
     await page.setChecked('#report-digits', true);
@@ -242,6 +244,25 @@ tests.aCaseSeriesIsScoredAsTheBatchDoes = async (context, url) => {
   }
   const status = await page.textContent('#series-status');
   check(/righe/.test(status), 'the status says how many rows: ' + status);
+};
+
+// A file whose numbers do not say their decimal mark (1.100 in a file
+// separated by commas) gets the question, and no file; the choice on the
+// page answers it.
+tests.anUndecidedDecimalMarkIsAsked = async (context, url) => {
+  const page = await opened(context, url);
+  const fixture = path.join(fixtures, 'thousands_comma.csv');
+  await page.setInputFiles('#series-file', fixture);
+  let downloaded = false;
+  page.on('download', () => { downloaded = true; });
+  await page.click('#score-series');
+  await page.waitForFunction(() => /due modi/.test(document.getElementById('series-status').textContent));
+  const status = await page.textContent('#series-status');
+  check(status.includes('"1.100"') && status.includes('Separatore decimale dei numeri'), 'the question: ' + status);
+  check(!downloaded, 'a file was downloaded for an undecided file');
+  await page.selectOption('#series-decimal', ',');
+  const output = await download(page, () => page.click('#score-series'));
+  sameBytes(output, batchOutput(['--decimal', 'virgola', fixture]), 'thousands_comma.csv');
 };
 
 // After loading, nothing leaves the page: no request while it computes a
