@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -64,7 +65,9 @@ std::string columnName(const Layout& layout, std::size_t column) {
 // mark the texts are read with.
 std::string caseText(const SeriesRecord& record, std::size_t column, DecimalMark mark) {
     if (column >= record.fields.size()) return {};
-    std::string text = record.fields[column];
+    // Far longer than any number: its start is enough to refuse and quote it.
+    constexpr std::size_t keptCharacters = 2048;
+    std::string text = record.fields[column].substr(0, keptCharacters);
     if (record.kind(column) == FieldKind::Number && mark == DecimalMark::Comma) {
         std::replace(text.begin(), text.end(), '.', ',');
     }
@@ -73,8 +76,10 @@ std::string caseText(const SeriesRecord& record, std::size_t column, DecimalMark
 
 // Why a workbook's cell is no number, where its kind tells.
 std::optional<std::string> cellProblem(const SeriesRecord& record, std::size_t column) {
+    const FieldKind kind = record.kind(column);
+    if (kind == FieldKind::Text || kind == FieldKind::Number) return std::nullopt;
     const std::string text = column < record.fields.size() ? record.fields[column] : std::string();
-    switch (record.kind(column)) {
+    switch (kind) {
     case FieldKind::Text:
     case FieldKind::Number: return std::nullopt;
     case FieldKind::Date: return "è una data, non un numero: " + quoted(text);
@@ -151,7 +156,7 @@ std::vector<std::string> rowProblems(const SeriesRecord& record, const Layout& l
 // results and the error, then whatever fields the row has beyond the
 // header's. A record that could not be split is given whole, quoted, in the
 // first column.
-std::string outputLine(const SeriesRecord& record, const Layout& layout, RowFate& fate) {
+std::string outputLine(SeriesRecord& record, const Layout& layout, RowFate& fate) {
     std::vector<std::string> fields;
     std::vector<std::string> extra;
     CaseOutcome outcome;
@@ -166,48 +171,52 @@ std::string outputLine(const SeriesRecord& record, const Layout& layout, RowFate
         error = errorText("non leggibile come CSV: " + record.error);
         fate = FailedRow;
     } else {
-        fields = record.fields;
+        if (record.blank()) fate = BlankRow;
+        // The row's own fields are written only once its problems are known.
+        std::vector<std::string> problems;
+        if (fate != BlankRow) problems = rowProblems(record, layout, outcome);
+        if (!problems.empty()) {
+            fate = FailedRow;
+            outcome.score.reset();
+            error = errorText(joined(problems, "; "));
+        }
+        fields = std::move(record.fields);
         for (std::size_t k = 0; k < fields.size(); ++k) {
             if (record.kind(k) == FieldKind::Number && layout.decimal != '.') {
                 std::replace(fields[k].begin(), fields[k].end(), '.', layout.decimal);
             }
         }
         if (fields.size() > layout.columns) {
-            extra.assign(fields.begin() + static_cast<std::ptrdiff_t>(layout.columns), fields.end());
+            extra.assign(std::make_move_iterator(fields.begin() + static_cast<std::ptrdiff_t>(layout.columns)),
+                         std::make_move_iterator(fields.end()));
             fields.resize(layout.columns);
-        }
-        if (record.blank()) {
-            fate = BlankRow;
-        } else {
-            const std::vector<std::string> problems = rowProblems(record, layout, outcome);
-            if (!problems.empty()) {
-                fate = FailedRow;
-                outcome.score.reset();
-                error = errorText(joined(problems, "; "));
-            }
         }
     }
     fields.resize(layout.columns);
     std::string line;
-    for (const std::string& field : fields) {
+    // Each field is let go once written: a row of long fields is held about
+    // once, not twice.
+    for (std::string& field : fields) {
         line += csvField(field, layout.delimiter);
         line += layout.delimiter;
+        std::string().swap(field);
     }
     for (const std::string& result : resultFields(outcome, layout.decimal, layout.reportDigits)) {
         line += csvField(result, layout.delimiter);
         line += layout.delimiter;
     }
     line += csvField(error, layout.delimiter);
-    for (const std::string& field : extra) {
+    for (std::string& field : extra) {
         line += layout.delimiter;
         line += csvField(field, layout.delimiter);
+        std::string().swap(field);
     }
     return line + layout.lineEnd;
 }
 
 // Scores block into lines on up to threads threads; the rows for which
 // mine is false are left to another worker.
-void scoreBlock(const std::vector<SeriesRecord>& block, std::vector<std::string>& lines, std::vector<RowFate>& fates,
+void scoreBlock(std::vector<SeriesRecord>& block, std::vector<std::string>& lines, std::vector<RowFate>& fates,
                 const Layout& layout, unsigned threads, const std::function<bool(std::size_t)>& mine) {
     lines.assign(block.size(), {});
     fates.assign(block.size(), ScoredRow);
@@ -509,6 +518,8 @@ BatchSummary scoreSeries(std::istream& in, const std::function<bool(const std::s
             for (std::size_t i = 0; i < block.size(); ++i) {
                 if (fates[i] != OthersRow && !write(lines[i])) throw unwritten();
             }
+        } else if (lines.size() == 1) {
+            if (!write(lines.front())) throw unwritten();  // a long row is not copied again
         } else {
             out.clear();
             for (std::string& line : lines) {

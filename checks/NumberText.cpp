@@ -60,6 +60,11 @@ bool isMissingMarker(std::string_view text) {
 
 NumberReading readNumberText(std::string_view text, DecimalMark mark) {
     text = trimmed(text);
+    // No number a double holds is written with more characters than this:
+    // a longer text (a pasted page, a column of digits run together) is
+    // turned away before it is copied and read.
+    constexpr std::size_t longestNumberText = 1100;
+    if (text.size() > longestNumberText) return {0, NumberProblem::NotANumber};
     if (std::none_of(text.begin(), text.end(), isDigit)) {
         return {0, isMissingMarker(text) ? NumberProblem::Missing : NumberProblem::NotANumber};
     }
