@@ -269,3 +269,32 @@ TEST(Workbooks, NumbersAsHeldNotAsShown) {
         EXPECT_EQ(records[1][5], tText(12.48, 1.5, 20, 9.1, '.'));
     }
 }
+
+TEST(Workbooks, TheirCsvExportsAskAndThenAgree) {
+    // The same sheet exported by LibreOffice with cells as shown
+    // (tests/batch/office/export_reaction_times.sh): "1.100" beside whole
+    // numbers says nothing of its decimal mark, whichever the separator.
+    const SeriesRun fromWorkbook = score(workbookFixture("reaction_times.xlsx"));
+    const auto expected = recordsOf(fromWorkbook.output, ';');
+    for (const auto& [name, delimiter] : {std::pair{"reaction_times_semicolon.csv", ';'},
+                                          std::pair{"reaction_times_comma.csv", ','}}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(std::string(BATCH_FIXTURES) + "/" + name, std::ios::binary);
+        const std::string text(std::istreambuf_iterator<char>(in), {});
+        EXPECT_NE(question(text).find("\"1.100\" (riga 2, colonna \"mean\")"), std::string::npos) << question(text);
+        BatchOptions comma;
+        comma.decimal = ',';
+        comma.outputDecimal = ',';
+        const auto records = recordsOf(score(text, comma).output, delimiter == ',' ? ';' : delimiter);
+        ASSERT_EQ(records.size(), expected.size());
+        const auto results = [](const std::vector<std::string>& record) {
+            return std::vector<std::string>(record.begin() + 5, record.end());
+        };
+        // The results, column for column, as from the workbook, where the
+        // cells show what they hold;
+        EXPECT_EQ(results(records[1]), results(expected[1]));
+        EXPECT_EQ(results(records[2]), results(expected[2]));
+        // but A03's mean holds 1085.5 and shows 1.086: the export lost it.
+        EXPECT_NE(results(records[3]), results(expected[3]));
+    }
+}
