@@ -231,30 +231,31 @@ private:
 
     SheetCell cellValue() {
         if (covered_) return {};
-        const std::string where =
-            "cell at row " + std::to_string(rowsBefore_ + 1) + ", column " + std::to_string(columnsBefore_ + 1) + ": ";
+        const auto where = [&] {
+            return "cell at row " + std::to_string(rowsBefore_ + 1) + ", column " + std::to_string(columnsBefore_ + 1) + ": ";
+        };
         if (calcValueType_ == "error") return errorCell(text_);
         const std::string_view value = trimmed(value_);
         if (valueType_ == "float" || valueType_ == "percentage" || valueType_ == "currency") {
             auto number = storedNumberCell(value);
-            if (!number) damaged(where + "number \"" + std::string(value) + "\"");
+            if (!number) damaged(where() + "number \"" + std::string(value) + "\"");
             return *number;
         }
         if (valueType_ == "date") {
             const auto days = isoDateDays(value);
-            if (!days) damaged(where + "date \"" + std::string(value) + "\"");
+            if (!days) damaged(where() + "date \"" + std::string(value) + "\"");
             if (auto date = dateCell(*days)) return *date;
             return numberCell(*days);
         }
         if (valueType_ == "time") {
             const auto days = isoDurationDays(value);
-            if (!days) damaged(where + "time \"" + std::string(value) + "\"");
+            if (!days) damaged(where() + "time \"" + std::string(value) + "\"");
             if (auto time = durationCell(*days)) return *time;
             return numberCell(*days);
         }
         if (valueType_ == "boolean") {
             if (value != "true" && value != "false" && value != "1" && value != "0") {
-                damaged(where + "boolean \"" + std::string(value) + "\"");
+                damaged(where() + "boolean \"" + std::string(value) + "\"");
             }
             return booleanCell(value == "true" || value == "1");
         }

@@ -472,12 +472,12 @@ private:
     }
 
     SheetCell cellValue() {
-        const std::string where = "cell " + cellName(cell_.row, cell_.column) + ": ";
+        const auto where = [&] { return "cell " + cellName(cell_.row, cell_.column) + ": "; };
         const std::string_view value = trimmed(value_);
         if (type_ == "s") {
             if (!hasValue_ || value.empty()) return withoutValue();
             const auto index = unsignedNumber(value);
-            if (!index || *index >= sharedStrings_.size()) damaged(where + "no shared string " + std::string(value));
+            if (!index || *index >= sharedStrings_.size()) damaged(where() + "no shared string " + std::string(value));
             return textCell(sharedStrings_[static_cast<std::size_t>(*index)]);
         }
         if (type_ == "inlineStr") {
@@ -487,19 +487,19 @@ private:
         if (type_ == "str") return hasValue_ ? textCell(unescaped(value_)) : withoutValue();
         if (!hasValue_ || value.empty()) return withoutValue();
         if (type_ == "b") {
-            if (value != "1" && value != "0" && value != "true" && value != "false") damaged(where + "boolean " + std::string(value));
+            if (value != "1" && value != "0" && value != "true" && value != "false") damaged(where() + "boolean " + std::string(value));
             return booleanCell(truth(value));
         }
         if (type_ == "e") return errorCell(std::string(value));
         if (type_ == "d") {
             const auto days = isoDateDays(value);
-            if (!days) damaged(where + "date " + std::string(value));
+            if (!days) damaged(where() + "date " + std::string(value));
             if (auto date = dateCell(*days)) return *date;
             return numberCell(*days);
         }
-        if (type_ != "n") damaged(where + "type " + type_);
+        if (type_ != "n") damaged(where() + "type " + type_);
         auto number = storedNumberCell(value);
-        if (!number) damaged(where + "number " + std::string(value));
+        if (!number) damaged(where() + "number " + std::string(value));
         if (number->kind == SheetCell::Kind::Number && shown_ != NumberShown::Number) {
             auto date = shown_ == NumberShown::Time ? durationCell(number->number) : serialDateCell(number->number, system1904_);
             if (date) return *date;
