@@ -257,12 +257,12 @@ NumberShown formatCodeShows(std::string_view code) {
     const auto startsWith = [&](std::size_t at, std::string_view word) {
         if (code.size() - at < word.size()) return false;
         for (std::size_t k = 0; k < word.size(); ++k) {
-            if (std::tolower(static_cast<unsigned char>(code[at + k])) != word[k]) return false;
+            if (asciiLower(code[at + k]) != word[k]) return false;
         }
         return true;
     };
     for (std::size_t at = 0; at < code.size(); ++at) {
-        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(code[at])));
+        const char c = asciiLower(code[at]);
         if (c == '"') {
             const std::size_t close = code.find('"', at + 1);
             if (close == std::string_view::npos) break;
@@ -275,9 +275,9 @@ NumberShown formatCodeShows(std::string_view code) {
             // [h], [mm], [ss]: elapsed time; anything else ([Red], [$-410],
             // [>100]) is no date or time.
             const std::string_view inside = code.substr(at + 1, close - at - 1);
-            const char first = inside.empty() ? '\0' : static_cast<char>(std::tolower(static_cast<unsigned char>(inside[0])));
+            const char first = inside.empty() ? '\0' : asciiLower(inside[0]);
             bool elapsed = first == 'h' || first == 'm' || first == 's';
-            for (char k : inside) elapsed = elapsed && std::tolower(static_cast<unsigned char>(k)) == first;
+            for (char k : inside) elapsed = elapsed && asciiLower(k) == first;
             if (elapsed) add(first);
             at = close;
         } else if (c == 'y' || c == 'd' || c == 'm' || c == 'h' || c == 's') {

@@ -10,6 +10,11 @@
 
 #include "workbook/Workbook.h"
 
+// An ASCII letter in lower case, other bytes as they are: the codes the
+// files spell in ASCII, whatever the C library's locale (a Latin-1 locale
+// would change the bytes of UTF-8 text).
+inline char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
 // A Number cell; NaN and infinity are not numbers a sheet can hold and give
 // an Error cell "#NUM!".
 SheetCell numberCell(double value);

@@ -24,20 +24,6 @@ constexpr std::string_view manifestPart = "META-INF/manifest.xml";
     throw WorkbookError(WorkbookError::Kind::Damaged, "content.xml: " + what);
 }
 
-void appendBounded(std::string& text, std::string_view more) {
-    if (more.size() > maxCellTextBytes - std::min(text.size(), maxCellTextBytes)) {
-        throw WorkbookError(WorkbookError::Kind::TooLarge, "cell text longer than the limit");
-    }
-    text += more;
-}
-
-std::string_view trimmed(std::string_view text) {
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!text.empty() && space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && space(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 // Counts of repeats stop growing here, far past every limit, so that no
 // sum of them wraps around; what they repeat is counted against the limits
 // before it is made.
@@ -47,7 +33,7 @@ constexpr std::uint64_t countCeiling = std::uint64_t{1} << 40;
 std::uint64_t repeatCount(const XmlAttributes& attributes, std::string_view name) {
     const char* text = attributes.find(tableSpace, name);
     if (!text) return 1;
-    const std::string_view digits = trimmed(text);
+    const std::string_view digits = trimmedXmlSpace(text);
     std::uint64_t count = 0;
     for (char c : digits) {
         if (c < '0' || c > '9') damaged(std::string(name) + " \"" + std::string(digits) + "\"");
@@ -157,7 +143,7 @@ protected:
         if (skipDepth_ != 0) return;
         if (paragraphDepth_ == 0) {
             if (depth() == cellDepth_ + 1 && name.is(textSpace, "p")) {
-                if (paragraphs_++ > 0) appendBounded(text_, "\n");
+                if (paragraphs_++ > 0) appendCellText(text_, "\n");
                 paragraphDepth_ = depth();
             }
             return;
@@ -174,11 +160,11 @@ protected:
                 }
             }
             if (spaces > maxCellTextBytes) throw WorkbookError(WorkbookError::Kind::TooLarge, "cell text longer than the limit");
-            appendBounded(text_, std::string(static_cast<std::size_t>(spaces), ' '));
+            appendCellText(text_, std::string(static_cast<std::size_t>(spaces), ' '));
         } else if (name.is(textSpace, "tab")) {
-            appendBounded(text_, "\t");
+            appendCellText(text_, "\t");
         } else if (name.is(textSpace, "line-break")) {
-            appendBounded(text_, "\n");
+            appendCellText(text_, "\n");
         } else if (name.is(officeSpace, "annotation") || name.is(textSpace, "note")) {
             skipDepth_ = depth();
         }
@@ -202,7 +188,7 @@ protected:
     }
 
     void characters(std::string_view text) override {
-        if (paragraphDepth_ != 0 && skipDepth_ == 0) appendBounded(text_, text);
+        if (paragraphDepth_ != 0 && skipDepth_ == 0) appendCellText(text_, text);
     }
 
 private:
@@ -235,7 +221,7 @@ private:
             return "cell at row " + std::to_string(rowsBefore_ + 1) + ", column " + std::to_string(columnsBefore_ + 1) + ": ";
         };
         if (calcValueType_ == "error") return errorCell(text_);
-        const std::string_view value = trimmed(value_);
+        const std::string_view value = trimmedXmlSpace(value_);
         if (valueType_ == "float" || valueType_ == "percentage" || valueType_ == "currency") {
             auto number = storedNumberCell(value);
             if (!number) damaged(where() + "number \"" + std::string(value) + "\"");

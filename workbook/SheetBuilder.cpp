@@ -16,6 +16,13 @@ std::uint64_t saturatedSum(std::uint64_t a, std::uint64_t b) { return std::min(c
 
 }  // namespace
 
+void appendCellText(std::string& text, std::string_view more) {
+    if (more.size() > maxCellTextBytes - std::min(text.size(), maxCellTextBytes)) {
+        throw WorkbookError(WorkbookError::Kind::TooLarge, "cell text longer than the limit");
+    }
+    text += more;
+}
+
 void SheetBuilder::charge(std::uint64_t cells, std::uint64_t textBytes) {
     if (cells > maxCells - cells_) tooManyCells();
     if (textBytes > maxSheetTextBytes - textBytes_) {

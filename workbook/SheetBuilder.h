@@ -7,9 +7,13 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "workbook/Workbook.h"
+
+// more added to a cell's text as it is read; TooLarge past maxCellTextBytes.
+void appendCellText(std::string& text, std::string_view more);
 
 class SheetBuilder {
 public:

@@ -42,15 +42,8 @@ bool endsWith(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-std::string_view trimmed(std::string_view text) {
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!text.empty() && space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && space(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 std::optional<std::uint64_t> unsignedNumber(std::string_view text) {
-    text = trimmed(text);
+    text = trimmedXmlSpace(text);
     // Eighteen digits cannot wrap around 64 bits.
     if (text.empty() || text.size() > 18) return std::nullopt;
     std::uint64_t value = 0;
@@ -65,7 +58,7 @@ bool truth(std::string_view value) { return value == "1" || value == "true"; }
 
 std::string folded(std::string_view text) {
     std::string lower(text);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : lower) c = asciiLower(c);
     return lower;
 }
 
@@ -221,13 +214,6 @@ std::string unescaped(std::string text) {
     return out;
 }
 
-void appendBounded(std::string& text, std::string_view more) {
-    if (more.size() > maxCellTextBytes - std::min(text.size(), maxCellTextBytes)) {
-        throw WorkbookError(WorkbookError::Kind::TooLarge, "cell text longer than the limit");
-    }
-    text += more;
-}
-
 // The text of a rich text (a shared string, an inline string): its <t>
 // elements, alone or in runs <r>, joined; phonetic guides <rPh> left out.
 // Without xml:space="preserve", the spaces at the ends of a <t> are layout.
@@ -251,11 +237,11 @@ public:
             --phonetic_;
         } else if (isMain(name, "t") && inText_) {
             inText_ = false;
-            appendBounded(text_, preserve_ ? std::string_view(run_) : trimmed(run_));
+            appendCellText(text_, preserve_ ? std::string_view(run_) : trimmedXmlSpace(run_));
         }
     }
     void characters(std::string_view text) {
-        if (inText_) appendBounded(run_, text);
+        if (inText_) appendCellText(run_, text);
     }
     // The text so far, cleared.
     std::string take() {
@@ -360,8 +346,8 @@ struct CellReference {
 std::optional<CellReference> cellReference(std::string_view text) {
     std::size_t at = 0;
     std::uint64_t column = 0;
-    while (at < text.size() && at < 3 && std::isalpha(static_cast<unsigned char>(text[at]))) {
-        column = column * 26 + static_cast<std::uint64_t>(std::toupper(static_cast<unsigned char>(text[at])) - 'A' + 1);
+    while (at < text.size() && at < 3 && asciiLower(text[at]) >= 'a' && asciiLower(text[at]) <= 'z') {
+        column = column * 26 + static_cast<std::uint64_t>(asciiLower(text[at]) - 'a' + 1);
         ++at;
     }
     const std::string_view digits = text.substr(at);
@@ -433,7 +419,7 @@ public:
 
     void characters(std::string_view text) override {
         if (collecting_) {
-            appendBounded(*collecting_, text);
+            appendCellText(*collecting_, text);
         } else if (inInline_) {
             inlineText_.characters(text);
         }
@@ -473,7 +459,7 @@ private:
 
     SheetCell cellValue() {
         const auto where = [&] { return "cell " + cellName(cell_.row, cell_.column) + ": "; };
-        const std::string_view value = trimmed(value_);
+        const std::string_view value = trimmedXmlSpace(value_);
         if (type_ == "s") {
             if (!hasValue_ || value.empty()) return withoutValue();
             const auto index = unsignedNumber(value);
@@ -509,7 +495,7 @@ private:
 
     SheetCell withoutValue() const {
         if (!hasFormula_) return {};
-        return {SheetCell::Kind::FormulaWithoutValue, "=" + std::string(trimmed(formula_)), 0};
+        return {SheetCell::Kind::FormulaWithoutValue, "=" + std::string(trimmedXmlSpace(formula_)), 0};
     }
 
     void addMerge(std::string_view range) {

@@ -80,6 +80,13 @@ XmlName splitXmlName(const char* name) {
     return {whole.substr(0, separator), whole.substr(separator + 1)};
 }
 
+std::string_view trimmedXmlSpace(std::string_view text) {
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && space(text.back())) text.remove_suffix(1);
+    return text;
+}
+
 const char* XmlAttributes::find(std::string_view space, std::string_view local) const {
     for (const char** pair = pairs_; pair[0]; pair += 2) {
         const XmlName name = splitXmlName(pair[0]);

@@ -58,5 +58,9 @@ void readXmlPart(ZipPackage& package, const std::string& part, XmlHandler& handl
 // The name's two halves from expat's "URI local" form.
 XmlName splitXmlName(const char* name);
 
+// text without XML's white space (space, tab, line feed, carriage return)
+// at its ends.
+std::string_view trimmedXmlSpace(std::string_view text);
+
 // Namespaces of XML itself (xml:space).
 inline constexpr std::string_view xmlSpace = "http://www.w3.org/XML/1998/namespace";
