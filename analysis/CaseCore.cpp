@@ -86,6 +86,10 @@ std::vector<CaseInputProblem> caseInputProblems(const std::array<std::string, 4>
     std::vector<CaseInputProblem> problems;
     std::array<std::optional<double>, 4> values;
     for (std::size_t k = 0; k < 4; ++k) {
+        if (mark == DecimalMark::Either && markReading(texts[k]) == MarkReading::Ambiguous) {
+            problems.push_back({CaseInputProblem::Kind::AmbiguousMark, k, texts[k], 0});
+            continue;
+        }
         const NumberReading reading = readNumberText(texts[k], mark);
         if (const auto kind = readingProblem(reading.problem)) {
             problems.push_back({*kind, k, texts[k], 0});

@@ -34,6 +34,9 @@ struct CaseInputProblem {
         OutOfRange,   // beyond what a double holds
         NotPositive,  // an SD not above 0
         NotASize,     // a size not a whole number above 2 (and within 32 bits)
+        // Typed where either mark is read: a value that is one number with
+        // a decimal point and another with thousands points (1.100).
+        AmbiguousMark,
     };
     Kind kind = Kind::Missing;
     std::size_t field = 0;
@@ -60,7 +63,9 @@ CaseCheck checkCaseInputs(const std::array<std::string, 4>& texts, const InputGr
 
 // Every problem of the four texts read as written numbers with the decimal
 // mark given, in the fields' order: each text read, then the SD and the size
-// of those that read checked. Empty when they are a case.
+// of those that read checked. Empty when they are a case. Where either mark
+// is read (a value typed by hand), a text that reads as two numbers (1.100)
+// is not guessed at.
 std::vector<CaseInputProblem> caseInputProblems(const std::array<std::string, 4>& texts, DecimalMark mark);
 
 // A whole number from 3 to 2147483647: a control sample's size (the matrix

@@ -777,9 +777,13 @@ TEST_F(BatchCommand, TheSingleCaseTakesEitherDecimalMark) {
     };
     const std::string expected = line("50.5");
     EXPECT_EQ(line("50,5").substr(line("50,5").find(",10,")), expected.substr(expected.find(",10,")));
-    const std::string thousand = line("1.100");  // 1.1, not one thousand one hundred
-    const std::string small = line("1,1");
-    EXPECT_EQ(thousand.substr(thousand.find(",10,")), small.substr(small.find(",10,")));
+    // A value that is one number with a decimal point and another with
+    // thousands points is not guessed at.
+    const Result thousand = command({"--mean", "1.100", "--sd", "10", "--n", "20", "--score", "65"});
+    EXPECT_EQ(thousand.status, 1);
+    EXPECT_NE(thousand.out.find("mean: \"\"1.100\"\" si legge in due modi: scrivere 1100 oppure 1,1"),
+              std::string::npos)
+        << thousand.out;
 }
 
 TEST_F(BatchCommand, OnlyRegularFilesAreReplaced) {

@@ -40,7 +40,13 @@ TEST(CaseCore, TheCheckNamesTheFirstProblemUnderEachGrammar) {
         {{"1.100", "10", "20", "65"}, DecimalMark::Point, std::nullopt, 0},
         {{"50", "1e999", "20", "65"}, DecimalMark::Point, Kind::OutOfRange, 1},
         {{"50", "0", "20", "65"}, DecimalMark::Comma, Kind::NotPositive, 1},
-        {{"50", "-1", "20", "x"}, DecimalMark::Comma, Kind::Missing, 3},  // reading comes before checking
+        {{"50", "-1", "20", "x"}, DecimalMark::Comma, Kind::NotANumber, 3},  // reading comes before checking
+        {{"50", "10", "20", "assente"}, DecimalMark::Comma, Kind::NotANumber, 3},
+        {{"50", "10", "20", "n.d."}, DecimalMark::Point, Kind::Missing, 3},
+        // Typed by hand, 1.100 is 1100 to one reader and 1.1 to another.
+        {{"1.100", "150", "25", "990"}, DecimalMark::Either, Kind::AmbiguousMark, 0},
+        {{"50", "10", "20", "-12.500"}, DecimalMark::Either, Kind::AmbiguousMark, 3},
+        {{"0.125", "10", "20", "65"}, DecimalMark::Either, std::nullopt, 0},
         {{"50", "10", "2", "65"}, DecimalMark::Either, Kind::NotASize, 2},
         {{"50", "10", "20,5", "65"}, DecimalMark::Either, Kind::NotASize, 2},
         {{"50", "10", "3000000000", "65"}, DecimalMark::Point, Kind::NotASize, 2},

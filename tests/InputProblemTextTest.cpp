@@ -78,6 +78,8 @@ TEST(InputProblemText, TheShortReasonsNameWhatIsWrong) {
         {Kind::OutOfRange, "1e999", "numero fuori dall'intervallo rappresentabile: \"1e999\""},
         {Kind::NotPositive, "0", "la deviazione standard deve avere un valore positivo"},
         {Kind::NotASize, "2,5", "la numerosità del campione deve essere un numero intero maggiore di 2"},
+        {Kind::AmbiguousMark, "1.100", "\"1.100\" si legge in due modi: scrivere 1100 oppure 1,1"},
+        {Kind::AmbiguousMark, "-12.500", "\"-12.500\" si legge in due modi: scrivere -12500 oppure -12,5"},
     };
     for (const Case& c : cases) EXPECT_EQ(problemText({c.kind, 1, c.text, 0}), c.reason);
 }

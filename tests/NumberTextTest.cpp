@@ -30,7 +30,9 @@ TEST(NumberText, EachGrammarReadsOrRefusesAsFilesWriteNumbers) {
         {"   ", missing, missing, missing, 0},
         {"-", missing, missing, missing, 0},
         {".", missing, missing, missing, 0},
-        {"+", missing, missing, missing, 0},
+        {"?", missing, missing, missing, 0},
+        {"+", bad, bad, bad, 0},
+        {"assente", bad, bad, bad, 0},  // a word is no marker of a missing value
         {"n.d.", missing, missing, missing, 0},
         {"NA", missing, missing, missing, 0},
         {"65", ok, ok, ok, 65},

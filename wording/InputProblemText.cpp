@@ -4,6 +4,15 @@
 
 namespace {
 
+// "1100 oppure 1,1": the two numbers a text such as 1.100 may mean.
+std::string bothReadings(const std::string& text) {
+    std::string decimal = shortestDecimal(readNumberText(text, DecimalMark::Point).value);
+    for (char& c : decimal) {
+        if (c == '.') c = ',';
+    }
+    return shortestDecimal(readNumberText(text, DecimalMark::Comma).value) + " oppure " + decimal;
+}
+
 std::string valueHead(const std::string& label, const std::string& shown) {
     return "Errore di input\r(  " + label + "  " + shown + "  )";
 }
@@ -20,6 +29,7 @@ std::string worksheetProblemText(const CaseInputProblem& problem, const std::str
         return valueHead(label, problem.text) + "\r\rInserire solo dati numerici.";
     case Kind::NotPositive:
         return valueHead(label, formatRegional(problem.number, 3, 3)) + "\rLe deviazioni standard devono avere un valore positivo.";
+    case Kind::AmbiguousMark: return problem.text + ": scrivere " + bothReadings(problem.text);
     case Kind::NotASize:
         return valueHead(label, formatRegional(problem.number, 3, 3)) +
                "\rIl calore per la numerosità del campione deve essere un numero intero maggiore di 2.";
@@ -35,6 +45,7 @@ std::string problemText(const CaseInputProblem& problem) {
     case Kind::OutOfRange: return "numero fuori dall'intervallo rappresentabile: \"" + problem.text + "\"";
     case Kind::NotPositive: return "la deviazione standard deve avere un valore positivo";
     case Kind::NotASize: return "la numerosità del campione deve essere un numero intero maggiore di 2";
+    case Kind::AmbiguousMark: return "\"" + problem.text + "\" si legge in due modi: scrivere " + bothReadings(problem.text);
     }
     return {};
 }
