@@ -94,6 +94,13 @@ TEST(DecimalMark, TheOptionDecidesForTheWholeFile) {
     EXPECT_EQ(records[1][5], tText(1100, 150, 29, 990, ','));  // 1100 ms, not 1.1
     // A value that does not read under the chosen mark is an error row.
     EXPECT_EQ(records[2][15], "riga 3: mean: non è un numero: \"27.5\"");
+    // The output's mark chosen apart: a comma in a file separated by commas
+    // makes the output's separator a semicolon.
+    BatchOptions italian;
+    italian.outputDecimal = ',';
+    const SeriesRun commas = score("id,mean,sd,n,score\nA,50.5,10,20,65\n", italian);
+    EXPECT_EQ(commas.summary.outputDelimiter, ';');
+    EXPECT_EQ(recordsOf(commas.output, ';')[1][5], tText(50.5, 10, 20, 65, ','));
 }
 
 TEST_F(BatchCommand, AnUndecidedFileStopsBeforeWritingAnything) {
