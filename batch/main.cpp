@@ -41,11 +41,33 @@ int refuse(const std::string& message) {
 // handler may only use what is already there, so its path is kept here.
 char g_temporary[4096];
 
+// The signals whose default is to end the process, which would leave the
+// temporary file behind.
+constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF};
+
 extern "C" void removeTemporaryAndDie(int signal) {
     if (g_temporary[0] != '\0') ::unlink(g_temporary);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
+
+// Blocks the ending signals while the temporary file is made and its path
+// kept, so that no signal falls between the file and its handler; a signal
+// that came meanwhile is handled when they are unblocked.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigemptyset(&held_);
+        for (int signal : endingSignals) sigaddset(&held_, signal);
+        ::sigprocmask(SIG_BLOCK, &held_, &before_);
+    }
+    ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t held_{}, before_{};
+};
 
 void removeTemporaryOnSignals(const std::string& path) {
     if (path.empty() || path.size() >= sizeof g_temporary) return;
@@ -53,7 +75,7 @@ void removeTemporaryOnSignals(const std::string& path) {
     struct sigaction action {};
     action.sa_handler = removeTemporaryAndDie;
     sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int signal : endingSignals) {
         // A signal the caller ignores (nohup, a background job) stays ignored.
         struct sigaction old {};
         if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
@@ -169,6 +191,11 @@ constexpr const char* helpFooter =
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // A write's failure is told with its reason rather than ending the run
+    // without a word: a closed pipe, and a file past the size limit (ulimit
+    // -f), which is then said as a full disk is, its temporary file removed.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     CLI::App app{"Punteggi di una serie di casi: per ogni riga di un file CSV (colonne mean, sd, n, score, o "
                  "media, ds, n, punteggio) il test t modificato per il singolo caso, la percentuale della "
                  "popolazione con un punteggio inferiore e i loro intervalli di fiducia del 95%.",
@@ -335,13 +362,11 @@ int main(int argc, char* argv[]) {
                 return refuse(output + ": il file dei risultati non può essere quello da leggere");
             }
         }
+        const SignalsHeld held;
         writer.emplace(*target);
         if (writer->failure()) return refuse(output + ": " + *writer->failure());
         removeTemporaryOnSignals(writer->temporaryPath());
     }
-    // Standard output's failure, with its reason: a closed pipe is told as
-    // such rather than ending the run without a word.
-    std::signal(SIGPIPE, SIG_IGN);
     std::optional<std::string> outputFailure;
     const auto write = [&](const std::string& bytes) {
         if (writer) return writer->write(bytes);

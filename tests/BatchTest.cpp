@@ -838,7 +838,7 @@ TEST_F(BatchCommand, AFullDiskNamesTheOutputAndTheReason) {
 }
 
 TEST_F(BatchCommand, ASignalLeavesNoTemporaryFileBehind) {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1}) {
         SCOPED_TRACE(signal);
         const std::string fifo = (folder / "slow.fifo").string();
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
@@ -874,6 +874,24 @@ TEST_F(BatchCommand, ASignalLeavesNoTemporaryFileBehind) {
         std::filesystem::remove(fifo);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 0) << "a file was left behind";
     }
+}
+
+TEST_F(BatchCommand, AFileSizeLimitIsToldAsAFullDiskIs) {
+    // ulimit -f: the limit's signal would end the run without a word and
+    // leave the temporary file.
+    std::string text = "mean,sd,n,score\n";
+    for (int i = 0; i < 2000; ++i) text += "50,10,20,65\n";
+    const std::string input = write("many.csv", text);
+    const std::string output = (folder / "esito.csv").string();
+    const Result result = command({input, "-o", output}, [] {
+        ::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find(output + ": File troppo grande"), std::string::npos) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(output));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 3);  // input, stdout, stderr
 }
 
 TEST_F(BatchCommand, ASignalTheCallerIgnoresStaysIgnored) {
