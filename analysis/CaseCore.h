@@ -37,6 +37,7 @@ struct CaseInputProblem {
         // Typed where either mark is read: a value that is one number with
         // a decimal point and another with thousands points (1.100).
         AmbiguousMark,
+        NotACorrelation,  // a correlation not strictly between -1 and 1
     };
     Kind kind = Kind::Missing;
     std::size_t field = 0;

@@ -30,6 +30,9 @@ std::string worksheetProblemText(const CaseInputProblem& problem, const std::str
     case Kind::NotPositive:
         return valueHead(label, formatRegional(problem.number, 3, 3)) + "\rLe deviazioni standard devono avere un valore positivo.";
     case Kind::AmbiguousMark: return problem.text + ": scrivere " + bothReadings(problem.text);
+    case Kind::NotACorrelation:
+        return valueHead(label, formatRegional(problem.number, 3, 3)) +
+               "\rLa correlazione deve essere compresa tra -1 e 1 (esclusi).";
     case Kind::NotASize:
         return valueHead(label, formatRegional(problem.number, 3, 3)) +
                "\rIl calore per la numerosità del campione deve essere un numero intero maggiore di 2.";
@@ -45,6 +48,7 @@ std::string problemText(const CaseInputProblem& problem) {
     case Kind::OutOfRange: return "numero fuori dall'intervallo rappresentabile: \"" + problem.text + "\"";
     case Kind::NotPositive: return "la deviazione standard deve avere un valore positivo";
     case Kind::NotASize: return "la numerosità del campione deve essere un numero intero maggiore di 2";
+    case Kind::NotACorrelation: return "la correlazione deve essere compresa tra -1 e 1 (esclusi)";
     case Kind::AmbiguousMark: return "\"" + problem.text + "\" si legge in due modi: scrivere " + bothReadings(problem.text);
     }
     return {};
