@@ -14,6 +14,7 @@
 
 #include "batch/CaseScoring.h"
 #include "batch/CsvRecords.h"
+#include "batch/PairScoring.h"
 #include "batch/SeriesSource.h"
 #include "text/TextFormat.h"
 
@@ -38,7 +39,9 @@ struct Layout {
     char decimal;    // the output's
     DecimalMark mark;
     std::size_t columns;  // in the header
-    std::array<std::size_t, 4> caseColumns;
+    std::vector<std::size_t> valueColumns;  // the case's four, or a pair's eight
+    bool pairs;                             // a series of two tests per patient
+    std::array<std::optional<std::size_t>, 2> deficitColumns;  // a pair's "deficit_se_x", "deficit_se_y"
     std::vector<std::string> names;  // the header's names, in UTF-8
     std::string lineEnd;
     bool reportDigits;
@@ -95,14 +98,25 @@ std::optional<std::string> cellProblem(const SeriesRecord& record, std::size_t c
 // What became of a row (another worker's: left to that worker).
 enum RowFate : char { ScoredRow, FailedRow, BlankRow, OthersRow };
 
-// The reasons a row has no score; empty when it is scored.
-std::vector<std::string> rowProblems(const SeriesRecord& record, const Layout& layout, CaseOutcome& outcome) {
-    std::vector<std::string> problems;
+// A row's results, or the reasons it has none.
+struct RowOutcome {
+    std::vector<std::string> problems;  // empty when scored
+    std::vector<std::string> results;   // the result columns' texts
+};
+
+std::size_t resultCount(const Layout& layout) {
+    return layout.pairs ? pairResultColumnNames().size() : resultColumns.size();
+}
+
+RowOutcome scoredRow(const SeriesRecord& record, const Layout& layout) {
+    RowOutcome row;
+    std::vector<std::string>& problems = row.problems;
+    row.results.assign(resultCount(layout), std::string());
     // A value quoted in the words, as UTF-8, cut when long.
     const auto worded = [&](CaseInputProblem problem) {
         const std::string shown = quoted(layout.windows1252 ? windows1252ToUtf8(problem.text) : problem.text);
         problem.text = shown.substr(1, shown.size() - 2);
-        return columnName(layout, layout.caseColumns[problem.field]) + ": " + problemText(problem);
+        return columnName(layout, layout.valueColumns[problem.field]) + ": " + problemText(problem);
     };
     if (record.unclosedQuote) {
         std::string text = "una virgoletta aperta non è mai chiusa: la riga finisce con la sua linea del file";
@@ -111,7 +125,8 @@ std::vector<std::string> rowProblems(const SeriesRecord& record, const Layout& l
                     std::to_string(record.swallowedLines) + " linee seguenti";
         }
         // Its fields are not where the header says: nothing more to tell.
-        return {text};
+        problems.push_back(text);
+        return row;
     }
     for (std::size_t column : record.droppedFields) {
         problems.push_back(columnName(layout, column) + ": il campo supera 64 MiB e non è stato letto");
@@ -129,27 +144,57 @@ std::vector<std::string> rowProblems(const SeriesRecord& record, const Layout& l
         }
         problems.push_back(text);
     }
-    std::array<std::string, 4> texts;
-    std::array<bool, 4> refusedCell{};
-    for (std::size_t k = 0; k < 4; ++k) {
-        const std::size_t column = layout.caseColumns[k];
+    const std::size_t count = layout.valueColumns.size();
+    std::vector<std::string> texts(count);
+    std::vector<bool> refusedCell(count, false);
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t column = layout.valueColumns[k];
         if (const auto problem = cellProblem(record, column)) {
             problems.push_back(columnName(layout, column) + ": " + *problem);
             refusedCell[k] = true;
         }
         texts[k] = caseText(record, column, layout.mark);
     }
-    if (!problems.empty()) {
-        // The other values' own problems are named too.
-        for (const CaseInputProblem& problem : caseInputProblems(texts, layout.mark)) {
-            if (!refusedCell[problem.field]) problems.push_back(worded(problem));
+    std::array<bool, 2> high{};
+    for (std::size_t k = 0; k < 2 && layout.pairs; ++k) {
+        const auto column = layout.deficitColumns[k];
+        if (!column || *column >= record.fields.size()) continue;
+        const std::string& text = record.fields[*column];
+        if (const auto value = highIsDeficitText(text)) {
+            high[k] = *value;
+        } else {
+            problems.push_back(columnName(layout, *column) + ": si accettano basso o alto, non " +
+                               quoted(layout.windows1252 ? windows1252ToUtf8(text) : text));
         }
-        return problems;
     }
-    outcome = scoreRow(texts, layout.mark);
-    for (const CaseInputProblem& problem : outcome.problems) problems.push_back(worded(problem));
-    if (!outcome.score && outcome.problems.empty()) problems.push_back(outcome.failure);
-    return problems;
+    std::vector<CaseInputProblem> valueProblems;
+    if (layout.pairs) {
+        std::array<std::string, pairFieldCount> pairTexts;
+        std::copy(texts.begin(), texts.end(), pairTexts.begin());
+        const PairOutcome outcome = problems.empty() ? scorePairRow(pairTexts, layout.mark, high[0], high[1])
+                                                     : PairOutcome{std::nullopt,
+                                                                   checkPairInputs(pairTexts, layout.mark).problems,
+                                                                   {}};
+        valueProblems = outcome.problems;
+        if (outcome.score) row.results = pairResultFields(outcome, layout.decimal, layout.reportDigits);
+        if (!outcome.score && outcome.problems.empty() && problems.empty()) problems.push_back(outcome.failure);
+    } else {
+        std::array<std::string, 4> caseTexts;
+        std::copy(texts.begin(), texts.end(), caseTexts.begin());
+        const CaseOutcome outcome =
+            problems.empty() ? scoreRow(caseTexts, layout.mark)
+                             : CaseOutcome{std::nullopt, caseInputProblems(caseTexts, layout.mark), {}};
+        valueProblems = outcome.problems;
+        if (outcome.score) row.results = resultFields(outcome, layout.decimal, layout.reportDigits);
+        if (!outcome.score && outcome.problems.empty() && problems.empty()) problems.push_back(outcome.failure);
+    }
+    // Every value's own problem is named too, but for the cells already
+    // refused for their kind.
+    for (const CaseInputProblem& problem : valueProblems) {
+        if (!refusedCell[problem.field]) problems.push_back(worded(problem));
+    }
+    if (!problems.empty()) row.results.assign(resultCount(layout), std::string());
+    return row;
 }
 
 // One output line: the row's own fields (as many as the header has), the
@@ -159,7 +204,8 @@ std::vector<std::string> rowProblems(const SeriesRecord& record, const Layout& l
 std::string outputLine(SeriesRecord& record, const Layout& layout, RowFate& fate) {
     std::vector<std::string> fields;
     std::vector<std::string> extra;
-    CaseOutcome outcome;
+    RowOutcome row;
+    row.results.assign(resultCount(layout), std::string());
     std::string error;
     fate = ScoredRow;
     const auto errorText = [&](const std::string& what) {
@@ -171,14 +217,15 @@ std::string outputLine(SeriesRecord& record, const Layout& layout, RowFate& fate
         error = errorText("non leggibile come CSV: " + record.error);
         fate = FailedRow;
     } else {
-        if (record.blank()) fate = BlankRow;
-        // The row's own fields are written only once its problems are known.
-        std::vector<std::string> problems;
-        if (fate != BlankRow) problems = rowProblems(record, layout, outcome);
-        if (!problems.empty()) {
-            fate = FailedRow;
-            outcome.score.reset();
-            error = errorText(joined(problems, "; "));
+        if (record.blank()) {
+            fate = BlankRow;
+        } else {
+            // The row's own fields are written only once its problems are known.
+            row = scoredRow(record, layout);
+            if (!row.problems.empty()) {
+                fate = FailedRow;
+                error = errorText(joined(row.problems, "; "));
+            }
         }
         fields = std::move(record.fields);
         for (std::size_t k = 0; k < fields.size(); ++k) {
@@ -201,7 +248,7 @@ std::string outputLine(SeriesRecord& record, const Layout& layout, RowFate& fate
         line += layout.delimiter;
         std::string().swap(field);
     }
-    for (const std::string& result : resultFields(outcome, layout.decimal, layout.reportDigits)) {
+    for (const std::string& result : row.results) {
         line += csvField(result, layout.delimiter);
         line += layout.delimiter;
     }
@@ -260,7 +307,7 @@ void scoreBlock(std::vector<SeriesRecord>& block, std::vector<std::string>& line
 struct DecimalEvidence {
     std::optional<DecimalMarkQuestion::Sighting> ambiguous, commaOnly, pointOnly;
 
-    void add(const SeriesRecord& record, const std::array<std::size_t, 4>& columns,
+    void add(const SeriesRecord& record, const std::vector<std::size_t>& columns,
              const std::vector<std::string>& names) {
         if (!record.error.empty()) return;
         for (std::size_t column : columns) {
@@ -294,7 +341,9 @@ std::string sightingText(const DecimalMarkQuestion::Sighting& sighting) {
 // choices say. Raises BatchInputError quoting the row that came closest.
 struct Header {
     std::size_t index = 0;  // among the records
-    std::array<std::size_t, 4> columns{};
+    std::vector<std::size_t> columns;  // the case's four values, or a pair's eight
+    bool pairs = false;
+    std::array<std::optional<std::size_t>, 2> deficitColumns;
 };
 
 std::vector<std::string> decodedFields(const SeriesRecord& record, bool windows1252) {
@@ -308,18 +357,49 @@ struct HeaderSearch {
     std::optional<Header> header;
     std::optional<HeaderMatch> closest;
     std::size_t closestIndex = 0;
+    bool bothKinds = false;  // the header names a pair's values and a single test's
 };
+
+// A pair's header: its eight values and none of a single test's mean, SD
+// or score.
+std::optional<Header> pairHeader(const std::vector<std::string>& names, bool& bothKinds) {
+    const HeaderMatch pair = matchHeader(names, pairColumnRoles(), {});
+    if (!pair.complete()) return std::nullopt;
+    const HeaderMatch single = matchHeader(names, caseColumnRoles(), {});
+    if (std::find(single.missing.begin(), single.missing.end(), 0) == single.missing.end() ||
+        std::find(single.missing.begin(), single.missing.end(), 1) == single.missing.end() ||
+        std::find(single.missing.begin(), single.missing.end(), 3) == single.missing.end()) {
+        bothKinds = true;
+        return std::nullopt;
+    }
+    Header header;
+    header.columns = pair.columns;
+    header.pairs = true;
+    const std::vector<ColumnRole> deficitRoles = pairDeficitRoles();
+    for (std::size_t k = 0; k < 2; ++k) {
+        const HeaderMatch deficit = matchHeader(names, {deficitRoles[k]}, {});
+        if (deficit.complete()) header.deficitColumns[k] = deficit.columns[0];
+    }
+    return header;
+}
 
 HeaderSearch findHeader(const std::vector<SeriesRecord>& records, const std::vector<ColumnChoice>& choices,
                         bool windows1252) {
     HeaderSearch search;
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (!records[i].error.empty() || records[i].blank()) continue;
-        const HeaderMatch match = matchHeader(decodedFields(records[i], windows1252), caseColumnRoles(), choices);
+        const std::vector<std::string> names = decodedFields(records[i], windows1252);
+        if (auto pair = pairHeader(names, search.bothKinds)) {
+            pair->index = i;
+            search.header = pair;
+            return search;
+        }
+        if (search.bothKinds) return search;
+        const HeaderMatch match = matchHeader(names, caseColumnRoles(), choices);
         if (match.complete()) {
             Header header;
             header.index = i;
-            std::copy(match.columns.begin(), match.columns.end(), header.columns.begin());
+            header.columns = match.columns;
             search.header = header;
             return search;
         }
@@ -333,6 +413,11 @@ HeaderSearch findHeader(const std::vector<SeriesRecord>& records, const std::vec
 
 [[noreturn]] void refuseHeader(const std::vector<SeriesRecord>& records, const HeaderSearch& search, bool windows1252,
                                char delimiter) {
+    if (search.bothKinds) {
+        throw BatchInputError(
+            "l'intestazione ha sia le colonne di un solo test (media, ds, punteggio) sia quelle di due test "
+            "(media_x, ds_x, media_y, ds_y, r, punteggio_x, punteggio_y): un file è dell'uno o dell'altro tipo");
+    }
     if (!search.closest) throw BatchInputError("manca la riga di intestazione");
     const HeaderMatch& closest = *search.closest;
     const std::vector<std::string> names = decodedFields(records[search.closestIndex], windows1252);
@@ -479,6 +564,8 @@ BatchSummary scoreSeries(std::istream& in, const std::function<bool(const std::s
                         mark,
                         headerRecord.fields.size(),
                         header->columns,
+                        header->pairs,
+                        header->deficitColumns,
                         names,
                         source->lineEnd(),
                         options.reportDigits,
@@ -486,7 +573,11 @@ BatchSummary scoreSeries(std::istream& in, const std::function<bool(const std::s
                         summary.windows1252};
     std::vector<std::string> headerLine;
     for (const std::string& name : headerRecord.fields) headerLine.push_back(csvField(name, layout.delimiter));
-    for (const ResultColumn& column : resultColumns) headerLine.emplace_back(column.name);
+    if (header->pairs) {
+        for (const std::string& name : pairResultColumnNames()) headerLine.push_back(name);
+    } else {
+        for (const ResultColumn& column : resultColumns) headerLine.emplace_back(column.name);
+    }
     headerLine.emplace_back(errorColumn);
     std::string out = (source->byteOrderMark() ? "\xEF\xBB\xBF" : "") +
                       joined(headerLine, std::string(1, layout.delimiter)) + layout.lineEnd;
