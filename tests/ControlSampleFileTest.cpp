@@ -12,8 +12,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "worksheet/ControlSampleFile.h"
+#include "worksheet/DataFileIdentity.h"
 
 namespace {
 
@@ -348,6 +350,48 @@ TEST_F(DataFile, SizesThatAreNotWholeNumbersStopTheReading) {
 
 TEST(DataFilePath, JoinsTheFolderAndTheName) {
     EXPECT_EQ(dataFilePath("/opt/a.exe/b", "vardolen.txt"), "/opt/a.exe/b/vardolen.txt");
+}
+
+// Every name under which writing a file would replace the control sample,
+// and names that only look like it.
+TEST_F(DataFile, IsKnownUnderEveryNameThatWouldReplaceIt) {
+    const fs::path here(folder);
+    fs::create_directory(here / "altrove");
+    fs::create_directory(here / "condivisa");
+    const std::string shared = (here / "condivisa" / "norme.txt").string();
+    struct Case {
+        const char* what;
+        std::string path;
+        bool dataFile;
+    };
+    const auto check = [&](const std::vector<Case>& cases) {
+        for (const Case& c : cases) EXPECT_EQ(isDataFile(folder, c.path), c.dataFile) << c.what << ": " << c.path;
+    };
+
+    // No data file yet: its name is still its name.
+    check({{"the data file, not there yet", path, true},
+           {"the same, through a dot", folder + "/./vardolen.txt", true},
+           {"the same, through the folder above", folder + "/altrove/../vardolen.txt", true},
+           {"another name in the folder", folder + "/risultati.txt", false},
+           {"the same name elsewhere", (here / "altrove" / "vardolen.txt").string(), false},
+           {"the folder itself", folder, false}});
+
+    put("50 10 20 ");
+    fs::create_symlink(path, here / "altrove" / "collegamento.txt");
+    fs::create_hard_link(path, here / "altrove" / "stesso.txt");
+    check({{"the data file", path, true},
+           {"a link to it", (here / "altrove" / "collegamento.txt").string(), true},
+           {"another name of it", (here / "altrove" / "stesso.txt").string(), true},
+           {"another file", (here / "altrove" / "vardolen.txt").string(), false}});
+
+    // A data file that is a link to shared norms: the norms are the data.
+    fs::remove(path);
+    fs::create_symlink(shared, path);
+    check({{"the shared file, not there yet", shared, true}, {"the link", path, true}});
+    std::ofstream(shared) << "50 10 20 ";
+    check({{"the shared file", shared, true},
+           {"the link", path, true},
+           {"a file beside the shared one", (here / "condivisa" / "altre.txt").string(), false}});
 }
 
 }  // namespace
