@@ -25,7 +25,9 @@ constexpr std::uint32_t black = 0x000000;
 constexpr std::uint32_t curveColour = 0x1E3C78;
 constexpr std::uint32_t shadeColour = 0xA0BEE6;
 constexpr std::uint32_t bandColour = 0xF0AA3C;
-constexpr std::uint32_t cutColour = 0x787878;
+// The notes in small print and the axis's break: dark enough for small text
+// (7:1 on white; antialiasing lightens thin strokes further).
+constexpr std::uint32_t cutColour = 0x595959;
 
 // The full width between the margins, from top, height high.
 SceneBox across(double top, double height) { return {pictureMargin, top, pictureWidth - 2 * pictureMargin, height}; }

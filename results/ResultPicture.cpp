@@ -27,7 +27,8 @@ std::string joined(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) {
         if (line.empty()) continue;
-        if (!text.empty()) text += ' ';
+        // A line the memo wrapped keeps the blank it was wrapped at.
+        if (!text.empty() && text.back() != ' ') text += ' ';
         text += line;
     }
     return text;

@@ -63,15 +63,28 @@ void paintShape(QPainter& painter, const SceneShape& shape) {
     painter.setRenderHint(QPainter::Antialiasing, true);
 }
 
-void paintText(QPainter& painter, const SceneText& item) {
-    painter.setFont(interfaceFont(static_cast<int>(item.pixels), item.bold));
+void paintText(QPainter& painter, const SceneText& item, double textScale) {
+    const QString text = fromUtf8(item.text);
+    QFont font = interfaceFont(static_cast<int>(item.pixels), item.bold);
+    if (textScale > 1) {
+        // Larger, but no wider than its box (a text to shorten is shortened
+        // instead) and never smaller than the picture has it.
+        font.setPixelSize(static_cast<int>(std::lround(item.pixels * textScale)));
+        const double width = QFontMetricsF(font).horizontalAdvance(text);
+        if (!item.elide && width > item.box.width) {
+            const double fitting = std::floor(font.pixelSize() * item.box.width / width);
+            font.setPixelSize(static_cast<int>(std::max(item.pixels, fitting)));
+        }
+    }
+    painter.setFont(font);
     painter.setPen(rgb(item.colour));
     const QRectF box(item.box.left, item.box.top, item.box.width, item.box.height);
     const Qt::Alignment align = item.align == SceneText::Align::Left    ? Qt::AlignLeft
                                 : item.align == SceneText::Align::Right ? Qt::AlignRight
                                                                         : Qt::AlignHCenter;
-    QString words = fromUtf8(item.text);
-    int flags = align | Qt::AlignVCenter;
+    QString words = text;
+    // A text drawn larger may reach past its box's top and bottom a little.
+    int flags = align | Qt::AlignVCenter | Qt::TextDontClip;
     if (item.elide) {
         words = QFontMetricsF(painter.font()).elidedText(words, Qt::ElideRight, item.box.width);
         flags |= Qt::TextSingleLine;
@@ -97,7 +110,7 @@ PictureCurveGeometry curveGeometry(const PictureCase& c, const ScoreAxis& axis) 
     return geometry;
 }
 
-void drawResultPicture(QPainter& painter, const PictureCase& c) {
+void drawResultPicture(QPainter& painter, const PictureCase& c, double textScale) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.fillRect(QRectF(0, 0, pictureWidth, pictureHeight), Qt::white);
@@ -105,7 +118,7 @@ void drawResultPicture(QPainter& painter, const PictureCase& c) {
         if (const auto* shape = std::get_if<SceneShape>(&item)) {
             paintShape(painter, *shape);
         } else {
-            paintText(painter, std::get<SceneText>(item));
+            paintText(painter, std::get<SceneText>(item), textScale);
         }
     }
     painter.restore();
@@ -156,6 +169,10 @@ std::string pictureFile(const PictureCase& c, PictureFormat format) {
 
 namespace {
 
+// How much larger than the picture's scale its texts may be drawn: as much
+// as the lines of text have room for in their places.
+constexpr double largestTextScale = 1.35;
+
 // The picture scaled to the window, its proportions kept, centred.
 class PictureView : public QWidget {
 public:
@@ -172,7 +189,10 @@ protected:
         const double scale = std::min(width() / pictureWidth, height() / pictureHeight);
         painter.translate((width() - scale * pictureWidth) / 2, (height() - scale * pictureHeight) / 2);
         painter.scale(scale, scale);
-        drawResultPicture(painter, case_);
+        // Drawn smaller than its own size (a small screen, a large scale
+        // factor), the picture keeps its texts at their size as far as their
+        // places allow, as the rest of the program's texts are.
+        drawResultPicture(painter, case_, std::clamp(1 / scale, 1.0, largestTextScale));
     }
 
 private:
@@ -187,6 +207,7 @@ ResultPictureWindow::ResultPictureWindow(QWidget* parent) : QDialog(parent) {
     setFont(interfaceFont(13));
     auto* layout = new QVBoxLayout(this);
     view_ = new PictureView(case_, this);
+    view_->setObjectName("pictureView");
     layout->addWidget(view_);
     auto* buttons = new QHBoxLayout;
     auto* save = new QPushButton("Salva...", this);

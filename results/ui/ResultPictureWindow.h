@@ -32,8 +32,9 @@ PictureCurveGeometry curveGeometry(const PictureCase& c);
 PictureCurveGeometry curveGeometry(const PictureCase& c, const ScoreAxis& axis);
 
 // Draws the picture of c into the pictureWidth x pictureHeight rectangle
-// at the origin of painter's coordinates.
-void drawResultPicture(QPainter& painter, const PictureCase& c);
+// at the origin of painter's coordinates, its texts textScale times their
+// size where their places have room (the window's, drawn small).
+void drawResultPicture(QPainter& painter, const PictureCase& c, double textScale = 1);
 
 enum class PictureFormat { Png, Svg, Pdf };
 // The picture as the bytes of a file: a PNG at twice the size, an SVG with

@@ -15,10 +15,12 @@
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <variant>
 
 #include "analysis/CaseCore.h"
 #include "results/ui/ResultPictureWindow.h"
@@ -174,6 +176,43 @@ TEST(ResultPicture, TheTitleIsTheCommentWhenThereIsOne) {
     EXPECT_NE(svgOf(c).find("Posizione del soggetto rispetto al campione di controllo"), std::string::npos);
     c.commentLines = {"Paziente A,", "memoria verbale"};
     EXPECT_NE(svgOf(c).find("Paziente A, memoria verbale"), std::string::npos);
+    // Lines the memo wrapped end with the blank they were wrapped at.
+    c.commentLines = {"Paziente B, seconda somministrazione della ", "prova di memoria"};
+    EXPECT_NE(svgOf(c).find("Paziente B, seconda somministrazione della prova di memoria"), std::string::npos);
+}
+
+// WCAG's contrast of two colours, from their relative luminances.
+double contrast(QRgb a, QRgb b) {
+    const auto luminance = [](QRgb rgb) {
+        const auto linear = [](int channel) {
+            const double c = channel / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(qRed(rgb)) + 0.7152 * linear(qGreen(rgb)) + 0.0722 * linear(qBlue(rgb));
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Every text of the picture, the notes in small print included, reaches
+// 4.5:1 against the white ground where its strokes are darkest.
+TEST(ResultPicture, EveryTextStandsOutFromTheWhiteGround) {
+    for (const PictureCase& c : {pictureCase(50, 10, 20, 65), pictureCase(50, 10, 20, 550), pictureCase(100, 15, 3, 70)}) {
+        const QImage image = rendered(c);
+        for (const SceneItem& item : pictureScene(c).items) {
+            const auto* text = std::get_if<SceneText>(&item);
+            if (text == nullptr) continue;
+            const QRect box = QRectF(text->box.left, text->box.top, text->box.width, text->box.height).toAlignedRect() &
+                              image.rect();
+            QRgb darkest = qRgb(255, 255, 255);
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    if (qGray(image.pixel(x, y)) < qGray(darkest)) darkest = image.pixel(x, y);
+                }
+            }
+            EXPECT_GE(contrast(darkest, qRgb(255, 255, 255)), 4.5) << text->text;
+        }
+    }
 }
 
 std::string pdfText(const std::string& path) {
@@ -352,6 +391,42 @@ TEST_F(PictureWindow, OpensWithChiudiFocusedAndFitsTheScreen) {
     const QRect room = picture->screen()->availableGeometry();
     EXPECT_LE(picture->frameGeometry().width(), room.width());
     EXPECT_LE(picture->frameGeometry().height(), room.height());
+}
+
+// The height of the first run of dark rows from the top of image: the
+// title's letters.
+int titleInkHeight(const QImage& image) {
+    int first = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        bool dark = false;
+        for (int x = 0; x < image.width() && !dark; ++x) dark = qGray(image.pixel(x, y)) < 96;
+        if (dark && first < 0) first = y;
+        if (!dark && first >= 0) return y - first;
+    }
+    return 0;
+}
+
+// Drawn smaller than its own size in its window (a small screen, a large
+// scale factor), the picture keeps its texts near their own size: drawn
+// in proportion they would be 0.7 of it.
+TEST_F(PictureWindow, DrawnSmallItKeepsItsTextsNearTheirSize) {
+    start();
+    typeAll("50", "10", "20", "65");
+    compute();
+    chooseShowPicture();
+    ResultPictureWindow* picture = results->pictureWindow();
+    ASSERT_NE(picture, nullptr);
+    QWidget* view = picture->findChild<QWidget*>("pictureView");
+    ASSERT_NE(view, nullptr);
+    picture->resize(picture->size() - view->size() + QSize(630, 420));
+    settle();
+    const double scale = std::min(view->width() / pictureWidth, view->height() / pictureHeight);
+    ASSERT_GE(scale, 0.65);
+    ASSERT_LE(scale, 0.75);
+    const int full = titleInkHeight(rendered(picture->pictureCase()));
+    const int small = titleInkHeight(view->grab().toImage());
+    ASSERT_GT(full, 8);
+    EXPECT_GE(small, 0.85 * full) << "drawn at " << scale << " of its size";
 }
 
 TEST_F(PictureWindow, TheMenusOpenFromTheKeyboard) {
