@@ -2,10 +2,17 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QTreeView>
 #include <cerrno>
 
 #include "ui/Printing.h"
@@ -25,6 +32,29 @@ int exec(QMessageBox& box) {
 
 QString applicationTitle() { return QCoreApplication::applicationName(); }
 
+// Where a dialog opens for a name without a folder: the user's documents,
+// rather than the folder the program was started from, which may be its
+// own and hold its data file.
+QString startFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+// Wide enough for the size, type and date of each file to show whole,
+// within the screen; the names take what is left.
+void showColumnsWhole(QFileDialog& dialog) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableGeometry().size() * 0.9;
+        dialog.resize(dialog.sizeHint().expandedTo(QSize(860, 520)).boundedTo(room));
+    }
+    if (auto* files = dialog.findChild<QTreeView*>("treeView")) {
+        QHeaderView* header = files->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+}
+
 std::optional<std::string> runFileDialog(QFileDialog::AcceptMode mode, const std::string& defaultName,
                                          const std::vector<std::string>& filters = {"*.txt", "*"}) {
     QFileDialog dialog;
@@ -35,7 +65,10 @@ std::optional<std::string> runFileDialog(QFileDialog::AcceptMode mode, const std
     QStringList names;
     for (const std::string& filter : filters) names << fromUtf8(filter);
     dialog.setNameFilters(names);
-    dialog.selectFile(fromUtf8(defaultName));
+    const QString name = fromUtf8(defaultName);
+    if (QFileInfo(name).fileName() == name) dialog.setDirectory(startFolder());
+    dialog.selectFile(name);
+    showColumnsWhole(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return toUtf8(dialog.selectedFiles().constFirst());
 }

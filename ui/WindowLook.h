@@ -4,6 +4,7 @@
 // uses, and top-level windows centred on the screen.
 
 #include <QFont>
+#include <QMargins>
 
 class QWidget;
 
@@ -16,6 +17,15 @@ QFont interfaceFont(int pixelSize, bool bold = false);
 // fits the results memo.
 QFont monospaceFont(int pixelSize);
 
-// Places a top-level window in the middle of the primary screen's available
-// area, never above or left of it.
+// The frame the window manager gives window (title bar, borders); while it
+// has given it none (before it is first shown), another window's of the
+// program, or a fair guess when none has one yet.
+QMargins expectedFrame(const QWidget& window);
+
+// Places a top-level window, its frame included, in the middle of the
+// primary screen's available area, never above or left of it.
 void centerOnScreen(QWidget& window);
+
+// True when window, its frame included, lies within its screen's available
+// area.
+bool liesOnScreen(const QWidget& window);

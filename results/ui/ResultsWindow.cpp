@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPalette>
+#include <QMenuBar>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTextBlock>
@@ -19,6 +21,7 @@
 #include "text/WholeFile.h"
 #include "ui/QtText.h"
 #include "ui/RunHandler.h"
+#include "ui/ScreenFit.h"
 #include "ui/WindowInput.h"
 #include "ui/WindowLook.h"
 #include "ui_ResultsWindow.h"
@@ -28,6 +31,11 @@ namespace {
 constexpr int windowFontPixels = 11;
 constexpr int buttonFontPixels = 13;
 constexpr int memoFontPixels = 12;
+
+// Follows the name of the file refused.
+const char* const dataFileRefusal =
+    " è il file dei dati del programma, che conserva i dati del campione di controllo: i risultati non "
+    "possono sostituirlo.\rScegliere un altro nome.";
 
 }  // namespace
 
@@ -68,9 +76,20 @@ ResultsWindow::ResultsWindow(QWidget* parent)
     // Tab moves on to the buttons instead of typing into the reports.
     ui->reportsMemo->setTabChangesFocus(true);
     new FreshWindowClickGuard(*this);
-    setFixedSize(sizeHint());
+    // The stored layout, at its own size, in an area that scrolls only when
+    // the screen cannot hold the window whole; the menu bar stays above it.
+    QWidget* form = takeCentralWidget();
+    form->setFixedSize(form->minimumSize());
+    auto* area = new QScrollArea(this);
+    area->setWidget(form);
+    setCentralWidget(area);
+    new ScreenFit(*this, *area, QSize(0, menuBar()->sizeHint().height()));
     centerOnScreen(*this);
+    // Nothing to save and no picture while there are no reports; the text
+    // stays editable, and what the user types there may be saved.
+    connect(ui->reportsMemo, &QPlainTextEdit::textChanged, this, &ResultsWindow::onReportsChanged);
     setUp();
+    onReportsChanged();
 }
 
 ResultsWindow::~ResultsWindow() = default;
@@ -147,8 +166,15 @@ std::string ResultsWindow::text() const {
 
 void ResultsWindow::onSaveOutputClicked() {
     runHandler([&] {
-        const auto name = chooseSaveFile(saveDefaultName_);
-        if (!name) return;
+        std::optional<std::string> name;
+        for (;;) {
+            name = chooseSaveFile(saveDefaultName_);
+            if (!name) return;
+            if (!isDataFile_ || !isDataFile_(*name)) break;
+            // Results written over the control sample would lose it: the
+            // next start could read no sample from them.
+            showWarning("Il file " + *name + dataFileRefusal);
+        }
         openDefaultName_ = *name;
         saveDefaultName_ = *name;
         // Whole or not at all: a failed save leaves the old file as it was.
@@ -218,6 +244,16 @@ void ResultsWindow::setLastCase(const PictureCase& c) {
     lastCase_ = c;
     ui->showPictureAction->setEnabled(true);
     if (picture_ != nullptr) picture_->setCase(c);
+}
+
+void ResultsWindow::onReportsChanged() {
+    const bool empty = ui->reportsMemo->document()->isEmpty();
+    ui->saveOutputButton->setEnabled(!empty);
+    if (!empty) return;
+    // The picture goes with the reports: its title may be a patient's name.
+    lastCase_.reset();
+    ui->showPictureAction->setEnabled(false);
+    if (picture_ != nullptr) picture_->hide();
 }
 
 void ResultsWindow::onShowPictureTriggered() {

@@ -3,9 +3,11 @@
 // from where the user saves, prints, clears them or returns to the worksheet.
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "wording/Report.h"
 #include "results/ResultPicture.h"
@@ -25,6 +27,11 @@ public:
 
     // The window shown by "Ritorna al foglio di lavoro".
     void setWorksheet(QWidget* worksheet) { worksheet_ = worksheet; }
+    // Whether a name chosen for the results is the program's own data file,
+    // which the results never replace.
+    void setDataFileCheck(std::function<bool(const std::string& path)> isDataFile) {
+        isDataFile_ = std::move(isDataFile);
+    }
 
     // What the compute command uses: the number of lines in the text area
     // (a final empty line not counted), and one line appended at its end.
@@ -61,9 +68,12 @@ protected:
 private:
     void setUp();
     void onShown();
+    // "Salva l'Output" and the picture follow whether there are reports.
+    void onReportsChanged();
 
     std::unique_ptr<Ui::ResultsWindow> ui;
     QWidget* worksheet_ = nullptr;
+    std::function<bool(const std::string&)> isDataFile_;
     std::string saveDefaultName_ = "results.txt";
     std::string openDefaultName_ = "results.txt";
     std::optional<PictureCase> lastCase_;

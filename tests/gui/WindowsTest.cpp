@@ -8,8 +8,12 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextBlock>
+#include <QTimer>
+#include <QAction>
 #include <QPrinterInfo>
 #include <QLocale>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "results/ui/ResultPictureWindow.h"
 #include "results/ui/ResultsWindow.h"
 #include "tests/ExpectedReports.h"
 #include "tests/gui/WindowFixture.h"
@@ -206,6 +211,114 @@ TEST_F(Windows, ExitAsksFirst) {
     EXPECT_EQ(recorder.messages, std::vector<Message>(4, question));
 }
 
+// "Esci" with reports: one question, and Yes ends the program. Qt closes
+// the windows on its way out, and the worksheet's close must not ask again
+// (a second question, answered No here, would keep the program running).
+TEST_F(Windows, LeavingWithReportsAsksOnceAndYesEnds) {
+    start();
+    typeAll("50", "10", "10", "65");
+    compute();
+    resultsButton("returnButton")->click();
+    settle();
+    ASSERT_TRUE(worksheet->isVisible());
+    ASSERT_GT(results->lineCount(), 0u);
+    recorder.messages.clear();
+    recorder.answer(true);
+    QTimer::singleShot(0, worksheet->controls().exitButton, &QPushButton::click);
+    // Only a program that failed to end meets this.
+    QTimer stillRunning;
+    stillRunning.setSingleShot(true);
+    QObject::connect(&stillRunning, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    stillRunning.start(20000);
+    EXPECT_EQ(QApplication::exec(), 0) << "the program did not end";
+    const std::vector<Message> once = {{Kind::Confirmation, "Uscita dal programma?"}};
+    EXPECT_EQ(recorder.messages, once);
+}
+
+// The data file under any of its names: refused with a message naming it,
+// the dialog offered again, the control sample unchanged.
+TEST_F(Windows, ResultsAreNeverSavedOverTheDataFile) {
+    namespace fs = std::filesystem;
+    start();
+    typeAll("50", "10", "10", "65");
+    compute();
+    const std::string sample = fileBytes(dataFile());
+    ASSERT_EQ(sample, "50 10 10 65     ");
+    fs::create_directory(folder + "/altrove");
+    const std::string link = folder + "/altrove/campione.txt";
+    fs::create_symlink(dataFile(), link);
+    for (const std::string& target : {dataFile(), folder + "/./vardolen.txt", link}) {
+        SCOPED_TRACE(target);
+        recorder.messages.clear();
+        recorder.answerFile(target);
+        resultsButton("saveOutputButton")->click();
+        const std::vector<Message> expected = {
+            {Kind::SaveDialog, "results.txt"},
+            {Kind::Warning, "Il file " + target +
+                                " è il file dei dati del programma, che conserva i dati del campione di controllo: "
+                                "i risultati non possono sostituirlo.\rScegliere un altro nome."},
+            {Kind::SaveDialog, "results.txt"}};  // cancelled
+        EXPECT_EQ(recorder.messages, expected);
+        EXPECT_EQ(fileBytes(dataFile()), sample);
+        EXPECT_TRUE(fs::is_symlink(link));
+    }
+    // Refused, then another name: saved there.
+    recorder.messages.clear();
+    recorder.answerFile(dataFile());
+    recorder.answerFile(folder + "/risultati.txt");
+    resultsButton("saveOutputButton")->click();
+    EXPECT_EQ(recorder.messages.size(), 3u);
+    EXPECT_EQ(fileBytes(dataFile()), sample);
+    std::string report;
+    for (const std::string& line : report5010) report += line + "\r\n";
+    EXPECT_EQ(windows1252ToUtf8(fileBytes(folder + "/risultati.txt")), report);
+}
+
+// The picture goes with the reports ("Cancella i Risultati" or the text
+// emptied by hand), and there is nothing to save without text; text the
+// user types may be saved, but is no subject to draw.
+TEST_F(Windows, ClearingTheResultsTakesThePictureAndTheSaveWithThem) {
+    start();
+    QAction* picture = results->findChild<QAction*>("showPictureAction");
+    QPushButton* save = resultsButton("saveOutputButton");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_FALSE(picture->isEnabled());
+    typeAll("50", "10", "10", "65");
+    compute();
+    EXPECT_TRUE(save->isEnabled());
+    ASSERT_TRUE(picture->isEnabled());
+    results->onShowPictureTriggered();
+    settle();
+    ASSERT_NE(results->pictureWindow(), nullptr);
+    EXPECT_TRUE(results->pictureWindow()->isVisible());
+
+    resultsButton("clearResultsButton")->click();
+    settle();
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_FALSE(picture->isEnabled());
+    EXPECT_FALSE(results->pictureWindow()->isVisible());
+    recorder.messages.clear();
+    results->onShowPictureTriggered();  // as a shortcut would, were one left
+    settle();
+    EXPECT_FALSE(results->pictureWindow()->isVisible());
+
+    QTest::keyClicks(results->reportsMemo(), "Nota");
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_FALSE(picture->isEnabled());
+    results->reportsMemo()->selectAll();
+    QTest::keyClick(results->reportsMemo(), Qt::Key_Delete);
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_TRUE(recorder.messages.empty());
+
+    // The next subject brings both back.
+    resultsButton("returnButton")->click();
+    settle();
+    compute();
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_TRUE(picture->isEnabled());
+}
+
 TEST_F(Windows, ADataFileThatCannotBeWrittenIsToldAndTheAnalysisGoesOn) {
     const std::string missing = folder + "/missing";
     start(missing);
@@ -342,6 +455,17 @@ TEST_F(Windows, PrintingWithoutADefaultPrinterShowsTheErrorBox) {
     EXPECT_EQ(printing.messages, expected);
 }
 
+// Grown, the comment covers the top of the input panel but stops short of
+// its first row, which stays in view.
+void expectGrown(const WorksheetWindow& worksheet, const QPlainTextEdit& memo) {
+    const int firstRow = std::min(worksheet.field(1)->mapTo(&worksheet, QPoint()).y(),
+                                  worksheet.label(1)->mapTo(&worksheet, QPoint()).y());
+    const QWidget* panel = worksheet.field(1)->parentWidget();
+    EXPECT_GT(memo.height(), 25 + 2 * memo.fontMetrics().lineSpacing()) << "three lines at least";
+    EXPECT_GT(memo.mapTo(&worksheet, QPoint(0, memo.height())).y(), panel->mapTo(&worksheet, QPoint()).y());
+    EXPECT_LT(memo.mapTo(&worksheet, QPoint(0, memo.height())).y(), firstRow);
+}
+
 TEST_F(Windows, CommentMemoGrowsWhileItHoldsMoreThanOneLine) {
     start();
     QPlainTextEdit* memo = worksheet->controls().commentMemo;
@@ -352,14 +476,14 @@ TEST_F(Windows, CommentMemoGrowsWhileItHoldsMoreThanOneLine) {
     EXPECT_EQ(memo->height(), 25);
     QTest::keyClick(memo, Qt::Key_Return);
     settle();
-    EXPECT_EQ(memo->height(), 70);
+    expectGrown(*worksheet, *memo);
     QTest::keyClicks(memo, "def");
     worksheet->field(1)->setFocus();
     settle();
     EXPECT_EQ(memo->height(), 25);
     memo->setFocus();
     settle();
-    EXPECT_EQ(memo->height(), 70);
+    expectGrown(*worksheet, *memo);
 
     // The comment heads the report.
     worksheet->field(1)->setFocus();
@@ -370,6 +494,44 @@ TEST_F(Windows, CommentMemoGrowsWhileItHoldsMoreThanOneLine) {
     EXPECT_EQ(lines[3], " Note: abc");
     EXPECT_EQ(lines[4], std::string(15, ' ') + "def");
     EXPECT_EQ(lines[5], " ");
+}
+
+// At either height and wherever it is scrolled, the comment shows whole
+// lines: none cut through at its bottom edge; shrunk, its first line.
+TEST_F(Windows, TheCommentShowsWholeLinesOnly) {
+    start();
+    QPlainTextEdit* memo = worksheet->controls().commentMemo;
+    memo->setFocus();
+    settle();
+    for (const char* line : {"Rossi Mario", "seconda visita", "memoria", "attenzione", "linguaggio"}) {
+        QTest::keyClicks(memo, line);
+        QTest::keyClick(memo, Qt::Key_Return);
+    }
+    QTest::keyClicks(memo, "fine");
+    settle();
+    const auto expectWholeLines = [&](const char* state) {
+        const int height = memo->viewport()->height();
+        QScrollBar* scroll = memo->verticalScrollBar();
+        for (int top = scroll->minimum(); top <= scroll->maximum(); ++top) {
+            scroll->setValue(top);
+            int shown = 0;
+            for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+                QTextCursor cursor(block);
+                const QRect line = memo->cursorRect(cursor);
+                if (line.bottom() < 0 || line.top() >= height) continue;
+                ++shown;
+                EXPECT_GE(line.top(), 0) << state << ", scrolled to " << top << ": " << block.text().toStdString();
+                EXPECT_LE(line.bottom(), height - 1) << state << ", scrolled to " << top << ": " << block.text().toStdString();
+            }
+            EXPECT_GE(shown, 1) << state;
+        }
+    };
+    expectWholeLines("grown");
+    worksheet->field(1)->setFocus();
+    settle();
+    ASSERT_EQ(memo->height(), 25);
+    EXPECT_EQ(memo->cursorForPosition(QPoint(2, 2)).block().text(), "Rossi Mario");
+    expectWholeLines("shrunk");
 }
 
 TEST_F(Windows, DescriptionScrollsFrom551Characters) {

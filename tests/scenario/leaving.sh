@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Leaving through the window manager: the results window's close button goes
 # back to the worksheet; the worksheet's asks first while reports would be
-# lost, and ends at once when there are none; a window destroyed outright
-# ends the program cleanly instead of leaving it running with no window.
+# lost, and ends at once when there are none; "Esci" asks once; a window
+# destroyed outright ends the program cleanly instead of leaving it running
+# with no window.
 source "$(dirname "$0")/session.sh"
 
 start_desktop
@@ -32,6 +33,19 @@ wait_program_end
 start_program C.UTF-8
 wait_window "VARDOLEN.EXE" >/dev/null
 keys alt+F4
+wait_program_end
+
+# "Esci" on the worksheet while there are reports: one question, and "Yes"
+# ends the program (Qt's closing of the windows on the way out asks nothing).
+start_program C.UTF-8
+wait_window "VARDOLEN.EXE" >/dev/null
+type_text "35"; keys Tab Return
+wait_window "Visualizzatore dei risultati" >/dev/null
+keys Return                          # "Ritorna al foglio di lavoro"
+wait_window "VARDOLEN.EXE" >/dev/null
+keys Tab Tab Tab Return              # from the score on to "Esci"
+wait_window "Confirm" >/dev/null
+keys Return                          # "Yes"
 wait_program_end
 
 # A window destroyed by another client.

@@ -173,14 +173,19 @@ expect_equal() {
 }
 
 # The window's frame (title bar and borders included) as "x y width height".
+# The client's place comes from xwininfo: xdotool's counts the frame's offset
+# twice under a reparenting window manager.
 frame_geometry() {
-    local extents x y width height
+    local extents info x y width height
     extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
     [ -n "$extents" ] || extents=0,0,0,0
     IFS=, read -r left right top bottom <<<"$extents"
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    x=$((X - left)) y=$((Y - top)) width=$((WIDTH + left + right)) height=$((HEIGHT + top + bottom))
-    echo "$x $y $width $height"
+    info=$(xwininfo -id "$1")
+    x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    width=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    height=$(sed -n 's/^ *Height: *//p' <<<"$info")
+    echo "$((x - left)) $((y - top)) $((width + left + right)) $((height + top + bottom))"
 }
 
 # Fails unless the window's frame begins on the screen (its title bar and

@@ -7,10 +7,13 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 
 #include "worksheet/ComputeCommand.h"
@@ -20,18 +23,23 @@
 #include "results/ui/ResultsWindow.h"
 #include "text/Messages.h"
 #include "text/TextFormat.h"
+#include "ui/PanelBorder.h"
 #include "ui/QtText.h"
 #include "ui/RunHandler.h"
+#include "ui/ScreenFit.h"
 #include "ui/WindowInput.h"
 #include "ui/WindowLook.h"
 #include "ui_WorksheetWindow.h"
 #include "worksheet/ControlSampleFile.h"
+#include "worksheet/DataFileIdentity.h"
 
 namespace {
 
 constexpr int descriptionScrollLength = 550;
 constexpr int commentShortHeight = 25;
 constexpr int commentTallHeight = 70;
+// What a grown comment leaves between itself and the first input row.
+constexpr int commentRowGap = 2;
 // The window's face in pixels: six bold digits fit a 56-pixel field.
 constexpr int windowFontPixels = 13;
 constexpr int memoFontPixels = 12;
@@ -92,7 +100,17 @@ WorksheetWindow::WorksheetWindow(std::string dataFolder, const WorksheetConfigur
       gridColumns_(configuration.gridColumns),
       gridRows_(configuration.gridRows),
       dataFolder_(std::move(dataFolder)) {
-    ui->setupUi(this);
+    // The stored layout, at its own size, in an area that scrolls only when
+    // the screen cannot hold the window whole.
+    form_ = new QWidget;
+    ui->setupUi(form_);
+    form_->setObjectName("worksheetForm");
+    form_->setFixedSize(form_->size());
+    auto* area = new QScrollArea(this);
+    area->setWidget(form_);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(area);
     fields_ = {ui->inputField1, ui->inputField2, ui->inputField3, ui->inputField4,
                ui->inputField5, ui->inputField6, ui->inputField7, ui->inputField8};
     labels_ = {ui->inputLabel1, ui->inputLabel2, ui->inputLabel3, ui->inputLabel4, ui->inputLabel5, ui->inputLabel6, ui->inputLabel7, ui->inputLabel8};
@@ -105,7 +123,7 @@ WorksheetWindow::WorksheetWindow(std::string dataFolder, const WorksheetConfigur
     // Every font in pixels: the layout is fixed in pixels, whatever size the
     // desktop's font has. Controls that only ask for bold inherit the rest.
     setFont(interfaceFont(windowFontPixels));
-    for (QPlainTextEdit* memo : {ui->commentMemo, ui->matrixHelpMemo, ui->matrixExampleMemo}) {
+    for (QPlainTextEdit* memo : std::initializer_list<QPlainTextEdit*>{ui->commentMemo, ui->matrixHelpMemo, ui->matrixExampleMemo}) {
         memo->setFont(monospaceFont(memoFontPixels));
         memo->setTabChangesFocus(true);  // Tab moves on from a memo, as from any other control
     }
@@ -114,6 +132,7 @@ WorksheetWindow::WorksheetWindow(std::string dataFolder, const WorksheetConfigur
         button->setAutoDefault(true);
     }
     new FreshWindowClickGuard(*this);
+    for (QFrame* panel : {ui->commentsPanel, ui->fieldsPanel}) new PanelBorder(*panel);
 
     connect(ui->computeButton, &QPushButton::clicked, this, &WorksheetWindow::onComputeClicked);
     connect(ui->clearDataButton, &QPushButton::clicked, this, &WorksheetWindow::onClearDataClicked);
@@ -130,12 +149,19 @@ WorksheetWindow::WorksheetWindow(std::string dataFolder, const WorksheetConfigur
     // Fixed size; title bar with the system menu, minimise and close only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(792, 573);
+    new ScreenFit(*this, *area);
     centerOnScreen(*this);
     runHandler([&] { setUp(); });
 }
 
 WorksheetWindow::~WorksheetWindow() = default;
+
+void WorksheetWindow::setResultsWindow(ResultsWindow* results) {
+    results_ = results;
+    if (results_ != nullptr) {
+        results_->setDataFileCheck([folder = dataFolder_](const std::string& path) { return isDataFile(folder, path); });
+    }
+}
 
 void WorksheetWindow::setUp() {
     ui->matrixHelpBox->hide();
@@ -239,7 +265,10 @@ void WorksheetWindow::sizeGrid() {
     int width = (gridColumns_ + 1) * (w + 1) + 3;
     int height = gridRows_ >= 6 ? 6 * (h + 1) + 4 : (h + 1) * gridRows_ + 4;
     if (gridRows_ >= 7) width += 17;
-    const int left = (frameGeometry().width() - width) / 2;
+    // Centred on the window's outer width as the layout has it, whether or
+    // not a small screen makes it scroll.
+    const int outerWidth = form_->width() + frameGeometry().width() - this->width();
+    const int left = (outerWidth - width) / 2;
     grid->setGeometry(left, grid->y(), width, height);
     grid->viewport()->update();
     ui->gridTitleLabel->show();
@@ -342,6 +371,9 @@ void WorksheetWindow::onClearDataClicked() {
 void WorksheetWindow::onExitClicked() {
     runHandler([&] {
         if (!askConfirmation("Uscita dal programma?")) return;
+        // Qt closes the windows on its way out: the user has answered,
+        // and closing asks nothing more.
+        leaving_ = true;
         emit programEnding();
         QCoreApplication::quit();
     });
@@ -445,19 +477,31 @@ void WorksheetWindow::onDescriptionChanged() {
     ui->descriptionText->setVerticalScrollBarPolicy(longText ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
+int WorksheetWindow::commentGrownHeight() const {
+    // Over the top of the input panel, but short of its first row, which
+    // stays in view while the comment is written.
+    const QWidget* memo = ui->commentMemo;
+    const int firstRow = std::min(fields_[0]->mapTo(form_, QPoint()).y(), labels_[0]->mapTo(form_, QPoint()).y());
+    return std::clamp(firstRow - commentRowGap - memo->y(), commentShortHeight, commentTallHeight);
+}
+
 void WorksheetWindow::onCommentKeyReleased(int key) {
     if (visibleLines(ui->commentMemo).size() > 1 || key == Qt::Key_Return || key == Qt::Key_Enter) {
-        ui->commentMemo->resize(ui->commentMemo->width(), commentTallHeight);
+        ui->commentMemo->resize(ui->commentMemo->width(), commentGrownHeight());
     }
 }
 
 void WorksheetWindow::onCommentEntered() {
     if (visibleLines(ui->commentMemo).size() > 1) {
-        ui->commentMemo->resize(ui->commentMemo->width(), commentTallHeight);
+        ui->commentMemo->resize(ui->commentMemo->width(), commentGrownHeight());
     }
 }
 
-void WorksheetWindow::onCommentLeft() { ui->commentMemo->resize(ui->commentMemo->width(), commentShortHeight); }
+void WorksheetWindow::onCommentLeft() {
+    ui->commentMemo->resize(ui->commentMemo->width(), commentShortHeight);
+    // One line shows: the first, where the subject's name usually is.
+    ui->commentMemo->verticalScrollBar()->setValue(0);
+}
 
 bool WorksheetWindow::refuseFieldKey(const QKeyEvent& key) {
     char32_t code = 0;
@@ -551,6 +595,10 @@ void WorksheetWindow::closeEvent(QCloseEvent* event) {
     // The worksheet is the main window: closing it ends the program. With
     // reports in the results window, which would be lost, it first asks as
     // "Esci" does.
+    if (leaving_) {
+        QWidget::closeEvent(event);
+        return;
+    }
     bool leave = true;
     runHandler([&] {
         if (results_ != nullptr && results_->lineCount() > 0) leave = askConfirmation("Uscita dal programma?");
@@ -559,6 +607,7 @@ void WorksheetWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    leaving_ = true;
     QWidget::closeEvent(event);
     emit programEnding();
     QCoreApplication::quit();

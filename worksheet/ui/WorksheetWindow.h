@@ -32,7 +32,8 @@ public:
                           QWidget* parent = nullptr);
     ~WorksheetWindow() override;
 
-    void setResultsWindow(ResultsWindow* results) { results_ = results; }
+    // The window the reports go to; it never saves them over the data file.
+    void setResultsWindow(ResultsWindow* results);
 
     void loadPreviousData();
     // True when the data file was read at start (the matrix stage then
@@ -76,6 +77,8 @@ private:
     void onCommentKeyReleased(int key);
     void onCommentEntered();
     void onCommentLeft();
+    // The comment's height while it holds more than one line.
+    int commentGrownHeight() const;
     void onGridLeft();
     void onFirstFieldLeft();
     void applyFieldVisibility();
@@ -94,6 +97,8 @@ private:
     void showWorksheet(const WorksheetValues& values);
 
     std::unique_ptr<Ui::WorksheetWindow> ui;
+    // The stored layout's controls, at its fixed size.
+    QWidget* form_ = nullptr;
     const WorksheetConfiguration configuration_;
     // The grid's size: from the configuration, then from the data file.
     std::int32_t gridColumns_ = 0;
@@ -103,6 +108,8 @@ private:
     ResultsWindow* results_ = nullptr;
     std::string dataFolder_;
     bool previousDataLoaded_ = false;
+    // The user has confirmed leaving: the program is on its way out.
+    bool leaving_ = false;
     // The comment's last change: where it started and where it ended.
     std::pair<int, int> lastCommentInsertion_{0, 0};
 };

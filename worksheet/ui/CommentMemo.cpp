@@ -1,0 +1,43 @@
+#include "worksheet/ui/CommentMemo.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QTextDocument>
+#include <algorithm>
+
+namespace {
+
+// Blank space between the frame and the text on its left.
+constexpr int textIndent = 3;
+
+}  // namespace
+
+CommentMemo::CommentMemo(QWidget* parent) : QPlainTextEdit(parent) {
+    // The margins come from the viewport's place, not from the document:
+    // lines then start at the viewport's top whether or not the text is
+    // scrolled, and a viewport a whole number of lines high never shows
+    // part of one.
+    document()->setDocumentMargin(0);
+    // The margins around the viewport look like the text area's own ground.
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+    fitWholeLines();
+}
+
+void CommentMemo::resizeEvent(QResizeEvent* event) {
+    fitWholeLines();
+    QPlainTextEdit::resizeEvent(event);
+}
+
+void CommentMemo::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange) fitWholeLines();
+}
+
+void CommentMemo::fitWholeLines() {
+    const int line = fontMetrics().lineSpacing();
+    const int room = contentsRect().height();
+    const int lines = std::max(1, room / std::max(line, 1));
+    const int spare = std::max(0, room - lines * line);
+    setViewportMargins(textIndent, spare / 2, 0, spare - spare / 2);
+}
