@@ -14,6 +14,7 @@
 
 #include "batch/CaseScoring.h"
 #include "batch/CsvRecords.h"
+#include "batch/DecimalEvidence.h"
 #include "batch/PairScoring.h"
 #include "batch/SeriesSource.h"
 #include "text/TextFormat.h"
@@ -55,8 +56,7 @@ std::string encoded(const std::string& utf8, bool windows1252) {
 }
 
 std::string quoted(const std::string& text, std::size_t characters = quotedCharacters) {
-    const std::string shown = characterCount(text) > characters ? firstCharacters(text, characters) + "…" : text;
-    return "\"" + shown + "\"";
+    return quotedText(text, characters);
 }
 
 std::string columnName(const Layout& layout, std::size_t column) {
@@ -302,36 +302,6 @@ void scoreBlock(std::vector<SeriesRecord>& block, std::vector<std::string>& line
     if (failure) std::rethrow_exception(failure);
 }
 
-// What the text values of the case's columns say of the decimal mark: the
-// first value of each kind.
-struct DecimalEvidence {
-    std::optional<DecimalMarkQuestion::Sighting> ambiguous, commaOnly, pointOnly;
-
-    void add(const SeriesRecord& record, const std::vector<std::size_t>& columns,
-             const std::vector<std::string>& names) {
-        if (!record.error.empty()) return;
-        for (std::size_t column : columns) {
-            if (column >= record.fields.size() || record.kind(column) != FieldKind::Text) continue;
-            const MarkReading reading = markReading(record.fields[column]);
-            std::optional<DecimalMarkQuestion::Sighting>* slot =
-                reading == MarkReading::Ambiguous   ? &ambiguous
-                : reading == MarkReading::CommaOnly ? &commaOnly
-                : reading == MarkReading::PointOnly ? &pointOnly
-                                                    : nullptr;
-            if (slot && !*slot) *slot = DecimalMarkQuestion::Sighting{record.row, names[column], record.fields[column]};
-        }
-    }
-    bool contradicts() const { return commaOnly && pointOnly; }
-    // The mark every value reads with, at least one only with it; none when
-    // no value decides.
-    std::optional<char> decided() const {
-        if (contradicts()) return std::nullopt;
-        if (commaOnly) return ',';
-        if (pointOnly) return '.';
-        return std::nullopt;
-    }
-};
-
 std::string sightingText(const DecimalMarkQuestion::Sighting& sighting) {
     return quoted(sighting.text) + " (riga " + std::to_string(sighting.row) + ", colonna " + quoted(sighting.column) +
            ")";
@@ -538,13 +508,10 @@ BatchSummary scoreSeries(std::istream& in, const std::function<bool(const std::s
         DecimalEvidence evidence;
         source->rewind();
         for (SeriesRecord record; source->next(record);) {
-            if (record.row > headerRow) evidence.add(record, header->columns, names);
+            if (record.row > headerRow) evidence.add(record, header->columns, names, summary.windows1252);
         }
         source->checkRead();
-        if (evidence.contradicts() || (evidence.ambiguous && !evidence.decided())) {
-            throw DecimalMarkQuestion(evidence.ambiguous, evidence.commaOnly, evidence.pointOnly);
-        }
-        summary.decimal = evidence.decided().value_or(summary.workbook || summary.delimiter == ';' ? ',' : '.');
+        summary.decimal = evidence.decide().value_or(summary.workbook || summary.delimiter == ';' ? ',' : '.');
     }
     const DecimalMark mark = options.eitherMark        ? DecimalMark::Either
                              : summary.decimal == ','  ? DecimalMark::Comma
