@@ -43,7 +43,9 @@ long double lowerTail(const CaseResult& result) {
     return result.analysis.result.tValue < 0 ? beyond : 1 - beyond;
 }
 
-SingleTestResult alone(const CaseInputs& inputs, bool highIsDeficit) {
+}  // namespace
+
+SingleTestResult scoreSingleTest(const CaseInputs& inputs, bool highIsDeficit) {
     SingleTestResult test;
     test.result = scoreCase(inputs);
     const long double below = lowerTail(test.result);
@@ -54,8 +56,6 @@ SingleTestResult alone(const CaseInputs& inputs, bool highIsDeficit) {
     test.deficit = test.pDeficit < pairAlpha;
     return test;
 }
-
-}  // namespace
 
 PairCheck checkPairInputs(const std::array<std::string, pairFieldCount>& texts, const InputGrammar& grammar,
                           bool highIsDeficitX, bool highIsDeficitY) {
@@ -104,8 +104,8 @@ PairCheck checkPairInputs(const std::array<std::string, pairFieldCount>& texts, 
 
 PairResult scorePair(const PairInputs& in) {
     PairResult pair;
-    pair.x = alone({in.meanX, in.sdX, in.n, in.scoreX}, in.highIsDeficitX);
-    pair.y = alone({in.meanY, in.sdY, in.n, in.scoreY}, in.highIsDeficitY);
+    pair.x = scoreSingleTest({in.meanX, in.sdX, in.n, in.scoreX}, in.highIsDeficitX);
+    pair.y = scoreSingleTest({in.meanY, in.sdY, in.n, in.scoreY}, in.highIsDeficitY);
 
     // The difference as tested: a high-is-deficit test's score and mean
     // negated, and r with them when only one of the two is.

@@ -63,6 +63,9 @@ struct SingleTestResult {
     bool deficit = false;  // pDeficit below 0.05
 };
 
+// One test scored alone: the single-case analysis and its p_deficit.
+SingleTestResult scoreSingleTest(const CaseInputs& inputs, bool highIsDeficit);
+
 // The revised standardised difference test.
 struct StandardisedDifferenceTest {
     double zX = 0, zY = 0;  // as the difference takes them (negated for a high-is-deficit test)

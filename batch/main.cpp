@@ -23,6 +23,8 @@
 #include <string>
 
 #include "batch/BatchRun.h"
+#include "batch/BatteryRun.h"
+#include "batch/NormsFile.h"
 #include "text/Messages.h"
 #include "text/WholeFile.h"
 
@@ -208,7 +210,7 @@ int main(int argc, char* argv[]) {
     app.set_help_flag("-h,--help", "mostra questo aiuto ed esce");
     app.set_version_flag("--version", VARDOLEN_VERSION, "mostra la versione ed esce");
     app.footer(helpFooter);
-    std::string input, output = "-", threadsText, separator, decimal, outputDecimal, columns;
+    std::string input, output = "-", threadsText, separator, decimal, outputDecimal, columns, normsPath, normsDecimal;
     std::optional<std::string> sheet;
     bool force = false, reportDigits = false;
     std::optional<std::string> mean, sd, n, score;
@@ -238,6 +240,13 @@ int main(int argc, char* argv[]) {
         ->type_name("ELENCO");
     app.add_option("--sheet,--foglio", sheet, "il foglio di una cartella di lavoro (predefinito: il primo)")
         ->type_name("NOME");
+    app.add_option("--norms,--norme", normsPath,
+                   "una batteria: il file delle norme (CSV, .xlsx o .ods: test, gruppo, media, ds, n, deficit_se, "
+                   "nota); INPUT ha allora i pazienti (id, gruppo, una colonna per test)")
+        ->type_name("FILE");
+    app.add_option("--norms-decimal,--decimale-norme", normsDecimal,
+                   "separatore decimale del file delle norme: virgola o punto (predefinito: trovato nel file)")
+        ->type_name("SEP");
     auto* meanOption = app.add_option("--mean", mean, "un solo caso: media del campione di controllo")
                            ->type_name("NUMERO");
     auto* sdOption = app.add_option("--sd", sd, "un solo caso: deviazione standard del campione di controllo")
@@ -291,6 +300,33 @@ int main(int argc, char* argv[]) {
     }
     options.sheet = sheet;
 
+    // A battery: its norms read first, so that a file of norms that cannot
+    // be used stops the run before anything is written.
+    std::optional<NormsSet> norms;
+    if (!normsPath.empty()) {
+        NormsOptions normsOptions;
+        if (!normsDecimal.empty()) {
+            normsOptions.decimal = decimalChoice(normsDecimal);
+            if (!normsOptions.decimal) {
+                return refuse("--decimale-norme: si accettano virgola o punto, non \"" + normsDecimal + "\"");
+            }
+        }
+        std::ifstream normsFile(normsPath, std::ios::binary);
+        if (!normsFile) return refuse(normsPath + ": impossibile aprire il file delle norme");
+        std::istringstream normsText(wholeStream(normsFile));
+        try {
+            norms = readNormsSet(normsText, normsOptions);
+        } catch (const DecimalMarkQuestion& e) {
+            return refuse(normsPath + ": " + decimalQuestionText(e, "--decimale-norme virgola o --decimale-norme punto"));
+        } catch (const BatchInputError& e) {
+            return refuse(normsPath + ": " + e.what());
+        }
+        for (const std::string& problem : norms->problems) {
+            std::cerr << "vardolen-batch: " << normsPath << ": " << problem << " (questa norma non è usata)\n";
+        }
+        if (norms->norms.empty()) return refuse(normsPath + ": nessuna norma utilizzabile");
+    }
+
     const int caseOptions = (meanOption->count() > 0) + (sdOption->count() > 0) + (nOption->count() > 0) +
                             (scoreOption->count() > 0);
     std::istringstream single;
@@ -299,6 +335,7 @@ int main(int argc, char* argv[]) {
     std::uint64_t inputSize = 0;
     if (caseOptions > 0) {
         if (caseOptions < 4) return refuse("per un solo caso servono --mean, --sd, --n e --score");
+        if (norms) return refuse("--norme vale per un file di pazienti, non per un solo caso");
         if (!input.empty()) return refuse("un file e un caso dalla riga di comando insieme");
         // The case becomes a file of one row, in the dialect asked for; its
         // values take a point or a comma for their decimal mark.
@@ -383,7 +420,16 @@ int main(int argc, char* argv[]) {
     BatchSummary summary;
     try {
         ProgressBar progress(inputSize);
-        summary = scoreSeries(*in, write, options, [&](const BatchProgress& done) { progress(done); });
+        if (norms) {
+            BatteryRunNotes notes;
+            summary = scoreBattery(*in, *norms, write, options, notes);
+            for (const std::string& column : notes.unknownColumns) {
+                std::cerr << "vardolen-batch: la colonna \"" << column
+                          << "\" non è un test delle norme: copiata come dato del paziente\n";
+            }
+        } else {
+            summary = scoreSeries(*in, write, options, [&](const BatchProgress& done) { progress(done); });
+        }
     } catch (const DecimalMarkQuestion& e) {
         return refuse((input.empty() || input == "-" ? std::string() : input + ": ") +
                       decimalQuestionText(e, "--decimal virgola o --decimal punto"));

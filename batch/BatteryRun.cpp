@@ -1,0 +1,282 @@
+#include "batch/BatteryRun.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "analysis/PairCore.h"
+#include "batch/CaseScoring.h"
+#include "batch/DecimalEvidence.h"
+#include "batch/HeaderColumns.h"
+#include "batch/SeriesSource.h"
+#include "text/TextFormat.h"
+#include "wording/ErrorText.h"
+#include "wording/InputProblemText.h"
+
+namespace {
+
+constexpr std::size_t headerSearchRows = 200;
+constexpr std::size_t blockRows = 512;
+
+struct PatientsLayout {
+    std::size_t headerIndex = 0;
+    std::int64_t headerRow = 0;
+    std::size_t idColumn = 0;
+    std::optional<std::size_t> groupColumn;
+    std::vector<std::size_t> testColumns;     // in the file's order
+    std::vector<std::size_t> patientColumns;  // the others, copied
+    std::vector<std::string> names;           // the header's, UTF-8
+};
+
+std::vector<std::string> decoded(const SeriesRecord& record, bool windows1252) {
+    std::vector<std::string> names;
+    for (const std::string& field : record.fields) names.push_back(windows1252 ? windows1252ToUtf8(field) : field);
+    return names;
+}
+
+std::optional<PatientsLayout> findLayout(const std::vector<SeriesRecord>& records, const NormsSet& norms,
+                                         bool windows1252) {
+    const std::vector<ColumnRole> idRole = {{{"id", "codice", "paziente", "soggetto"}}};
+    const std::vector<ColumnRole> groupRole = {{{"group", "gruppo", "fascia", "fasciadieta", "eta", "classe"}}};
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (!records[i].error.empty() || records[i].blank()) continue;
+        const std::vector<std::string> names = decoded(records[i], windows1252);
+        const HeaderMatch id = matchHeader(names, idRole, {});
+        if (!id.complete()) continue;
+        PatientsLayout layout;
+        layout.headerIndex = i;
+        layout.headerRow = records[i].row;
+        layout.idColumn = id.columns[0];
+        layout.names = names;
+        const HeaderMatch group = matchHeader(names, groupRole, {});
+        if (group.complete()) layout.groupColumn = group.columns[0];
+        for (std::size_t column = 0; column < names.size(); ++column) {
+            if (column == layout.idColumn || column == layout.groupColumn) continue;
+            if (hasTest(norms, names[column])) {
+                layout.testColumns.push_back(column);
+            } else {
+                layout.patientColumns.push_back(column);
+            }
+        }
+        if (!layout.testColumns.empty()) return layout;
+    }
+    return std::nullopt;
+}
+
+struct Layout {
+    PatientsLayout columns;
+    char delimiter;
+    char decimal;  // the output's
+    DecimalMark mark;
+    std::string lineEnd;
+    bool reportDigits;
+    bool windows1252;
+};
+
+std::string encoded(const std::string& utf8, bool windows1252) {
+    return windows1252 ? utf8ToWindows1252(utf8) : utf8;
+}
+
+std::string text(const SeriesRecord& record, std::size_t column) {
+    return column < record.fields.size() ? record.fields[column] : std::string();
+}
+
+std::string trimmed(const std::string& text) {
+    const std::size_t begin = text.find_first_not_of(" \t");
+    if (begin == std::string::npos) return {};
+    return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
+}
+
+// The lines of one patient: a line per test given. failed counts the
+// lines without a score.
+std::string patientLines(const SeriesRecord& record, const NormsSet& norms, const Layout& layout,
+                         std::int64_t& lines, std::int64_t& failed) {
+    const PatientsLayout& columns = layout.columns;
+    const auto utf8 = [&](const std::string& bytes) { return layout.windows1252 ? windows1252ToUtf8(bytes) : bytes; };
+    std::string prefix = csvField(text(record, columns.idColumn), layout.delimiter) + layout.delimiter +
+                         csvField(columns.groupColumn ? text(record, *columns.groupColumn) : std::string(),
+                                  layout.delimiter) +
+                         layout.delimiter;
+    for (std::size_t column : columns.patientColumns) {
+        prefix += csvField(text(record, column), layout.delimiter) + layout.delimiter;
+    }
+    const std::string group = columns.groupColumn ? trimmed(utf8(text(record, *columns.groupColumn))) : "";
+    std::string out;
+    for (std::size_t column : columns.testColumns) {
+        std::string score = text(record, column);
+        if (trimmed(score).empty()) continue;  // not given
+        if (record.kind(column) == FieldKind::Number && layout.mark == DecimalMark::Comma) {
+            std::replace(score.begin(), score.end(), '.', ',');
+        }
+        const std::string& test = columns.names[column];
+        std::vector<std::string> fields(resultColumns.size());
+        std::string pDeficit, deficit, error;
+        const NormRow* norm = findNorm(norms, test, group);
+        if (!norm && unusableRow(norms, test, group) > 0) {
+            error = "le norme del test " + quotedText(test) + " non sono utilizzabili (riga " +
+                    std::to_string(unusableRow(norms, test, group)) + " del file delle norme)";
+        } else if (!norm) {
+            error = group.empty() ? "il test " + quotedText(test) + " ha norme per gruppo: manca il gruppo del paziente"
+                                  : "il gruppo " + quotedText(group) + " non è nelle norme del test " + quotedText(test);
+        } else if (record.kind(column) == FieldKind::Date) {
+            error = test + ": è una data, non un numero";
+        } else {
+            const NumberReading reading = readNumberText(score, layout.mark);
+            if (reading.problem != NumberProblem::None) {
+                CaseInputProblem problem{reading.problem == NumberProblem::Missing      ? CaseInputProblem::Kind::Missing
+                                         : reading.problem == NumberProblem::OutOfRange ? CaseInputProblem::Kind::OutOfRange
+                                                                                        : CaseInputProblem::Kind::NotANumber,
+                                         3, utf8(score), 0};
+                error = test + ": " + problemText(problem);
+            } else {
+                const CaseInputs inputs{norm->mean, norm->sd, norm->n, reading.value};
+                try {
+                    const SingleTestResult scored = scoreSingleTest(inputs, norm->highIsDeficit);
+                    CaseOutcome outcome;
+                    outcome.score = scored.result;
+                    fields = resultFields(outcome, layout.decimal, layout.reportDigits);
+                    pDeficit = layout.reportDigits
+                                   ? [&] {
+                                         std::string t = formatFixed(static_cast<double>(scored.pDeficit), 3);
+                                         std::replace(t.begin(), t.end(), '.', layout.decimal);
+                                         return t;
+                                     }()
+                                   : significantText(scored.pDeficit, layout.decimal);
+                    deficit = scored.deficit ? "sì" : "no";
+                } catch (const std::exception& e) {
+                    error = caseErrorText(e, inputs);
+                }
+            }
+        }
+        if (!error.empty()) error = "riga " + std::to_string(record.row) + ": " + error;
+        std::string line = prefix + csvField(encoded(test, layout.windows1252), layout.delimiter) + layout.delimiter +
+                           csvField(text(record, column), layout.delimiter) + layout.delimiter;
+        for (const std::string& field : fields) line += csvField(field, layout.delimiter) + layout.delimiter;
+        line += csvField(pDeficit, layout.delimiter) + layout.delimiter +
+                csvField(encoded(deficit, layout.windows1252), layout.delimiter) + layout.delimiter +
+                csvField(encoded(error, layout.windows1252), layout.delimiter) + layout.lineEnd;
+        out += line;
+        ++lines;
+        if (!error.empty()) ++failed;
+    }
+    return out;
+}
+
+}  // namespace
+
+BatchSummary scoreBattery(std::istream& patients, const NormsSet& norms,
+                          const std::function<bool(const std::string&)>& write, const BatchOptions& options,
+                          BatteryRunNotes& notes) {
+    std::unique_ptr<SeriesSource> source = openSeries(patients, options.sheet);
+    BatchSummary summary;
+    summary.workbook = source->workbook();
+    summary.windows1252 = source->windows1252();
+    std::optional<PatientsLayout> columns;
+    if (summary.workbook) {
+        columns = findLayout(source->firstRecords(headerSearchRows), norms, summary.windows1252);
+        summary.delimiter = ';';
+    } else {
+        for (char candidate : {';', '\t', ','}) {
+            if (options.delimiter && candidate != *options.delimiter) continue;
+            source->setDelimiter(candidate);
+            columns = findLayout(source->firstRecords(headerSearchRows), norms, summary.windows1252);
+            if (columns && columns->names.size() > 1) {
+                summary.delimiter = candidate;
+                break;
+            }
+            columns.reset();
+        }
+    }
+    if (!columns) {
+        throw BatchInputError("nel file dei pazienti manca l'intestazione con la colonna id (o codice) e almeno una "
+                              "colonna con il nome di un test delle norme");
+    }
+    for (std::size_t column : columns->patientColumns) notes.unknownColumns.push_back(columns->names[column]);
+    if (options.decimal) {
+        summary.decimal = *options.decimal;
+    } else {
+        DecimalEvidence evidence;
+        source->rewind();
+        for (SeriesRecord record; source->next(record);) {
+            if (record.row > columns->headerRow) evidence.add(record, columns->testColumns, columns->names,
+                                                              summary.windows1252);
+        }
+        source->checkRead();
+        summary.decimal = evidence.decide().value_or(summary.workbook || summary.delimiter == ';' ? ',' : '.');
+    }
+    summary.outputDecimal = options.outputDecimal.value_or(summary.workbook ? ',' : summary.decimal);
+    summary.outputDelimiter = summary.delimiter;
+    if (options.outputDecimal && summary.outputDecimal == ',' && summary.delimiter == ',') summary.outputDelimiter = ';';
+    source->rewind();
+    SeriesRecord record;
+    while (source->next(record) && record.row < columns->headerRow) {
+    }
+    const Layout layout{*columns,
+                        summary.outputDelimiter,
+                        summary.outputDecimal,
+                        summary.decimal == ',' ? DecimalMark::Comma : DecimalMark::Point,
+                        source->lineEnd(),
+                        options.reportDigits,
+                        summary.windows1252};
+    const std::string d(1, layout.delimiter);
+    std::string header = (source->byteOrderMark() ? "\xEF\xBB\xBF" : "") + std::string("id") + d + "group" + d;
+    for (std::size_t column : columns->patientColumns) {
+        header += csvField(text(record, column), layout.delimiter) + d;
+    }
+    header += "test" + d + "score" + d;
+    for (const ResultColumn& column : resultColumns) header += std::string(column.name) + d;
+    header += "p_deficit" + d + "deficit" + d + errorColumn + layout.lineEnd;
+    if (!write(header)) throw BatchInputError("impossibile scrivere i risultati");
+
+    const unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+    std::vector<SeriesRecord> block;
+    for (bool more = true; more;) {
+        block.clear();
+        while (block.size() < blockRows && (more = source->next(record))) {
+            if (!record.blank()) block.push_back(std::move(record));
+        }
+        source->checkRead();
+        if (block.empty()) continue;
+        std::vector<std::string> out(block.size());
+        std::vector<std::int64_t> lines(block.size()), failed(block.size());
+        std::atomic<std::size_t> next{0};
+        std::mutex failureMutex;
+        std::exception_ptr failure;
+        const auto work = [&] {
+            try {
+                for (std::size_t i; (i = next.fetch_add(1)) < block.size();) {
+                    out[i] = patientLines(block[i], norms, layout, lines[i], failed[i]);
+                }
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(failureMutex);
+                if (!failure) failure = std::current_exception();
+                next = block.size();
+            }
+        };
+        std::vector<std::thread> pool;
+        for (std::size_t k = 0; k + 1 < std::min<std::size_t>(threads, block.size()); ++k) {
+            try {
+                pool.emplace_back(work);
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+        work();
+        for (std::thread& thread : pool) thread.join();
+        if (failure) std::rethrow_exception(failure);
+        std::string joined;
+        for (std::size_t i = 0; i < block.size(); ++i) {
+            joined += out[i];
+            summary.rows += lines[i];
+            summary.failed += failed[i];
+        }
+        if (!write(joined)) {
+            throw BatchInputError("impossibile scrivere i risultati (interrotto alla riga " +
+                                  std::to_string(block.front().row) + ")");
+        }
+    }
+    return summary;
+}
