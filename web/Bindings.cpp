@@ -7,11 +7,17 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <exception>
-#include <sstream>
+#include <istream>
+#include <optional>
+#include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/CaseCore.h"
@@ -46,10 +52,54 @@ val bytesOut(const std::string& bytes) {
     return val::global("Uint8Array").new_(emscripten::typed_memory_view(bytes.size(), bytes.data())).call<val>("slice");
 }
 
-std::string bytesIn(const val& array) {
-    const std::vector<std::uint8_t> bytes = emscripten::convertJSArrayToNumberVector<std::uint8_t>(array);
-    return std::string(bytes.begin(), bytes.end());
-}
+// A file the page's worker reads in slices, as a seekable stream: read(at,
+// length) gives the bytes from at (a Uint8Array, shorter at the end), so
+// the file is never held whole here (a workbook, which the reader needs
+// whole, excepted).
+class SlicedFile : public std::streambuf {
+public:
+    SlicedFile(val read, double size) : read_(std::move(read)), size_(static_cast<std::uint64_t>(size)) {}
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        if (next_ >= size_) return traits_type::eof();
+        const std::uint64_t wanted = std::min<std::uint64_t>(sliceBytes, size_ - next_);
+        const val slice = read_(static_cast<double>(next_), static_cast<double>(wanted));
+        const std::size_t length = std::min<std::size_t>(slice["length"].as<std::size_t>(), wanted);
+        if (length == 0) return traits_type::eof();
+        buffer_.resize(length);
+        // One copy, from the slice into the module's memory.
+        val(emscripten::typed_memory_view(length, reinterpret_cast<std::uint8_t*>(buffer_.data())))
+            .call<void>("set", slice.call<val>("subarray", 0, static_cast<double>(length)));
+        setg(buffer_.data(), buffer_.data(), buffer_.data() + length);
+        next_ += length;
+        return traits_type::to_int_type(*gptr());
+    }
+
+    pos_type seekoff(off_type offset, std::ios_base::seekdir from, std::ios_base::openmode) override {
+        const auto here = static_cast<off_type>(next_) - static_cast<off_type>(egptr() - gptr());
+        const off_type base = from == std::ios_base::beg   ? 0
+                              : from == std::ios_base::cur ? here
+                                                           : static_cast<off_type>(size_);
+        return seekpos(pos_type(base + offset), std::ios_base::in);
+    }
+
+    pos_type seekpos(pos_type position, std::ios_base::openmode) override {
+        const auto at = static_cast<off_type>(position);
+        if (at < 0 || static_cast<std::uint64_t>(at) > size_) return pos_type(off_type(-1));
+        next_ = static_cast<std::uint64_t>(at);
+        setg(nullptr, nullptr, nullptr);
+        return position;
+    }
+
+private:
+    static constexpr std::uint64_t sliceBytes = 1 << 20;
+    val read_;
+    std::uint64_t size_;
+    std::uint64_t next_ = 0;  // the file's offset just past the buffer
+    std::vector<char> buffer_;
+};
 
 // The report appended after earlier ones starts with their separator.
 class ReportLines : public ReportSink {
@@ -73,6 +123,22 @@ std::vector<ReportField> caseFields(const std::vector<std::string>& texts) {
 
 CaseCheck checkedCase(const std::vector<std::string>& texts) {
     return checkCaseInputs({texts[0], texts[1], texts[2], texts[3]}, DecimalMark::Either);
+}
+
+bool sameInputs(const CaseInputs& a, const CaseInputs& b) {
+    return a.mean == b.mean && a.sd == b.sd && a.n == b.n && a.score == b.score;
+}
+
+// The case last scored: the picture that follows a report takes its
+// result instead of scoring the case again.
+std::optional<std::pair<CaseInputs, CaseResult>> lastScored;
+
+CaseResult scored(const CaseInputs& inputs) {
+    if (lastScored && sameInputs(lastScored->first, inputs)) return lastScored->second;
+    lastScored.reset();
+    CaseResult result = scoreCase(inputs);
+    lastScored.emplace(inputs, result);
+    return result;
 }
 
 val worksheetTexts() {
@@ -104,7 +170,7 @@ val computeCase(const val& fieldTexts, const val& commentLines, const std::strin
         return outcome;
     }
     try {
-        const CaseResult result = scoreCase(*check.inputs);
+        const CaseResult result = scored(*check.inputs);
         ReportContent content;
         content.title = programTitle;
         content.commentsCaption = commentsCaption;
@@ -125,9 +191,9 @@ val computeCase(const val& fieldTexts, const val& commentLines, const std::strin
 }
 
 // The picture of the case of the four texts as SVG, for a case that
-// computeCase reported (empty otherwise). Apart from the report, since its
-// curve and axis take several times as long as the analysis in the page's
-// 128-bit arithmetic: the report is shown first.
+// computeCase reported (empty otherwise), from the result computeCase kept.
+// Apart from the report, since its curve and axis take several times as
+// long as the analysis: the report is shown first.
 std::string casePicture(const val& fieldTexts, const val& commentLines, const std::string& decimalSeparator) {
     const std::vector<std::string> texts = strings(fieldTexts);
     if (texts.size() != 4) return {};
@@ -135,7 +201,7 @@ std::string casePicture(const val& fieldTexts, const val& commentLines, const st
     const CaseCheck check = checkedCase(texts);
     if (!check.inputs) return {};
     try {
-        const CaseResult result = scoreCase(*check.inputs);
+        const CaseResult result = scored(*check.inputs);
         return pictureSvg(pictureScene(pictureCaseFor(*check.inputs, result, strings(commentLines), caseFields(texts))));
     } catch (const std::exception&) {
         return {};
@@ -152,17 +218,31 @@ val savedResults(const val& lines) {
 }
 
 // A case series, a CSV file or a workbook, as vardolen-batch scores it (its
-// --report-digits when reportDigits), or the share of it that one of shares workers scores (see
-// BatchOptions): the output's bytes, the lengths of the pieces written (the
-// header, then each row's line when shared), the counts; or why the file
-// cannot be scored. progress hears the rows done and the input's bytes read.
-// decimal is the page's choice of the numbers' decimal mark: "," or ".", or
-// empty to find it in the file.
-val scoreCaseSeries(const val& input, bool reportDigits, const std::string& decimal, unsigned shares, unsigned share,
-                    const val& progress) {
-    std::istringstream in(bytesIn(input));
-    std::string output;
+// --report-digits when reportDigits), or the share of it that one of shares
+// workers scores (see BatchOptions). The file is read through file.read(at,
+// length) (see SlicedFile), file.size bytes long. The output goes to emit
+// as it is made, a block of rows at a time: emit(bytes, lengths, rows,
+// bytesRead) with the pieces written (the header first, alone; then each
+// row's line when shared, or the block's lines at once), the rows passed so
+// far and the input's bytes read, so that neither the input nor the output
+// is ever held whole. Returns the counts, or why the file cannot be scored
+// (the output emitted until then is then no output at all). decimal is the
+// page's choice of the numbers' decimal mark: "," or ".", or empty to find
+// it in the file.
+val scoreCaseSeries(const val& file, bool reportDigits, const std::string& decimal, unsigned shares, unsigned share,
+                    const val& emit) {
+    SlicedFile bytes(file["read"], file["size"].as<double>());
+    std::istream in(&bytes);
+    std::string pending;
     std::vector<std::uint32_t> lengths;
+    const auto flush = [&](double rows, double bytesRead) {
+        emit(bytesOut(pending),
+             val::global("Uint32Array").new_(emscripten::typed_memory_view(lengths.size(), lengths.data())).call<val>("slice"),
+             rows, bytesRead);
+        pending.clear();
+        lengths.clear();
+    };
+    bool headerSent = false;
     val outcome = val::object();
     BatchOptions options;
     options.threads = 1;
@@ -174,20 +254,18 @@ val scoreCaseSeries(const val& input, bool reportDigits, const std::string& deci
         const BatchSummary summary = scoreSeries(
             in,
             [&](const std::string& piece) {
-                output += piece;
+                pending += piece;
                 lengths.push_back(static_cast<std::uint32_t>(piece.size()));
+                if (!headerSent) {
+                    headerSent = true;
+                    flush(0, 0);
+                }
                 return true;
             },
             options,
             [&](const BatchProgress& done) {
-                if (progress.typeOf().as<std::string>() == "function") {
-                    progress(static_cast<double>(done.rows), static_cast<double>(done.bytes));
-                }
+                flush(static_cast<double>(done.rows), static_cast<double>(done.bytes));
             });
-        outcome.set("output", bytesOut(output));
-        outcome.set("lengths", val::global("Uint32Array")
-                                   .new_(emscripten::typed_memory_view(lengths.size(), lengths.data()))
-                                   .call<val>("slice"));
         outcome.set("rows", static_cast<double>(summary.rows));
         outcome.set("failed", static_cast<double>(summary.failed));
         outcome.set("blank", static_cast<double>(summary.blank));
@@ -200,6 +278,21 @@ val scoreCaseSeries(const val& input, bool reportDigits, const std::string& deci
         outcome.set("error", errorText(e));
     }
     return outcome;
+}
+
+// How far a run is: the rows done, the share of the input read and, once
+// known (secondsLeft not negative), about how long it has still to go.
+std::string caseSeriesProgress(double rows, double fraction, double secondsLeft) {
+    const auto percent = static_cast<long long>(std::floor(std::clamp(fraction, 0.0, 1.0) * 100));
+    std::string text = std::to_string(static_cast<long long>(rows)) + (rows == 1 ? " riga" : " righe") +
+                       " calcolate (" + std::to_string(percent) + "%)";
+    if (secondsLeft >= 0 && std::isfinite(secondsLeft)) {
+        const auto seconds = static_cast<long long>(std::ceil(secondsLeft));
+        text += seconds < 60    ? ", circa " + std::to_string(std::max(1LL, seconds)) + " s alla fine"
+                : seconds < 5400 ? ", circa " + std::to_string((seconds + 30) / 60) + " min alla fine"
+                                 : ", circa " + std::to_string((seconds + 1800) / 3600) + " h alla fine";
+    }
+    return text;
 }
 
 // What a run did, as vardolen-batch says it, the output named outputName.
@@ -220,4 +313,5 @@ EMSCRIPTEN_BINDINGS(vardolen) {
     emscripten::function("savedResults", &savedResults);
     emscripten::function("scoreCaseSeries", &scoreCaseSeries);
     emscripten::function("caseSeriesSummary", &caseSeriesSummary);
+    emscripten::function("caseSeriesProgress", &caseSeriesProgress);
 }

@@ -12,7 +12,10 @@
   const fields = [0, 1, 2, 3].map((k) => byId('field' + k));
   const messages = [0, 1, 2, 3].map((k) => byId('message' + k));
   let core = null;
-  let reportLines = [];
+  let programTitle = '';
+  // Each report's lines, in the order computed; the second and later ones
+  // start with the separator the core puts between reports.
+  let reports = [];
   let pictureSvg = '';
 
   // The browser's locale decides the separator of the numbers shown, as the
@@ -59,7 +62,42 @@
       const saved = JSON.parse(localStorage.getItem(storageKey) || 'null');
       if (Array.isArray(saved)) saved.slice(0, 3).forEach((text, k) => { fields[k].value = String(text); });
     } catch (e) {
-      // Nothing usable stored.
+      // Nothing stored.
+    }
+  }
+
+  // The printed pages' heading: the program and when they were printed
+  // (the print style shows it at the top of every page).
+  function updatePrintHeading() {
+    const now = new Date().toLocaleString(navigator.language, { dateStyle: 'long', timeStyle: 'short' });
+    document.documentElement.style.setProperty('--print-heading', JSON.stringify(programTitle + ' \u2014 ' + now));
+  }
+
+  // Saving and printing are offered only when there is something to save or
+  // print; the picture is of the last subject reported, and goes with it.
+  function showResults() {
+    const empty = reports.length === 0;
+    byId('save-output').disabled = empty;
+    byId('print').disabled = empty;
+    byId('clear-results').disabled = empty;
+    if (empty) showPicture('');
+  }
+
+  // The picture is never shown so small that its smallest label falls under
+  // 11 CSS pixels: a narrower window scrolls it sideways instead.
+  const smallestLabel = 11;
+
+  function showPicture(svg) {
+    pictureSvg = svg;
+    byId('picture').innerHTML = svg;
+    byId('picture-section').hidden = !svg;
+    const picture = byId('picture').querySelector('svg');
+    if (!picture) return;
+    const sizes = [...picture.querySelectorAll('text')].map((text) => Number(text.getAttribute('font-size')));
+    const smallest = Math.min(...sizes.filter((size) => size > 0));
+    const width = Number(picture.getAttribute('width'));
+    if (Number.isFinite(smallest) && width > 0) {
+      picture.style.minWidth = Math.ceil(width * smallestLabel / smallest) + 'px';
     }
   }
 
@@ -69,7 +107,7 @@
     const comment = byId('comment').value.split(/\r?\n/).filter((line, k, all) => line !== '' || k < all.length - 1);
     const texts = fields.map((f) => f.value);
     const separator = decimalSeparator();
-    const outcome = core.computeCase(texts, comment, separator, reportLines.length > 0);
+    const outcome = core.computeCase(texts, comment, separator, reports.length > 0);
     if (outcome.field !== undefined) {
       messages[outcome.field].textContent = shown(outcome.message);
       fields[outcome.field].setAttribute('aria-invalid', 'true');
@@ -83,18 +121,21 @@
     }
     rememberControlSample();
     byId('analysis-message').textContent = outcome.warnings.join('\n');
-    reportLines = reportLines.concat(outcome.lines);
-    // The picture follows the report, once the report is on the screen.
-    setTimeout(() => {
-      pictureSvg = core.casePicture(texts, comment, separator);
-      byId('picture').innerHTML = pictureSvg;
-      byId('picture-section').hidden = !pictureSvg;
-    }, 0);
-    const reports = byId('reports');
-    reports.textContent = reportLines.join('\n');
-    reports.scrollTop = reports.scrollHeight;
-    byId('results-section').scrollIntoView({ block: 'nearest' });
-    byId('save-output').focus();
+    reports.push(outcome.lines);
+    const report = document.createElement('pre');
+    report.className = 'report';
+    report.textContent = outcome.lines.join('\n');
+    byId('reports').appendChild(report);
+    showResults();
+    updatePrintHeading();
+    // The last subject's picture goes until its own is drawn, just after.
+    showPicture('');
+    setTimeout(() => showPicture(core.casePicture(texts, comment, separator)), 0);
+    report.scrollIntoView({ block: 'nearest' });
+    // The next subject starts at the score, as on the desktop, where the
+    // results' "Ritorna al foglio di lavoro" brings the user back to it.
+    fields[3].focus({ preventScroll: true });
+    fields[3].select();
   }
 
   function clearData() {
@@ -102,6 +143,7 @@
     fields.forEach((f) => { f.value = ''; });
     byId('comment').value = '';
     clearMessages();
+    showPicture('');
     try {
       localStorage.removeItem(storageKey);
     } catch (e) {
@@ -111,7 +153,14 @@
   }
 
   function saveOutput() {
-    download(core.savedResults(reportLines), 'risultati.txt', 'text/plain;charset=windows-1252');
+    if (!reports.length) return;
+    download(core.savedResults(reports.flat()), 'risultati.txt', 'text/plain;charset=windows-1252');
+  }
+
+  function print() {
+    if (!reports.length) return;
+    updatePrintHeading();
+    window.print();
   }
 
   function savePictureSvg() {
@@ -135,25 +184,34 @@
   }
 
   function clearResults() {
-    if (!reportLines.length || !window.confirm('Cancellare tutti i risultati?')) return;
-    reportLines = [];
+    if (!reports.length || !window.confirm('Cancellare tutti i risultati?')) return;
+    reports = [];
     byId('reports').textContent = '';
+    showResults();
   }
 
   // The series is scored in workers made from the core's own script text,
   // so that it works from disk too, where no worker file may be loaded: one
-  // per core, each reading the whole file and scoring every n-th row.
+  // per core, each reading the file in slices and scoring every n-th row,
+  // handing its lines over a block of rows at a time.
   function seriesWorkerUrl() {
     const source = 'var _scriptDir = undefined;\nvar createVardolenCore = ' + createVardolenCore.toString() + ';\n' +
       '(' + function () {
         const ready = createVardolenCore();
         self.onmessage = (event) => {
           const job = event.data;
-          Promise.all([ready, job.file.arrayBuffer()]).then(([core, buffer]) => {
-            const outcome = core.scoreCaseSeries(new Uint8Array(buffer), job.reportDigits, job.decimal, job.shares,
-                                                 job.share,
-                                                 (rows, bytes) => { self.postMessage({ progress: bytes }); });
-            self.postMessage({ done: outcome }, outcome.output ? [outcome.output.buffer] : []);
+          ready.then((core) => {
+            const reader = new FileReaderSync();
+            const file = {
+              size: job.file.size,
+              read: (at, length) => new Uint8Array(reader.readAsArrayBuffer(job.file.slice(at, at + length))),
+            };
+            const outcome = core.scoreCaseSeries(file, job.reportDigits, job.decimal, job.shares, job.share,
+              (bytes, lengths, rows, read) => {
+                self.postMessage({ bytes: bytes, lengths: lengths, rows: rows, read: read },
+                                 [bytes.buffer, lengths.buffer]);
+              });
+            self.postMessage({ done: outcome });
           }).catch((error) => {
             self.postMessage({ failed: String(error && error.message || error) });
           });
@@ -162,118 +220,167 @@
     return URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
   }
 
-  // The workers' pieces in the file's order: the header, then row k from
-  // worker k mod n.
-  function merged(outcomes) {
-    const pieces = outcomes.map((outcome) => {
-      const list = [];
-      let at = 0;
-      for (const length of outcome.lengths) {
-        list.push(outcome.output.subarray(at, at + length));
-        at += length;
+  // The run under way: its workers, the blocks each has handed over and not
+  // yet merged, the output merged so far (blobs, which the browser may keep
+  // out of the page's memory).
+  let run = null;
+
+  // The workers' next blocks in the file's order, once every worker has
+  // handed its own: the header first, then row k of the file from worker
+  // k mod n.
+  function mergeBlocks() {
+    while (run.queues.every((queue) => queue.length > 0)) {
+      const blocks = run.queues.map((queue) => queue.shift());
+      if (!run.headerMerged) {
+        run.parts.push(new Blob([blocks[0].bytes]));
+        run.headerMerged = true;
+        continue;
       }
-      return list;
-    });
-    if (outcomes.length === 1) return pieces[0];
-    const parts = [pieces[0][0]];
-    const next = outcomes.map(() => 1);
-    for (let row = 0; row < outcomes[0].rows; ++row) {
-      const owner = row % outcomes.length;
-      parts.push(pieces[owner][next[owner]++]);
+      const pieces = blocks.map((block) => {
+        const list = [];
+        let at = 0;
+        for (const length of block.lengths) {
+          list.push(block.bytes.subarray(at, at + length));
+          at += length;
+        }
+        return list;
+      });
+      const n = blocks.length;
+      if (n === 1) {
+        run.parts.push(new Blob(pieces[0]));
+      } else {
+        const next = blocks.map(() => 0);
+        const ordered = [];
+        for (let row = run.rows; row < blocks[0].rows; ++row) ordered.push(pieces[row % n][next[row % n]++]);
+        run.parts.push(new Blob(ordered));
+      }
+      run.rows = blocks[0].rows;
+      run.read = Math.min(...blocks.map((block) => block.read));
     }
-    return parts;
+    showSeriesProgress();
+  }
+
+  function showSeriesProgress() {
+    const fraction = run.file.size ? Math.min(1, run.read / run.file.size) : 1;
+    const elapsed = (performance.now() - run.started) / 1000;
+    // The time left once there is enough behind to judge by.
+    const left = fraction > 0.02 && elapsed > 1 ? elapsed * (1 - fraction) / fraction : -1;
+    byId('series-progress').value = fraction;
+    byId('series-status').textContent = 'Calcolo in corso: ' + core.caseSeriesProgress(run.rows, fraction, left);
   }
 
   let seriesFile = null;
-  let seriesRunning = false;
 
   function chooseSeries(file) {
-    if (seriesRunning) return;
+    if (run) return;
     seriesFile = file || null;
     byId('score-series').disabled = !seriesFile;
     byId('series-status').textContent = seriesFile ? 'File scelto: ' + seriesFile.name : '';
   }
 
+  // The run over, whichever way: its workers gone, the controls back.
+  function endSeries() {
+    run.workers.forEach((worker) => worker.terminate());
+    URL.revokeObjectURL(run.url);
+    run = null;
+    byId('series-progress').hidden = true;
+    byId('cancel-series').hidden = true;
+    byId('score-series').disabled = !seriesFile;
+    byId('series-file').disabled = false;
+  }
+
+  function cancelSeries() {
+    if (!run) return;
+    const name = run.file.name;
+    endSeries();
+    byId('series-status').textContent = name + ': calcolo annullato, nessun file scritto.';
+    byId('score-series').focus();
+  }
+
   function scoreSeries() {
-    if (!seriesFile || seriesRunning) return;
+    if (!seriesFile || run) return;
     const file = seriesFile;
-    const progress = byId('series-progress');
-    const status = byId('series-status');
-    seriesRunning = true;
-    progress.hidden = false;
-    progress.value = 0;
-    status.textContent = 'Calcolo in corso…';
-    byId('score-series').disabled = true;
-    byId('series-file').disabled = true;
-    const name = file.name.replace(/(\.[^.]*)?$/, '-risultati.csv');
-    const reportDigits = byId('report-digits').checked;
-    const decimal = byId('series-decimal').value;
     const shares = Math.max(1, Math.min(navigator.hardwareConcurrency || 1, 8));
     const url = seriesWorkerUrl();
-    const read = new Array(shares).fill(0);
-    const workers = [];
-    const jobs = [];
-    for (let share = 0; share < shares; ++share) {
-      jobs.push(new Promise((resolve, reject) => {
-        const worker = new Worker(url);
-        workers.push(worker);
-        worker.onerror = (event) => reject(new Error(event.message || 'errore del calcolo'));
-        worker.onmessage = (event) => {
-          if (event.data.progress !== undefined) {
-            read[share] = event.data.progress;
-            progress.value = file.size ? Math.min(...read) / file.size : 1;
-          } else if (event.data.failed !== undefined) {
-            reject(new Error(event.data.failed));
-          } else {
-            resolve(event.data.done);
-          }
-        };
-        // Each worker reads the file itself: no copy of it is held here.
-        worker.postMessage({ file: file, reportDigits: reportDigits, decimal: decimal, shares: shares, share: share });
-      }));
-    }
-    Promise.all(jobs).then((outcomes) => {
+    run = { file: file, url: url, workers: [], queues: [], parts: [], rows: 0, read: 0, headerMerged: false,
+            started: performance.now(), outcomes: [] };
+    const current = run;
+    const progress = byId('series-progress');
+    progress.hidden = false;
+    progress.value = 0;
+    byId('series-status').textContent = 'Calcolo in corso…';
+    byId('score-series').disabled = true;
+    byId('series-file').disabled = true;
+    byId('cancel-series').hidden = false;
+    byId('cancel-series').focus();
+    const name = file.name.replace(/(\.[^.]*)?$/, '-risultati.csv');
+    const job = { file: file, reportDigits: byId('report-digits').checked, decimal: byId('series-decimal').value,
+                  shares: shares };
+    const failed = (message) => {
+      if (run !== current) return;
+      endSeries();
+      byId('series-status').textContent = file.name + ': il calcolo si è interrotto (' + message + ')';
+    };
+    const finished = () => {
+      if (run !== current || current.outcomes.filter(Boolean).length < shares) return;
+      const outcomes = current.outcomes;
       const refused = outcomes.find((outcome) => outcome.error !== undefined);
+      endSeries();
       if (refused) {
-        status.textContent = file.name + ': ' + refused.error;
+        byId('series-status').textContent = file.name + ': ' + refused.error;
         if (refused.askDecimal) byId('series-decimal').focus();
         return;
       }
-      download(new Blob(merged(outcomes)), name, 'text/csv');
-      const failed = outcomes.reduce((sum, outcome) => sum + outcome.failed, 0);
+      download(new Blob(current.parts, { type: 'text/csv' }), name, 'text/csv');
+      const failedRows = outcomes.reduce((sum, outcome) => sum + outcome.failed, 0);
       const blank = outcomes.reduce((sum, outcome) => sum + outcome.blank, 0);
-      status.textContent = core.caseSeriesSummary(outcomes[0].rows, failed, blank, name);
-    }).catch((error) => {
-      status.textContent = file.name + ': il calcolo si è interrotto (' + error.message + ')';
-    }).finally(() => {
-      workers.forEach((worker) => worker.terminate());
-      URL.revokeObjectURL(url);
-      seriesRunning = false;
-      progress.value = 1;
-      byId('score-series').disabled = false;
-      byId('series-file').disabled = false;
-    });
+      byId('series-status').textContent = core.caseSeriesSummary(outcomes[0].rows, failedRows, blank, name);
+    };
+    for (let share = 0; share < shares; ++share) {
+      const worker = new Worker(url);
+      current.workers.push(worker);
+      current.queues.push([]);
+      worker.onerror = (event) => failed(event.message || 'errore del calcolo');
+      worker.onmessage = (event) => {
+        if (run !== current) return;
+        const message = event.data;
+        if (message.failed !== undefined) {
+          failed(message.failed);
+        } else if (message.done !== undefined) {
+          current.outcomes[share] = message.done;
+          finished();
+        } else {
+          current.queues[share].push(message);
+          mergeBlocks();
+        }
+      };
+      // Each worker reads the file itself: no copy of it is held here.
+      worker.postMessage(Object.assign({ share: share }, job));
+    }
   }
 
   function setUp(loaded) {
     core = loaded;
     const texts = core.worksheetTexts();
+    programTitle = texts.title;
     byId('title').textContent = texts.title;
     texts.captions.forEach((caption, k) => { byId('label' + k).textContent = caption; });
     byId('comment-label').textContent = texts.commentsCaption;
     byId('comment').maxLength = texts.commentMaxLength;
     restoreControlSample();
+    showResults();
     byId('loading').hidden = true;
     byId('worksheet').hidden = false;
     byId('worksheet').addEventListener('submit', compute);
     byId('clear-data').addEventListener('click', clearData);
     byId('save-output').addEventListener('click', saveOutput);
-    byId('print').addEventListener('click', () => window.print());
+    byId('print').addEventListener('click', print);
     byId('clear-results').addEventListener('click', clearResults);
     byId('save-svg').addEventListener('click', savePictureSvg);
     byId('save-png').addEventListener('click', savePicturePng);
     byId('series-file').addEventListener('change', (event) => chooseSeries(event.target.files[0]));
     byId('score-series').addEventListener('click', scoreSeries);
+    byId('cancel-series').addEventListener('click', cancelSeries);
     const zone = byId('drop-zone');
     zone.addEventListener('dragover', (event) => { event.preventDefault(); zone.classList.add('over'); });
     zone.addEventListener('dragleave', () => zone.classList.remove('over'));
@@ -281,6 +388,14 @@
       event.preventDefault();
       zone.classList.remove('over');
       chooseSeries(event.dataTransfer.files[0]);
+    });
+    window.addEventListener('beforeprint', updatePrintHeading);
+    // Reports are kept nowhere else: leaving or reloading the page with some
+    // asks first, as the desktop asks before it closes.
+    window.addEventListener('beforeunload', (event) => {
+      if (!reports.length && !run) return;
+      event.preventDefault();
+      event.returnValue = '';
     });
     fields[0].focus();
     document.body.dataset.ready = 'true';

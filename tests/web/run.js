@@ -1,9 +1,11 @@
 // The browser page driven as its users drive it, in Debian's Chromium
-// (headless) through Playwright: opened from disk and from a local web
-// server, typed into with the keyboard alone, its reports held to the
-// desktop's (the native program, run here), its case series to
+// (headless) through Playwright, as it is handed on (web/assemble.js, run
+// here on the page's current files): the single vardolen.html copied alone
+// into an empty folder and opened from disk, and the zip's folder served by
+// a local web server. Typed into with the keyboard alone, its reports held
+// to the desktop's (the native program, run here), its case series to
 // vardolen-batch's, its print to the PDF Chromium makes, its layout checked
-// at three window sizes.
+// at three window sizes, its policy tried.
 //
 // Usage: node run.js BUILD_DIR   (the native build: desktop_report, vardolen-batch)
 
@@ -17,12 +19,16 @@ const os = require('os');
 const path = require('path');
 
 const root = path.resolve(__dirname, '..', '..');
-const web = path.join(root, 'web');
+// The page as handed on, made afresh for this run.
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'vardolen-page-'));
+const assembled = path.join(scratch, 'page');
+const web = path.join(assembled, 'vardolen');
+const alone = path.join(scratch, 'alone');
 const build = path.resolve(process.argv[2] || path.join(root, 'build'));
 const desktopReport = path.join(build, 'tests', 'desktop_report');
 const batch = path.join(build, 'vardolen-batch');
 const fixtures = path.join(root, 'tests', 'batch');
-const shots = path.join(root, 'build-web', 'screenshots');
+const shots = path.join(build, 'web-screenshots');
 const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 
 let failures = 0;
@@ -66,14 +72,29 @@ function serve() {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
+// A page opened and ready. Its questions are answered by page.onDialog when
+// set; otherwise a question before leaving is answered "leave" (a test
+// that reloads means to) and any other is declined.
 async function opened(context, url) {
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
-  page.on('dialog', (dialog) => (page.onDialog ? page.onDialog(dialog) : dialog.dismiss()));
+  page.on('dialog', (dialog) => {
+    if (page.onDialog) return page.onDialog(dialog);
+    return dialog.type() === 'beforeunload' ? dialog.accept() : dialog.dismiss();
+  });
   await page.goto(url);
   await page.waitForSelector('body[data-ready="true"]', { timeout: 30000 });
   return page;
+}
+
+// The reports as the results show them, one after another.
+function reportsText(page) {
+  return page.$$eval('#reports .report', (reports) => reports.map((report) => report.textContent).join('\n'));
+}
+
+async function reportCount(page) {
+  return page.$$eval('#reports .report', (reports) => reports.length);
 }
 
 async function typeCase(page, texts) {
@@ -116,7 +137,7 @@ tests.aKeyboardSessionReportsAsTheDesktopDoes = async (context, url) => {
   const page = await opened(context, url);
   const cases = [['50', '10', '20', '65'], ['50', '10', '20', '72.5']];
   const comment = 'Paziente ą, prova € “1”';
-  for (const texts of cases) {
+  const computeByKeyboard = async (texts) => {
     await typeCase(page, texts);
     check(await page.evaluate(() => document.activeElement.id) === 'comment', 'Tab goes from the score to the comment');
     await page.keyboard.press('Control+A');
@@ -124,11 +145,31 @@ tests.aKeyboardSessionReportsAsTheDesktopDoes = async (context, url) => {
     await page.keyboard.press('Tab');
     check(await page.evaluate(() => document.activeElement.id) === 'compute', 'Tab goes on to "Calcola"');
     await page.keyboard.press('Enter');
-    await page.waitForFunction(() => document.activeElement.id === 'save-output');
+  };
+  for (const texts of cases) {
+    await computeByKeyboard(texts);
+    // The next subject starts at the score, its text selected.
+    await page.waitForFunction(() => {
+      const field = document.activeElement;
+      return field.id === 'field3' && field.selectionStart === 0 && field.selectionEnd === field.value.length;
+    });
   }
-  const reports = await page.textContent('#reports');
+  const reports = await reportsText(page);
   sameBytes(Buffer.from(reports), desktop(',', 'text', cases, comment), 'the reports');
-  const saved = await download(page, () => page.keyboard.press('Enter'));
+  // A second Enter computes again, and saves nothing.
+  let downloaded = false;
+  page.on('download', () => { downloaded = true; });
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.querySelectorAll('#reports .report').length === 3);
+  check(!downloaded, 'Enter after "Calcola" downloaded a file');
+  await page.click('#clear-results');  // declined: the reports stay
+  check(await reportCount(page) === 3, 'declining "Cancella i Risultati" keeps the reports');
+  page.onDialog = (dialog) => dialog.accept();
+  await page.click('#clear-results');
+  page.onDialog = null;
+  for (const texts of cases) await computeByKeyboard(texts);
+  await page.waitForFunction(() => document.querySelectorAll('#reports .report').length === 2);
+  const saved = await download(page, () => page.click('#save-output'));
   sameBytes(saved, desktop(',', 'saved', cases, comment), 'the saved results');
   check(saved.includes(Buffer.from('Paziente ?, prova \x80 \x931\x94', 'latin1')), 'the comment saved in Windows-1252');
   // The picture of the last subject, with the desktop picture's texts; saved
@@ -164,9 +205,42 @@ tests.checksSpeakBesideTheField = async (context, url) => {
   await page.click('#compute');
   await typeCase(page, ['50', '10', '20', '12.5']);
   await page.click('#compute');
-  const lines = (await page.textContent('#reports')).split('\n');
+  const lines = (await reportsText(page)).split('\n');
   const tValues = lines.filter((line) => line.includes(' t = '));
   check(tValues.length === 2 && tValues[0] === tValues[1], 'comma and point give the same t: ' + tValues.join(' / '));
+};
+
+// A value that reads as two numbers (1.100: eleven hundred with thousands
+// points, one point one with a decimal point) is asked about beside its
+// field, and no report is made; one that reads one way only is computed.
+tests.aValueReadTwoWaysIsAsked = async (context, url) => {
+  const page = await opened(context, url);
+  const cases = [
+    [['1.100', '150', '20', '1400'], 0, '1.100: scrivere 1100 oppure 1,1'],
+    [['1100', '150', '20', '1.400'], 3, '1.400: scrivere 1400 oppure 1,4'],
+    [['50', '2.500', '20', '65'], 1, '2.500: scrivere'],
+    [['-12.500', '10', '20', '65'], 0, '-12.500: scrivere'],
+    [['0.125', '10', '20', '65'], null],
+    [['1.1000', '10', '20', '65'], null],
+    [['1100', '150', '20', '1400'], null],
+  ];
+  for (const [texts, field, words] of cases) {
+    const before = await reportCount(page);
+    await typeCase(page, texts);
+    await page.click('#compute');
+    if (field === null) {
+      await page.waitForFunction((count) => document.querySelectorAll('#reports .report').length === count + 1, before);
+      check(!(await page.isVisible('.field .message:not(:empty)')), texts + ': a message beside a field');
+      continue;
+    }
+    const message = await page.textContent('#message' + field);
+    check(message.includes(words), `${texts}: the message beside field ${field} is "${message}"`);
+    check(await page.evaluate(() => document.activeElement.id) === 'field' + field, texts + ': the field has the focus');
+    check(await reportCount(page) === before, texts + ': a report was made');
+  }
+  // The last case, 1100 and 1400, as a clinician meant 1.100 and 1.400.
+  const last = (await reportsText(page)).split('\n').filter((line) => line.includes(' t = ')).pop();
+  check(last.includes('1,952'), 'the case of 1100 and 1400: ' + last);
 };
 
 // The control sample survives a reload; "Cancella Dati" asks first and
@@ -175,7 +249,7 @@ tests.theControlSampleIsRemembered = async (context, url) => {
   const page = await opened(context, url);
   await typeCase(page, ['100', '15', '30', '85']);
   await page.click('#compute');
-  await page.waitForFunction(() => document.getElementById('reports').textContent.length > 0);
+  await page.waitForFunction(() => document.querySelectorAll('#reports .report').length > 0);
   await page.reload();
   await page.waitForSelector('body[data-ready="true"]');
   const values = await page.$$eval('input[id^="field"]', (inputs) => inputs.map((input) => input.value));
@@ -191,23 +265,100 @@ tests.theControlSampleIsRemembered = async (context, url) => {
   check((await page.inputValue('#field0')) === '', 'cleared for good');
 };
 
-// "Stampa" prints the reports alone: the PDF Chromium makes of the print
-// style holds the report's lines and not the worksheet.
-tests.thePrintHoldsTheReports = async (context, url) => {
+// Reports are kept nowhere else: reloading the page with reports asks
+// first, and declined, the reports stay; with none, it does not ask.
+tests.aReloadWithReportsAsks = async (context, url) => {
   const page = await opened(context, url);
   await typeCase(page, ['50', '10', '20', '65']);
   await page.click('#compute');
-  await page.waitForFunction(() => document.getElementById('reports').textContent.length > 0);
-  const pdf = path.join(os.tmpdir(), `vardolen-print-${process.pid}.pdf`);
+  await page.waitForFunction(() => document.querySelectorAll('#reports .report').length === 1);
+  const asked = [];
+  page.onDialog = (dialog) => { asked.push(dialog.type()); dialog.dismiss(); };
+  // Declined, the reload does not happen: the navigation is refused.
+  await page.reload({ timeout: 5000 }).catch(() => {});
+  check(asked.includes('beforeunload'), 'the reload did not ask: ' + asked);
+  check(await reportCount(page) === 1, 'the report is gone after the declined reload');
+  page.onDialog = (dialog) => dialog.accept();
+  await page.click('#clear-results');
+  asked.length = 0;
+  page.onDialog = (dialog) => { asked.push(dialog.type()); dialog.dismiss(); };
+  await page.reload();
+  await page.waitForSelector('body[data-ready="true"]');
+  check(asked.length === 0, 'a reload with no reports asked: ' + asked);
+};
+
+// Nothing stays behind: clearing the results, or the data, takes the last
+// subject's picture with it, and its title (the comment, often a name);
+// saving and printing are offered only when there is something to save or
+// print.
+tests.clearingLeavesNothingBehind = async (context, url) => {
+  const page = await opened(context, url);
+  const disabled = () => page.$$eval('#save-output, #print', (buttons) => buttons.map((button) => button.disabled));
+  check(JSON.stringify(await disabled()) === '[true,true]', 'save and print offered with no results');
+  page.onDialog = (dialog) => dialog.accept();
+  for (const clear of ['#clear-data', '#clear-results']) {
+    await typeCase(page, ['50', '10', '20', '65']);
+    await page.fill('#comment', 'Rossi Mario');
+    await page.click('#compute');
+    await page.waitForSelector('#picture svg');
+    check((await page.textContent('#picture')).includes('Rossi Mario'), 'the picture has the comment as its title');
+    check(JSON.stringify(await disabled()) === '[false,false]', 'save and print not offered with results');
+    await page.click(clear);
+    check(!(await page.isVisible('#picture-section')), clear + ': the picture section is still shown');
+    check(await page.$('#picture svg') === null, clear + ': the picture is still there');
+    // Once the results are gone too, the name is nowhere in the page.
+    const left = clear === '#clear-results' ? await page.content() : await page.innerHTML('#picture-section');
+    check(!left.includes('Rossi Mario'), clear + ': the comment is still in the page');
+  }
+  check(JSON.stringify(await disabled()) === '[true,true]', 'save and print offered after clearing');
+  await page.click('#save-output', { force: true });
+  check(page.errors.length === 0, 'page errors: ' + page.errors.join('; '));
+};
+
+// "Stampa" prints a heading (the program, the date and time), the reports,
+// each whole on one page, and the last subject's picture; not the
+// worksheet. Read from the PDF Chromium makes of the print style, page by
+// page.
+tests.thePrintKeepsEachReportWhole = async (context, url) => {
+  const page = await opened(context, url);
+  // Enough reports for several pages, so that some would be cut across two.
+  const cases = [['50', '10', '20', '65'], ['100', '15', '5', '40'], ['20', '4', '200', '21'], ['7.5', '1.2', '12', '3'],
+                 ['50', '10', '20', '72.5'], ['100', '15', '30', '85']];
+  const comment = 'Paziente R. M., seconda visita';
+  for (const texts of cases) {
+    await typeCase(page, texts);
+    await page.fill('#comment', comment);
+    await page.click('#compute');
+  }
+  await page.waitForFunction((count) => document.querySelectorAll('#reports .report').length === count, cases.length);
+  await page.waitForSelector('#picture svg');
+  const pdf = path.join(scratch, 'print.pdf');
   await page.emulateMedia({ media: 'print' });
   await page.pdf({ path: pdf, format: 'A4' });
-  const text = execFileSync('pdftotext', ['-layout', pdf, '-']).toString();
-  fs.unlinkSync(pdf);
-  const report = desktop(',', 'text', [['50', '10', '20', '65']]).toString().split('\n');
-  for (const line of report.filter((line) => /Limite|Probabilità/.test(line))) {
-    check(text.includes(line.trim()), 'the PDF lacks "' + line.trim() + '":\n' + text);
+  const pageCount = Number(/Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [pdf]).toString())[1]);
+  const pages = [];
+  for (let k = 1; k <= pageCount; ++k) {
+    pages.push(execFileSync('pdftotext', ['-layout', '-f', String(k), '-l', String(k), pdf, '-']).toString());
   }
-  check(!text.includes('Foglio di lavoro') && !text.includes('Calcola'), 'the worksheet is not printed');
+  check(pageCount > 1, 'the reports fit on one page: nothing to keep whole');
+  // Compared with white space collapsed: a long line may wrap on paper.
+  const collapsed = (text) => text.replace(/\s+/g, ' ').trim();
+  const printed = pages.map(collapsed);
+  printed.forEach((text, k) => {
+    check(/^VARDOLEN\.EXE: [^\u2014]+ \u2014 .*\b\d{4}\b/.test(text.slice(0, 200)),
+          `page ${k + 1} does not start with the heading: ${text.slice(0, 200)}`);
+  });
+  const reports = desktop(',', 'text', cases, comment).toString().split(/^-{10,}$/m).map(collapsed);
+  check(reports.length === cases.length, 'the desktop gave ' + reports.length + ' reports');
+  reports.forEach((report, k) => {
+    check(printed.some((text) => text.includes(report)), `report ${k + 1} is not whole on any one page`);
+  });
+  const picture = desktop(',', 'picture', [cases[cases.length - 1]], comment).toString().split('\n').filter(Boolean);
+  for (const line of picture.slice(2, 5)) {
+    check(printed[printed.length - 1].includes(collapsed(line)), `the last page lacks the picture's "${line}"`);
+  }
+  const all = pages.join('\n');
+  check(!all.includes('Foglio di lavoro') && !all.includes('Calcola'), 'the worksheet is printed');
 };
 
 // A case series scored in the page is vardolen-batch's output, byte for
@@ -265,6 +416,74 @@ tests.anUndecidedDecimalMarkIsAsked = async (context, url) => {
   sameBytes(output, batchOutput(['--decimal', 'virgola', fixture]), 'thousands_comma.csv');
 };
 
+// A series of typical rows (N from 5 to 200, scores within 4 SD), as the
+// benchmark makes them.
+function typicalSeries(rows) {
+  let seed = 12345;
+  const random = () => (seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648;
+  const lines = ['mean,sd,n,score'];
+  for (let k = 0; k < rows; ++k) {
+    const mean = (50 + 50 * random()).toFixed(2);
+    const sd = (1 + 20 * random()).toFixed(2);
+    const n = 5 + Math.floor(195 * random());
+    const score = (Number(mean) + (8 * random() - 4) * Number(sd)).toFixed(2);
+    lines.push([mean, sd, n, score].join(','));
+  }
+  return lines.join('\n') + '\n';
+}
+
+// A long series shows the rows done and the time left, and "Annulla" stops
+// it half-way: nothing is downloaded, then or later, and the page goes on
+// working (a case, and a series to its end).
+tests.aSeriesCancelledHalfWayLeavesNothing = async (context, url) => {
+  await context.addInitScript(() => Object.defineProperty(navigator, 'hardwareConcurrency', { get: () => 2 }));
+  const page = await opened(context, url);
+  const file = path.join(scratch, 'series-10000.csv');
+  if (!fs.existsSync(file)) fs.writeFileSync(file, typicalSeries(10000));
+  const downloads = [];
+  page.on('download', (download) => downloads.push(download.suggestedFilename()));
+  await page.setInputFiles('#series-file', file);
+  // Pressed from the page the moment the run is seen half-way, so that a
+  // fast machine cannot finish first.
+  await page.evaluate(() => {
+    const progress = document.getElementById('series-progress');
+    new MutationObserver((changes, observer) => {
+      if (progress.value < 0.4) return;
+      window.progressSeen = document.getElementById('series-status').textContent;
+      observer.disconnect();
+      document.getElementById('cancel-series').click();
+    }).observe(document.getElementById('series-status'), { childList: true, characterData: true, subtree: true });
+  });
+  await page.click('#score-series');
+  check(await page.evaluate(() => document.activeElement.id) === 'cancel-series', '"Annulla" has the focus');
+  await page.waitForFunction(() => /annullato/.test(document.getElementById('series-status').textContent));
+  const seen = await page.evaluate(() => window.progressSeen);
+  check(/\d+ righe calcolate \(\d+%\)/.test(seen), 'the progress says no rows done: ' + seen);
+  check(!(await page.isVisible('#series-progress')) && !(await page.isVisible('#cancel-series')),
+        'the progress bar or "Annulla" stays after cancelling');
+  // A case, then a whole series: the only download is the latter's.
+  await typeCase(page, ['50', '10', '20', '65']);
+  await page.click('#compute');
+  await page.waitForFunction(() => document.querySelectorAll('#reports .report').length === 1);
+  await page.setInputFiles('#series-file', path.join(fixtures, 'italian_export.csv'));
+  await download(page, () => page.click('#score-series'));
+  check(JSON.stringify(downloads) === JSON.stringify(['italian_export-risultati.csv']), 'downloads: ' + downloads);
+  check(page.errors.length === 0, 'page errors: ' + page.errors.join('; '));
+};
+
+// A workbook that cannot be read says why, with no progress bar beside it.
+tests.aRefusedSeriesLeavesNoProgress = async (context, url) => {
+  const page = await opened(context, url);
+  const broken = path.join(scratch, 'broken.xlsx');
+  fs.writeFileSync(broken, Buffer.concat([Buffer.from('PK\x03\x04'), Buffer.alloc(200, 7)]));
+  await page.setInputFiles('#series-file', broken);
+  await page.click('#score-series');
+  await page.waitForFunction(() => !document.getElementById('score-series').disabled);
+  const status = await page.textContent('#series-status');
+  check(status.startsWith('broken.xlsx: ') && status.length > 'broken.xlsx: '.length, 'the status: ' + status);
+  check(!(await page.isVisible('#series-progress')), 'the progress bar is shown beside the error');
+};
+
 // After loading, nothing leaves the page: no request while it computes a
 // case and a series (the worker is made from the page's own script).
 tests.nothingLeavesThePage = async (context, url) => {
@@ -278,13 +497,88 @@ tests.nothingLeavesThePage = async (context, url) => {
   await page.setInputFiles('#series-file', path.join(fixtures, 'italian_export.csv'));
   await download(page, () => page.click('#score-series'));
   check(requests.length === 0, 'requests made: ' + requests.join(', '));
-  // The watch itself sees a request when there is one.
-  await page.evaluate(() => new Promise((resolve) => {
-    const image = new Image();
-    image.onload = image.onerror = resolve;
-    image.src = 'icon.svg?watched';
-  }));
-  check(requests.some((url) => url.includes('icon.svg?watched')), 'the watch saw no request at all');
+  // The watch itself sees a request when there is one (the page's policy
+  // refuses all others: a navigation).
+  await page.goto(url + '?watched');
+  check(requests.some((url) => url.includes('?watched')), 'the watch saw no request at all');
+};
+
+// The page's policy, and not only its code, keeps it to itself: a script
+// slipped into it does not run, and a request it makes is refused before
+// it leaves (the server sees none).
+tests.thePolicyRefusesScriptsAndRequests = async (context, url, place, server) => {
+  const page = await opened(context, url);
+  const blocked = await page.evaluate(async (probe) => {
+    const violations = window.violations = [];
+    document.addEventListener('securitypolicyviolation', (event) => violations.push(event.effectiveDirective));
+    const script = document.createElement('script');
+    script.textContent = 'window.injected = true;';
+    document.body.appendChild(script);
+    const handler = document.createElement('div');
+    handler.innerHTML = '<img src="data:image/gif;base64,R0lGODlhAQABAAAAACw=" onload="window.injected = true">';
+    document.body.appendChild(handler);
+    let fetched = true;
+    try {
+      await fetch(probe);
+    } catch (error) {
+      fetched = false;
+    }
+    return { injected: window.injected === true, fetched: fetched };
+  }, `http://127.0.0.1:${server.address().port}/probe`);
+  check(!blocked.injected, 'an injected script ran');
+  check(!blocked.fetched, 'a fetch went through');
+  // Both refused by the policy, not by chance.
+  await page.waitForFunction(() => window.violations.includes('script-src-elem') &&
+                                   window.violations.includes('connect-src'));
+  check(!server.requests.some((request) => request.startsWith('/probe')), 'the server was asked for /probe');
+};
+
+// The single file needs nothing beside it: alone in its folder, opened
+// from disk, it loads, computes, draws and saves without asking for any
+// other file.
+tests.theSingleFileNeedsNothingBesideIt = async (context, url, place) => {
+  if (place !== 'single') return 'only for the single file';
+  check(JSON.stringify(fs.readdirSync(alone)) === '["vardolen.html"]', 'the folder holds ' + fs.readdirSync(alone));
+  const requests = [];
+  context.on('request', (request) => {
+    if (!/^(blob|data):/.test(request.url())) requests.push(request.url());
+  });
+  const page = await opened(context, url);
+  await typeCase(page, ['50', '10', '20', '65']);
+  await page.click('#compute');
+  await page.waitForSelector('#picture svg');
+  const saved = await download(page, () => page.click('#save-output'));
+  sameBytes(saved, desktop(',', 'saved', [['50', '10', '20', '65']]), 'the saved results');
+  check(JSON.stringify(requests) === JSON.stringify([url]), 'requests: ' + requests.join(', '));
+};
+
+// The zip for a web server holds the page's files, the same bytes as the
+// folder the other tests serve.
+tests.theZipHoldsThePage = async (context, url, place) => {
+  if (place !== 'http') return 'once';
+  const zip = fs.readFileSync(path.join(assembled, 'vardolen-web.zip'));
+  const end = zip.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
+  const entries = {};
+  for (let at = zip.readUInt32LE(end + 16), k = 0; k < zip.readUInt16LE(end + 10); ++k) {
+    const name = zip.subarray(at + 46, at + 46 + zip.readUInt16LE(at + 28)).toString();
+    const local = zip.readUInt32LE(at + 42);
+    const start = local + 30 + zip.readUInt16LE(local + 26) + zip.readUInt16LE(local + 28);
+    entries[name] = require('zlib').inflateRawSync(zip.subarray(start, start + zip.readUInt32LE(at + 20)));
+    at += 46 + zip.readUInt16LE(at + 28) + zip.readUInt16LE(at + 30) + zip.readUInt16LE(at + 32);
+  }
+  const files = fs.readdirSync(web).sort();
+  check(JSON.stringify(Object.keys(entries).sort()) === JSON.stringify(files.map((name) => 'vardolen/' + name)),
+        'the zip holds ' + Object.keys(entries));
+  for (const name of files) sameBytes(entries['vardolen/' + name], fs.readFileSync(path.join(web, name)), name);
+  for (const name of ['index.html', 'app.js', 'vardolen-core.js', 'icon.svg']) {
+    check(files.includes(name), 'the page lacks ' + name);
+  }
+  check(!files.some((name) => /\.(cpp|txt)$/.test(name)), 'the page holds its sources: ' + files);
+  const sums = fs.readFileSync(path.join(assembled, 'SHA256SUMS')).toString();
+  for (const name of ['vardolen.html', 'vardolen-web.zip']) {
+    const sum = require('crypto').createHash('sha256').update(fs.readFileSync(path.join(assembled, name))).digest('hex');
+    check(sums.includes(`${sum}  ${name}\n`), 'SHA256SUMS lacks ' + name);
+  }
 };
 
 // Over http the page keeps working with the network cut (the server answers
@@ -326,7 +620,20 @@ tests.theLayoutFitsEveryWindow = async (context, url, name) => {
       if (document.documentElement.scrollWidth > window.innerWidth) {
         found.push(`page ${document.documentElement.scrollWidth} wider than ${window.innerWidth}`);
       }
-      const controls = [...document.querySelectorAll('label, input, textarea, button, .message, pre, progress, h1, h2, p, figure')]
+      // The results read without sideways scrolling.
+      for (const element of document.querySelectorAll('#results-section, #results-section *')) {
+        if (element.getBoundingClientRect().right > window.innerWidth + 0.5) {
+          found.push(`${element.id || element.className || element.tagName} of the results past the right edge`);
+        }
+        if (element.scrollWidth > element.clientWidth + 1 && getComputedStyle(element).overflowX !== 'visible') {
+          found.push(`${element.id || element.className || element.tagName} scrolls sideways`);
+        }
+      }
+      // The picture's smallest text, in CSS pixels as shown.
+      const sizes = [...document.querySelectorAll('#picture svg text')]
+        .map((text) => Number(text.getAttribute('font-size')) * text.getScreenCTM().a);
+      if (!sizes.length || Math.min(...sizes) < 11) found.push(`picture text of ${Math.min(...sizes)} px`);
+      const controls = [...document.querySelectorAll('label, input, textarea, button, .message, #reports, progress, h1, h2, p, figure')]
         .filter((element) => element.offsetParent !== null);
       const boxes = controls.map((element) => element.getBoundingClientRect());
       controls.forEach((element, k) => {
@@ -350,9 +657,14 @@ tests.theLayoutFitsEveryWindow = async (context, url, name) => {
 };
 
 async function main() {
+  // The page as it is handed on: the single file alone in a folder of its
+  // own, and the zip's folder on a web server.
+  execFileSync(process.execPath, [path.join(root, 'web', 'assemble.js'), assembled], { stdio: ['ignore', 'ignore', 'inherit'] });
+  fs.mkdirSync(alone);
+  fs.copyFileSync(path.join(assembled, 'vardolen.html'), path.join(alone, 'vardolen.html'));
   const server = await serve();
   const places = [
-    ['disk', 'file://' + path.join(web, 'index.html')],
+    ['single', 'file://' + path.join(alone, 'vardolen.html')],
     ['http', `http://127.0.0.1:${server.address().port}/index.html`],
   ];
   const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
@@ -377,6 +689,7 @@ async function main() {
   } finally {
     await browser.close();
     server.close();
+    fs.rmSync(scratch, { recursive: true, force: true });
   }
   console.log(failures ? `${failures} failed` : 'all passed');
   process.exit(failures ? 1 : 0);
