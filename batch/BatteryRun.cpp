@@ -1,12 +1,14 @@
 #include "batch/BatteryRun.h"
 
 #include <algorithm>
+#include <map>
 #include <atomic>
 #include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
+#include "analysis/BatteryAbnormality.h"
 #include "analysis/PairCore.h"
 #include "batch/CaseScoring.h"
 #include "batch/DecimalEvidence.h"
@@ -66,6 +68,27 @@ std::optional<PatientsLayout> findLayout(const std::vector<SeriesRecord>& record
     return std::nullopt;
 }
 
+// The percentages of healthy people with at least k deficits depend on the
+// tests given and their norms, not on the scores: computed once for each
+// such set, shared by the threads.
+class DeficitCountCache {
+public:
+    DeficitCounts get(const std::string& key, const std::vector<BatteryNorm>& norms, const CorrelationMatrix& matrix) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            const auto found = cache_.find(key);
+            if (found != cache_.end()) return found->second;
+        }
+        const DeficitCounts counts = deficitCounts(norms, matrix);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return cache_.emplace(key, counts).first->second;
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, DeficitCounts> cache_;
+};
+
 struct Layout {
     PatientsLayout columns;
     char delimiter;
@@ -74,7 +97,17 @@ struct Layout {
     std::string lineEnd;
     bool reportDigits;
     bool windows1252;
+    const TestCorrelations* correlations;
+    std::optional<std::int32_t> singleSample;
+    DeficitCountCache* cache;
 };
+
+std::string numberText(long double value, char decimal, bool reportDigits, int decimals) {
+    if (!reportDigits) return significantText(value, decimal);
+    std::string t = formatFixed(static_cast<double>(value), decimals);
+    std::replace(t.begin(), t.end(), '.', decimal);
+    return t;
+}
 
 std::string encoded(const std::string& utf8, bool windows1252) {
     return windows1252 ? utf8ToWindows1252(utf8) : utf8;
@@ -105,6 +138,13 @@ std::string patientLines(const SeriesRecord& record, const NormsSet& norms, cons
     }
     const std::string group = columns.groupColumn ? trimmed(utf8(text(record, *columns.groupColumn))) : "";
     std::string out;
+    // The profile: the tests scored, their norms, z and deficits.
+    std::vector<std::string> scoredTests;
+    std::vector<BatteryNorm> scoredNorms;
+    std::vector<double> z;
+    std::size_t deficits = 0;
+    bool profileFailed = false;
+    const std::string profileEmpty(5, layout.delimiter);
     for (std::size_t column : columns.testColumns) {
         std::string score = text(record, column);
         if (trimmed(score).empty()) continue;  // not given
@@ -146,22 +186,64 @@ std::string patientLines(const SeriesRecord& record, const NormsSet& norms, cons
                                      }()
                                    : significantText(scored.pDeficit, layout.decimal);
                     deficit = scored.deficit ? "sì" : "no";
+                    scoredTests.push_back(test);
+                    scoredNorms.push_back({norm->mean, norm->sd, norm->n, norm->highIsDeficit});
+                    z.push_back((reading.value - norm->mean) / norm->sd);
+                    deficits += scored.deficit;
                 } catch (const std::exception& e) {
                     error = caseErrorText(e, inputs);
                 }
             }
         }
-        if (!error.empty()) error = "riga " + std::to_string(record.row) + ": " + error;
+        if (!error.empty()) {
+            error = "riga " + std::to_string(record.row) + ": " + error;
+            profileFailed = true;
+        }
         std::string line = prefix + csvField(encoded(test, layout.windows1252), layout.delimiter) + layout.delimiter +
                            csvField(text(record, column), layout.delimiter) + layout.delimiter;
         for (const std::string& field : fields) line += csvField(field, layout.delimiter) + layout.delimiter;
         line += csvField(pDeficit, layout.delimiter) + layout.delimiter +
                 csvField(encoded(deficit, layout.windows1252), layout.delimiter) + layout.delimiter +
+                (layout.correlations ? profileEmpty : std::string()) +
                 csvField(encoded(error, layout.windows1252), layout.delimiter) + layout.lineEnd;
         out += line;
         ++lines;
         if (!error.empty()) ++failed;
     }
+    if (!layout.correlations || (scoredTests.empty() && !profileFailed)) return out;
+    // The profile's line: its figures, or why it has none.
+    std::string figures(5, layout.delimiter), error;
+    if (profileFailed) {
+        error = "il profilo si calcola quando ogni test dato ha un risultato";
+    } else if (const auto matrix = correlationsOf(*layout.correlations, scoredTests)) {
+        try {
+            std::string key = group;
+            for (const std::string& test : scoredTests) key += '\n' + test;
+            const DeficitCounts counts = layout.cache->get(key, scoredNorms, *matrix);
+            const ProfileAbnormality profile = profileAbnormality(z, *matrix, layout.singleSample);
+            const char d = layout.delimiter;
+            figures = std::to_string(deficits) + d +
+                      (deficits > 0 ? numberText(counts.atLeast[deficits], layout.decimal, layout.reportDigits, 2)
+                                    : std::string()) +
+                      d + numberText(profile.d2, layout.decimal, layout.reportDigits, 2) + d +
+                      numberText(profile.p, layout.decimal, layout.reportDigits, 3) + d +
+                      numberText(profile.percentMoreUnusual, layout.decimal, layout.reportDigits, 2) + d;
+        } catch (const CorrelationMatrixError& e) {
+            error = correlationErrorText(e, scoredTests);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+    } else {
+        error = "un test dato non è nella matrice delle correlazioni";
+    }
+    if (!error.empty()) {
+        error = "riga " + std::to_string(record.row) + ": " + error;
+        ++failed;
+    }
+    out += prefix + "profilo" + layout.delimiter + layout.delimiter + std::string(resultColumns.size(), layout.delimiter) +
+           layout.delimiter + layout.delimiter + figures + csvField(encoded(error, layout.windows1252), layout.delimiter) +
+           layout.lineEnd;
+    ++lines;
     return out;
 }
 
@@ -169,7 +251,7 @@ std::string patientLines(const SeriesRecord& record, const NormsSet& norms, cons
 
 BatchSummary scoreBattery(std::istream& patients, const NormsSet& norms,
                           const std::function<bool(const std::string&)>& write, const BatchOptions& options,
-                          BatteryRunNotes& notes) {
+                          BatteryRunNotes& notes, const TestCorrelations* correlations) {
     std::unique_ptr<SeriesSource> source = openSeries(patients, options.sheet);
     BatchSummary summary;
     summary.workbook = source->workbook();
@@ -214,13 +296,17 @@ BatchSummary scoreBattery(std::istream& patients, const NormsSet& norms,
     SeriesRecord record;
     while (source->next(record) && record.row < columns->headerRow) {
     }
+    DeficitCountCache cache;
     const Layout layout{*columns,
                         summary.outputDelimiter,
                         summary.outputDecimal,
                         summary.decimal == ',' ? DecimalMark::Comma : DecimalMark::Point,
                         source->lineEnd(),
                         options.reportDigits,
-                        summary.windows1252};
+                        summary.windows1252,
+                        correlations,
+                        norms.singleSample,
+                        &cache};
     const std::string d(1, layout.delimiter);
     std::string header = (source->byteOrderMark() ? "\xEF\xBB\xBF" : "") + std::string("id") + d + "group" + d;
     for (std::size_t column : columns->patientColumns) {
@@ -228,7 +314,12 @@ BatchSummary scoreBattery(std::istream& patients, const NormsSet& norms,
     }
     header += "test" + d + "score" + d;
     for (const ResultColumn& column : resultColumns) header += std::string(column.name) + d;
-    header += "p_deficit" + d + "deficit" + d + errorColumn + layout.lineEnd;
+    header += "p_deficit" + d + "deficit" + d;
+    if (correlations) {
+        header += "deficit_count" + d + "percent_healthy_at_least" + d + "mahalanobis_d2" + d + "profile_p" + d +
+                  "profile_percent_more_unusual" + d;
+    }
+    header += errorColumn + layout.lineEnd;
     if (!write(header)) throw BatchInputError("impossibile scrivere i risultati");
 
     const unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());

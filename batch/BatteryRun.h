@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "batch/BatchRun.h"
+#include "batch/CorrelationFile.h"
 #include "batch/NormsFile.h"
 
 struct BatteryRunNotes {
@@ -23,7 +24,10 @@ struct BatteryRunNotes {
 
 // Raises BatchInputError (no code column, no test column) and
 // DecimalMarkQuestion; options as for scoreSeries (threads, report digits,
-// the patients' decimal mark, the output's, a workbook's sheet).
+// the patients' decimal mark, the output's, a workbook's sheet). With the
+// tests' correlations, each patient's lines are followed by a line "profilo":
+// the count of deficits, the percentage of healthy people with at least as
+// many, the profile's Mahalanobis distance and its tail.
 BatchSummary scoreBattery(std::istream& patients, const NormsSet& norms,
                           const std::function<bool(const std::string&)>& write, const BatchOptions& options,
-                          BatteryRunNotes& notes);
+                          BatteryRunNotes& notes, const TestCorrelations* correlations = nullptr);

@@ -8,6 +8,7 @@
 #include "batch/DecimalEvidence.h"
 #include "batch/HeaderColumns.h"
 #include "batch/SeriesSource.h"
+#include "checks/NumberText.h"
 #include "text/TextFormat.h"
 #include "wording/InputProblemText.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 constexpr std::size_t headerSearchRows = 200;
 
-enum NormRole : std::size_t { TestRole, MeanRole, SdRole, NRole, GroupRole, DeficitRole, NoteRole };
+enum NormRole : std::size_t { TestRole, MeanRole, SdRole, NRole };
 
 std::vector<ColumnRole> requiredRoles() {
     const std::vector<ColumnRole> cases = caseColumnRoles();
@@ -25,13 +26,14 @@ std::vector<ColumnRole> requiredRoles() {
 std::vector<ColumnRole> optionalRoles() {
     return {{{"group", "gruppo", "fascia", "fasciadieta", "eta", "classe"}},
             {{"deficitif", "deficitse"}},
-            {{"note", "nota", "fonte"}}};
+            {{"note", "nota", "fonte"}},
+            {{"singlesample", "campioneunico"}}};
 }
 
 struct NormsHeader {
     std::size_t index = 0;
     std::vector<std::size_t> columns;                  // test, mean, sd, n
-    std::array<std::optional<std::size_t>, 3> extra;   // group, deficit, note
+    std::array<std::optional<std::size_t>, 4> extra;   // group, deficit, note, one sample
     std::vector<std::string> names;
 };
 
@@ -114,6 +116,7 @@ NormsSet readNormsSet(std::istream& in, const NormsOptions& options) {
         set.decimal = evidence.decide().value_or(',');
     }
     const DecimalMark mark = set.decimal == ',' ? DecimalMark::Comma : DecimalMark::Point;
+    bool oneSample = header->extra[3].has_value();
     source->rewind();
     for (SeriesRecord record; source->next(record);) {
         if (record.row <= headerRow || record.blank()) continue;
@@ -164,6 +167,16 @@ NormsSet readNormsSet(std::istream& in, const NormsOptions& options) {
             set.problems.push_back(text);
             if (!norm.test.empty()) set.unusable.emplace_back(norm.test + '\n' + norm.group, record.row);
             continue;
+        }
+        if (oneSample) {
+            const NumberReading size = readNumberText(field(record, header->extra[3], windows1252), mark);
+            if (size.problem != NumberProblem::None || !isSampleSize(size.value) ||
+                (set.singleSample && *set.singleSample != static_cast<std::int32_t>(size.value))) {
+                oneSample = false;
+                set.singleSample.reset();
+            } else {
+                set.singleSample = static_cast<std::int32_t>(size.value);
+            }
         }
         const CaseCheck check = checkCaseInputs(texts, mark);
         norm.mean = check.inputs->mean;

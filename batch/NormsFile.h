@@ -28,6 +28,9 @@ struct NormsSet {
     // one is told why it has no norm.
     std::vector<std::pair<std::string, std::int64_t>> unusable;
     char decimal = '.';
+    // Every test from one control sample of this size (a column
+    // "campione_unico" holding it on every row).
+    std::optional<std::int32_t> singleSample;
 };
 
 struct NormsOptions {

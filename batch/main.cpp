@@ -210,7 +210,8 @@ int main(int argc, char* argv[]) {
     app.set_help_flag("-h,--help", "mostra questo aiuto ed esce");
     app.set_version_flag("--version", VARDOLEN_VERSION, "mostra la versione ed esce");
     app.footer(helpFooter);
-    std::string input, output = "-", threadsText, separator, decimal, outputDecimal, columns, normsPath, normsDecimal;
+    std::string input, output = "-", threadsText, separator, decimal, outputDecimal, columns, normsPath, normsDecimal,
+        correlationsPath;
     std::optional<std::string> sheet;
     bool force = false, reportDigits = false;
     std::optional<std::string> mean, sd, n, score;
@@ -243,6 +244,10 @@ int main(int argc, char* argv[]) {
     app.add_option("--norms,--norme", normsPath,
                    "una batteria: il file delle norme (CSV, .xlsx o .ods: test, gruppo, media, ds, n, deficit_se, "
                    "nota); INPUT ha allora i pazienti (id, gruppo, una colonna per test)")
+        ->type_name("FILE");
+    app.add_option("--correlations,--correlazioni", correlationsPath,
+                   "con --norme: le correlazioni tra i test (tabella quadrata con i nomi dei test nella prima "
+                   "riga e nella prima colonna); per ogni paziente una riga \"profilo\"")
         ->type_name("FILE");
     app.add_option("--norms-decimal,--decimale-norme", normsDecimal,
                    "separatore decimale del file delle norme: virgola o punto (predefinito: trovato nel file)")
@@ -303,8 +308,8 @@ int main(int argc, char* argv[]) {
     // A battery: its norms read first, so that a file of norms that cannot
     // be used stops the run before anything is written.
     std::optional<NormsSet> norms;
+    NormsOptions normsOptions;
     if (!normsPath.empty()) {
-        NormsOptions normsOptions;
         if (!normsDecimal.empty()) {
             normsOptions.decimal = decimalChoice(normsDecimal);
             if (!normsOptions.decimal) {
@@ -325,6 +330,21 @@ int main(int argc, char* argv[]) {
             std::cerr << "vardolen-batch: " << normsPath << ": " << problem << " (questa norma non è usata)\n";
         }
         if (norms->norms.empty()) return refuse(normsPath + ": nessuna norma utilizzabile");
+    }
+    std::optional<TestCorrelations> correlations;
+    if (!correlationsPath.empty()) {
+        if (!norms) return refuse("--correlazioni vale con --norme");
+        std::ifstream correlationsFile(correlationsPath, std::ios::binary);
+        if (!correlationsFile) return refuse(correlationsPath + ": impossibile aprire il file delle correlazioni");
+        std::istringstream correlationsText(wholeStream(correlationsFile));
+        try {
+            correlations = readCorrelations(correlationsText, normsOptions.decimal, std::nullopt);
+        } catch (const DecimalMarkQuestion& e) {
+            return refuse(correlationsPath + ": " +
+                          decimalQuestionText(e, "--decimale-norme virgola o --decimale-norme punto"));
+        } catch (const BatchInputError& e) {
+            return refuse(correlationsPath + ": " + e.what());
+        }
     }
 
     const int caseOptions = (meanOption->count() > 0) + (sdOption->count() > 0) + (nOption->count() > 0) +
@@ -422,7 +442,7 @@ int main(int argc, char* argv[]) {
         ProgressBar progress(inputSize);
         if (norms) {
             BatteryRunNotes notes;
-            summary = scoreBattery(*in, *norms, write, options, notes);
+            summary = scoreBattery(*in, *norms, write, options, notes, correlations ? &*correlations : nullptr);
             for (const std::string& column : notes.unknownColumns) {
                 std::cerr << "vardolen-batch: la colonna \"" << column
                           << "\" non è un test delle norme: copiata come dato del paziente\n";

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -12,6 +13,7 @@
 
 #include "batch/BatchRun.h"
 #include "batch/BatteryRun.h"
+#include "batch/CorrelationFile.h"
 #include "batch/NormsFile.h"
 #include "tests/BatchFixture.h"
 
@@ -121,5 +123,64 @@ TEST(Battery, EachTestIsTheSingleTestAnalysisToTheByte) {
         const auto expected = recordsOf(score(text, decimalComma).output, ';')[1];
         EXPECT_EQ(std::vector<std::string>(record.begin() + 6, record.begin() + 16),
                   std::vector<std::string>(expected.begin() + 4, expected.begin() + 14));
+    }
+}
+
+TEST(Battery, WithCorrelationsEachPatientHasAProfileLine) {
+    const NormsSet set = fixtureNorms();
+    std::istringstream matrixFile(batteryFixture("correlazioni.csv"));
+    const TestCorrelations correlations = readCorrelations(matrixFile, std::nullopt, std::nullopt);
+    ASSERT_EQ(correlations.tests.size(), 4u);
+    std::istringstream patients(batteryFixture("pazienti.csv"));
+    std::string output;
+    BatteryRunNotes notes;
+    scoreBattery(patients, set, [&](const std::string& bytes) { output += bytes; return true; }, BatchOptions{}, notes,
+                 &correlations);
+    const auto records = recordsOf(output, ';');
+    ASSERT_EQ(records.size(), 11u);
+    const std::vector<std::string> tail(records[0].end() - 6, records[0].end());
+    EXPECT_EQ(tail, std::vector<std::string>({"deficit_count", "percent_healthy_at_least", "mahalanobis_d2",
+                                              "profile_p", "profile_percent_more_unusual", "error"}));
+    // A03: two tests, neither a deficit. Its distance by hand: z of the two
+    // tests and their correlation -0.35; its tail, chi-square with 2
+    // degrees of freedom, is exp(-D^2/2).
+    const auto& profile = records[10];
+    EXPECT_EQ(profile[0], "A03");
+    EXPECT_EQ(profile[4], "profilo");
+    const double z1 = (15.5 - 14.1) / 3.0, z2 = (95.5 - 100) / 22, r = -0.35;
+    const double d2 = (z1 * z1 + z2 * z2 - 2 * r * z1 * z2) / (1 - r * r);
+    const auto number = [](std::string text) {
+        for (char& c : text) {
+            if (c == ',') c = '.';
+        }
+        return std::stod(text);
+    };
+    EXPECT_EQ(profile[profile.size() - 6], "0");
+    EXPECT_EQ(profile[profile.size() - 5], "");  // no deficit: no percentage
+    EXPECT_NEAR(number(profile[profile.size() - 4]), d2, 1e-9 * d2);
+    EXPECT_NEAR(number(profile[profile.size() - 3]), std::exp(-d2 / 2), 1e-9);
+    EXPECT_EQ(profile.back(), "");
+    // A02's only test has no norm for its group: its profile says why.
+    EXPECT_EQ(records[7][4], "profilo");
+    EXPECT_EQ(records[7].back(), "riga 3: il profilo si calcola quando ogni test dato ha un risultato");
+}
+
+TEST(Battery, CorrelationsThatCannotHoldAreRefusedNamingTheTests) {
+    struct Case { std::string file; const char* words; };
+    const Case cases[] = {
+        {";A;B;C\nA;1;;\nB;0.9;1;\nC;0.9;-0.9;1\n", "queste correlazioni non possono valere tutte insieme"},
+        {";A;B\nA;1;\nB;1.2;1\n", "la correlazione tra \"A\" e \"B\" deve essere compresa tra -1 e 1"},
+        {";A;B\nA;1;0.4\nB;0.3;1\n", "la correlazione tra \"A\" e \"B\" ha due valori diversi"},
+        {";A;B\nA;1;\n", "manca la riga del test \"B\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        std::istringstream in(c.file);
+        try {
+            readCorrelations(in, '.', std::nullopt);
+            ADD_FAILURE() << "accepted";
+        } catch (const BatchInputError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.words), std::string::npos) << e.what();
+        }
     }
 }
