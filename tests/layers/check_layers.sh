@@ -48,8 +48,11 @@ find $folders -type f \( -name '*.h' -o -name '*.cpp' \) |
         if (from != "ui" && from !~ /\/ui$/) { print file ": " included ": Qt outside a ui folder"; bad++ }
         next
       }
-      if (line ~ /</ || included !~ /\//) next   # system headers, and headers of the same folder
+      if (included !~ /\//) next   # system headers, and headers of the same folder
       to = layer(included)
+      # An include in angle brackets is a system header unless it names one of
+      # the folders of the layers: <batch/CsvRecords.h> is held to the rules too.
+      if (line ~ /</ && !(to in known)) next
       if (to != from && !((from, to) in may)) { print file ": " included ": " from " may not use " to; bad++ }
     }
     END {
