@@ -218,6 +218,134 @@ PictureScene pictureScene(const PictureCase& c) {
     return scene;
 }
 
+namespace {
+
+// The pair's layout, in the picture's units.
+constexpr double pairSampleTop = 44, pairSubjectTop = 60, smallPrintHeight = 16;
+constexpr double headlineTop = 82, headlineHeight = 26;
+constexpr double pairPlotTop = 118, pairAxisY = 330;
+constexpr double thresholdLabelHeight = 18;
+constexpr double rowX = 170, rowGap = 218, rowY = 268;
+constexpr double markRadius = 7;
+constexpr double pairTestTop = 392, pairEffectTop = 414, reasonsTop = 446, reasonsLineHeight = 20;
+// The reasons wrap at this many characters: 13-pixel text of that length
+// fits the width between the margins.
+constexpr std::size_t reasonsLineCharacters = 110;
+
+constexpr std::uint32_t deficitColour = 0xC80000;
+constexpr std::uint32_t normalColour = 0x1E3C78;
+constexpr std::uint32_t deficitZoneColour = 0xFBE1E1;
+constexpr std::uint32_t dropColour = 0xB4B4B4;
+constexpr std::uint32_t gapColour = 0x333333;
+
+// text in lines of at most width characters, broken at blanks.
+std::vector<std::string> wrapped(const std::string& text, std::size_t width) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(start, end - start);
+        if (!line.empty() && characterCount(line) + 1 + characterCount(word) > width) {
+            lines.push_back(line);
+            line.clear();
+        }
+        if (!word.empty()) line += (line.empty() ? "" : " ") + word;
+        start = end + 1;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// A box of width centred on x, kept between the picture's margins.
+SceneBox centredOn(double x, double top, double width, double height) {
+    const double left = std::clamp(x - width / 2, pictureMargin, pictureWidth - pictureMargin - width);
+    return {left, top, width, height};
+}
+
+}  // namespace
+
+SceneBox pairPlotBox() {
+    return {curveLeft, pairPlotTop, pictureWidth - curveLeft - curveRight, pairAxisY - pairPlotTop};
+}
+
+PictureScene pairPictureScene(const PairPictureCase& c) {
+    const PairAxis axis(c);
+    const PairPictureTexts texts = pairPictureTextsFor(c);
+    const SceneBox plot = pairPlotBox();
+    const auto x = [&](double z) { return plot.left + axis.fraction(z) * plot.width; };
+    PictureScene scene;
+    auto& items = scene.items;
+
+    SceneText title = text(across(titleTop, titleHeight), 18, black, texts.title, SceneText::Align::Centre, true);
+    title.elide = true;
+    items.push_back(title);
+    items.push_back(text(across(pairSampleTop, smallPrintHeight), 11, black, texts.sample));
+    items.push_back(text(across(pairSubjectTop, smallPrintHeight), 11, black, texts.subject));
+    const bool dissociation = c.verdict != Dissociation::None;
+    items.push_back(text(across(headlineTop, headlineHeight), 20, dissociation ? deficitColour : normalColour,
+                         texts.headline, SceneText::Align::Centre, true));
+
+    // The deficit's zone: every z below the threshold, for both tests.
+    const double threshold = x(deficitThreshold(c.n));
+    const double zoneTop = plot.top + thresholdLabelHeight;
+    SceneShape zone;
+    zone.kind = SceneShape::Kind::Box;
+    zone.points = {{plot.left, zoneTop}, {threshold, plot.bottom()}};
+    zone.fill = deficitZoneColour;
+    items.push_back(zone);
+    SceneShape thresholdLine = line({std::round(threshold), zoneTop}, {std::round(threshold), plot.bottom()}, deficitColour, 1.5);
+    thresholdLine.crisp = true;
+    items.push_back(thresholdLine);
+    items.push_back(text(centredOn(threshold, plot.top, 320, thresholdLabelHeight), 11, deficitColour, texts.threshold));
+
+    // The axis, its ticks and its caption.
+    items.push_back(line({plot.left, plot.bottom()}, {plot.right(), plot.bottom()}, black, 1));
+    for (double tick : axis.ticks()) {
+        items.push_back(line({x(tick), plot.bottom()}, {x(tick), plot.bottom() + tickLength}, black, 1));
+        items.push_back(text({x(tick) - 40, plot.bottom() + tickLength, 80, tickLabelHeight}, 11, black, axisNumber(tick)));
+    }
+    items.push_back(text({plot.left, plot.bottom() + tickLength + tickLabelHeight, plot.width, tickLabelHeight}, 11,
+                         cutColour, texts.axis));
+
+    // Each test's mark on its own row, dropped to the axis, its words beside it.
+    const auto mark = [&](double z, bool deficit, double row, const std::string& words) {
+        const double at = x(z);
+        items.push_back(line({at, row}, {at, plot.bottom()}, dropColour, 1));
+        SceneShape dot;
+        dot.kind = SceneShape::Kind::Dot;
+        dot.points = {{at, row}};
+        dot.radius = markRadius;
+        dot.fill = deficit ? deficitColour : normalColour;
+        dot.stroke = black;
+        items.push_back(dot);
+        const bool labelLeft = at > plot.left + plot.width / 2;
+        const double width = 400;
+        items.push_back(text({labelLeft ? at - markRadius - 6 - width : at + markRadius + 6, row - 9, width, 18}, 12,
+                             deficit ? deficitColour : normalColour, words,
+                             labelLeft ? SceneText::Align::Right : SceneText::Align::Left, true));
+    };
+    mark(c.zX, c.deficitX, rowX, texts.x);
+    mark(c.zY, c.deficitY, rowY, texts.y);
+
+    // The gap between the two marks, on the row between them.
+    const double a = x(c.zY), b = x(c.zX);
+    items.push_back(line({a, rowGap}, {b, rowGap}, gapColour, 2));
+    for (double end : {a, b}) items.push_back(line({end, rowGap - 6}, {end, rowGap + 6}, gapColour, 2));
+    items.push_back(text(centredOn((a + b) / 2, rowGap - 26, 420, 18), 12, gapColour, texts.gap));
+
+    // The test of the gap, and the verdict in the report's words.
+    items.push_back(text(across(pairTestTop, 20), 13, black, texts.test));
+    items.push_back(text(across(pairEffectTop, 20), 13, black, texts.effect));
+    double top = reasonsTop;
+    for (const std::string& words : wrapped(texts.reasons, reasonsLineCharacters)) {
+        items.push_back(text(across(top, reasonsLineHeight), 13, black, words));
+        top += reasonsLineHeight;
+    }
+    return scene;
+}
+
 std::string pictureSvg(const PictureScene& scene) {
     std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(pictureWidth) + "\" height=\"" +
                       number(pictureHeight) + "\" viewBox=\"0 0 " + number(pictureWidth) + " " + number(pictureHeight) +

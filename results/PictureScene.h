@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "results/PairPicture.h"
 #include "results/ResultPicture.h"
 
 // The size the picture is laid out at; larger surfaces scale it.
@@ -77,6 +78,15 @@ struct CurveShapes {
 CurveShapes curveShapes(const PictureCase& c, const ScoreAxis& axis);
 
 PictureScene pictureScene(const PictureCase& c);
+
+// Where the pair's z axis is drawn: z maps across its width, the axis line
+// at its bottom.
+SceneBox pairPlotBox();
+
+// The picture of a comparison of two tests: both marks on the z axis, the
+// deficit's zone below the threshold, the gap between them, the revised
+// standardised difference test and the verdict with its reasons.
+PictureScene pairPictureScene(const PairPictureCase& c);
 
 // The scene as an SVG document of pictureWidth x pictureHeight, its texts
 // as text (escaped), in the faces the desktop uses. A text to shorten is

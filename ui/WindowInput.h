@@ -33,6 +33,8 @@ class DestroyedWindowWatcher : public QAbstractNativeEventFilter {
 public:
     explicit DestroyedWindowWatcher(std::vector<const QWidget*> windows);
     ~DestroyedWindowWatcher() override;
+    // A main window made later (the comparison's worksheet, when first asked for).
+    void watch(const QWidget* window) { windows_.push_back(window); }
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:

@@ -92,18 +92,6 @@ double tokenValue(const std::string& token) {
     return value;
 }
 
-// A field's or a cell's text as the file keeps it: as typed when the reader
-// takes it back whole as a number; otherwise (a blank inside, a lone minus
-// sign, a token past the reader's 64 characters) as the number the worksheet
-// takes from it, so that no later value shifts.
-std::string storedText(const std::string& text) {
-    if (text.empty() || (text.size() <= maxTokenLength && isNumberToken(text))) return text;
-    const double value = scanNumber(text).value;
-    std::string stored = shortestDecimal(value);
-    if (stored.size() > maxTokenLength) stored = shortestScientific(value);
-    return stored;
-}
-
 // A field's text as a whole number, as the grid and the matrix take their
 // sizes from it.
 std::int32_t wholeNumber(const std::string& text) {
@@ -119,6 +107,14 @@ std::int32_t wholeNumber(const std::string& text) {
 }
 
 }  // namespace
+
+std::string storedText(const std::string& text) {
+    if (text.empty() || (text.size() <= maxTokenLength && isNumberToken(text))) return text;
+    const double value = scanNumber(text).value;
+    std::string stored = shortestDecimal(value);
+    if (stored.size() > maxTokenLength) stored = shortestScientific(value);
+    return stored;
+}
 
 std::string fieldText(double value) {
     // The shortest text of the very number, in the fields' grammar; at most
@@ -279,12 +275,12 @@ void readInto(DataFileReader& reader, const DataFileLayout& layout, WorksheetVal
     }
 }
 
-LoadOutcome load(const std::function<DataFileReader()>& open, const DataFileLayout& layout, WorksheetValues& values) {
+LoadOutcome load(const std::function<DataFileReader()>& open, const std::function<void(DataFileReader&)>& read) {
     LoadOutcome outcome;
     outcome.fileFound = true;
     try {
         DataFileReader reader = open();
-        readInto(reader, layout, values);
+        read(reader);
         outcome.loaded = true;
     } catch (const InOutError& e) {
         outcome.error = e.what();
@@ -308,11 +304,18 @@ LoadOutcome loadDataFile(const std::string& path, const DataFileLayout& layout, 
         }
         return {};
     }
-    return load([&] { return DataFileReader(path); }, layout, values);
+    return load([&] { return DataFileReader(path); }, [&](DataFileReader& reader) { readInto(reader, layout, values); });
 }
 
 LoadOutcome loadDataBytes(const std::string& bytes, const DataFileLayout& layout, WorksheetValues& values) {
-    return load([&] { return DataFileReader::fromBytes(bytes); }, layout, values);
+    return load([&] { return DataFileReader::fromBytes(bytes); },
+                [&](DataFileReader& reader) { readInto(reader, layout, values); });
+}
+
+LoadOutcome loadDataFileWith(const std::string& path, const std::function<void(DataFileReader&)>& read) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error) && !error) return {};
+    return load([&] { return DataFileReader(path); }, read);
 }
 
 void saveCurrentData(const std::string& folder, const WorksheetValues& values, const DataFileLayout& layout) {

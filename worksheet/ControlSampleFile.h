@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ public:
 
 // Name of the data file in the user's data folder.
 inline constexpr const char* dataFileName = "vardolen.txt";
+// The comparison of two tests keeps its own control sample beside it.
+inline constexpr const char* pairDataFileName = "vardolen-coppia.txt";
 
 // folder, the platform's separator, fileName.
 std::string dataFilePath(const std::string& folder, const std::string& fileName);
@@ -36,6 +39,12 @@ struct DataFileLayout {
 // shortest text of exactly that number without an exponent, which for any
 // value typed into a field has at most six characters.
 std::string fieldText(double value);
+
+// A field's or a cell's text as the file keeps it: as typed when the reader
+// takes it back whole as a number; otherwise (a blank inside, a lone minus
+// sign, a token past the reader's 64 characters) as the number the worksheet
+// takes from it, so that no later value shifts.
+std::string storedText(const std::string& text);
 
 // The file's content: each field's text and a blank, then each grid cell and
 // a blank (grid mode), then " %1.3f" for each entry of the lower triangle
@@ -81,6 +90,10 @@ struct LoadOutcome {
 LoadOutcome loadDataFile(const std::string& path, const DataFileLayout& layout, WorksheetValues& values);
 // The same from the file's bytes (for a file that exists).
 LoadOutcome loadDataBytes(const std::string& bytes, const DataFileLayout& layout, WorksheetValues& values);
+// The file at path read by read, with the same rules: a missing file (or a
+// link to nothing) is no file; an error read raises is told in the outcome,
+// what was read before it kept.
+LoadOutcome loadDataFileWith(const std::string& path, const std::function<void(DataFileReader&)>& read);
 
 // The file dataFileName in folder, written from values / read into values.
 void saveCurrentData(const std::string& folder, const WorksheetValues& values, const DataFileLayout& layout);

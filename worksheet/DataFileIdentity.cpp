@@ -21,7 +21,11 @@ fs::path resolved(const fs::path& path) {
 }  // namespace
 
 bool isDataFile(const std::string& dataFolder, const std::string& path) {
-    const fs::path dataFile = dataFilePath(dataFolder, dataFileName);
+    return isDataFile(dataFolder, path, dataFileName);
+}
+
+bool isDataFile(const std::string& dataFolder, const std::string& path, const std::string& fileName) {
+    const fs::path dataFile = dataFilePath(dataFolder, fileName);
     const fs::path target = resolved(path);
     if (target == resolved(dataFile)) return true;
     std::error_code error;

@@ -7,3 +7,5 @@
 // True when writing path would replace the data file kept in dataFolder,
 // whether or not that file exists now.
 bool isDataFile(const std::string& dataFolder, const std::string& path);
+// The same for the data file named fileName.
+bool isDataFile(const std::string& dataFolder, const std::string& path, const std::string& fileName);

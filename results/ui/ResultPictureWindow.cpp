@@ -110,11 +110,20 @@ PictureCurveGeometry curveGeometry(const PictureCase& c, const ScoreAxis& axis) 
     return geometry;
 }
 
-void drawResultPicture(QPainter& painter, const PictureCase& c, double textScale) {
+PictureScene sceneOf(const PictureSubject& subject) {
+    if (const auto* pair = std::get_if<PairPictureCase>(&subject)) return pairPictureScene(*pair);
+    return pictureScene(std::get<PictureCase>(subject));
+}
+
+void drawResultPicture(QPainter& painter, const PictureSubject& subject, double textScale) {
+    drawPictureScene(painter, sceneOf(subject), textScale);
+}
+
+void drawPictureScene(QPainter& painter, const PictureScene& scene, double textScale) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.fillRect(QRectF(0, 0, pictureWidth, pictureHeight), Qt::white);
-    for (const SceneItem& item : pictureScene(c).items) {
+    for (const SceneItem& item : scene.items) {
         if (const auto* shape = std::get_if<SceneShape>(&item)) {
             paintShape(painter, *shape);
         } else {
@@ -124,7 +133,8 @@ void drawResultPicture(QPainter& painter, const PictureCase& c, double textScale
     painter.restore();
 }
 
-std::string pictureFile(const PictureCase& c, PictureFormat format) {
+std::string pictureFile(const PictureSubject& subject, PictureFormat format) {
+    const PictureScene scene = sceneOf(subject);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -133,7 +143,7 @@ std::string pictureFile(const PictureCase& c, PictureFormat format) {
         QImage image(static_cast<int>(2 * pictureWidth), static_cast<int>(2 * pictureHeight), QImage::Format_RGB32);
         QPainter painter(&image);
         painter.scale(2, 2);
-        drawResultPicture(painter, c);
+        drawPictureScene(painter, scene);
         painter.end();
         if (!image.save(&buffer, "PNG")) throw std::runtime_error("Impossibile creare l'immagine PNG");
         break;
@@ -145,7 +155,7 @@ std::string pictureFile(const PictureCase& c, PictureFormat format) {
         generator.setViewBox(QRectF(0, 0, pictureWidth, pictureHeight));
         generator.setTitle("Grafico");
         QPainter painter(&generator);
-        drawResultPicture(painter, c);
+        drawPictureScene(painter, scene);
         painter.end();
         break;
     }
@@ -159,7 +169,7 @@ std::string pictureFile(const PictureCase& c, PictureFormat format) {
         const QRectF page = painter.viewport();
         const double scale = std::min(page.width() / pictureWidth, page.height() / pictureHeight);
         painter.scale(scale, scale);
-        drawResultPicture(painter, c);
+        drawPictureScene(painter, scene);
         painter.end();
         break;
     }
@@ -176,7 +186,7 @@ constexpr double largestTextScale = 1.35;
 // The picture scaled to the window, its proportions kept, centred.
 class PictureView : public QWidget {
 public:
-    explicit PictureView(const PictureCase& c, QWidget* parent) : QWidget(parent), case_(c) {
+    explicit PictureView(const PictureScene& scene, QWidget* parent) : QWidget(parent), scene_(scene) {
         setMinimumSize(static_cast<int>(pictureWidth / 3), static_cast<int>(pictureHeight / 3));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
@@ -192,11 +202,11 @@ protected:
         // Drawn smaller than its own size (a small screen, a large scale
         // factor), the picture keeps its texts at their size as far as their
         // places allow, as the rest of the program's texts are.
-        drawResultPicture(painter, case_, std::clamp(1 / scale, 1.0, largestTextScale));
+        drawPictureScene(painter, scene_, std::clamp(1 / scale, 1.0, largestTextScale));
     }
 
 private:
-    const PictureCase& case_;
+    const PictureScene& scene_;
 };
 
 }  // namespace
@@ -206,7 +216,7 @@ ResultPictureWindow::ResultPictureWindow(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Grafico dell'ultimo soggetto");
     setFont(interfaceFont(13));
     auto* layout = new QVBoxLayout(this);
-    view_ = new PictureView(case_, this);
+    view_ = new PictureView(scene_, this);
     view_->setObjectName("pictureView");
     layout->addWidget(view_);
     auto* buttons = new QHBoxLayout;
@@ -241,9 +251,16 @@ void ResultPictureWindow::showEvent(QShowEvent* event) {
     if (auto* close = findChild<QPushButton*>("closeButton")) close->setFocus(Qt::OtherFocusReason);
 }
 
-void ResultPictureWindow::setCase(const PictureCase& c) {
-    case_ = c;
+void ResultPictureWindow::setSubject(const PictureSubject& subject) {
+    subject_ = subject;
+    scene_ = sceneOf(subject_);
     view_->update();
+}
+
+const PictureCase& ResultPictureWindow::pictureCase() const {
+    static const PictureCase none;
+    const auto* c = std::get_if<PictureCase>(&subject_);
+    return c != nullptr ? *c : none;
 }
 
 void ResultPictureWindow::onSaveClicked() {
@@ -264,7 +281,7 @@ void ResultPictureWindow::onSaveClicked() {
         } else if (extension != "png") {
             name += ".png";  // a name without a known type is saved as PNG
         }
-        if (const auto failure = writeWholeFile(name, pictureFile(case_, format))) {
+        if (const auto failure = writeWholeFile(name, pictureFile(subject_, format))) {
             throw std::runtime_error("Impossibile scrivere il file " + name + ": " + *failure);
         }
         saveName_ = name;
@@ -272,5 +289,5 @@ void ResultPictureWindow::onSaveClicked() {
 }
 
 void ResultPictureWindow::onPrintClicked() {
-    runHandler([&] { printPicture(pictureFile(case_, PictureFormat::Svg)); });
+    runHandler([&] { printPicture(pictureFile(subject_, PictureFormat::Svg)); });
 }

@@ -7,6 +7,7 @@
 #include <QPolygonF>
 #include <QRectF>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "results/PictureScene.h"
@@ -31,23 +32,31 @@ PictureCurveGeometry curveGeometry(const PictureCase& c);
 // The same on an axis already built for c.
 PictureCurveGeometry curveGeometry(const PictureCase& c, const ScoreAxis& axis);
 
-// Draws the picture of c into the pictureWidth x pictureHeight rectangle
-// at the origin of painter's coordinates, its texts textScale times their
-// size where their places have room (the window's, drawn small).
-void drawResultPicture(QPainter& painter, const PictureCase& c, double textScale = 1);
+// What a picture shows: one test's result or a comparison of two.
+using PictureSubject = std::variant<PictureCase, PairPictureCase>;
+PictureScene sceneOf(const PictureSubject& subject);
+
+// Draws scene into the pictureWidth x pictureHeight rectangle at the origin
+// of painter's coordinates, its texts textScale times their size where
+// their places have room (the window's, drawn small).
+void drawPictureScene(QPainter& painter, const PictureScene& scene, double textScale = 1);
+// The same for the picture of subject.
+void drawResultPicture(QPainter& painter, const PictureSubject& subject, double textScale = 1);
 
 enum class PictureFormat { Png, Svg, Pdf };
 // The picture as the bytes of a file: a PNG at twice the size, an SVG with
 // its texts as text, a PDF of one A4 page in landscape.
-std::string pictureFile(const PictureCase& c, PictureFormat format);
+std::string pictureFile(const PictureSubject& subject, PictureFormat format);
 
 class ResultPictureWindow : public QDialog {
     Q_OBJECT
 
 public:
     explicit ResultPictureWindow(QWidget* parent = nullptr);
-    void setCase(const PictureCase& c);
-    const PictureCase& pictureCase() const { return case_; }
+    void setSubject(const PictureSubject& subject);
+    const PictureSubject& subject() const { return subject_; }
+    // The single test's case it shows; an empty case while it shows a pair.
+    const PictureCase& pictureCase() const;
 
 public slots:
     void onSaveClicked();
@@ -59,7 +68,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    PictureCase case_;
+    PictureSubject subject_;
+    PictureScene scene_;  // the subject's, laid out once
     QWidget* view_ = nullptr;
     std::string saveName_ = "grafico.png";
 };

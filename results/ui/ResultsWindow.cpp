@@ -240,10 +240,10 @@ void ResultsWindow::onOpenPreviousFileClicked() {
     });
 }
 
-void ResultsWindow::setLastCase(const PictureCase& c) {
+void ResultsWindow::setLastCase(const PictureSubject& c) {
     lastCase_ = c;
     ui->showPictureAction->setEnabled(true);
-    if (picture_ != nullptr) picture_->setCase(c);
+    if (picture_ != nullptr) picture_->setSubject(c);
 }
 
 void ResultsWindow::onReportsChanged() {
@@ -260,7 +260,7 @@ void ResultsWindow::onShowPictureTriggered() {
     runHandler([&] {
         if (!lastCase_) return;
         if (picture_ == nullptr) picture_ = new ResultPictureWindow(this);
-        picture_->setCase(*lastCase_);
+        picture_->setSubject(*lastCase_);
         // Placed on the screen's available area rather than over this
         // window, which on a small screen may reach past its bottom.
         if (!picture_->isVisible()) centerOnScreen(*picture_);

@@ -11,12 +11,12 @@
 
 #include "wording/Report.h"
 #include "results/ResultPicture.h"
+#include "results/ui/ResultPictureWindow.h"
 
 namespace Ui {
 class ResultsWindow;
 }
 class QPlainTextEdit;
-class ResultPictureWindow;
 
 class ResultsWindow : public QMainWindow {
     Q_OBJECT
@@ -42,8 +42,9 @@ public:
     void showLine(std::size_t line);
     std::string text() const;  // lines separated by CR LF, as saved
     QPlainTextEdit* reportsMemo() const;
-    // The most recent computation, for its picture; enables "Grafico".
-    void setLastCase(const PictureCase& c);
+    // The most recent computation, a single test's or a pair's, for its
+    // picture; enables "Grafico".
+    void setLastCase(const PictureSubject& c);
     // The picture's window, once it has been opened (nullptr before).
     ResultPictureWindow* pictureWindow() const { return picture_; }
 
@@ -76,7 +77,7 @@ private:
     std::function<bool(const std::string&)> isDataFile_;
     std::string saveDefaultName_ = "results.txt";
     std::string openDefaultName_ = "results.txt";
-    std::optional<PictureCase> lastCase_;
+    std::optional<PictureSubject> lastCase_;
     ResultPictureWindow* picture_ = nullptr;
 };
 

@@ -28,7 +28,16 @@ bool isCommandLineOption(const char* argument) {
     return false;
 }
 
+constexpr const char* pairOption = "coppia";
+
 }  // namespace
+
+Analysis startingAnalysis(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--coppia") == 0) return Analysis::Pair;
+    }
+    return Analysis::SingleCase;
+}
 
 std::optional<int> handleCommandLine(int argc, char* argv[]) {
     bool asked = false;
@@ -43,6 +52,8 @@ std::optional<int> handleCommandLine(int argc, char* argv[]) {
     // Qt's own help option has no Italian text; this one does.
     const QCommandLineOption help(QStringList{"h", "help"}, fromUtf8("Mostra questo aiuto ed esce."));
     parser.addOption(help);
+    parser.addOption(QCommandLineOption(
+        pairOption, fromUtf8("Apre il confronto tra due test (dissociazione) invece dell'analisi di un solo test.")));
     parser.addVersionOption();
     parser.process(application);  // --version prints and ends the program here
     if (parser.isSet(help)) parser.showHelp(0);

@@ -6,12 +6,19 @@
 #include <optional>
 #include <string>
 
+#include "worksheet/Configuration.h"
+
 class QCoreApplication;
 
 // "--help" and "--version" print and end the program before any window
 // system is needed: the exit status then. Nothing for any other command line,
 // which the windows' application takes as always.
 std::optional<int> handleCommandLine(int argc, char* argv[]);
+
+// The analysis the program opens on: the comparison of two tests when the
+// command line says "--coppia" (the desktop menu's entry for it), the
+// single test's otherwise.
+Analysis startingAnalysis(int argc, char* argv[]);
 
 // The toolkit's own texts (file dialogs, context menus, standard buttons)
 // in Italian, whatever the system's language, from Qt's translations. The

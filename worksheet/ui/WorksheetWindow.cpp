@@ -1,14 +1,18 @@
 #include "worksheet/ui/WorksheetWindow.h"
 
+#include <QActionGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -32,6 +36,7 @@
 #include "ui_WorksheetWindow.h"
 #include "worksheet/ControlSampleFile.h"
 #include "worksheet/DataFileIdentity.h"
+#include "worksheet/PairCommand.h"
 
 namespace {
 
@@ -57,6 +62,25 @@ const char* const worksheetDescription =
     "riavviato, in modo che l'analisi possa essere ripetuta con altri soggetti digitando soltanto il loro "
     "punteggio. Per inserire nuovi dati normativi è sufficiente fare clic su \"Cancella Dati\" e digitare "
     "i nuovi valori. Si ringraziano quanti hanno contribuito alla traduzione del programma in italiano.";
+
+const char* const pairDescription =
+    "Questa scheda confronta i punteggi di un soggetto in due test, X e Y, con un campione di controllo che ha "
+    "svolto entrambi i test, noto attraverso la sua numerosità, la media e la deviazione standard di ciascun test "
+    "e la correlazione tra i due. Ogni test è valutato da solo con il test t modificato per il caso singolo; la "
+    "differenza tra i due punteggi è valutata con il test della differenza non standardizzata, che ha senso solo "
+    "se i due test hanno la stessa scala, e con il test della differenza standardizzata rivisto, adatto anche a "
+    "test con scale diverse. L'esito dice se il quadro è una dissociazione classica (un solo test mostra un "
+    "deficit e la differenza è significativa), una dissociazione forte (entrambi i test mostrano un deficit e la "
+    "differenza è significativa) o nessuna dissociazione. Per un test in cui il deficit è un punteggio alto "
+    "(tempi, errori) spuntare \"Deficit se alto\". I dati del campione di controllo vengono salvati in un file e "
+    "riletti automaticamente al successivo avvio, in modo che per un altro soggetto basti digitare i suoi due "
+    "punteggi; per inserire nuovi dati normativi fare clic su \"Cancella Dati\". Il menu \"Analisi\" (Alt+A) "
+    "riporta al confronto di un singolo punteggio con il campione di controllo.";
+
+// The comparison's layout: the captions' width and the fields' left, so
+// that "Deficit se alto" fits beside the scores.
+constexpr int pairCaptionWidth = 380;
+constexpr int pairFieldLeft = 494;
 
 const char* const helpLines[] = {
     "The file containing the correlation matrix must have either an .mtx extension (this is the ",
@@ -133,6 +157,9 @@ WorksheetWindow::WorksheetWindow(std::string dataFolder, const WorksheetConfigur
     }
     new FreshWindowClickGuard(*this);
     for (QFrame* panel : {ui->commentsPanel, ui->fieldsPanel}) new PanelBorder(*panel);
+    menuBar_ = new QMenuBar(this);
+    frame->setMenuBar(menuBar_);
+    setUpMenu();
 
     connect(ui->computeButton, &QPushButton::clicked, this, &WorksheetWindow::onComputeClicked);
     connect(ui->clearDataButton, &QPushButton::clicked, this, &WorksheetWindow::onClearDataClicked);
@@ -149,17 +176,47 @@ WorksheetWindow::WorksheetWindow(std::string dataFolder, const WorksheetConfigur
     // Fixed size; title bar with the system menu, minimise and close only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    new ScreenFit(*this, *area);
+    // The menu bar stays above the area, as in the results window.
+    new ScreenFit(*this, *area, QSize(0, menuBar_->sizeHint().height()));
     centerOnScreen(*this);
     runHandler([&] { setUp(); });
 }
 
 WorksheetWindow::~WorksheetWindow() = default;
 
+void WorksheetWindow::setUpMenu() {
+    // Outside the Tab order, as menu bars are: Alt+A or F10 opens it.
+    QMenu* menu = menuBar_->addMenu("&Analisi");
+    auto* choices = new QActionGroup(this);
+    const auto add = [&](const char* text, Analysis analysis) {
+        QAction* action = menu->addAction(fromUtf8(text));
+        action->setCheckable(true);
+        action->setChecked(analysis == configuration_.analysis);
+        choices->addAction(action);
+        connect(action, &QAction::triggered, this, [this, analysis] {
+            if (analysis != configuration_.analysis) emit analysisChosen(analysis);
+        });
+    };
+    add("&Un test (caso singolo)", Analysis::SingleCase);
+    add("&Due test (dissociazione)", Analysis::Pair);
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] { menuBar_->setActiveAction(menuBar_->actions().first()); });
+}
+
+QCheckBox* WorksheetWindow::highIsDeficitBox(bool testX) const {
+    return testX ? ui->deficitHighXBox : ui->deficitHighYBox;
+}
+
+std::string WorksheetWindow::dataFile() const { return dataFilePath(dataFolder_, configuration_.dataFileName); }
+
 void WorksheetWindow::setResultsWindow(ResultsWindow* results) {
     results_ = results;
     if (results_ != nullptr) {
-        results_->setDataFileCheck([folder = dataFolder_](const std::string& path) { return isDataFile(folder, path); });
+        // Neither analysis's data file is taken by the results, whichever
+        // worksheet set the check.
+        results_->setDataFileCheck([folder = dataFolder_](const std::string& path) {
+            return isDataFile(folder, path, dataFileName) || isDataFile(folder, path, pairDataFileName);
+        });
     }
 }
 
@@ -174,8 +231,14 @@ void WorksheetWindow::setUp() {
         heading->hide();
     }
     setWindowTitle(fromUtf8(configuration_.title));
-    ui->descriptionText->setPlainText(fromUtf8(worksheetDescription));
-    for (int k = 0; k < 8; ++k) labels_[k]->setText(fromUtf8(fieldCaptions[k]));
+    const bool pair = configuration_.analysis == Analysis::Pair;
+    ui->descriptionText->setPlainText(fromUtf8(pair ? pairDescription : worksheetDescription));
+    for (int k = 0; k < 8; ++k) labels_[k]->setText(fromUtf8(configuration_.captions[k]));
+    for (QCheckBox* box : {ui->deficitHighXBox, ui->deficitHighYBox}) {
+        box->setChecked(false);
+        box->setVisible(pair);
+    }
+    if (pair) layOutPairFields();
     ui->matrixSizeLabel->hide();
     ui->correlationLabel->hide();
     ui->gridTitleLabel->setText("Column names");
@@ -192,7 +255,26 @@ void WorksheetWindow::setUp() {
     loadPreviousData();
 }
 
+void WorksheetWindow::layOutPairFields() {
+    for (int k = 0; k < 8; ++k) {
+        labels_[k]->resize(pairCaptionWidth, labels_[k]->height());
+        fields_[k]->move(pairFieldLeft, fields_[k]->y());
+    }
+}
+
 void WorksheetWindow::loadPreviousData() {
+    if (configuration_.analysis == Analysis::Pair) {
+        WorksheetValues values = readWorksheet();
+        DeficitDirections directions;
+        const LoadOutcome outcome = loadPairDataFile(dataFile(), values, directions);
+        previousDataLoaded_ = outcome.loaded;
+        showWorksheet(values);
+        ui->deficitHighXBox->setChecked(directions.highIsDeficitX);
+        ui->deficitHighYBox->setChecked(directions.highIsDeficitY);
+        applyFieldVisibility();
+        if (!outcome.error.empty()) showError(outcome.error + ".");
+        return;
+    }
     WorksheetValues values = readWorksheet();
     const DataFileLayout layout{configuration_.savedInputCount, configuration_.gridMode, configuration_.matrixMode};
     const LoadOutcome outcome = ::loadPreviousData(dataFolder_, layout, values);
@@ -254,6 +336,11 @@ void WorksheetWindow::applyFieldVisibility() {
 }
 
 void WorksheetWindow::saveCurrentData() {
+    if (configuration_.analysis == Analysis::Pair) {
+        const DeficitDirections directions{ui->deficitHighXBox->isChecked(), ui->deficitHighYBox->isChecked()};
+        writeDataFile(dataFile(), pairDataFileContent(readWorksheet(), directions));
+        return;
+    }
     ::saveCurrentData(dataFolder_, readWorksheet(), DataFileLayout{configuration_.savedInputCount, configuration_.gridMode, configuration_.matrixMode});
 }
 
@@ -286,6 +373,10 @@ void WorksheetWindow::sizeGrid() {
 }
 
 void WorksheetWindow::onComputeClicked() {
+    if (configuration_.analysis == Analysis::Pair) {
+        runHandler([&] { computePair(); });
+        return;
+    }
     runHandler([&] {
         WorksheetCase values;
         const int rejected = readInputFields(readWorksheet(), configuration_.inputCount, values);
@@ -341,16 +432,47 @@ void WorksheetWindow::runAnalysis(const WorksheetCase& values) {
     }
     const CaseResult result = analyse(values);
     if (results_ == nullptr) return;
-    results_->show();
-    hide();
-    results_->setWindowTitle(fromUtf8("Visualizzatore dei risultati: " + configuration_.title));
+    const std::size_t firstLine = showResults();
     ResultsMemo memo(*results_);
-    const std::size_t firstLine = memo.lineCount();
     const WorksheetValues worksheet = readWorksheet();
     writeComputeReport(memo, worksheet, ReportSettings{configuration_.title, configuration_.inputCount, configuration_.gridMode, configuration_.matrixMode}, result);
     results_->setLastCase(
         pictureCaseFor(values.inputs, result, worksheet.commentLines, fieldsInUse(worksheet, configuration_.inputCount)));
     // The report just added is the one the user wants to read.
+    results_->showLine(firstLine);
+}
+
+std::size_t WorksheetWindow::showResults() {
+    results_->show();
+    hide();
+    results_->setWindowTitle(fromUtf8("Visualizzatore dei risultati: " + configuration_.title));
+    // "Ritorna al foglio di lavoro" comes back to the worksheet of the report.
+    results_->setWorksheet(this);
+    return results_->lineCount();
+}
+
+void WorksheetWindow::computePair() {
+    const WorksheetValues worksheet = readWorksheet();
+    const PairFieldCheck check =
+        readPairFields(worksheet, {ui->deficitHighXBox->isChecked(), ui->deficitHighYBox->isChecked()});
+    if (!check.inputs) {
+        showWarning(check.warning);
+        focusField(*fields_[check.refusedField]);
+        return;
+    }
+    // As for one test: a sample that cannot be stored is told, and the
+    // analysis goes on.
+    try {
+        saveCurrentData();
+    } catch (const InOutError& e) {
+        showError(std::string(e.what()) + ".");
+    }
+    const PairResult result = analysePair(*check.inputs);
+    if (results_ == nullptr) return;
+    const std::size_t firstLine = showResults();
+    ResultsMemo memo(*results_);
+    writePairComputeReport(memo, worksheet, result);
+    results_->setLastCase(pairPictureCaseFor(result, worksheet.commentLines, pairFields(worksheet)));
     results_->showLine(firstLine);
 }
 
@@ -362,8 +484,10 @@ void WorksheetWindow::onClearDataClicked() {
         values.matrix = {};
         showWorksheet(values);
         ui->commentMemo->clear();
+        ui->deficitHighXBox->setChecked(false);
+        ui->deficitHighYBox->setChecked(false);
         std::error_code ignored;  // a file that cannot be deleted stays; the next save replaces it
-        std::filesystem::remove(dataFilePath(dataFolder_, dataFileName), ignored);
+        std::filesystem::remove(dataFile(), ignored);
         fields_[0]->setFocus();
     });
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The worksheet window: the labelled input fields of the template, the
-// comment, the commands "Calcola", "Cancella Dati" and "Esci", and (for the
-// configurations that use them) the data grid and the matrix help panel.
+// comment, the commands "Calcola", "Cancella Dati" and "Esci", the menu
+// "Analisi" that chooses between one test and two, and (for the
+// configurations that use them) the data grid and the matrix help panel and,
+// for the comparison of two tests, the check boxes "Deficit se alto".
 
 #include <QWidget>
 #include <array>
@@ -16,9 +18,12 @@
 namespace Ui {
 class WorksheetWindow;
 }
+class QAction;
+class QCheckBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QMenuBar;
 class ResultsWindow;
 
 class WorksheetWindow : public QWidget {
@@ -47,6 +52,10 @@ public:
     Ui::WorksheetWindow& controls() { return *ui; }
     QLineEdit* field(int k) const { return fields_[k - 1]; }  // k = 1..8
     QLabel* label(int k) const { return labels_[k - 1]; }
+    QMenuBar* menuBar() const { return menuBar_; }
+    // "Deficit se alto" beside the score of test X (or Y): the comparison's.
+    QCheckBox* highIsDeficitBox(bool testX) const;
+    Analysis analysis() const { return configuration_.analysis; }
 
 public slots:
     void onComputeClicked();
@@ -59,6 +68,8 @@ signals:
     // Emitted when the program is about to end ("Esci" confirmed, or the
     // window closed).
     void programEnding();
+    // The user chose the other analysis in the menu "Analisi".
+    void analysisChosen(Analysis analysis);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,6 +101,16 @@ private:
     bool matrixStage(std::int32_t n);
     // Save, test, limits, results window, report.
     void runAnalysis(const WorksheetCase& values);
+    // The comparison of two tests: checks, save, the pair scored, its report.
+    void computePair();
+    // The results window shown in place of the worksheet, with the caption
+    // of this analysis; the first line the next report takes.
+    std::size_t showResults();
+    void setUpMenu();
+    // The comparison's layout: narrower captions, the fields to their left,
+    // so that the check boxes fit beside the scores.
+    void layOutPairFields();
+    std::string dataFile() const;
     // The one pair that moves values between the controls and the Qt-free
     // state: everything the worksheet shows, read; and the fields, the grid
     // and the matrix, shown (the grid sized to the values).
@@ -105,6 +126,7 @@ private:
     std::int32_t gridRows_ = 0;
     std::array<QLineEdit*, 8> fields_{};
     std::array<QLabel*, 8> labels_{};
+    QMenuBar* menuBar_ = nullptr;
     ResultsWindow* results_ = nullptr;
     std::string dataFolder_;
     bool previousDataLoaded_ = false;

@@ -1,6 +1,6 @@
-// Program entry: the title and the data file's name, the command line and
-// the toolkit's language, then the worksheet (which reads the data file) and
-// the hidden results window.
+// Program entry: the command line and the toolkit's language, the hidden
+// results window, then the worksheet the command line asks for (which reads
+// its data file); the other is made when the menu "Analisi" first asks.
 
 #include <QApplication>
 
@@ -12,6 +12,7 @@
 #include "worksheet/ControlSampleFile.h"
 #include "worksheet/ui/Startup.h"
 #include "worksheet/ui/WorksheetWindow.h"
+#include "worksheet/ui/Worksheets.h"
 
 int main(int argc, char* argv[]) {
     if (const auto status = handleCommandLine(argc, argv)) return *status;
@@ -23,12 +24,12 @@ int main(int argc, char* argv[]) {
     setMessageSink(&sink);
     useRegionalDecimalSeparator();
 
-    WorksheetWindow worksheet(dataFolder(fromUtf8(programFolder()), VARDOLEN_INSTALL_BINDIR));
     ResultsWindow results;
-    worksheet.setResultsWindow(&results);
-    results.setWorksheet(&worksheet);
-    const DestroyedWindowWatcher watcher({&worksheet, &results});
-    worksheet.show();
+    Worksheets worksheets(dataFolder(fromUtf8(programFolder()), VARDOLEN_INSTALL_BINDIR), results);
+    // Gone before the windows it watches, which Qt destroys itself at the end.
+    DestroyedWindowWatcher watcher({&results});
+    worksheets.setOnMade([&watcher](WorksheetWindow& worksheet) { watcher.watch(&worksheet); });
+    worksheets.open(startingAnalysis(argc, argv));
     const int status = QApplication::exec();
     setMessageSink(nullptr);
     return status;

@@ -1,0 +1,122 @@
+#include "results/PairPicture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "distrib/StudentTDistribution.h"
+#include "results/ResultPicture.h"
+#include "text/TextFormat.h"
+#include "wording/PairReport.h"
+#include "wording/Report.h"
+
+namespace {
+
+// The axis always shows this much either side of 0, and beyond the
+// outermost marks at least this much, or this share of the span between
+// them where that is more.
+constexpr double leastReach = 4;
+constexpr double leastMargin = 0.6;
+constexpr double marginShare = 0.05;
+constexpr int maxTicks = 12;
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        if (line.empty()) continue;
+        if (!text.empty() && text.back() != ' ') text += ' ';
+        text += line;
+    }
+    return text;
+}
+
+std::string number(double value, int decimals) { return formatRegional(value, decimals, 0); }
+
+std::string testText(const char* name, bool negated, double z, bool deficit, double pDeficit) {
+    return std::string(name) + (negated ? " (deficit se alto, invertito)" : "") + ": z = " + number(z, 2) + ", " +
+           (deficit ? "deficit" : "nessun deficit") + " (p = " + number(pDeficit, 3) + ")";
+}
+
+}  // namespace
+
+PairPictureCase pairPictureCaseFor(const PairResult& result, std::vector<std::string> commentLines,
+                                   const std::vector<ReportField>& fields) {
+    PairPictureCase c;
+    c.n = result.x.result.analysis.result.degreesOfFreedom + 1;
+    const StandardisedDifferenceTest& s = result.standardised;
+    c.zX = s.zX;
+    c.zY = s.zY;
+    c.negatedX = result.negatedX;
+    c.negatedY = result.negatedY;
+    c.pDeficitX = static_cast<double>(result.x.pDeficit);
+    c.pDeficitY = static_cast<double>(result.y.pDeficit);
+    c.deficitX = result.x.deficit;
+    c.deficitY = result.y.deficit;
+    c.d = s.d;
+    c.statistic = s.statistic;
+    c.pTwoTailed = static_cast<double>(s.pTwoTailed);
+    c.zDcc = s.zDcc;
+    c.verdict = result.verdict;
+    c.difference = testedDifference(result);
+    c.verdictText = verdictText(result);
+    c.commentLines = std::move(commentLines);
+    for (std::size_t k = 0; k < fields.size() && k < pairFieldCount; ++k) c.typed[k] = fields[k].text;
+    return c;
+}
+
+double deficitThreshold(std::int32_t n) {
+    const double scale = std::sqrt((static_cast<double>(n) + 1) / n);
+    try {
+        return scale * static_cast<double>(StudentTDistribution(n - 1).quantile(pairAlpha));
+    } catch (const std::exception&) {
+        // Past the library's reach only for sizes beyond any sample, where
+        // the normal's 5% point is the t's to many digits.
+        return scale * -1.6448536269514722;
+    }
+}
+
+PairAxis::PairAxis(const PairPictureCase& c) {
+    const double threshold = deficitThreshold(c.n);
+    const double low = std::min({c.zX, c.zY, threshold}), high = std::max({c.zX, c.zY, threshold});
+    const double margin = std::max(leastMargin, marginShare * (high - low));
+    from_ = std::min(-leastReach, low - margin);
+    to_ = std::max(leastReach, high + margin);
+}
+
+std::vector<double> PairAxis::ticks() const {
+    double step = 1;
+    for (int k = 0; (to_ - from_) / step > maxTicks && k < 60; ++k) step *= k % 3 == 1 ? 2.5 : 2;  // 1, 2, 5, 10...
+    std::vector<double> ticks;
+    const long first = static_cast<long>(std::ceil(from_ / step - 1e-9));
+    const long last = static_cast<long>(std::floor(to_ / step + 1e-9));
+    for (long k = first; k <= last; ++k) ticks.push_back(static_cast<double>(k) * step);
+    return ticks;
+}
+
+PairPictureTexts pairPictureTextsFor(const PairPictureCase& c) {
+    PairPictureTexts texts;
+    const std::string comment = joined(c.commentLines);
+    texts.title = comment.empty() ? "Confronto tra due test: la differenza tra i punteggi è anormale?" : comment;
+    const auto& t = c.typed;
+    texts.sample = "Campione di controllo: n = " + t[PairN] + "; test X: media " + t[PairMeanX] + ", DS " + t[PairSdX] +
+                   "; test Y: media " + t[PairMeanY] + ", DS " + t[PairSdY] + "; correlazione r = " + t[PairR];
+    texts.subject = "Soggetto: X = " + t[PairScoreX] + ", Y = " + t[PairScoreY] + "; deficit se il punteggio è " +
+                    (c.negatedX ? "alto" : "basso") + " nel test X, " + (c.negatedY ? "alto" : "basso") +
+                    " nel test Y";
+    switch (c.verdict) {
+    case Dissociation::Classical: texts.headline = "Dissociazione classica"; break;
+    case Dissociation::Strong: texts.headline = "Dissociazione forte"; break;
+    case Dissociation::None: texts.headline = "Nessuna dissociazione"; break;
+    }
+    texts.x = testText("X", c.negatedX, c.zX, c.deficitX, c.pDeficitX);
+    texts.y = testText("Y", c.negatedY, c.zY, c.deficitY, c.pDeficitY);
+    texts.threshold = "Soglia del deficit: z = " + number(deficitThreshold(c.n), 2) + " (p = " + number(pairAlpha, 2) + ")";
+    texts.gap = "Differenza tra i punteggi z (" + c.difference + "): d = " + number(c.d, 2);
+    texts.test = "Test della differenza standardizzata rivisto: t = " + number(c.statistic, 3) +
+                 ", gradi di libertà = " + std::to_string(c.n - 1) + ", probabilità a due code = " +
+                 number(c.pTwoTailed, 3);
+    texts.effect = "Ampiezza dell'effetto (z_DCC) = " + number(c.zDcc, 2);
+    texts.reasons = "Esito: " + c.verdictText;
+    texts.axis = "Punteggio z come entra nella differenza: più a sinistra, peggiore (un test con deficit se alto è "
+                 "invertito)";
+    return texts;
+}

@@ -1,0 +1,40 @@
+#include "worksheet/ui/Worksheets.h"
+
+#include "results/ui/ResultsWindow.h"
+#include "worksheet/ui/WorksheetWindow.h"
+
+Worksheets::Worksheets(std::string dataFolder, ResultsWindow& results)
+    : dataFolder_(std::move(dataFolder)), results_(results) {}
+
+Worksheets::~Worksheets() = default;
+
+WorksheetWindow* Worksheets::window(Analysis analysis) const {
+    return analysis == Analysis::Pair ? pair_.get() : single_.get();
+}
+
+WorksheetWindow& Worksheets::made(Analysis analysis) {
+    std::unique_ptr<WorksheetWindow>& slot = analysis == Analysis::Pair ? pair_ : single_;
+    if (slot == nullptr) {
+        slot = std::make_unique<WorksheetWindow>(
+            dataFolder_, analysis == Analysis::Pair ? pairConfiguration() : singleCaseConfiguration());
+        slot->setResultsWindow(&results_);
+        connect(slot.get(), &WorksheetWindow::analysisChosen, this, [this](Analysis chosen) { open(chosen); });
+        if (onMade_) onMade_(*slot);
+    }
+    return *slot;
+}
+
+WorksheetWindow& Worksheets::open(Analysis analysis) {
+    WorksheetWindow& next = made(analysis);
+    WorksheetWindow* other = window(analysis == Analysis::Pair ? Analysis::SingleCase : Analysis::Pair);
+    results_.setWorksheet(&next);
+    if (other != nullptr && other->isVisible()) {
+        // The two have one size: the new one takes the old one's place.
+        next.move(other->pos());
+        next.show();
+        other->hide();
+    } else {
+        next.show();
+    }
+    return next;
+}
