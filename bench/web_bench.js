@@ -14,28 +14,24 @@ const path = require('path');
 const { execFileSync } = require('child_process');
 const createVardolenCore = require(path.join(__dirname, '..', 'web', 'vardolen-core.js'));
 
-// A deterministic series of typical rows: N from 5 to 200, scores within 4 SD.
-function series(rows) {
-  let seed = 12345;
-  const random = () => (seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648;
-  const lines = ['mean,sd,n,score'];
-  for (let k = 0; k < rows; ++k) {
-    const mean = (50 + 50 * random()).toFixed(2);
-    const sd = (1 + 20 * random()).toFixed(2);
-    const n = 5 + Math.floor(195 * random());
-    const score = (Number(mean) + (8 * random() - 4) * Number(sd)).toFixed(2);
-    lines.push([mean, sd, n, score].join(','));
-  }
-  return Buffer.from(lines.join('\n') + '\n');
-}
+const series = require('./typicalSeries.js');
 
-// One share of the series scored in a worker thread, as a page's worker does.
+// One share of the series scored in a worker thread, as a page's worker
+// does: the file read in slices, the output handed over a block at a time
+// (gathered here into the pieces and their lengths).
 function scoreShare(input, reportDigits, shares, share) {
   const { Worker } = require('worker_threads');
   const code = `
     const { parentPort, workerData } = require('worker_threads');
     require(workerData.module)().then((core) => {
-      const outcome = core.scoreCaseSeries(workerData.input, workerData.reportDigits, '', workerData.shares, workerData.share, () => {});
+      const input = workerData.input;
+      const file = { size: input.length, read: (at, length) => input.subarray(at, at + length) };
+      const blocks = [];
+      const lengths = [];
+      const outcome = core.scoreCaseSeries(file, workerData.reportDigits, '', workerData.shares, workerData.share,
+        (bytes, pieces) => { blocks.push(Buffer.from(bytes.buffer)); lengths.push(...pieces); });
+      outcome.output = Buffer.concat(blocks);
+      outcome.lengths = lengths;
       parentPort.postMessage(outcome);
     });`;
   const module = path.join(__dirname, '..', 'web', 'vardolen-core.js');
@@ -76,6 +72,8 @@ createVardolenCore().then(async (core) => {
   const pictures = [];
   for (let round = 0; round < 5; ++round) {
     for (const texts of cases) {
+      // As the page draws it: after the case's report, whose result it takes.
+      core.computeCase(texts, [], ',', false);
       const start = process.hrtime.bigint();
       core.casePicture(texts, [], ',');
       pictures.push(Number(process.hrtime.bigint() - start) / 1e6);
