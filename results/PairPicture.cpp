@@ -32,7 +32,7 @@ std::string joined(const std::vector<std::string>& lines) {
 std::string number(double value, int decimals) { return formatRegional(value, decimals, 0); }
 
 std::string testText(const char* name, bool negated, double z, bool deficit, double pDeficit) {
-    return std::string(name) + (negated ? " (deficit se alto, invertito)" : "") + ": z = " + number(z, 2) + ", " +
+    return std::string(name) + (negated ? " (deficit se alto)" : "") + ": z = " + number(z, 2) + ", " +
            (deficit ? "deficit" : "nessun deficit") + " (p = " + number(pDeficit, 3) + ")";
 }
 
@@ -110,6 +110,7 @@ PairPictureTexts pairPictureTextsFor(const PairPictureCase& c) {
     texts.x = testText("X", c.negatedX, c.zX, c.deficitX, c.pDeficitX);
     texts.y = testText("Y", c.negatedY, c.zY, c.deficitY, c.pDeficitY);
     texts.threshold = "Soglia del deficit: z = " + number(deficitThreshold(c.n), 2) + " (p = " + number(pairAlpha, 2) + ")";
+    texts.zone = "deficit";
     texts.gap = "Differenza tra i punteggi z (" + c.difference + "): d = " + number(c.d, 2);
     texts.test = "Test della differenza standardizzata rivisto: t = " + number(c.statistic, 3) +
                  ", gradi di libertà = " + std::to_string(c.n - 1) + ", probabilità a due code = " +

@@ -67,6 +67,7 @@ struct PairPictureTexts {
     std::string headline;   // "Dissociazione classica"...
     std::string x, y;       // beside each test's mark
     std::string threshold;  // beside the deficit's threshold
+    std::string zone;       // inside the deficit's zone
     std::string gap;        // over the gap between the two marks
     std::string test;       // the revised standardised difference test
     std::string effect;     // z_DCC

@@ -299,6 +299,10 @@ PictureScene pairPictureScene(const PairPictureCase& c) {
     thresholdLine.crisp = true;
     items.push_back(thresholdLine);
     items.push_back(text(centredOn(threshold, plot.top, 320, thresholdLabelHeight), 11, deficitColour, texts.threshold));
+    if (threshold - plot.left > 80) {
+        items.push_back(text({plot.left + 6, plot.bottom() - 22, threshold - plot.left - 12, 18}, 11, deficitColour,
+                             texts.zone, SceneText::Align::Left));
+    }
 
     // The axis, its ticks and its caption.
     items.push_back(line({plot.left, plot.bottom()}, {plot.right(), plot.bottom()}, black, 1));
@@ -320,9 +324,12 @@ PictureScene pairPictureScene(const PairPictureCase& c) {
         dot.fill = deficit ? deficitColour : normalColour;
         dot.stroke = black;
         items.push_back(dot);
-        const bool labelLeft = at > plot.left + plot.width / 2;
-        const double width = 400;
-        items.push_back(text({labelLeft ? at - markRadius - 6 - width : at + markRadius + 6, row - 9, width, 18}, 12,
+        // On the side with more room, as wide as that room.
+        const double gap = markRadius + 6;
+        const double roomLeft = at - gap - pictureMargin, roomRight = pictureWidth - pictureMargin - at - gap;
+        const bool labelLeft = roomLeft > roomRight;
+        const double width = std::max(roomLeft, roomRight);
+        items.push_back(text({labelLeft ? at - gap - width : at + gap, row - 9, width, 18}, 12,
                              deficit ? deficitColour : normalColour, words,
                              labelLeft ? SceneText::Align::Right : SceneText::Align::Left, true));
     };

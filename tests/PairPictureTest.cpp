@@ -156,7 +156,7 @@ TEST(PairPicture, TheVerdictAndTheTestAreTheReportsWordsAndNumbers) {
 
 TEST(PairPicture, ATestWhoseHighScoresAreTheDeficitIsNamedTurnedRound) {
     const PictureScene scene = pairPictureScene(pictureOf(cases[6]));
-    EXPECT_TRUE(hasText(scene, "X (deficit se alto, invertito): z = -5.00, deficit (p = 0.000)"));
+    EXPECT_TRUE(hasText(scene, "X (deficit se alto): z = -5.00, deficit (p = 0.000)"));
     EXPECT_TRUE(hasText(scene, "Differenza tra i punteggi z (-X - Y): d = -4.90"));
     const PairPictureTexts texts = pairPictureTextsFor(pictureOf(cases[6]));
     EXPECT_EQ(texts.subject, "Soggetto: X = 25, Y = 98; deficit se il punteggio è alto nel test X, basso nel test Y");

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -59,7 +60,7 @@ void expectEveryControlInViewWhenFocused(QWidget& window, const std::vector<std:
     ASSERT_NE(first, nullptr);
     QWidget* focused = first;
     do {
-        if (qobject_cast<QPushButton*>(focused) != nullptr || qobject_cast<QLineEdit*>(focused) != nullptr) {
+        if (qobject_cast<QAbstractButton*>(focused) != nullptr || qobject_cast<QLineEdit*>(focused) != nullptr) {
             met.push_back(name(focused));
             const QRect global(focused->mapToGlobal(QPoint(0, 0)), focused->size());
             EXPECT_TRUE(room.contains(global)) << name(focused) << " at " << global.x() << "," << global.y() << " "
@@ -125,6 +126,15 @@ TEST_F(OnTheScreen, EveryButtonAndFieldIsInViewOnceItHasTheFocus) {
     compute();
     ASSERT_TRUE(results->isVisible());
     expectEveryControlInViewWhenFocused(*results, {"clearResultsButton", "exitButton", "returnButton", "saveOutputButton"});
+}
+
+TEST_F(OnTheScreen, EveryFieldAndCheckBoxOfTheComparisonIsInViewOnceItHasTheFocus) {
+    std::ofstream(dataFilePath(folder, pairDataFileName)) << "20 50 10 100 15 .6 0 0 ";
+    start(folder, pairConfiguration());
+    expectEveryControlInViewWhenFocused(
+        *worksheet, {"clearDataButton", "computeButton", "deficitHighXBox", "deficitHighYBox", "exitButton", "inputField1",
+                     "inputField2", "inputField3", "inputField4", "inputField5", "inputField6", "inputField7", "inputField8"});
+    expectPanelBordersWhole(*worksheet);
 }
 
 // Where the dialogs open: the documents folder, not the one the program was

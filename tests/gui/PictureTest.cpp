@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
@@ -26,6 +27,9 @@
 #include "results/ui/ResultPictureWindow.h"
 #include "tests/gui/WindowFixture.h"
 #include "ui/Printing.h"
+#include "ui/QtText.h"
+#include "ui/WindowLook.h"
+#include "wording/Report.h"
 
 namespace {
 
@@ -202,6 +206,52 @@ TEST(ResultPicture, EveryTextStandsOutFromTheWhiteGround) {
         for (const SceneItem& item : pictureScene(c).items) {
             const auto* text = std::get_if<SceneText>(&item);
             if (text == nullptr) continue;
+            const QRect box = QRectF(text->box.left, text->box.top, text->box.width, text->box.height).toAlignedRect() &
+                              image.rect();
+            QRgb darkest = qRgb(255, 255, 255);
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    if (qGray(image.pixel(x, y)) < qGray(darkest)) darkest = image.pixel(x, y);
+                }
+            }
+            EXPECT_GE(contrast(darkest, qRgb(255, 255, 255)), 4.5) << text->text;
+        }
+    }
+}
+
+// Comparisons of two tests: each verdict, a high-is-deficit test, both
+// scores far out.
+std::vector<PairPictureCase> pairPictures() {
+    const PairInputs inputs[] = {
+        {20, 50, 10, 100, 15, 0.6, 25, 98},          {20, 50, 10, 50, 10, 0.5, 0, 28},
+        {20, 50, 10, 50, 10, 0.5, 48, 51},           {20, 400, 80, 50, 10, 0.5, 800, 49, true, false},
+        {15, 50, 10, 60, 12, 0.3, -200, 400},        {3, 50, 10, 50, 10, 0.5, 28, 47},
+        {40, 30, 5, 20, 4, -0.2, 29, 31, true, true},
+    };
+    std::vector<PairPictureCase> pictures;
+    for (const PairInputs& in : inputs) {
+        const std::vector<ReportField> fields = {{"", std::to_string(in.n)}, {"", "400.5"}, {"", "80.25"},
+                                                 {"", "-12.5"},             {"", "10.75"}, {"", "-.35"},
+                                                 {"", "-200.5"},            {"", "400.25"}};
+        pictures.push_back(pairPictureCaseFor(scorePair(in), {"Paziente con un nome piuttosto lungo, 12 anni"}, fields));
+    }
+    return pictures;
+}
+
+TEST(PairPictureDrawn, EveryTextStandsOutAndFitsItsPlace) {
+    const ScopedDecimalSeparator italian(",");
+    for (const PairPictureCase& c : pairPictures()) {
+        QImage image(static_cast<int>(pictureWidth), static_cast<int>(pictureHeight), QImage::Format_RGB32);
+        QPainter painter(&image);
+        drawResultPicture(painter, c);
+        painter.end();
+        for (const SceneItem& item : pairPictureScene(c).items) {
+            const auto* text = std::get_if<SceneText>(&item);
+            if (text == nullptr) continue;
+            // As wide as the desktop draws it, within its box.
+            const double width =
+                QFontMetricsF(interfaceFont(static_cast<int>(text->pixels), text->bold)).horizontalAdvance(fromUtf8(text->text));
+            if (!text->elide) EXPECT_LE(width, text->box.width) << text->text;
             const QRect box = QRectF(text->box.left, text->box.top, text->box.width, text->box.height).toAlignedRect() &
                               image.rect();
             QRgb darkest = qRgb(255, 255, 255);

@@ -10,7 +10,7 @@ start_program C.UTF-8
 worksheet=$(wait_window "VARDOLEN.EXE")
 type_text "65"
 
-xdotool mousemove --window "$worksheet" "$calcola_x" "$calcola_y"
+xdotool mousemove --window "$worksheet" "$calcola_x" "$(calcola_y)"
 sleep 0.3
 xdotool click --repeat 2 --delay 120 1
 wait_window "Visualizzatore dei risultati" >/dev/null

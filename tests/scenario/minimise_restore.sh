@@ -16,7 +16,7 @@ xdotool windowactivate --sync "$worksheet" 2>/dev/null
 wait_window "VARDOLEN.EXE" >/dev/null
 type_text "0"                        # the size becomes 100
 
-click_at "$worksheet" "$calcola_x" "$calcola_y"
+click_at "$worksheet" "$calcola_x" "$(calcola_y)"
 wait_window "Visualizzatore dei risultati" >/dev/null
 expect_equal "data file" "$(cat "$workdir/vardolen.txt")" "50 10 100 65     "
 echo "minimise and restore: passed"

@@ -31,7 +31,7 @@ type_text "1"                        # after "12.5", not over it
 click_at "$worksheet" "$field_end_x" "$(field_y 2)"; type_text "10"
 click_at "$worksheet" "$field_end_x" "$(field_y 3)"; type_text "20"
 click_at "$worksheet" "$field_end_x" "$(field_y 4)"; type_text "65"
-click_at "$worksheet" "$calcola_x" "$calcola_y"
+click_at "$worksheet" "$calcola_x" "$(calcola_y)"
 wait_window "Visualizzatore dei risultati" >/dev/null
 expect_equal "data file" "$(cat "$workdir/vardolen.txt")" "12.51 10 20 65     "
 echo "refused key: passed"

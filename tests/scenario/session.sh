@@ -4,7 +4,7 @@
 #
 #   start_desktop [SIZE]          Xvfb (a screen of SIZE, 1024x768 unless given)
 #                                 and openbox, torn down on exit
-#   start_program LOCALE          a copy of the program in $workdir, started
+#   start_program LOCALE [ARG...] a copy of the program in $workdir, started
 #   start_program_as_user LOCALE  the same as the unprivileged user nobody, with
 #                                 a home of its own ($userhome); skipped (status
 #                                 77) where that cannot be done: not root, or no
@@ -78,7 +78,7 @@ start_desktop() {
 
 start_program() {
     cp "$program" "$workdir/vardolen"
-    LC_ALL=$1 QT_QPA_PLATFORM=xcb "$workdir/vardolen" >"$workdir/program.log" 2>&1 &
+    LC_ALL=$1 QT_QPA_PLATFORM=xcb "$workdir/vardolen" "${@:2}" >"$workdir/program.log" 2>&1 &
     program_pid=$!
 }
 
@@ -147,11 +147,14 @@ click_at() {
     sleep 0.6
 }
 
-# Places in the worksheet: the right end of field k, the middle of "Calcola".
+# Places in $worksheet, below its menu bar: the right end of field k, the
+# middle of "Calcola". The menu bar takes what the client area has beyond the
+# form's 573 pixels (where the screen holds the window and nothing scrolls).
+menu_height() { echo $(($(xwininfo -id "$1" | sed -n 's/^ *Height: *//p') - 573)); }
 field_end_x=670
-field_y() { echo $((179 + 40 * ($1 - 1))); }
+field_y() { echo $(($(menu_height "$worksheet") + 179 + 40 * ($1 - 1))); }
 calcola_x=110
-calcola_y=524
+calcola_y() { echo $(($(menu_height "$worksheet") + 524)); }
 
 type_text() {
     xdotool type --delay 80 -- "$1"

@@ -188,17 +188,22 @@ void WorksheetWindow::setUpMenu() {
     // Outside the Tab order, as menu bars are: Alt+A or F10 opens it.
     QMenu* menu = menuBar_->addMenu("&Analisi");
     auto* choices = new QActionGroup(this);
+    QAction* own = nullptr;
     const auto add = [&](const char* text, Analysis analysis) {
         QAction* action = menu->addAction(fromUtf8(text));
         action->setCheckable(true);
-        action->setChecked(analysis == configuration_.analysis);
         choices->addAction(action);
-        connect(action, &QAction::triggered, this, [this, analysis] {
-            if (analysis != configuration_.analysis) emit analysisChosen(analysis);
-        });
+        if (analysis == configuration_.analysis) own = action;
     };
     add("&Un test (caso singolo)", Analysis::SingleCase);
     add("&Due test (dissociazione)", Analysis::Pair);
+    own->setChecked(true);
+    connect(choices, &QActionGroup::triggered, this, [this, own](QAction* chosen) {
+        if (chosen == own) return;
+        // This worksheet stays what it is: the other one takes its place.
+        own->setChecked(true);
+        emit analysisChosen(configuration_.analysis == Analysis::Pair ? Analysis::SingleCase : Analysis::Pair);
+    });
     auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(menuKey, &QShortcut::activated, this, [this] { menuBar_->setActiveAction(menuBar_->actions().first()); });
 }
