@@ -8,6 +8,7 @@
 #include <string>
 
 #include "analysis/AnalysisErrors.h"
+#include "analysis/RootSearch.h"
 #include "distrib/distrib.h"
 
 namespace {
@@ -35,77 +36,86 @@ constexpr int secantSteps = 4;
 // Brent's method halves the bracket at least every other step; this is far
 // more steps than a bracket of any width needs.
 constexpr int maxSearchSteps = 400;
-// Newton steps tried first. Its last step is below the tolerance when the
-// error before it was below about the tolerance's square root: the root is
-// then right to far better than 1e-11.
+// Newton steps tried first. A step of c from a point x leaves an error of
+// about c^2 / spread (the curvature of the Cdf in delta at a limit's root is
+// about 1/spread of its slope), so the search ends after a step with c^2 <=
+// newtonTolerance^2 spread max(1, |x|): the error left is below 1e-14 of
+// max(1, |delta|). A tolerance relative to |delta| alone was too loose where
+// the spread is small beside delta (N = 2^31 - 1, delta = -69508.6: 4.7e-10
+// relative off).
 constexpr int newtonSteps = 8;
 constexpr long double newtonTolerance = 1e-7L;
 // Steps that widen the bracket: they grow fourfold, so a few dozen reach the
 // end of the non-centrality's range, where the distribution refuses delta.
 constexpr int maxBracketSteps = 100;
 
-// Rough inverse of the standard normal distribution (Abramowitz and Stegun
-// 26.2.23, |error| < 4.5e-4): only the starting point of a search.
-long double roughNormalQuantile(long double p) {
+// The standard normal quantile: the rough inverse of Abramowitz and Stegun
+// 26.2.23 (|error| < 4.5e-4), then three Newton steps on erfc, which take it
+// to erfc's accuracy (the error squares at each step). 0 for p outside (0, 1).
+long double normalQuantile(long double p) {
     if (p <= 0 || p >= 1) return 0;
     const long double q = p < 0.5L ? p : 1 - p;
     const long double t = std::sqrt(-2 * std::log(q));
-    const long double z =
-        t - (2.515517L + 0.802853L * t + 0.010328L * t * t) /
-                (1 + 1.432788L * t + 0.189269L * t * t + 0.001308L * t * t * t);
-    return p < 0.5L ? -z : z;
+    long double z = t - (2.515517L + 0.802853L * t + 0.010328L * t * t) /
+                            (1 + 1.432788L * t + 0.189269L * t * t + 0.001308L * t * t * t);
+    if (p < 0.5L) z = -z;
+    for (int step = 0; step < 3; ++step) {
+        const long double f = std::erfc(-z / std::numbers::sqrt2_v<long double>) / 2 - p;
+        z -= f / (std::exp(-z * z / 2) / std::sqrt(2 * std::numbers::pi_v<long double>));
+    }
+    return z;
 }
 
-// Brent's method (Brent 1973, "zeroin") for f(a) and f(b) of opposite signs.
-template <class F>
-long double brent(F&& f, long double a, long double fa, long double b, long double fb) {
-    constexpr long double eps = std::numeric_limits<long double>::epsilon();
-    long double c = a, fc = fa, d = b - a, e = d;
-    for (int step = 0; step < maxSearchSteps; ++step) {
-        if ((fb > 0) == (fc > 0)) {
-            c = a;
-            fc = fa;
-            d = e = b - a;
-        }
-        if (std::fabs(fc) < std::fabs(fb)) {
-            a = b; b = c; c = a;
-            fa = fb; fb = fc; fc = fa;
-        }
-        const long double tol = 2 * eps * std::fabs(b) +
-                                0.5L * noncentralityTolerance * std::max(1.0L, std::fabs(b));
-        const long double m = 0.5L * (c - b);
-        if (std::fabs(m) <= tol || fb == 0) return b;
-        if (std::fabs(e) >= tol && std::fabs(fa) > std::fabs(fb)) {
-            // Secant or inverse quadratic interpolation.
-            long double p, q, r;
-            const long double s = fb / fa;
-            if (a == c) {
-                p = 2 * m * s;
-                q = 1 - s;
-            } else {
-                q = fa / fc;
-                r = fb / fc;
-                p = s * (2 * m * q * (q - r) - (b - a) * (r - 1));
-                q = (q - 1) * (r - 1) * (s - 1);
-            }
-            if (p > 0) q = -q; else p = -p;
-            if (2 * p < std::min(3 * m * q - std::fabs(tol * q), std::fabs(e * q))) {
-                e = d;
-                d = p / q;
-            } else {
-                d = e = m;
-            }
-        } else {
-            d = e = m;
-        }
-        a = b;
-        fa = fb;
-        b += std::fabs(d) > tol ? d : (m > 0 ? tol : -tol);
-        fb = f(b);
-    }
-    // Unreachable for a bracket of any width; an unconverged root must not
-    // reach the report.
-    throw NoncentralitySearchError(NoncentralitySearchError::Stage::Convergence, maxSearchSteps);
+// Up to this many degrees of freedom the start of the search takes the
+// third and fourth cumulants of W = sqrt(V/df) from its moments; beyond,
+// they are lost to cancellation (they fall as df^-2 and df^-3), and W is
+// so nearly normal that the normal start is as good.
+constexpr long double cornishFisherDf = 1e4L;
+
+// Where the non-centrality search starts: the root delta is the upper
+// p-quantile of X = d W - Z (P(T <= d) = P(Z + delta <= d W)), with W =
+// sqrt(V/df) and Z standard normal, by the Cornish-Fisher expansion of that
+// quantile to its fourth cumulant (Abramowitz and Stegun 26.2.51):
+//
+//   x = mu + sigma (z + (z^2 - 1) g1 / 6 + (z^3 - 3z) g2 / 24 - (2z^3 - 5z) g1^2 / 36),
+//
+// mu = d c, sigma^2 = 1 + d^2 (1 - c^2), g1 and g2 the skewness and excess
+// kurtosis d^3 k3 / sigma^3 and d^4 k4 / sigma^4, from the moments of W:
+// E W = c = sqrt(2/df) Gamma((df+1)/2) / Gamma(df/2), E W^2 = 1, E W^3 = c
+// (df+1)/df, E W^4 = 1 + 2/df. Over 2000 typical cases (N from 5 to 200, |z|
+// up to 4) it is within 2e-5 of the root in nine cases of ten, where the
+// normal approximation alone (the first term) is within 7e-3: Newton's
+// method then ends in two evaluations instead of three. Where the
+// corrections grow past a standard deviation (few degrees of freedom and a
+// huge d) the normal start is taken.
+struct SearchStart {
+    long double guess;   // the expansion's root
+    long double normal;  // the normal approximation's root
+    long double spread;  // sigma
+    long double z;       // the standard normal quantile of 1 - p
+};
+
+SearchStart searchStart(long double df, long double d, long double p, long double c) {
+    SearchStart start;
+    const long double varianceW = std::max(0.0L, 1 - c * c);
+    start.spread = std::sqrt(1 + d * d * varianceW);
+    start.z = -normalQuantile(p);
+    const long double z = start.z;
+    start.normal = d * c + z * start.spread;
+    start.guess = start.normal;
+    if (!(df <= cornishFisherDf)) return start;
+    const long double m3 = c * (df + 1) / df;
+    const long double m4 = 1 + 2 / df;
+    const long double k3 = m3 - 3 * c + 2 * c * c * c;
+    const long double k4 = m4 - 4 * c * m3 + 6 * c * c - 3 * c * c * c * c - 3 * varianceW * varianceW;
+    const long double s = start.spread;
+    const long double d2 = d * d;
+    const long double g1 = d2 * d * k3 / (s * s * s);
+    const long double g2 = d2 * d2 * k4 / (s * s * s * s);
+    const long double correction = (z * z - 1) * g1 / 6 + (z * z * z - 3 * z) * g2 / 24 -
+                                   (2 * z * z * z - 5 * z) * g1 * g1 / 36;
+    if (std::fabs(correction) <= 1) start.guess = start.normal + s * correction;
+    return start;
 }
 
 }  // namespace
@@ -113,16 +123,15 @@ long double brent(F&& f, long double a, long double fa, long double b, long doub
 // Solves cdf(d; df, delta) = p for delta. The quantile of the non-central t
 // rises with delta, so d <= quantile(p) exactly when cdf(d) <= p: the root is
 // the non-centrality at which d is the p-quantile, found without computing
-// quantiles. The start is the normal approximation of the non-central t,
-// T ~ N(c delta, 1 + d^2 (1 - c^2)) with c = E sqrt(V/df). Newton steps with
-// the slope the series gives alongside the Cdf usually finish from there
-// (about three Cdf evaluations a limit on typical inputs); where they
-// cannot, a step with the approximation's slope, then secant steps, carry
-// on until the root is bracketed, and Brent's method narrows the bracket to
-// 1e-11 relative.
+// quantiles. The start is a Cornish-Fisher expansion (searchStart). Newton
+// steps with the slope the series gives alongside the Cdf usually finish
+// from there (about two Cdf evaluations a limit on typical inputs); where
+// they cannot, a step from the normal approximation with its slope, then
+// secant steps, carry on until the root is bracketed, and Brent's method
+// narrows the bracket to 1e-11 relative.
 long double findNoncentrality(long double df, long double d, long double p) {
-    checkArgument(1302, p, 0);
-    checkArgument(1315, p, 1);
+    checkArgument(argumentRule::atLeast, p, 0);
+    checkArgument(argumentRule::probabilityAtMost, p, 1);
     NonCentralTDistribution distribution(df, 1.0L);
     const auto excess = [&](long double delta) {
         distribution.setParameters(df, delta, 0);
@@ -136,17 +145,18 @@ long double findNoncentrality(long double df, long double d, long double p) {
         return std::sqrt(2 / df) *
                std::exp(numeric::logGamma((df + 1) / 2) - numeric::logGamma(df / 2));
     });
-    const long double spread = std::sqrt(1 + d * d * std::max(0.0L, 1 - c * c));
-    const long double z = roughNormalQuantile(p);
-    const long double guess = d * c - z * spread;
+    const SearchStart start = searchStart(df, d, p, c);
+    const long double spread = start.spread;
+    const long double z = -start.z;  // the standard normal quantile of p
+    const long double guess = start.normal;
 
     // Newton's method with the slope the series gives alongside the Cdf:
-    // from the normal approximation's start it converges in three or four
-    // evaluations. It keeps a bracket of the points seen on either side and
-    // gives way to the search below when a step would leave it, or when the
-    // slope is unknown or of the wrong sign.
+    // from the expansion's start it usually ends in two evaluations. It
+    // keeps a bracket of the points seen on either side and gives way to the
+    // search below when a step would leave it, or when the slope is unknown
+    // or of the wrong sign.
     {
-        long double x = guess;
+        long double x = start.guess;
         long double below = -std::numeric_limits<long double>::infinity();  // excess > 0 there
         long double above = std::numeric_limits<long double>::infinity();   // excess < 0 there
         for (int step = 0; step < newtonSteps; ++step) {
@@ -157,9 +167,11 @@ long double findNoncentrality(long double df, long double d, long double p) {
             if (!(slope < 0)) break;
             const long double next = x - f / slope;
             if (!(next > below && next < above)) break;
-            const long double change = std::fabs(next - x);
+            const long double change = next - x;
             x = next;
-            if (change <= newtonTolerance * std::max(1.0L, std::fabs(x))) return x;
+            if (change * change <= newtonTolerance * newtonTolerance * spread * std::max(1.0L, std::fabs(x))) {
+                return x;
+            }
         }
     }
 
@@ -174,27 +186,9 @@ long double findNoncentrality(long double df, long double d, long double p) {
     long double step = std::clamp(std::fabs(1.1L * fa / slope), 1e-9L * std::max(1.0L, std::fabs(a)), 10 * spread);
     long double b = a + direction * step;
     long double fb = excess(b);
-    for (int steps = 0; (fb > 0) == (fa > 0) && fb != 0; ++steps) {
-        if (steps == maxBracketSteps) {
-            throw NoncentralitySearchError(NoncentralitySearchError::Stage::Bracket, maxBracketSteps);
-        }
-        // Secant through the last two points, half as far again; where the
-        // two values give no usable slope, or the secant has had its chances
-        // (on a tail flattening towards p = 0 or 1 its steps grow only
-        // linearly), a step four times the last, which reaches the end of
-        // the non-centrality's range in a few dozen steps.
-        long double next = b + direction * 4 * std::fabs(b - a);
-        if (fb != fa && steps < secantSteps) {
-            const long double secant = -fb * (b - a) / (fb - fa);
-            if (secant * direction > 0) next = b + 1.5L * secant;
-        }
-        a = b;
-        fa = fb;
-        b = next;
-        fb = excess(b);
-    }
+    bracketRoot(excess, a, fa, b, fb, direction, secantSteps, maxBracketSteps);
     if (fb == 0) return b;
-    return brent(excess, a, fa, b, fb);
+    return brent(excess, a, fa, b, fb, noncentralityTolerance, maxSearchSteps);
 }
 
 double normalDensity(double x) { return std::exp(-0.5 * x * x) * 0.39894228; }

@@ -11,18 +11,21 @@ namespace {
 
 // P(T > |t|) = I_x(n/2, 1/2) / 2 with x = n / (n + t^2). Below the mean of the
 // beta distribution the integral itself is the small tail; above it the tail
-// is one half less the complementary integral in 1 - x, which is formed from
-// t^2 directly so that it keeps its digits when x is within rounding of 1.
-// Both forms are sums of positive terms: the tail never comes out below 0 or
-// above one half, whatever n and t.
+// is one half less the complementary integral in 1 - x. Both x and 1 - x are
+// formed from n and t^2 directly, so that each keeps its digits when the
+// other is within rounding of 1: with n near 2^31, x ln x is multiplied by
+// n/2 (1 - x rounded from x left the tail 1e-8 relative wrong). Both forms
+// are sums of positive terms: the tail never comes out below 0 or above one
+// half, whatever n and t.
 long double tailBeyond(std::int32_t n, double t) {
     if (n < 1) raiseMathFault();
     const long double nu = n;
     const long double t2 = static_cast<long double>(t) * t;
     const long double a = nu / 2, b = 0.5L;
     const long double x = nu / (nu + t2);
-    if (x < (a + 1) / (a + b + 2)) return incompleteBeta(x, a, b) / 2;
-    return (1 - incompleteBeta(t2 / (nu + t2), b, a)) / 2;
+    const long double y = t2 / (nu + t2);
+    if (x < (a + 1) / (a + b + 2)) return incompleteBeta(x, y, a, b) / 2;
+    return (1 - incompleteBeta(y, x, b, a)) / 2;
 }
 
 }  // namespace

@@ -29,11 +29,19 @@ constexpr long maxRefinementSteps = 10'000;
 // Bracketing search about the mean, growing geometrically (factor 8) and
 // clipped to the support, then Newton steps kept inside the bracket, falling
 // back on bisection whenever a step would leave the better half of it.
-// Stops when a step moves x by less than 5e-12 (absolute).
+// Stops when a step moves x by less than 5e-12 (absolute), or by a few units
+// of x's last place.
+//
+// Its limit, kept as the library defines it: a p within 5e-12 of 0 or 1 is
+// taken for 0 or 1, and gives the end of the support without a search, so
+// quantile(1e-13) is -2147483647 for every distribution, and no quantile
+// below 5e-12 or above 1 - 5e-12 can be had from it. The program asks for
+// none: the limits are found without quantiles (findNoncentrality), and
+// the picture asks for 0.001 and 0.999.
 long double ContinuousDistribution::quantile(const long double& p) const {
-    checkArgument(1302, p, 0);
+    checkArgument(argumentRule::atLeast, p, 0);
     if (sameValue(p, 0)) return supportLow;
-    checkArgument(1315, p, 1);
+    checkArgument(argumentRule::probabilityAtMost, p, 1);
     if (sameValue(p, 1)) return supportHigh;
 
     return checked([&] {

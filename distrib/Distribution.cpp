@@ -32,16 +32,17 @@ bool Distribution::setParameters(long double p1, long double p2, long double p3)
 
 bool Distribution::checkParameter(int i) const {
     const DistributionParameter& parameter = parameters[i - 1];
+    const argumentRule::ParameterRules& rules = argumentRule::parameterRules[i - 1];
     const long double v = parameter.value;
     if (!parameter.isInteger) {
-        checkArgument(1297 + 4 * i, v, parameter.lowerBound);
-        checkArgument(1303, v, parameter.upperBound);
+        checkArgument(rules.above, v, parameter.lowerBound);
+        checkArgument(argumentRule::parameterBelow, v, parameter.upperBound);
     } else {
         // The lower bound of a whole-number parameter is enforced like that
         // of a real one (no class here declares such a parameter).
-        checkArgument(1297 + 4 * i, v, parameter.lowerBound);
-        checkArgument(1299 + 4 * i, v, parameter.upperBound);
-        require(isWhole(v), 1300 + 4 * i);
+        checkArgument(rules.above, v, parameter.lowerBound);
+        checkArgument(rules.below, v, parameter.upperBound);
+        require(isWhole(v), rules.whole);
     }
     return true;
 }
@@ -81,7 +82,7 @@ bool Distribution::meanExists() const { return true; }
 bool Distribution::varianceExists() const { return true; }
 
 long double Distribution::stdDev() const {
-    require(varianceExists(), 1363);
+    require(varianceExists(), argumentRule::noVariance);
     return checked([&] { return std::sqrt(variance()); });
 }
 

@@ -76,7 +76,21 @@ long double GammaDistribution::randomValue() const {
     return checked([&] { return standardDraw() / rate; });
 }
 
-// A draw with shape alpha and rate 1.
+// A draw with shape alpha and rate 1; exact within the uniform generator's
+// resolution, by exact comparison of alpha with 1:
+// - alpha = 1: the exponential, -ln u.
+// - alpha > 1: the ratio of uniforms (Kinderman and Monahan) about the mode
+//   m = alpha - 1: u uniform on (0, 1], v on [genA, genB] (the bounds of
+//   y sqrt(f(m + y)/f(m)), computed in setParameters), y = v/u, x = m + y
+//   is accepted when u^2 <= f(x)/f(m) = (x/m)^m e^-y, in logarithms 2 ln u
+//   + y <= m ln(1 + y/m). Quick acceptance and rejection first, from bounds
+//   on ln u as in the normal sampler. It accepts more than two thirds of
+//   pairs for every shape (0.69 near 1, 0.73 for large ones).
+// - alpha < 1: Ahrens and Dieter's method GS (Computing 12, 1974), a
+//   rejection from the mixture of x^(alpha-1) on (0, 1] and e^-x beyond, with
+//   b = (e + alpha)/e; it accepts at least 72% of draws.
+// Every loop is capped at a million rejections in a row, which only a
+// generator gone wrong reaches. Relies on randomUniform and realPow.
 long double GammaDistribution::standardDraw() const {
     const long double alpha = shape;
     if (alpha == 1) return -std::log(randomUniform());

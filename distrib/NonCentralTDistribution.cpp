@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "distrib/FloatingPoint.h"
+#include "distrib/GaussLegendre.h"
 #include "distrib/NumericHelpers.h"
 
 // Cdf and Density: the series of Lenth's algorithm AS 243 (Applied Statistics
@@ -19,29 +20,40 @@
 // 8 sqrt(lambda) terms, then forward until the remaining weight times the
 // beta function falls below 2.5e-12. Each term comes from the previous one by
 // recurrences; the incomplete beta function is evaluated twice per call, the
-// incomplete gamma function once, log-gamma only for the start terms.
-// Accuracy against 30-digit values: Cdf better than 1e-9 absolute for |delta|
-// up to the series limit (the floor is the 2e-10 error of logGamma). The
-// density's forward pass stops on an absolute bound (5e-12), its terms
-// cancel where t and delta have opposite signs, and its relative error grows
-// with lambda, so below 1e-3, and for delta above 100, it is taken from a
-// quadrature instead (quadratureDensity); within 1e-7 relative on the
-// reference grid.
+// incomplete gamma function once, log-gamma only for the start terms (each
+// value once, shared by the weights, the betas' prefactors and their steps;
+// what depends on nu alone is worked out when nu changes). Accuracy against
+// 30-digit values: Cdf better than 1e-9 absolute for |delta| up to the
+// series limit (the floor is the 2e-10 error of logGamma, which also leaves
+// the weights' sum near 1 + 2e-11). The density's forward pass stops on an
+// absolute bound (5e-12), its terms cancel where t and delta have opposite
+// signs, and its relative error grows with lambda, so below 1e-3, and for
+// delta above 100, it is taken from a quadrature instead
+// (quadratureDensity); within 1e-7 relative on the reference grid.
+//
+// The upper tail Q = 1 - F, wherever F is within 1e-3 of 1, is summed as a
+// series of its own (see series), with terms none of which is negative: far
+// in the right tail it keeps its relative accuracy (1e-10, logGamma's floor)
+// where 1 - F keeps none. F for delta < 0 is such an upper tail.
 //
 // Start terms such as Gamma(k+1/2+h) / (Gamma(k+3/2) Gamma(h)) y^(k+1/2)
 // (1-y)^h have factors that overflow extended reals for large samples (nu =
 // 9999, delta = 300) although their product is small: they are summed as
 // logarithms before the one exponential.
 //
-// Beyond |delta| = seriesDeltaLimit (lambda = 5e7, some 10^5 terms a call)
-// the series gives way to integrals over the scaled chi variable W =
-// sqrt(V/nu): the Cdf as the mixture E[Phi(t W - delta)] (mixtureCdf), the
-// density as E[W phi(t W - delta)] (quadratureDensity). Both are as accurate
-// there as the series is below, so the switch leaves no step for a root
-// search to land on (an earlier closed form, Wilson-Hilferty for W, was
-// 0.012 off at nu = 2 and moved a limit's non-centrality from 13780 to the
-// switch itself). The limit also keeps the 32-bit indices of the series
-// (lambda below 2^31) far from overflow.
+// Beyond |delta| = seriesDeltaLimit = 1000 the series gives way to integrals
+// over the scaled chi variable W = sqrt(V/nu): the Cdf as the mixture
+// E[Phi(t W - delta)] (mixture), the density as E[W phi(t W - delta)]
+// (quadratureDensity). The mixture takes ln Gamma(nu/2) from the C library,
+// not from logGamma: to about 1e-14 it carries a limit's non-centrality to
+// ten significant digits, which the series, at logGamma's 1e-10, could not
+// (no polish against Boost.Math follows beyond 1000, where its series grow
+// slow: N = 10, d = 3000 printed z's lower limit 519.6522106 for
+// 519.6522107). At the switch the two agree to logGamma's floor, so a root
+// search finds no step to land on (an earlier closed form, Wilson-Hilferty
+// for W, was 0.012 off at nu = 2 and moved a limit's non-centrality from
+// 13780 to the switch itself). The limit also keeps the 32-bit indices of
+// the series (lambda below 2^31) far from overflow.
 
 namespace {
 
@@ -56,41 +68,19 @@ constexpr long double seriesDensityFloor = 1e-3L;
 // Beyond this delta the density is always taken from the quadrature.
 constexpr long double seriesDensityDeltaLimit = 100;
 // Past the mode the Poisson weights fall off within a few dozen standard
-// deviations, sqrt(lambda) <= 7100 here: the forward passes of the series
+// deviations, sqrt(lambda) <= 710 here: the forward passes of the series
 // need far fewer terms than this cap, and the density's quadrature far fewer
 // than its own.
 constexpr long maxForwardTerms = 10'000'000;
+// Beyond F = 1 - farRightTail one less F would lose three digits and more:
+// the upper tail is summed as such there. Both forms carry logGamma's error
+// in the weights' sum (about 2e-11 relative), so they differ by that much
+// where they meet; this far out no search for a limit (at 0.025 or 0.975)
+// ends.
+constexpr long double farRightTail = 1e-3L;
 constexpr long maxQuadratureSteps = 100'000;
 
 long double normalCdf(long double r) { return std::erfc(-r / std::numbers::sqrt2_v<long double>) / 2; }
-
-// Gauss-Legendre nodes and weights on [-1, 1], by Newton's method on the
-// Legendre polynomial from the usual cosine start.
-template <int N>
-struct GaussLegendre {
-    std::array<long double, N> node{};
-    std::array<long double, N> weight{};
-    GaussLegendre() {
-        for (int i = 0; i < N; ++i) {
-            long double x = std::cos(std::numbers::pi_v<long double> * (i + 0.75L) / (N + 0.5L));
-            long double derivative = 1;
-            for (int step = 0; step < 100; ++step) {
-                long double p0 = 1, p1 = x;
-                for (int k = 2; k <= N; ++k) {
-                    const long double p2 = ((2 * k - 1) * x * p1 - (k - 1) * p0) / k;
-                    p0 = p1;
-                    p1 = p2;
-                }
-                derivative = N * (x * p1 - p0) / (x * x - 1);
-                const long double dx = p1 / derivative;
-                x -= dx;
-                if (std::fabs(dx) < 1e-19L) break;
-            }
-            node[i] = x;
-            weight[i] = 2 / ((1 - x * x) * derivative * derivative);
-        }
-    }
-};
 
 // Lower and start indices of the series: the mode of the Poisson weights,
 // and 8 standard deviations below it, both at least 0.
@@ -118,20 +108,23 @@ struct BetaArgument {
     long double ln1mY;
 };
 
-BetaArgument argumentOf(long double t, long double nu) {
+BetaArgument argumentOf(long double t, long double nu, long double lnNu) {
     const long double t2 = t * t;
     BetaArgument arg;
     arg.y = t2 / (t2 + nu);
     arg.oneMinusY = nu / (t2 + nu);
-    arg.lnY = arg.y > 0 ? std::log1p(-arg.oneMinusY) : 0;
-    arg.ln1mY = std::log(nu) - std::log(t2 + nu);
+    // ln y from y itself where y is small: from 1 - y it has lost the digits
+    // of y below 1e-19, and when y is below them (a score within 1e-10 SD
+    // of the mean) 1 - y is 1 and its logarithm divides by zero.
+    if (arg.y <= 0) {
+        arg.lnY = 0;
+    } else if (arg.y < 0.5L) {
+        arg.lnY = std::log(arg.y);
+    } else {
+        arg.lnY = std::log1p(-arg.oneMinusY);
+    }
+    arg.ln1mY = lnNu - std::log(t2 + nu);
     return arg;
-}
-
-// I_y(a, h), through its complement I_{1-y}(h, a) when y is above one half.
-long double betaOf(const BetaArgument& arg, long double a, long double h) {
-    if (arg.y < 0.5L) return incompleteBeta(arg.y, a, h);
-    return 1 - incompleteBeta(arg.oneMinusY, h, a);
 }
 
 }  // namespace
@@ -148,9 +141,16 @@ NonCentralTDistribution::~NonCentralTDistribution() { central_.reset(); }
 
 bool NonCentralTDistribution::setParameters(long double p1, long double p2, long double p3) {
     const bool result = Distribution::setParameters(p1, p2, p3);
-    nu_ = p1;
     delta_ = p2;
-    central_->setParameters(nu_, 0, 0);
+    // A search changes delta many times at one nu: what depends on nu alone
+    // is worked out again only when nu changes.
+    if (!(p1 == nu_)) {
+        nu_ = p1;
+        central_->setParameters(nu_, 0, 0);
+        h_ = nu_ / 2;
+        lnGammaH_ = numeric::logGamma(h_);
+        lnNu_ = std::log(nu_);
+    }
     return result;
 }
 
@@ -165,51 +165,142 @@ long double NonCentralTDistribution::cdfWithSlope(long double t, long double* sl
     if (sameValue(delta_, 0)) return central_->cdf(t);
     if (!inSupport(t)) return Distribution::cdf(t);
     return checked([&] {
-        // F(t; delta) = 1 - F(-t; -delta) for delta < 0: the slope in delta
-        // is the reflected one unchanged.
-        const bool reflected = delta_ < 0;
-        const long double x = reflected ? -t : t;
-        const long double d = reflected ? -delta_ : delta_;
-        long double s;
-        if (d > seriesDeltaLimit) {
-            s = x > 0 ? mixtureCdf(x, d, slope) : 0.0L;
-        } else {
-            s = seriesCdf(x, d, slope);
-        }
-        return reflected ? 1 - s : s;
+        if (delta_ >= 0) return tail(t, delta_, false, slope);
+        // F(t; delta) = Q(-t; -delta) for delta < 0, the upper tail of the
+        // reflected distribution; its slope in -delta changes sign.
+        const long double q = upperOf(-t, -delta_, slope);
+        if (slope != nullptr) *slope = -*slope;
+        return q;
     });
 }
 
+long double NonCentralTDistribution::upperTail(long double t) const {
+    // Student's t is symmetric about 0.
+    if (sameValue(delta_, 0)) return central_->cdf(-t);
+    if (t < supportLow) return 1;
+    if (t >= supportHigh) return 0;
+    return checked([&] {
+        if (delta_ < 0) return tail(-t, -delta_, false, nullptr);
+        return upperOf(t, delta_, nullptr);
+    });
+}
+
+long double NonCentralTDistribution::upperOf(long double t, long double d, long double* slope) const {
+    const long double f = tail(t, d, false, slope);
+    if (f <= 1 - farRightTail) {
+        if (slope != nullptr) *slope = -*slope;
+        return 1 - f;
+    }
+    return tail(t, d, true, slope);
+}
+
+long double NonCentralTDistribution::tail(long double t, long double d, bool upper, long double* slope) const {
+    if (d > seriesDeltaLimit) {
+        if (t > 0) return mixture(t, d, upper, slope);
+        // At or below 0 the distribution function is Phi(-d) at most, below
+        // the smallest extended real.
+        if (slope != nullptr) *slope = 0;
+        return upper ? 1.0L : 0.0L;
+    }
+    return upper ? series<true>(t, d, slope) : series<false>(t, d, slope);
+}
+
+// The distribution function F, or with upper its upper tail Q = 1 - F, by
+// the series, for d >= 0. Q's terms follow from F's with the identity
+// Phi(-d) + 1/2 sum_j (p_j + (d/sqrt 2) q_j) = 1:
+//
+//   Q(t) = 1/2 sum_j [ p_j (1 - s I_y(j+1/2, h)) + (d/sqrt 2) q_j (1 - I_y(j+1, h)) ],
+//
+// a sum of terms none of which is negative, where 1 - I_y(a, h) = I_{1-y}(h,
+// a) is carried by the same recurrences (it grows by the step by which I_y
+// falls) from a start computed as such: in the far right tail, where I_y
+// is within rounding of 1 and Q is tiny, Q keeps its relative accuracy. Its
+// forward pass stops relative to the sum (a remaining weight below 5e-12 of
+// it), F's on the absolute bound.
+//
 // With slope, also dF/d delta: the weights' derivatives are
 //   dp_j/d delta = p_j (2j - delta^2) / delta,
 //   dq_j/d delta = q_j (2j + 1 - delta^2) / delta  (q_j holds the factor delta),
 // and Phi(-delta) gives -phi(delta); so beside the two sums S_p and S_q the
-// pass keeps J_p and J_q, the same sums weighted by j.
-long double NonCentralTDistribution::seriesCdf(long double t, long double d, long double* slope) const {
+// pass keeps J_p and J_q, the same sums weighted by j. For Q the same sums
+// over the complementary betas give dQ/d delta (the weights' derivatives sum
+// to 0 and to phi(delta), which cancels Phi's).
+template <bool upper>
+long double NonCentralTDistribution::series(long double t, long double d, long double* slope) const {
     const long double lambda = d * d / 2;
     const auto [lo, k] = range(lambda);
-    const long double h = nu_ / 2;
-    const BetaArgument arg = argumentOf(t, nu_);
+    const long double h = h_;
+    const BetaArgument arg = argumentOf(t, nu_, lnNu_);
     const long double y = arg.y;
     const long double sign = t >= 0 ? 1 : -1;
 
+    // The log-gamma values at the start index, each computed once: the
+    // weights, the betas' prefactors and their steps share them.
     const long double lnLambda = std::log(lambda);
-    const long double lnGammaH = numeric::logGamma(h);
-    long double p0 = 0.5L * std::exp(k * lnLambda - lambda - numeric::logGamma(k + 1.0L));
-    long double q0 = 0.5L * d * std::exp(k * lnLambda - lambda - ln2 / 2 - numeric::logGamma(k + 1.5L));
-    long double bp0 = betaOf(arg, k + 0.5L, h);
-    long double bq0 = betaOf(arg, k + 1.0L, h);
-    long double gp0 = 0, gq0 = 0;
+    const long double lnGammaH = lnGammaH_;
+    const long double lnGammaK1 = numeric::logGamma(k + 1.0L);
+    const long double lnGammaK15 = numeric::logGamma(k + 1.5L);
+    long double p0 = 0.5L * std::exp(k * lnLambda - lambda - lnGammaK1);
+    long double q0 = 0.5L * d * std::exp(k * lnLambda - lambda - ln2 / 2 - lnGammaK15);
+    // The betas I_y(k+1/2, h), I_y(k+1, h) (bp0, bq0), their complements
+    // (cp0, cq0), the one nearer 0 computed as such, and the steps to the
+    // next index, I_y(a, h) - I_y(a+1, h) = y^a (1-y)^h / (a B(a, h)).
+    long double bp0 = 0, bq0 = 0, cp0 = 1, cq0 = 1, gp0 = 0, gq0 = 0;
     if (y > 0) {
         const long double lnY = arg.lnY;
         const long double ln1mY = arg.ln1mY;
-        gp0 = std::exp(numeric::logGamma(k + 0.5L + h) - numeric::logGamma(k + 1.5L) - lnGammaH + (k + 0.5L) * lnY + h * ln1mY);
-        gq0 = std::exp(numeric::logGamma(k + 1.0L + h) - numeric::logGamma(k + 2.0L) - lnGammaH + (k + 1.0L) * lnY + h * ln1mY);
+        const long double lnGammaP = numeric::logGamma(k + 0.5L + h);
+        const long double lnGammaQ = numeric::logGamma(k + 1.0L + h);
+        const long double powersP = (k + 0.5L) * lnY + h * ln1mY;
+        const long double powersQ = (k + 1.0L) * lnY + h * ln1mY;
+        const auto betaPair = [&](long double a, long double lnPrefix, long double& b, long double& c) {
+            if (y < 0.5L) {
+                b = incompleteBetaWithPrefix(y, arg.oneMinusY, a, h, lnPrefix);
+                c = 1 - b;
+            } else {
+                c = incompleteBetaWithPrefix(arg.oneMinusY, y, h, a, lnPrefix);
+                b = 1 - c;
+            }
+        };
+        betaPair(k + 0.5L, lnGammaP - numeric::logGamma(k + 0.5L) - lnGammaH + powersP, bp0, cp0);
+        betaPair(k + 1.0L, lnGammaQ - lnGammaK1 - lnGammaH + powersQ, bq0, cq0);
+        gp0 = std::exp(lnGammaP - lnGammaK15 - lnGammaH + powersP);
+        gq0 = std::exp(lnGammaQ - numeric::logGamma(k + 2.0L) - lnGammaH + powersQ);
     }
     long double r = 0.5L - p0;
-    const long double tail = 0.5L * (1 - numeric::incompleteGamma(lambda, 0.5L));  // Phi(-d)
-    long double sp = sign * p0 * bp0, sq = q0 * bq0;
-    long double jp = k * sp, jq = k * sq;
+    // F's terms are s p_j I_p + q_j I_q; Q's p_j ((1 - s) + s C_p) + q_j C_q,
+    // with C = 1 - I.
+    const long double offset = 1 - sign;
+    const auto termP = [&](long double p, long double b, long double c) {
+        if constexpr (upper) {
+            return p * (offset + sign * c);
+        } else {
+            return sign * p * b;
+        }
+    };
+    const auto termQ = [&](long double q, long double b, long double c) {
+        if constexpr (upper) {
+            return q * c;
+        } else {
+            return q * b;
+        }
+    };
+    long double tailPart = 0;
+    if constexpr (!upper) tailPart = 0.5L * (1 - numeric::incompleteGamma(lambda, 0.5L));  // Phi(-d)
+    long double sp = termP(p0, bp0, cp0), sq = termQ(q0, bq0, cq0);
+    // The slope's sums: F's terms, or for Q the p-part without its weight
+    // sum (1 - s) p_j, whose derivatives add up to 0.
+    long double wp = upper ? sign * p0 * cp0 : sp, wq = sq;
+    long double jp = k * wp, jq = k * wq;
+    const auto addToSlope = [&](std::int32_t j, long double p, long double cp, long double tp, long double tq) {
+        const long double vp = upper ? sign * p * cp : tp;
+        if constexpr (upper) {
+            wp += vp;
+            wq += tq;
+        }
+        jp += j * vp;
+        jq += j * tq;
+    };
 
     // Backward from the mode: weights and beta functions of lower indices.
     {
@@ -217,7 +308,7 @@ long double NonCentralTDistribution::seriesCdf(long double t, long double d, lon
         // multiplies, and this loop is most of the analysis's time.
         const long double invLambda = 1 / lambda;
         const long double invY = y > 0 ? 1 / y : 0;
-        long double p = p0, q = q0, bp = bp0, bq = bq0, gp = gp0, gq = gq0;
+        long double p = p0, q = q0, bp = bp0, bq = bq0, cp = cp0, cq = cq0, gp = gp0, gq = gq0;
         for (std::int32_t j = k - 1; j >= lo; --j) {
             p *= (j + 1) * invLambda;
             q *= (j + 1.5L) * invLambda;
@@ -228,18 +319,22 @@ long double NonCentralTDistribution::seriesCdf(long double t, long double d, lon
                 gp *= (j + 1.5L) * b * common;
                 gq *= (j + 2.0L) * a * common;
             }
-            bp += gp;
-            bq += gq;
-            const long double termP = sign * p * bp, termQ = q * bq;
-            sp += termP;
-            sq += termQ;
-            jp += j * termP;
-            jq += j * termQ;
+            if constexpr (upper) {
+                cp -= gp;
+                cq -= gq;
+            } else {
+                bp += gp;
+                bq += gq;
+            }
+            const long double tp = termP(p, bp, cp), tq = termQ(q, bq, cq);
+            sp += tp;
+            sq += tq;
+            addToSlope(j, p, cp, tp, tq);
         }
     }
 
     // Forward from the mode until the remaining weight is negligible.
-    long double p = p0, q = q0, bp = bp0, bq = bq0, gp = gp0, gq = gq0;
+    long double p = p0, q = q0, bp = bp0, bq = bq0, cp = cp0, cq = cq0, gp = gp0, gq = gq0;
     IterationCap cap(maxForwardTerms);
     for (std::int32_t j = k + 1;; ++j) {
         cap.step();
@@ -247,13 +342,17 @@ long double NonCentralTDistribution::seriesCdf(long double t, long double d, lon
         p *= (j + 0.5L) * weights;
         q *= j * weights;
         r -= p;
-        bp -= gp;
-        bq -= gq;
-        const long double termP = sign * p * bp, termQ = q * bq;
-        sp += termP;
-        sq += termQ;
-        jp += j * termP;
-        jq += j * termQ;
+        if constexpr (upper) {
+            cp += gp;
+            cq += gq;
+        } else {
+            bp -= gp;
+            bq -= gq;
+        }
+        const long double tp = termP(p, bp, cp), tq = termQ(q, bq, cq);
+        sp += tp;
+        sq += tq;
+        addToSlope(j, p, cp, tp, tq);
         const long double betas = y / ((j + 0.5L) * (j + 1.0L));
         gp *= (j - 0.5L + h) * (j + 1.0L) * betas;
         gq *= (j + h) * (j + 0.5L) * betas;
@@ -266,20 +365,35 @@ long double NonCentralTDistribution::seriesCdf(long double t, long double d, lon
         // faster than a geometric series of ratio lambda/(j+1), which bounds
         // what is left by p (j+1)/(j+1-lambda) whatever r says.
         // remaining = min(r, p (j+1) / (j+1-lambda)), compared without dividing.
-        const long double beta = bp - gp;
-        if (j + 1 > lambda) {
+        // F's later terms are at most the remaining weight times the next
+        // I_y. Q's are at most twice the remaining weight (1 + I_y where s =
+        // -1), and its bound is relative: r, which logGamma's error leaves
+        // near 1e-11 of the sum at best, cannot tell a remaining weight below
+        // that, and only the geometric bound can (here j + 1 > lambda, the
+        // forward pass starting above the mode).
+        if constexpr (upper) {
             const long double gap = j + 1 - lambda;
-            if (std::min(r * gap, p * (j + 1)) * beta < cdfForwardBound * gap) break;
-        } else if (r * beta < cdfForwardBound) {
-            break;
+            if (2 * p * (j + 1) < cdfForwardBound * std::min(1.0L, sp + sq) * gap) break;
+        } else {
+            const long double beta = bp - gp;
+            if (j + 1 > lambda) {
+                const long double gap = j + 1 - lambda;
+                if (std::min(r * gap, p * (j + 1)) * beta < cdfForwardBound * gap) break;
+            } else if (r * beta < cdfForwardBound) {
+                break;
+            }
         }
         if (!std::isfinite(sp + sq)) raiseMathFault();
     }
     if (slope != nullptr && d > 0) {
-        const long double phi = std::exp(-lambda) / std::sqrt(2 * std::numbers::pi_v<long double>);
-        *slope = -phi + (2 * jp + 2 * jq + sq - d * d * (sp + sq)) / d;
+        if constexpr (upper) {
+            *slope = (2 * jp + 2 * jq + wq - d * d * (wp + wq)) / d;
+        } else {
+            const long double phi = std::exp(-lambda) / std::sqrt(2 * std::numbers::pi_v<long double>);
+            *slope = -phi + (2 * jp + 2 * jq + sq - d * d * (sp + sq)) / d;
+        }
     }
-    return tail + sp + sq;
+    return tailPart + sp + sq;
 }
 
 long double NonCentralTDistribution::density(long double t) const {
@@ -353,7 +467,7 @@ long double NonCentralTDistribution::seriesDensity(long double t, long double d)
     const long double sign = t >= 0 ? 1 : -1;
 
     const long double lnLambda = std::log(lambda);
-    const long double lnGammaH = numeric::logGamma(h);
+    const long double lnGammaH = lnGammaH_;
     const long double lnGammaHalf = std::log(std::numbers::pi_v<long double>) / 2;
 
     long double p0 = std::exp(k * lnLambda - lambda - numeric::logGamma(k + 1.0L));
@@ -361,7 +475,7 @@ long double NonCentralTDistribution::seriesDensity(long double t, long double d)
     // Half the t-derivatives of I_y(k+1/2, h) and I_y(k+1, h).
     long double a0, b0;
     if (t != 0) {
-        const BetaArgument arg = argumentOf(t, nu_);
+        const BetaArgument arg = argumentOf(t, nu_, lnNu_);
         const long double lnY = arg.lnY;
         const long double ln1mY = arg.ln1mY;
         const long double dydt = nu_ * t / ((t2 + nu_) * (t2 + nu_));
@@ -430,9 +544,10 @@ long double NonCentralTDistribution::variance() const {
 // where h is above e^-60 of its peak, is split into panels of one such scale
 // each, with a 16-point Gauss-Legendre rule on every panel. For few degrees of
 // freedom and huge d the step is far narrower than the bell, which is what
-// the panels resolve. The constant c uses the C library's lgamma, so the
-// error is that of the chi-square tail (logGamma's 2e-10 relative).
-long double NonCentralTDistribution::mixtureCdf(long double t, long double d, long double* slope) const {
+// the panels resolve. The constant c and the chi-square tails take ln
+// Gamma(nu/2) from the C library (accurateLogGamma), not from logGamma,
+// whose 2e-10 would otherwise be the integral's error.
+long double NonCentralTDistribution::mixture(long double t, long double d, bool upper, long double* slope) const {
     constexpr long double stepReach = 40;  // Phi(-40) = 4e-350
     constexpr long double bellReach = 60;  // h below e^-60 of its peak is left out
     constexpr long maxPanels = 100'000;
@@ -457,20 +572,35 @@ long double NonCentralTDistribution::mixtureCdf(long double t, long double d, lo
 
     const long double uLo = std::log((d - stepReach) / t);
     const long double uHi = std::log((d + stepReach) / t);
-    // Above the window: P(W > e^uHi) = Q(nu/2, nu e^(2 uHi) / 2).
-    long double above = 0;
-    if (uHi < bellLo) {
-        above = 1;
-    } else if (uHi < bellHi) {
-        const long double x = std::min(nu * std::exp(2 * uHi) / 2, largestMagnitude);
-        above = 1 - numeric::incompleteGamma(x, nu / 2);
+    // Outside the window, from the chi-square distribution of nu W^2: F's
+    // part above it, P(W > e^uHi) = Q(nu/2, nu e^(2 uHi) / 2), or Q's part
+    // below it, P(W < e^uLo) = P(nu/2, nu e^(2 uLo) / 2).
+    long double outside = 0;
+    if (!upper) {
+        if (uHi < bellLo) {
+            outside = 1;
+        } else if (uHi < bellHi) {
+            const long double x = std::min(nu * std::exp(2 * uHi) / 2, largestMagnitude);
+            outside = numeric::incompleteGammaAccurate(x, nu / 2, true);
+        }
+    } else {
+        if (uLo > bellHi) {
+            outside = 1;
+        } else if (uLo > bellLo) {
+            const long double x = std::min(nu * std::exp(2 * uLo) / 2, largestMagnitude);
+            outside = numeric::incompleteGammaAccurate(x, nu / 2, false);
+        }
     }
     const long double a = std::max(uLo, bellLo);
     const long double b = std::min(uHi, bellHi);
     if (slope != nullptr) *slope = 0;
-    if (a >= b) return above;
+    if (a >= b) return outside;
 
-    const long double c = std::log(2.0L) + nu / 2 * std::log(nu / 2) - std::lgamma(nu / 2);
+    // The log-density of ln W is c + nu u - nu e^(2u) / 2 = c - nu/2 + nu (u
+    // - (e^(2u) - 1) / 2); c - nu/2 = ln 2 + ln((nu/2)^(nu/2) e^(-nu/2) /
+    // Gamma(nu/2)) is formed without its large terms cancelling (for nu = 2e9
+    // they are 2e10 and leave 4e-9).
+    const long double c = std::log(2.0L) + numeric::accurateGammaPrefixLog(nu / 2, nu / 2);
     const long double scale = std::min(1 / (d + stepReach), 1 / std::sqrt(2 * nu * std::exp(2 * b)));
     const long double panels = std::ceil((b - a) / scale);
     if (!(panels <= maxPanels)) throw MathError(MathError::Kind::NoConvergence);
@@ -482,16 +612,17 @@ long double NonCentralTDistribution::mixtureCdf(long double t, long double d, lo
         long double panel = 0, panelDensity = 0;
         for (int k = 0; k < 16; ++k) {
             const long double u = centre + rule.node[k] * width / 2;
-            const long double weight = rule.weight[k] * std::exp(c + nu * u - nu * std::exp(2 * u) / 2);
+            const long double weight = rule.weight[k] * std::exp(c + shape(u));
             const long double z = t * std::exp(u) - d;
-            panel += weight * normalCdf(z);
+            panel += weight * normalCdf(upper ? -z : z);
             panelDensity += weight * std::exp(-z * z / 2);
         }
         window += panel * width / 2;
         density += panelDensity * width / 2;
     }
-    // dF/d delta = -E[phi(t W - delta)], all of it from the window.
-    if (slope != nullptr) *slope = -density / std::sqrt(2 * std::numbers::pi_v<long double>);
-    return above + window;
+    // dF/d delta = -E[phi(t W - delta)] = -dQ/d delta, all of it from the
+    // window.
+    if (slope != nullptr) *slope = (upper ? density : -density) / std::sqrt(2 * std::numbers::pi_v<long double>);
+    return outside + window;
 }
 

@@ -26,21 +26,37 @@ public:
     // is 0, for unknown, at delta = 0 and outside the support.
     long double cdfAndSlope(long double t, long double& slope) const;
 
+    // P(T > t), summed as such rather than as 1 - cdf(t): in the far right
+    // tail, where cdf(t) is within rounding of 1, it keeps its relative
+    // accuracy.
+    long double upperTail(long double t) const;
+
     long double nu() const { return nu_; }
     long double delta() const { return delta_; }
 
     // Up to this |delta| Cdf and Density sum the Poisson-weighted series;
     // beyond it they integrate over the chi variable (see the .cpp file).
-    static constexpr long double seriesDeltaLimit = 10000;
+    static constexpr long double seriesDeltaLimit = 1000;
 
 private:
     long double cdfWithSlope(long double t, long double* slope) const;
-    long double seriesCdf(long double t, long double d, long double* slope = nullptr) const;
+    // For the non-centrality d >= 0: the distribution function at t, or its
+    // upper tail, with its slope in d when asked.
+    long double tail(long double t, long double d, bool upper, long double* slope) const;
+    // Its upper tail, as one less the distribution function, or summed as
+    // such where that would lose digits; slope in d.
+    long double upperOf(long double t, long double d, long double* slope) const;
+    template <bool upper>
+    long double series(long double t, long double d, long double* slope) const;
+    long double mixture(long double t, long double d, bool upper, long double* slope) const;
     long double seriesDensity(long double t, long double d) const;
     long double quadratureDensity(long double t, long double d) const;
-    long double mixtureCdf(long double t, long double d, long double* slope = nullptr) const;
 
     long double nu_ = 0;
     long double delta_ = 0;
     std::unique_ptr<StudentTDistribution> central_;  // same nu; used when delta is 0
+    // Worked out when nu changes: nu / 2, ln Gamma(nu / 2), ln nu.
+    long double h_ = 0;
+    long double lnGammaH_ = 0;
+    long double lnNu_ = 0;
 };

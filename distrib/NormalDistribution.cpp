@@ -41,9 +41,16 @@ long double NormalDistribution::mean() const { return mu; }
 
 long double NormalDistribution::variance() const { return sigma2; }
 
+// A draw by the ratio of uniforms (Kinderman and Monahan, ACM TOMS 3, 1977):
+// (u, v) uniform on (0, 1] x [-sqrt(2/e), sqrt(2/e)], x = v/u is standard
+// normal when u^2 <= exp(-x^2/2), that is x^2 <= -4 ln u. Two quick tests
+// spare most logarithms, bounds on -4 ln u: 6 - 8u + 2u^2 below it (its
+// Taylor series about 1) accepts, 2/u - 2u above it rejects. Exact, within
+// the uniform generator's resolution (u >= 4.7e-10 bounds |x|, far beyond
+// any normal draw); 73% of pairs are accepted, so the cap of a million
+// rejections in a row is met only by a generator gone wrong. Relies on
+// randomUniform.
 long double NormalDistribution::randomValue() const {
-    // Ratio of uniforms with two squeezes (Kinderman and Monahan, with
-    // Leva's quick tests).
     return checked([&] {
         long double x;
         IterationCap cap(maxRejections);

@@ -1,7 +1,10 @@
 #include "distrib/NumericHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include <math.h>  // lgammal_r
 
 #include "distrib/FloatingPoint.h"
 
@@ -26,6 +29,67 @@ constexpr long maxFractionSteps = 10'000'000;
 // with arguments outside the domain.
 constexpr long maxSeriesTerms = 10'000'000;
 
+// From this shape up the prefactors of the incomplete gamma and beta
+// functions are formed from Stirling's series, by differences that keep
+// their digits. Formed from logGamma's values they lose them to
+// cancellation: the rounding of ln Gamma(a) alone is about a ln a times
+// 1e-19, 4e-9 at a = 1e9 (the tail of Student's t with 2^31 - 2 degrees of
+// freedom came out 1e-8 relative wrong). Below it that loss is under 1.5e-12
+// and the prefactors keep their classical form.
+constexpr long double largeShape = 1e6L;
+
+// incompleteGammaAccurate runs its series and fraction to this tolerance, not
+// the library's 5e-12: the mixture it serves is otherwise exact to about
+// 1e-18, and a limit's percentage deep in a tail (1e-352 %) multiplies the
+// relative error of the non-centrality by some 1600.
+constexpr long double accurateTolerance = 1e-18L;
+
+// ln Gamma(z) - ((z - 1/2) ln z - z + ln(2 pi) / 2), Stirling's series: for
+// z >= largeShape the third term, 1/(1260 z^5), is below 1e-33.
+long double stirlingCorrection(long double z) {
+    const long double r = 1 / z;
+    return r / 12 - r * r * r / 360;
+}
+
+constexpr long double lnTwoPi = 1.837877066409345483560659472811235L;
+
+// ln(x^a e^-x / Gamma(a)), the prefactor of P(a, x) and Q(a, x).
+long double gammaPrefixLog(long double x, long double a) {
+    if (a < largeShape) return a * std::log(x) - x - numeric::logGamma(a);
+    // a ln(x/a) + a - x + ln(a / 2 pi) / 2 - correction(a), with the first
+    // two as a (ln(1 + u) - u), u = (x - a)/a: both of order (x - a)^2 / a.
+    const long double excess = x - a;
+    return a * std::log1p(excess / a) - excess + (std::log(a) - lnTwoPi) / 2 - stirlingCorrection(a);
+}
+
+// ln(x^a y^b / B(a, b)) with y = 1 - x, the prefactor of I_x(a, b).
+long double betaPrefixLog(long double x, long double y, long double a, long double b) {
+    const long double big = std::max(a, b), small = std::min(a, b);
+    if (big < largeShape) {
+        return numeric::logGamma(a + b) + a * std::log(x) + b * std::log(y) - numeric::logGamma(a) - numeric::logGamma(b);
+    }
+    // Each logarithm from the argument that holds its digits: ln x near 0 as
+    // ln(1 - y) from y, and ln y likewise (with b = 1e9, ln y is multiplied
+    // by 1e9).
+    const long double lnX = x < 0.5L ? std::log(x) : std::log1p(-y);
+    const long double lnY = y < 0.5L ? std::log(y) : std::log1p(-x);
+    if (small >= largeShape) {
+        // a ln(x / x0) + b ln(y / y0), x0 = a / (a + b), y0 = b / (a + b),
+        // with x (a + b) - a = x b - y a = -(y (a + b) - b), and Stirling's
+        // series for the three gamma functions.
+        const long double e = x * b - y * a;
+        return a * std::log1p(e / a) + b * std::log1p(-e / b) + (std::log(a * b / (a + b)) - lnTwoPi) / 2 +
+               stirlingCorrection(a + b) - stirlingCorrection(a) - stirlingCorrection(b);
+    }
+    // ln Gamma(big + small) - ln Gamma(big) = (big - 1/2) ln(1 + small/big)
+    // + small ln(big + small) - small + corrections; the second joins the
+    // small shape's own logarithm, small ln(x (a + b)) or small ln(y (a + b)).
+    const long double lnSmallSide = (a <= b ? lnX : lnY) + std::log(a + b);
+    const long double lnBigSide = a <= b ? lnY : lnX;
+    return (big - 0.5L) * std::log1p(small / big) + small * lnSmallSide - small + big * lnBigSide +
+           stirlingCorrection(big + small) - stirlingCorrection(big) - accurateLogGamma(small);
+}
+
 }  // namespace
 
 bool sameValue(long double a, long double b) { return std::fabs(a - b) < convergenceTolerance; }
@@ -42,12 +106,13 @@ bool require(bool condition, int identifier) {
 
 bool checkArgument(int identifier, long double value, long double bound) {
     bool passes = true;
+    using namespace argumentRule;
     switch (identifier) {
-    case 1301: case 1305: case 1309: passes = value > bound; break;
-    case 1302: case 1306: case 1310: passes = value >= bound; break;
-    case 1303: case 1307: case 1311: passes = value < bound; break;
-    case 1315: passes = value <= bound; break;
-    default: break;
+    case firstAbove: case secondAbove: case thirdAbove: passes = value > bound; break;
+    case atLeast: case secondAtLeast: case thirdAtLeast: passes = value >= bound; break;
+    case parameterBelow: case secondBelow: case thirdBelow: passes = value < bound; break;
+    case probabilityAtMost: passes = value <= bound; break;
+    default: break;  // the other rules are no relation
     }
     if (!passes) throw ArgumentError(identifier, bound);
     return true;
@@ -66,6 +131,62 @@ std::int32_t floorToInteger(long double x) {
 }
 
 namespace numeric {
+
+namespace {
+
+// The sum of gammaSeries without its prefactor (x > 0), to the tolerance
+// given, relative to the sum: the classical test stops at the first term
+// below it. With boundedTail it stops when what the terms still to come add
+// is below it, bounded by the geometric series of ratio x / (a + n + 1):
+// near x = a the terms fall slowly, and for large shapes the classical test
+// leaves a tail thousands of times the last term (3.9e-8 of P(2.1e9,
+// 2.09995e9)).
+long double gammaSeriesSum(long double x, long double a, long double tolerance, bool boundedTail) {
+    long double ap = a;
+    long double del = 1 / a;
+    long double sum = del;
+    IterationCap cap(maxSeriesTerms);
+    for (;;) {
+        ap += 1;
+        del = del * x / ap;
+        sum += del;
+        if (!boundedTail) {
+            if (std::fabs(del) < std::fabs(sum) * tolerance) break;
+        } else if (ap + 1 > x && del * x < std::fabs(sum) * tolerance * (ap + 1 - x)) {
+            break;
+        }
+        if (!std::isfinite(sum)) raiseMathFault();
+        cap.step();
+    }
+    return sum;
+}
+
+// The fraction of gammaFraction without its prefactor, to the tolerance
+// given (a relative change of a convergent).
+long double gammaFractionValue(long double x, long double a, long double tolerance = convergenceTolerance) {
+    long double a0 = 1, a1 = x, b0 = 0, b1 = 1, fac = 1, g = 0, gold = 1;
+    IterationCap cap(maxFractionSteps);
+    for (long n = 1;; ++n) {
+        const long double ana = n - a;
+        a0 = (a1 + a0 * ana) * fac;
+        b0 = (b1 + b0 * ana) * fac;
+        const long double anf = n * fac;
+        a1 = x * a0 + anf * a1;
+        b1 = x * b0 + anf * b1;
+        if (a1 != 0) {
+            gold = g;
+            fac = 1 / a1;
+            g = b1 * fac;
+        }
+        const long double change = std::fabs((g - gold) / g);
+        if (change < tolerance) break;
+        if (!std::isfinite(change)) raiseMathFault();
+        cap.step();
+    }
+    return g;
+}
+
+}  // namespace
 
 long double intPow(long double base, std::int32_t exponent) {
     // Powering by repeated squaring; the magnitude is taken unsigned so that
@@ -114,58 +235,94 @@ long double logGamma(long double x) {
     return std::log(2.5066282746310005L * s) + t;
 }
 
+// P(a, x) by its power series (Abramowitz and Stegun 6.5.29),
+//
+//   P(a, x) = x^a e^-x / Gamma(a + 1) (1 + x/(a+1) + x^2/((a+1)(a+2)) + ...),
+//
+// for x < a + 1, where the terms fall at least as fast as x/(a + n). Summed
+// until a term is below 5e-12 of the sum, which leaves the tail below about
+// 5e-12 relative; the prefactor from logGamma (error up to 2e-10 relative,
+// 7e-11 measured for shapes up to 100) or, from shape 1e6, from Stirling's
+// series. Weak region: near x = a + 1 for large a it needs about
+// sqrt(2 a ln(1/5e-12)) terms (3e5 at a = 2^31); the cap only stops a loop
+// fed with a NaN. Relies on logGamma.
 long double gammaSeries(long double x, long double a) {
     // Only x = 0 itself gives 0: near 0, P(a, x) behaves like x^a / Gamma(a+1),
     // which for the shape 1/2 of the normal distribution is still 2.5e-6 at
     // x = 5e-12 (the normal Cdf within 3e-6 of its centre).
     if (x == 0) return 0;
-    long double ap = a;
-    long double del = 1 / a;
-    long double sum = del;
-    IterationCap cap(maxSeriesTerms);
-    for (;;) {
-        ap += 1;
-        del = del * x / ap;
-        sum += del;
-        if (std::fabs(del) < std::fabs(sum) * convergenceTolerance) break;
-        if (!std::isfinite(sum)) raiseMathFault();
-        cap.step();
-    }
-    return sum * std::exp(a * std::log(x) - x - logGamma(a));
+    return gammaSeriesSum(x, a, convergenceTolerance, a >= largeShape) * std::exp(gammaPrefixLog(x, a));
 }
 
+// Q(a, x) = 1 - P(a, x) by Legendre's continued fraction (Abramowitz and
+// Stegun 6.5.31),
+//
+//   Q(a, x) = x^a e^-x / Gamma(a) (1/(x + (1-a)/(1 + 1/(x + (2-a)/(1 + ...))))),
+//
+// evaluated by the forward three-term recurrence of its convergents' numerators
+// and denominators, rescaled every step by the last numerator so that
+// neither overflows (Numerical Recipes' first-edition gcf; not Lentz's
+// method, which works on ratios instead). For x >= a + 1 it converges in
+// O(sqrt(a)) steps; stopped when a convergent changes by less than 5e-12
+// relative, with an error of about that size, times the prefactor's as in
+// gammaSeries. Weak region: below x = a + 1, where incompleteGamma never
+// calls it, convergence slows. Relies on logGamma.
 long double gammaFraction(long double x, long double a) {
-    long double a0 = 1, a1 = x, b0 = 0, b1 = 1, fac = 1, g = 0, gold = 1;
-    IterationCap cap(maxFractionSteps);
-    for (long n = 1;; ++n) {
-        const long double ana = n - a;
-        a0 = (a1 + a0 * ana) * fac;
-        b0 = (b1 + b0 * ana) * fac;
-        const long double anf = n * fac;
-        a1 = x * a0 + anf * a1;
-        b1 = x * b0 + anf * b1;
-        if (a1 != 0) {
-            gold = g;
-            fac = 1 / a1;
-            g = b1 * fac;
-        }
-        const long double change = std::fabs((g - gold) / g);
-        if (change < convergenceTolerance) break;
-        if (!std::isfinite(change)) raiseMathFault();
-        cap.step();
-    }
-    return g * std::exp(a * std::log(x) - x - logGamma(a));
+    return gammaFractionValue(x, a) * std::exp(gammaPrefixLog(x, a));
 }
 
 long double incompleteGamma(long double x, long double a) {
-    checkArgument(1302, x, 0);
-    require(x <= largestMagnitude, 1361);
-    checkArgument(1301, a, 0);
-    require(a <= largestMagnitude, 1361);
+    checkArgument(argumentRule::atLeast, x, 0);
+    require(x <= largestMagnitude, argumentRule::gammaArgumentTooLarge);
+    checkArgument(argumentRule::firstAbove, a, 0);
+    require(a <= largestMagnitude, argumentRule::gammaArgumentTooLarge);
     if (x < a + 1) return gammaSeries(x, a);
     return 1 - gammaFraction(x, a);
 }
 
+long double incompleteGammaComplement(long double x, long double a) {
+    checkArgument(argumentRule::atLeast, x, 0);
+    require(x <= largestMagnitude, argumentRule::gammaArgumentTooLarge);
+    checkArgument(argumentRule::firstAbove, a, 0);
+    require(a <= largestMagnitude, argumentRule::gammaArgumentTooLarge);
+    if (x < a + 1) return 1 - gammaSeries(x, a);
+    return gammaFraction(x, a);
+}
+
+long double accurateGammaPrefixLog(long double x, long double a) {
+    if (a < largeShape) return a * std::log(x) - x - accurateLogGamma(a);
+    return gammaPrefixLog(x, a);
+}
+
+long double incompleteGammaAccurate(long double x, long double a, bool upper) {
+    checkArgument(argumentRule::atLeast, x, 0);
+    require(x <= largestMagnitude, argumentRule::gammaArgumentTooLarge);
+    checkArgument(argumentRule::firstAbove, a, 0);
+    require(a <= largestMagnitude, argumentRule::gammaArgumentTooLarge);
+    if (x == 0) return upper ? 1 : 0;
+    const long double prefix = std::exp(accurateGammaPrefixLog(x, a));
+    if (x < a + 1) {
+        const long double p = gammaSeriesSum(x, a, accurateTolerance, true) * prefix;
+        return upper ? 1 - p : p;
+    }
+    const long double q = gammaFractionValue(x, a, accurateTolerance) * prefix;
+    return upper ? q : 1 - q;
+}
+
+// The continued fraction of the incomplete beta function (Abramowitz and
+// Stegun 26.5.8),
+//
+//   I_x(a, b) = x^a (1-x)^b / (a B(a, b)) (1/(1 + d1/(1 + d2/(1 + ...)))),
+//   d(2m+1) = -(a+m)(a+b+m) x / ((a+2m)(a+2m+1)),  d(2m) = m(b-m) x / ((a+2m-1)(a+2m)),
+//
+// returning the bracketed fraction; an even and an odd step are taken
+// together by the rescaled forward recurrence of Numerical Recipes'
+// first-edition betacf. It converges fast for x < (a+1)/(a+b+2), in
+// O(sqrt(max(a, b))) steps, and is stopped when it changes by less than
+// 5e-12 relative. Weak region: beyond that point it converges slowly or not
+// at all, and incompleteBeta mirrors such arguments. Shapes above about
+// 1e13 need more steps than the cap allows (a = b = 1e15 near x = 1/2), and
+// then it raises MathError NoConvergence.
 long double betaFraction(long double x, long double a, long double b) {
     const long double qab = a + b, qap = a + 1, qam = a - 1;
     long double am = 1, bm = 1, az = 1;
@@ -217,33 +374,78 @@ long double incompleteGamma(long double x, long double a) {
     return checked([&] { return numeric::incompleteGamma(x, a); });
 }
 
+long double incompleteGammaComplement(long double x, long double a) {
+    return checked([&] { return numeric::incompleteGammaComplement(x, a); });
+}
+
+long double incompleteGammaAccurate(long double x, long double a, bool upper) {
+    return checked([&] { return numeric::incompleteGammaAccurate(x, a, upper); });
+}
+
+long double accurateLogGamma(long double x) {
+    int sign = 0;
+    return ::lgammal_r(x, &sign);
+}
+
 long double betaFraction(long double x, long double a, long double b) {
     return checked([&] { return numeric::betaFraction(x, a, b); });
 }
 
-long double incompleteBeta(long double x, long double a, long double b) {
+namespace {
+
+// I_x(a, b) = x^a y^b / (a B(a, b)) times betaFraction(x, a, b) below the
+// switch x < (a+1)/(a+b+2), else 1 - I_y(b, a) by the same fraction in y,
+// where it converges fast (Numerical Recipes' betai), with y = 1 - x and
+// lnPrefix() the logarithm of the prefactor. Accuracy: the fraction's 5e-12
+// relative, and the prefactor's: from logGamma (up to 2e-10, 7e-11
+// measured for shapes up to 100) below shape 1e6, from Stirling's series
+// above, where each logarithm is taken from the one of x and y that holds
+// its digits. Weak region: the mirrored branch is one less a fraction, so an
+// I near 1 carries only absolute accuracy; callers wanting a small upper
+// tail ask for I_y(b, a) themselves.
+template <class Prefix>
+long double incompleteBetaBy(long double x, long double y, long double a, long double b, Prefix&& lnPrefix) {
     if (!(x > 0)) return 0;
-    if (x >= 1) return 1;
-    // Any fault from here on gives 1, as the function's contract says; the
-    // scope also keeps such a fault from reaching the caller's flags.
+    if (!(y > 0)) return 1;
+    // A floating-point fault from here on gives 1, as the function's contract
+    // says; the scope also keeps such a fault from reaching the caller's
+    // flags. A fraction that does not converge is no such fault: an
+    // unconverged value is no answer, and its MathError goes on to the
+    // caller.
     FloatingPointScope scope;
     try {
-        const long double bt = std::exp(numeric::logGamma(a + b) + a * std::log(x) +
-                                        b * std::log(1 - x) - numeric::logGamma(a) -
-                                        numeric::logGamma(b));
+        const long double bt = std::exp(lnPrefix());
         // A fault here would feed the fraction non-finite values.
         if (scope.faulted(bt)) return 1;
         long double result;
         if (x < (a + 1) / (a + b + 2)) {
             result = bt * numeric::betaFraction(x, a, b) / a;
         } else {
-            result = 1 - bt * numeric::betaFraction(1 - x, b, a) / b;
+            result = 1 - bt * numeric::betaFraction(y, b, a) / b;
         }
         if (scope.faulted(result)) return 1;
         return result;
-    } catch (const MathError&) {
+    } catch (const MathError& e) {
+        if (e.kind() == MathError::Kind::NoConvergence) throw;
         return 1;
     }
+}
+
+}  // namespace
+
+long double incompleteBeta(long double x, long double a, long double b) {
+    if (!(x > 0)) return 0;
+    if (x >= 1) return 1;
+    return incompleteBeta(x, 1 - x, a, b);
+}
+
+long double incompleteBeta(long double x, long double y, long double a, long double b) {
+    return incompleteBetaBy(x, y, a, b, [&] { return betaPrefixLog(x, y, a, b); });
+}
+
+long double incompleteBetaWithPrefix(long double x, long double y, long double a, long double b,
+                                     long double lnPrefix) {
+    return incompleteBetaBy(x, y, a, b, [&] { return lnPrefix; });
 }
 
 long double randomUniform() {

@@ -5,7 +5,9 @@
 // (long double on x86-64).
 //
 // Operations that meet an invalid operation, a division by zero or an overflow
-// raise MathError; incompleteBeta alone turns such a failure into 1.
+// raise MathError; incompleteBeta alone turns such a failure into 1 (a
+// fraction that does not converge is no such failure: it raises MathError
+// NoConvergence there too).
 
 #include <cstdint>
 
@@ -47,11 +49,31 @@ long double realPow(long double base, long double exponent);
 std::int32_t floorToInteger(long double x);
 
 long double logGamma(long double x);
+// ln Gamma(x) for x > 0 to the C library's accuracy (about 1e-19 relative),
+// by its re-entrant form: lgamma itself writes the global signgam, a data
+// race where cases are scored on several threads.
+long double accurateLogGamma(long double x);
 long double gammaSeries(long double x, long double a);
 long double gammaFraction(long double x, long double a);
 long double incompleteGamma(long double x, long double a);
+// Q(a, x) = 1 - P(a, x), formed as such where it is the continued fraction:
+// a small upper tail keeps its relative accuracy.
+long double incompleteGammaComplement(long double x, long double a);
+// P(a, x), or with upper Q(a, x), with the prefactor's ln Gamma(a) from
+// accurateLogGamma rather than logGamma (whose 2e-10 it would carry), and
+// the series and fraction run to 1e-18 rather than 5e-12: for the
+// non-central t's mixture, whose other terms have that accuracy.
+long double incompleteGammaAccurate(long double x, long double a, bool upper);
 long double betaFraction(long double x, long double a, long double b);
 long double incompleteBeta(long double x, long double a, long double b);
+// The same with y = 1 - x given by the caller, who may know it to more
+// digits than 1 - x keeps (x near 1).
+long double incompleteBeta(long double x, long double y, long double a, long double b);
+// The same given the logarithm of its prefactor, ln(x^a y^b / B(a, b)), by a
+// caller that has its log-gamma values at hand (the non-central t's series
+// shares them with its recurrences); its faults give 1 as above.
+long double incompleteBetaWithPrefix(long double x, long double y, long double a, long double b,
+                                     long double lnPrefix);
 
 long double randomUniform();
 // Puts the generator back to its start state (the sequence is the same in
@@ -68,5 +90,12 @@ long double logGamma(long double x);
 long double gammaSeries(long double x, long double a);
 long double gammaFraction(long double x, long double a);
 long double incompleteGamma(long double x, long double a);
+long double incompleteGammaComplement(long double x, long double a);
+long double incompleteGammaAccurate(long double x, long double a, bool upper);
 long double betaFraction(long double x, long double a, long double b);
+// ln(x^a e^-x / Gamma(a)), the incomplete gamma functions' prefactor, with
+// ln Gamma(a) from accurateLogGamma, or from shape 1e6 by Stirling's series
+// in a form that keeps its digits (a ln a alone is rounded to about 4e-9 at
+// a = 1e9).
+long double accurateGammaPrefixLog(long double x, long double a);
 }  // namespace numeric

@@ -75,15 +75,30 @@ bool StudentTDistribution::meanExists() const { return df > 1; }
 bool StudentTDistribution::varianceExists() const { return df > 2; }
 
 long double StudentTDistribution::mean() const {
-    require(meanExists(), 1362);
+    require(meanExists(), argumentRule::noMean);
     return 0;
 }
 
 long double StudentTDistribution::variance() const {
-    require(varianceExists(), 1363);
+    require(varianceExists(), argumentRule::noVariance);
     return df / (df - 2);
 }
 
+// A draw, by exact comparison of nu, exact within the uniform generator's
+// resolution:
+// - nu = 1 and nu = 3: from a point (a, b) uniform in the unit disc (polar
+//   rejection, pi/4 accepted): b/a is Cauchy, sqrt(3) b/(a + 1) Student's t
+//   with three degrees of freedom.
+// - other nu > 1: the ratio of uniforms (Kinderman and Monahan, ACM TOMS 3,
+//   1977): u uniform on (0, 1], v on [-r, r] with r = rouLimit, the largest
+//   |x| (1 + x^2/nu)^(-(nu+1)/4); x = v/u is accepted when u^2 <= (1 +
+//   x^2/nu)^(-(nu+1)/2), that is x^2 <= nu (u^(-4/(nu+1)) - 1). It accepts
+//   73% of pairs for large nu, more for small.
+// - nu < 1: z sqrt(nu / (2 g)), z a standard normal draw and g a gamma draw
+//   of shape nu/2: a normal over the square root of a chi-square over its
+//   degrees of freedom, the definition of Student's t.
+// Loops are capped at a million rejections in a row. Relies on
+// randomUniform, realPow and the owned normal and gamma distributions.
 long double StudentTDistribution::randomValue() const {
     const long double nu = df;
     if (nu == 1 || nu == 3) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "analysis/ConfidenceLimits.h"
+#include "analysis/RootSearch.h"
 #include "distrib/distrib.h"
 #include "tests/ReferenceTables.h"
 
@@ -77,10 +78,13 @@ TEST(ConfidenceLimits, ExtremeInputsEndWithSaturatedLimitsOrAClearError) {
     EXPECT_THROW(confidenceLimits(-99999, 0.001, 999999, 999999), ArgumentError);
 }
 
-// Non-centralities of the 95% limits for observed d far out, around and
-// beyond the switch from the series to the mixture at |delta| = 10000, from
-// the mixture over the chi variable integrated by mpmath at 40 digits with
-// breakpoints around the step (tests/reference/large_noncentrality.py).
+// Non-centralities of the 95% limits for observed d far out, from 3000 to
+// 2e6, all beyond the switch from the series to the mixture at |delta| =
+// 1000, from the mixture over the chi variable integrated by mpmath at 40
+// digits with breakpoints around the step
+// (tests/reference/large_noncentrality.py). The series, which served them
+// up to 10000, left them near 4e-10 relative; the mixture, with the C
+// library's log-gamma, to 1e-12.
 TEST(FindNoncentrality, LargeNoncentralitiesToTheReferenceRoots) {
     struct Case { long double n, d, lower, upper; };
     const Case cases[] = {
@@ -102,9 +106,52 @@ TEST(FindNoncentrality, LargeNoncentralitiesToTheReferenceRoots) {
         SCOPED_TRACE(std::to_string(static_cast<double>(c.n)) + " " + std::to_string(static_cast<double>(c.d)));
         const long double lower = findNoncentrality(c.n - 1, c.d, 0.975L);
         const long double upper = findNoncentrality(c.n - 1, c.d, 0.025L);
-        EXPECT_NEAR(static_cast<double>(lower / c.lower - 1), 0, 1e-8);
-        EXPECT_NEAR(static_cast<double>(upper / c.upper - 1), 0, 1e-8);
+        EXPECT_NEAR(static_cast<double>(lower / c.lower - 1), 0, 1e-12);
+        EXPECT_NEAR(static_cast<double>(upper / c.upper - 1), 0, 1e-12);
     }
+}
+
+// Where the spread of the non-central t is small beside delta (N = 2^31 - 1),
+// Newton's method once stopped on a step below 1e-7 of delta, 7e-3 here,
+// which leaves an error of its square over the spread: 4.7e-10 relative.
+// Roots at 40 digits (tests/reference/numeric_edges.py).
+TEST(FindNoncentrality, HugeSamplesEndOnTheirOwnScale) {
+    const long double d = std::sqrt(2147483647.0L) * -1.5L;
+    EXPECT_NEAR(static_cast<double>(findNoncentrality(2147483646, d, 0.975L) / -69514.282111471111397L - 1), 0, 1e-13);
+    EXPECT_NEAR(static_cast<double>(findNoncentrality(2147483646, d, 0.025L) / -69508.567883615856656L - 1), 0, 1e-13);
+}
+
+// The search's last stages give up at their caps with an error naming the
+// stage and the steps, rather than returning an unconverged root. Their caps
+// (100 and 400) are far beyond what the non-central t needs; here they are
+// met by a function that never changes sign and by a bracket allowed too few
+// steps.
+TEST(NoncentralitySearch, EachStageRaisesAtItsCap) {
+    const auto neverCrosses = [](long double) { return 0.25L; };
+    long double a = 0, fa = 0.25L, b = 1, fb = 0.25L;
+    try {
+        bracketRoot(neverCrosses, a, fa, b, fb, 1, 4, 100);
+        FAIL() << "no error";
+    } catch (const NoncentralitySearchError& e) {
+        EXPECT_EQ(e.stage(), NoncentralitySearchError::Stage::Bracket);
+        EXPECT_EQ(e.steps(), 100);
+        EXPECT_EQ(errorText(e), "La ricerca della non centralità non trova un intervallo dopo 100 passi");
+    }
+    const auto cubic = [](long double x) { return 0.3L - x * x * x; };  // falls through 0.3^(1/3)
+    try {
+        brent(cubic, 0, cubic(0), 10, cubic(10), 1e-11L, 3);
+        FAIL() << "no error";
+    } catch (const NoncentralitySearchError& e) {
+        EXPECT_EQ(e.stage(), NoncentralitySearchError::Stage::Convergence);
+        EXPECT_EQ(e.steps(), 3);
+        EXPECT_EQ(errorText(e), "La ricerca della non centralità non converge dopo 3 passi");
+    }
+    // Given its steps, the same bracket closes on the root.
+    EXPECT_NEAR(static_cast<double>(brent(cubic, 0, cubic(0), 10, cubic(10), 1e-11L, 400)), std::cbrt(0.3), 1e-11);
+    a = 0, fa = cubic(0), b = 0.1L, fb = cubic(0.1L);
+    bracketRoot(cubic, a, fa, b, fb, 1, 4, 100);
+    EXPECT_GT(fa, 0);
+    EXPECT_LE(fb, 0);
 }
 
 TEST(FindNoncentrality, CentralQuantileGivesZero) {

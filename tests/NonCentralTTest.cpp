@@ -6,8 +6,12 @@
 #include <map>
 #include <string>
 
+#include "analysis/SingleCaseStatistic.h"
+#include "distrib/GaussLegendre.h"
 #include "distrib/distrib.h"
 #include "tests/ReferenceTables.h"
+
+#include <math.h>  // signgam
 
 #include "tests/Expectations.h"
 
@@ -124,13 +128,117 @@ TEST(NonCentralT, AtZeroTheCdfIsPhiOfMinusDeltaAndTheDensityIsClosedForm) {
     }
 }
 
+// F(t; delta) = 1 - F(-t; -delta). Where that is below 1e-3 the negative
+// non-centrality's Cdf is the upper tail summed as such, more accurate than
+// one less the Cdf, which there agrees with it only to the Cdf's absolute
+// accuracy.
 TEST(NonCentralT, ReflectionOnTheSignOfDelta) {
     for (long double delta : {0.4L, 2.0L, 7.5L, 33.0L}) {
         for (long double t : {-9.0L, -1.0L, 0.5L, 3.0L, 40.0L}) {
             NonCentralTDistribution positive(7, delta), negative(7, -delta);
-            EXPECT_NEAR(D(negative.cdf(t)), D(1 - positive.cdf(-t)), 1e-15);
+            const long double reflected = 1 - positive.cdf(-t);
+            EXPECT_NEAR(D(negative.cdf(t)), D(reflected), reflected > 1e-3L ? 1e-15 : 1e-12);
+            EXPECT_EQ(negative.cdf(t), positive.upperTail(-t));
             EXPECT_NEAR(D(negative.density(t)), D(positive.density(-t)), 1e-18);
         }
+    }
+}
+
+// P(T > t) far in the right tail, where one less the Cdf keeps only the
+// Cdf's absolute accuracy (1e-12: all of the last value). Computed at 40
+// digits by tests/reference/numeric_edges.py; Boost.Math agrees to 1e-15 on
+// the first four. The series' weights carry logGamma's error (near 1e-10
+// relative here); the last, beyond the series, is the mixture's.
+TEST(NonCentralT, TheUpperTailKeepsItsDigitsFarOut) {
+    struct Case { long double nu, delta, t, upper, tolerance; };
+    const Case cases[] = {
+        {7, 0.4L, 9, 0.0000591063083846090972L, 5e-10},
+        {5, 3, 40, 0.000015869551919623369717L, 5e-10},
+        {2, 10, 1000, 0.00010099469869241374421L, 5e-10},
+        {30, 5, 25, 1.0900432154838847455e-12L, 5e-10},
+        {3, 20000, 2000000, 1.3818522370160899643e-6L, 1e-13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(D(c.nu));
+        SCOPED_TRACE(D(c.delta));
+        NonCentralTDistribution distribution(c.nu, c.delta), mirrored(c.nu, -c.delta);
+        EXPECT_NEAR(D(distribution.upperTail(c.t) / c.upper), 1, c.tolerance);
+        // The same tail is the mirrored distribution's Cdf.
+        EXPECT_NEAR(D(mirrored.cdf(-c.t) / c.upper), 1, c.tolerance);
+    }
+    // In the body it is one less the Cdf; at delta = 0 Student's t's mirror.
+    NonCentralTDistribution body(9, 4.7L), none(9, 0);
+    EXPECT_EQ(body.upperTail(5), 1 - body.cdf(5));
+    EXPECT_EQ(none.upperTail(1.5L), none.cdf(-1.5L));
+    EXPECT_EQ(body.upperTail(-3e9L), 1);
+    EXPECT_EQ(body.upperTail(3e9L), 0);
+}
+
+// A score within 1e-10 SD of the mean puts t = sqrt(20) 1e-10 into the
+// limits' search: t^2/(t^2 + nu) is 1e-21, 1 minus it rounds to 1, and its
+// logarithm from there divided by zero. Near 0 the Cdf is Phi(-delta) plus
+// the density times t.
+TEST(NonCentralT, ATinyTIsNoFault) {
+    for (long double delta : {-1.96L, 0.5L, 1.96L}) {
+        NonCentralTDistribution distribution(19, delta);
+        for (long double t : {4.47e-10L, -3e-15L, 1e-30L}) {
+            EXPECT_NEAR(D(distribution.cdf(t)), D(distribution.cdf(0) + distribution.density(0) * t), 1e-15)
+                << D(delta) << " " << D(t);
+        }
+    }
+}
+
+// Beyond the series the Cdf takes ln Gamma(nu/2) from the C library, by its
+// re-entrant form: lgamma sets the global signgam, a data race where
+// vardolen-batch scores cases on several threads.
+TEST(NonCentralT, BeyondTheSeriesSignGamIsLeftAlone) {
+    signgam = 0;
+    NonCentralTDistribution distribution(5, 20000);
+    long double slope = 0;
+    const long double cdf = distribution.cdfAndSlope(21000, slope);
+    EXPECT_GT(cdf, 0.4L);
+    EXPECT_LT(cdf, 0.6L);
+    EXPECT_LT(slope, 0);
+    EXPECT_GT(distribution.upperTail(21000), 0);
+    EXPECT_EQ(signgam, 0);
+}
+
+// Student's t above 1000 degrees of freedom is the standard normal (the
+// library's rule, kept), and the non-central t hands |delta| below 5e-12 to
+// it; any other delta, however small, goes to the series, which tends to
+// the true t. At 1001 degrees of freedom the two differ by up to 1.6e-4,
+// which is the step as delta reaches 0.
+TEST(NonCentralT, AsDeltaTendsToZeroAboveAThousandDegreesOfFreedom) {
+    const NormalDistribution normal(0, 1);
+    long double step = 0;
+    for (long double t : {-2.5L, -1.6L, 0.7L, 1.96L}) {
+        NonCentralTDistribution zero(1001, 0), tiny(1001, 1e-9L), negative(1001, -1e-9L);
+        EXPECT_EQ(zero.cdf(t), normal.cdf(t));
+        const long double trueT = t >= 0 ? 1 - studentTUpperTailExtended(1001, D(t)) : studentTUpperTailExtended(1001, D(-t));
+        EXPECT_NEAR(D(tiny.cdf(t)), D(trueT), 1e-9) << D(t);
+        EXPECT_NEAR(D(negative.cdf(t)), D(trueT), 1e-9) << D(t);
+        step = std::max(step, std::fabs(zero.cdf(t) - tiny.cdf(t)));
+    }
+    EXPECT_GT(step, 1.4e-4L);
+    EXPECT_LT(step, 1.7e-4L);
+}
+
+// The rule is exact for polynomials up to degree 2N - 1; a node that cannot
+// meet its tolerance (here 0) raises at the cap instead of being used
+// unconverged.
+TEST(GaussLegendre, IsExactToDegreeThirtyOneAndRaisesAtItsCap) {
+    const GaussLegendre<16> rule;
+    for (int degree = 0; degree <= 31; ++degree) {
+        long double sum = 0;
+        for (int i = 0; i < 16; ++i) sum += rule.weight[i] * std::pow(rule.node[i], degree);
+        const long double exact = degree % 2 == 0 ? 2.0L / (degree + 1) : 0;
+        EXPECT_NEAR(D(sum), D(exact), 1e-17) << degree;
+    }
+    try {
+        GaussLegendre<16> unmeetable(0);
+        FAIL() << "no error";
+    } catch (const MathError& e) {
+        EXPECT_EQ(e.kind(), MathError::Kind::NoConvergence);
     }
 }
 
@@ -251,11 +359,13 @@ TEST(NonCentralT, FewDegreesOfFreedomAndHugeT) {
 
 TEST(NonCentralT, CdfEndsQuicklyWhereTheBetaArgumentIsCloseToOne) {
     // t^2 / (t^2 + nu) = 1 - 2e-9: I_y decays only after some 10^9 terms, so
-    // the forward pass must stop on the Poisson weight left.
-    NonCentralTDistribution distribution(2, 10000);
+    // the forward pass must stop on the Poisson weight left. Here delta is the
+    // series' largest, and the Cdf is about P(W > (Z + 1000)/30000) =
+    // exp(-nu W^2 / 2) at W = 1/30: 0.99889.
+    NonCentralTDistribution distribution(2, NonCentralTDistribution::seriesDeltaLimit);
     const long double cdf = distribution.cdf(30000);
-    EXPECT_GT(cdf, 0.89);
-    EXPECT_LT(cdf, 0.90);
+    EXPECT_GT(cdf, 0.9988);
+    EXPECT_LT(cdf, 0.9990);
 }
 
 }  // namespace

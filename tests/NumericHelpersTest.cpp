@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <math.h>  // signgam
 #include <clocale>
 #include <cmath>
 #include <numbers>
@@ -240,6 +241,77 @@ TEST(IncompleteBeta, AFaultInsideGivesOneAndLeavesNoFlag) {
     EXPECT_EQ(incompleteBeta(0.5L, -1, 2), 1);  // ln Gamma(-1) divides by zero
     EXPECT_EQ(incompleteBeta(0.5L, 2, -3), 1);
     EXPECT_EQ(std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW), 0);
+}
+
+// A fraction that has not converged gives no value, not even 1: near the
+// switch, shapes of 1e18 and 1e6 need some 2.4e7 steps, past the cap of 1e7.
+TEST(IncompleteBeta, AFractionThatDoesNotConvergeRaises) {
+    try {
+        incompleteBeta(1 - 1.1e-12L, 1e18L, 1e6L);
+        FAIL() << "no error";
+    } catch (const MathError& e) {
+        EXPECT_EQ(e.kind(), MathError::Kind::NoConvergence);
+    }
+    EXPECT_EQ(std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW), 0);
+}
+
+// Values computed at 40 digits by tests/reference/numeric_edges.py, by
+// quadrature of the densities about their peaks. At shapes near 1e9 the
+// prefactors' logarithms, formed from ln Gamma of such shapes (2e10, rounded
+// to about 4e-9), once left these 1e-8 relative wrong.
+TEST(IncompleteGamma, LargeShapesKeepTheirDigits) {
+    struct Case { long double a, x, p, q; };
+    const Case cases[] = {
+        {1e9L, 1000030000, 0.82860941259815861375L, 0.17139058740184138625L},
+        {2.1e9L, 2099950000, 0.13761645721697659982L, 0.86238354278302340018L},
+        {1e7L, 10001000, 0.62412118350555233953L, 0.37587881649444766047L},
+        {1e9L, 1000200000, 0.99999999987268013447L, 1.273198655320308472e-10L},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<double>(c.a));
+        EXPECT_NEAR(static_cast<double>(incompleteGamma(c.x, c.a) / c.p - 1), 0, 1e-11);
+        EXPECT_NEAR(static_cast<double>(incompleteGammaComplement(c.x, c.a) / c.q - 1), 0, 1e-11);
+        // Run to 1e-18, the accurate form is held back only by the rounding
+        // of some 10^5 terms.
+        EXPECT_NEAR(static_cast<double>(incompleteGammaAccurate(c.x, c.a, false) / c.p - 1), 0, 5e-14);
+        EXPECT_NEAR(static_cast<double>(incompleteGammaAccurate(c.x, c.a, true) / c.q - 1), 0, 5e-14);
+    }
+}
+
+// The complement's small tail keeps its relative accuracy where one less P
+// would be 1 - (1 - Q): Q(1/2, x) = erfc(sqrt x), 2.8e-13 at x = 27.
+TEST(IncompleteGamma, TheComplementKeepsASmallUpperTail) {
+    for (long double x : {27.0L, 200.0L, 800.0L}) {
+        const long double q = std::erfc(std::sqrt(x));
+        EXPECT_NEAR(static_cast<double>(incompleteGammaComplement(x, 0.5L) / q - 1), 0, 1e-10) << static_cast<double>(x);
+        EXPECT_NEAR(static_cast<double>(incompleteGammaAccurate(x, 0.5L, true) / q - 1), 0, 1e-15) << static_cast<double>(x);
+    }
+    EXPECT_EQ(incompleteGammaComplement(0, 2), 1);
+}
+
+TEST(AccurateLogGamma, IsTheCLibrarysAndLeavesSignGamAlone) {
+    signgam = 0;
+    EXPECT_NEAR(static_cast<double>(accurateLogGamma(0.5L)), 0.5723649429247001, 1e-16);
+    EXPECT_NEAR(static_cast<double>(accurateLogGamma(1e9L) - 19723265827.5037167709767L), 0, 1e-8);
+    EXPECT_EQ(signgam, 0);  // lgamma would have set it to 1: a data race on threads
+}
+
+// Same source. y = 1 - x is given where x would round it: with the shape
+// 1e9, ln x = ln(1 - y) is multiplied by 1e9.
+TEST(IncompleteBeta, LargeShapesKeepTheirDigits) {
+    struct Case { long double y, a, b, value; };
+    const Case cases[] = {
+        {1e-9L, 1e9L, 0.5L, 0.15729920699839669344L},
+        {0.5001L, 1e7L, 1e7L, 0.18554668535931581675L},
+        {2e-7L, 1e7L, 3.5L, 0.77977730481304560205L},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<double>(c.a));
+        EXPECT_NEAR(static_cast<double>(incompleteBeta(1 - c.y, c.y, c.a, c.b) / c.value - 1), 0, 1e-11);
+    }
+    // Where x itself is exact (0.4999 rounds at 1e-20, which moves I by 4e-17)
+    // the three-argument form agrees.
+    EXPECT_NEAR(static_cast<double>(incompleteBeta(0.4999L, 1e7L, 1e7L) / 0.18554668535931581675L - 1), 0, 1e-11);
 }
 
 TEST(RandomUniform, StartsWithTheGeneratorsKnownSequence) {

@@ -106,6 +106,27 @@ TEST(StudentTUpperTail, KeepsItsDigitsDeepInTheTail) {
     EXPECT_EQ(studentTUpperTail(2, 1e300), 0.0);
 }
 
+// At sizes near 2^31 the prefactor's logarithms, formed from ln Gamma of
+// n/2 (near 2e10, rounded to 4e-9) and from x rounded near 1, left the tail
+// 1e-8 relative wrong, and the tenth digit of vardolen-batch's p with it.
+// 40-digit values (tests/reference/numeric_edges.py; Boost.Math agrees).
+TEST(StudentTUpperTail, LargeSamplesKeepTenDigits) {
+    struct Case { std::int32_t n; double t; long double tail; };
+    const Case cases[] = {
+        {2147483646, 1.5, 0.066807201342362499902L},   {1000000000, 3, 0.0013498980648689578339L},
+        {123456788, 0.5, 0.30853753917156958265L},     {2147483646, 6, 9.8658780206404938089e-10L},
+        {20000000, 2, 0.022750138697050181634L},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(static_cast<double>(studentTUpperTailExtended(c.n, c.t) / c.tail - 1), 0, 1e-11) << c.n << " " << c.t;
+    }
+    // The case of the batch: mean 0, SD 1, N 2147483647, score -1.5 prints
+    // 0.06680720139 (it printed 0.06680720067).
+    const SingleCaseResult r = singleCaseTest(0, 1, 2147483647, -1.5);
+    EXPECT_NEAR(r.oneTailedP / 0.066807201387595997662 - 1, 0, 1e-11);
+    EXPECT_NEAR(r.percentBelow / 6.6807201387595997662 - 1, 0, 1e-11);
+}
+
 // However large the sample and however far the score, the probabilities and
 // the percentage print without a minus sign and within their bounds. Even
 // degrees of freedom once gave a probability one rounding step above 1, so
