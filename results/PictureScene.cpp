@@ -258,6 +258,25 @@ std::vector<std::string> wrapped(const std::string& text, std::size_t width) {
     return lines;
 }
 
+// text, on a white ground as wide as its words, so that no line of the
+// plot runs through them.
+void pushOnWhite(std::vector<SceneItem>& items, const SceneText& text) {
+    // Closer to the face's own widths than the estimate that cuts titles,
+    // which errs on the long side.
+    constexpr double padding = 3;
+    const double words = static_cast<double>(characterCount(text.text)) * text.pixels * (text.bold ? 0.48 : 0.45);
+    const double width = std::min(words, text.box.width) + 2 * padding;
+    const double left = text.align == SceneText::Align::Left    ? text.box.left - padding
+                        : text.align == SceneText::Align::Right ? text.box.right() + padding - width
+                                                                : text.box.left + (text.box.width - width) / 2;
+    SceneShape ground;
+    ground.kind = SceneShape::Kind::Box;
+    ground.points = {{left, text.box.top}, {left + width, text.box.bottom()}};
+    ground.fill = 0xFFFFFF;
+    items.push_back(ground);
+    items.push_back(text);
+}
+
 // A box of width centred on x, kept between the picture's margins.
 SceneBox centredOn(double x, double top, double width, double height) {
     const double left = std::clamp(x - width / 2, pictureMargin, pictureWidth - pictureMargin - width);
@@ -329,9 +348,9 @@ PictureScene pairPictureScene(const PairPictureCase& c) {
         const double roomLeft = at - gap - pictureMargin, roomRight = pictureWidth - pictureMargin - at - gap;
         const bool labelLeft = roomLeft > roomRight;
         const double width = std::max(roomLeft, roomRight);
-        items.push_back(text({labelLeft ? at - gap - width : at + gap, row - 9, width, 18}, 12,
-                             deficit ? deficitColour : normalColour, words,
-                             labelLeft ? SceneText::Align::Right : SceneText::Align::Left, true));
+        pushOnWhite(items, text({labelLeft ? at - gap - width : at + gap, row - 9, width, 18}, 12,
+                                deficit ? deficitColour : normalColour, words,
+                                labelLeft ? SceneText::Align::Right : SceneText::Align::Left, true));
     };
     mark(c.zX, c.deficitX, rowX, texts.x);
     mark(c.zY, c.deficitY, rowY, texts.y);
@@ -340,7 +359,7 @@ PictureScene pairPictureScene(const PairPictureCase& c) {
     const double a = x(c.zY), b = x(c.zX);
     items.push_back(line({a, rowGap}, {b, rowGap}, gapColour, 2));
     for (double end : {a, b}) items.push_back(line({end, rowGap - 6}, {end, rowGap + 6}, gapColour, 2));
-    items.push_back(text(centredOn((a + b) / 2, rowGap - 26, 420, 18), 12, gapColour, texts.gap));
+    pushOnWhite(items, text(centredOn((a + b) / 2, rowGap - 26, 420, 18), 12, gapColour, texts.gap));
 
     // The test of the gap, and the verdict in the report's words.
     items.push_back(text(across(pairTestTop, 20), 13, black, texts.test));

@@ -282,7 +282,7 @@ void WorksheetWindow::loadPreviousData() {
     }
     WorksheetValues values = readWorksheet();
     const DataFileLayout layout{configuration_.savedInputCount, configuration_.gridMode, configuration_.matrixMode};
-    const LoadOutcome outcome = ::loadPreviousData(dataFolder_, layout, values);
+    const LoadOutcome outcome = loadDataFile(dataFile(), layout, values);
     previousDataLoaded_ = outcome.loaded;
     if (configuration_.gridMode) {
         gridColumns_ = values.gridColumns;
@@ -346,7 +346,7 @@ void WorksheetWindow::saveCurrentData() {
         writeDataFile(dataFile(), pairDataFileContent(readWorksheet(), directions));
         return;
     }
-    ::saveCurrentData(dataFolder_, readWorksheet(), DataFileLayout{configuration_.savedInputCount, configuration_.gridMode, configuration_.matrixMode});
+    writeDataFile(dataFile(), dataFileContent(readWorksheet(), DataFileLayout{configuration_.savedInputCount, configuration_.gridMode, configuration_.matrixMode}));
 }
 
 void WorksheetWindow::sizeGrid() {
