@@ -81,18 +81,19 @@ async function main() {
     for (const reportDigits of [true, false]) {
       const flags = reportDigits ? ['--report-digits'] : [];
       const nativeTimes = [];
+      const pageTimes = [];
+      const peaks = [];
       let native = null;
+      let output = null;
+      // One run of each in turn, so that a change in the machine's load
+      // falls on both.
       for (let run = 0; run < runs; ++run) {
         const out = path.join(scratch, 'native.csv');
-        const start = process.hrtime.bigint();
+        let start = process.hrtime.bigint();
         execFileSync(batch, [...flags, '--threads', String(workers), '--force', '-o', out, input], { stdio: 'ignore' });
         nativeTimes.push(Number(process.hrtime.bigint() - start) / 1e9);
         native = fs.readFileSync(out);
-      }
-      const pageTimes = [];
-      const peaks = [];
-      let output = null;
-      for (let run = 0; run < runs; ++run) {
+
         const context = await browser.newContext({ acceptDownloads: true });
         const page = await context.newPage();
         await page.goto('file://' + html);
@@ -102,7 +103,7 @@ async function main() {
         const before = browserResident();
         let peak = before;
         const sampler = setInterval(() => { peak = Math.max(peak, browserResident()); }, 250);
-        const start = process.hrtime.bigint();
+        start = process.hrtime.bigint();
         const [download] = await Promise.all([page.waitForEvent('download', { timeout: 0 }), page.click('#score-series')]);
         const file = await download.path();
         pageTimes.push(Number(process.hrtime.bigint() - start) / 1e9);

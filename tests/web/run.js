@@ -146,6 +146,24 @@ tests.aKeyboardSessionReportsAsTheDesktopDoes = async (context, url) => {
     check(await page.evaluate(() => document.activeElement.id) === 'compute', 'Tab goes on to "Calcola"');
     await page.keyboard.press('Enter');
   };
+  // The focus ring as the keyboard shows it, against the page's ground: at
+  // least 3:1, as a control's boundary must be.
+  await page.focus('#field0');
+  await page.keyboard.press('Tab');
+  const ring = await page.evaluate(() => {
+    const style = getComputedStyle(document.activeElement);
+    const ground = getComputedStyle(document.body).backgroundColor;
+    const luminance = (colour) => {
+      const [r, g, b] = colour.match(/\d+(\.\d+)?/g).slice(0, 3).map((c) => {
+        const v = Number(c) / 255;
+        return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+      });
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const [a, b] = [luminance(style.outlineColor), luminance(ground)].sort((x, y) => y - x);
+    return { width: parseFloat(style.outlineWidth), style: style.outlineStyle, contrast: (a + 0.05) / (b + 0.05) };
+  });
+  check(ring.style !== 'none' && ring.width >= 2 && ring.contrast >= 3, 'the focus ring: ' + JSON.stringify(ring));
   for (const texts of cases) {
     await computeByKeyboard(texts);
     // The next subject starts at the score, its text selected.
