@@ -36,15 +36,19 @@ constexpr int secantSteps = 4;
 // Brent's method halves the bracket at least every other step; this is far
 // more steps than a bracket of any width needs.
 constexpr int maxSearchSteps = 400;
-// Newton steps tried first. A step of c from a point x leaves an error of
-// about c^2 / spread (the curvature of the Cdf in delta at a limit's root is
-// about 1/spread of its slope), so the search ends after a step with c^2 <=
-// newtonTolerance^2 spread max(1, |x|): the error left is below 1e-14 of
-// max(1, |delta|). A tolerance relative to |delta| alone was too loose where
-// the spread is small beside delta (N = 2^31 - 1, delta = -69508.6: 4.7e-10
-// relative off).
+// Halley steps tried first (Newton's where the curvature is not to be
+// trusted). Near a limit's root the Cdf in delta is close to a normal
+// distribution function of scale spread, so a Halley step of c leaves an
+// error of about (z^2 + 2) / (12 spread^2) c^3, below 0.5 c^3 / spread^2 at
+// |z| = 1.96, and a Newton step about c^2 / spread. The search ends after a
+// step whose error so estimated, with a margin of ten for the Halley step,
+// is below 1e-14 of max(1, |delta|): c^3 <= halleyTolerance spread^2
+// max(1, |delta|), or c^2 <= newtonTolerance^2 spread max(1, |delta|). A
+// tolerance relative to |delta| alone was too loose where the spread is
+// small beside delta (N = 2^31 - 1, delta = -69508.6: 4.7e-10 relative off).
 constexpr int newtonSteps = 8;
 constexpr long double newtonTolerance = 1e-7L;
+constexpr long double halleyTolerance = 2e-15L;
 // Steps that widen the bracket: they grow fourfold, so a few dozen reach the
 // end of the non-centrality's range, where the distribution refuses delta.
 constexpr int maxBracketSteps = 100;
@@ -67,27 +71,30 @@ long double normalQuantile(long double p) {
 }
 
 // Up to this many degrees of freedom the start of the search takes the
-// third and fourth cumulants of W = sqrt(V/df) from its moments; beyond,
-// they are lost to cancellation (they fall as df^-2 and df^-3), and W is
-// so nearly normal that the normal start is as good.
+// third to fifth cumulants of W = sqrt(V/df) from its moments; beyond, they
+// are lost to cancellation (they fall as df^-2 to df^-4), and W is so
+// nearly normal that the normal start is as good.
 constexpr long double cornishFisherDf = 1e4L;
 
 // Where the non-centrality search starts: the root delta is the upper
 // p-quantile of X = d W - Z (P(T <= d) = P(Z + delta <= d W)), with W =
 // sqrt(V/df) and Z standard normal, by the Cornish-Fisher expansion of that
-// quantile to its fourth cumulant (Abramowitz and Stegun 26.2.51):
+// quantile to its fifth cumulant (Abramowitz and Stegun 26.2.51):
 //
-//   x = mu + sigma (z + (z^2 - 1) g1 / 6 + (z^3 - 3z) g2 / 24 - (2z^3 - 5z) g1^2 / 36),
+//   x = mu + sigma (z + (z^2 - 1) g1 / 6 + (z^3 - 3z) g2 / 24 - (2z^3 - 5z) g1^2 / 36
+//                   + (z^4 - 6z^2 + 3) g3 / 120 - (z^4 - 5z^2 + 2) g1 g2 / 24
+//                   + (12z^4 - 53z^2 + 17) g1^3 / 324),
 //
-// mu = d c, sigma^2 = 1 + d^2 (1 - c^2), g1 and g2 the skewness and excess
-// kurtosis d^3 k3 / sigma^3 and d^4 k4 / sigma^4, from the moments of W:
-// E W = c = sqrt(2/df) Gamma((df+1)/2) / Gamma(df/2), E W^2 = 1, E W^3 = c
-// (df+1)/df, E W^4 = 1 + 2/df. Over 2000 typical cases (N from 5 to 200, |z|
-// up to 4) it is within 2e-5 of the root in nine cases of ten, where the
-// normal approximation alone (the first term) is within 7e-3: Newton's
-// method then ends in two evaluations instead of three. Where the
-// corrections grow past a standard deviation (few degrees of freedom and a
-// huge d) the normal start is taken.
+// mu = d c, sigma^2 = 1 + d^2 (1 - c^2), g1, g2 and g3 the standardised
+// third to fifth cumulants d^3 k3 / sigma^3, d^4 k4 / sigma^4, d^5 k5 /
+// sigma^5 (Z adds none), from the moments of W: E W = c = sqrt(2/df)
+// Gamma((df+1)/2) / Gamma(df/2), E W^2 = 1, E W^3 = c (df+1)/df, E W^4 = 1 +
+// 2/df, E W^5 = c (df+1)(df+3)/df^2. Over 2000 typical cases (N from 5 to
+// 200, |z| up to 4) it is within 9e-8 of the root in half the cases and
+// 4e-6 in nine of ten, where the normal approximation alone (the first
+// term) is within 1.4e-3 and 7e-3: Halley's method then usually ends on its
+// first evaluation. Where the corrections grow past a standard deviation
+// (few degrees of freedom and a huge d) the normal start is taken.
 struct SearchStart {
     long double guess;   // the expansion's root
     long double normal;  // the normal approximation's root
@@ -104,16 +111,21 @@ SearchStart searchStart(long double df, long double d, long double p, long doubl
     start.normal = d * c + z * start.spread;
     start.guess = start.normal;
     if (!(df <= cornishFisherDf)) return start;
-    const long double m3 = c * (df + 1) / df;
-    const long double m4 = 1 + 2 / df;
-    const long double k3 = m3 - 3 * c + 2 * c * c * c;
-    const long double k4 = m4 - 4 * c * m3 + 6 * c * c - 3 * c * c * c * c - 3 * varianceW * varianceW;
+    // Cumulants from the raw moments m1 = c, m2 = 1, m3, m4, m5.
+    const long double m1 = c, m3 = c * (df + 1) / df, m4 = 1 + 2 / df, m5 = c * (df + 1) * (df + 3) / (df * df);
+    const long double m1s = m1 * m1;
+    const long double k3 = m3 - 3 * m1 + 2 * m1s * m1;
+    const long double k4 = m4 - 4 * m3 * m1 - 3 + 12 * m1s - 6 * m1s * m1s;
+    const long double k5 = m5 - 5 * m4 * m1 - 10 * m3 + 20 * m3 * m1s + 30 * m1 - 60 * m1s * m1 + 24 * m1s * m1s * m1;
     const long double s = start.spread;
-    const long double d2 = d * d;
-    const long double g1 = d2 * d * k3 / (s * s * s);
-    const long double g2 = d2 * d2 * k4 / (s * s * s * s);
-    const long double correction = (z * z - 1) * g1 / 6 + (z * z * z - 3 * z) * g2 / 24 -
-                                   (2 * z * z * z - 5 * z) * g1 * g1 / 36;
+    const long double u = d / s;  // each cumulant of order r scales as (d / sigma)^r
+    const long double g1 = u * u * u * k3;
+    const long double g2 = u * u * u * u * k4;
+    const long double g3 = u * u * u * u * u * k5;
+    const long double z2 = z * z, z3 = z2 * z, z4 = z2 * z2;
+    const long double correction = (z2 - 1) * g1 / 6 + (z3 - 3 * z) * g2 / 24 - (2 * z3 - 5 * z) * g1 * g1 / 36 +
+                                   (z4 - 6 * z2 + 3) * g3 / 120 - (z4 - 5 * z2 + 2) * g1 * g2 / 24 +
+                                   (12 * z4 - 53 * z2 + 17) * g1 * g1 * g1 / 324;
     if (std::fabs(correction) <= 1) start.guess = start.normal + s * correction;
     return start;
 }
@@ -123,12 +135,12 @@ SearchStart searchStart(long double df, long double d, long double p, long doubl
 // Solves cdf(d; df, delta) = p for delta. The quantile of the non-central t
 // rises with delta, so d <= quantile(p) exactly when cdf(d) <= p: the root is
 // the non-centrality at which d is the p-quantile, found without computing
-// quantiles. The start is a Cornish-Fisher expansion (searchStart). Newton
-// steps with the slope the series gives alongside the Cdf usually finish
-// from there (about two Cdf evaluations a limit on typical inputs); where
-// they cannot, a step from the normal approximation with its slope, then
-// secant steps, carry on until the root is bracketed, and Brent's method
-// narrows the bracket to 1e-11 relative.
+// quantiles. The start is a Cornish-Fisher expansion (searchStart). Halley
+// steps with the slope and curvature the series gives alongside the Cdf
+// usually finish from there (about 1.2 Cdf evaluations a limit on typical
+// inputs); where they cannot, a step from the normal approximation with its
+// slope, then secant steps, carry on until the root is bracketed, and
+// Brent's method narrows the bracket to 1e-11 relative.
 long double findNoncentrality(long double df, long double d, long double p) {
     checkArgument(argumentRule::atLeast, p, 0);
     checkArgument(argumentRule::probabilityAtMost, p, 1);
@@ -137,9 +149,9 @@ long double findNoncentrality(long double df, long double d, long double p) {
         distribution.setParameters(df, delta, 0);
         return distribution.cdf(d) - p;  // falls as delta rises
     };
-    const auto excessAndSlope = [&](long double delta, long double& slope) {
+    const auto excessAndDerivatives = [&](long double delta, long double& slope, long double& curvature) {
         distribution.setParameters(df, delta, 0);
-        return distribution.cdfAndSlope(d, slope) - p;
+        return distribution.cdfAndDerivatives(d, slope, curvature) - p;
     };
     const long double c = checked([&] {
         return std::sqrt(2 / df) *
@@ -150,26 +162,32 @@ long double findNoncentrality(long double df, long double d, long double p) {
     const long double z = -start.z;  // the standard normal quantile of p
     const long double guess = start.normal;
 
-    // Newton's method with the slope the series gives alongside the Cdf:
-    // from the expansion's start it usually ends in two evaluations. It
-    // keeps a bracket of the points seen on either side and gives way to the
-    // search below when a step would leave it, or when the slope is unknown
-    // or of the wrong sign.
+    // Halley's method with the slope and curvature the series gives
+    // alongside the Cdf: from the expansion's start it usually ends on its
+    // first evaluation. It keeps a bracket of the points seen on either side
+    // and gives way to the search below when a step would leave it, or when
+    // the slope is unknown or of the wrong sign.
     {
         long double x = start.guess;
         long double below = -std::numeric_limits<long double>::infinity();  // excess > 0 there
         long double above = std::numeric_limits<long double>::infinity();   // excess < 0 there
         for (int step = 0; step < newtonSteps; ++step) {
-            long double slope = 0;
-            const long double f = excessAndSlope(x, slope);
+            long double slope = 0, curvature = 0;
+            const long double f = excessAndDerivatives(x, slope, curvature);
             if (f == 0) return x;
             (f > 0 ? below : above) = x;
             if (!(slope < 0)) break;
-            const long double next = x - f / slope;
+            // Halley's step is Newton's divided by 1 - f f'' / (2 f'^2); where
+            // that correction is large the curvature is no guide.
+            const long double correction = f * curvature / (2 * slope * slope);
+            const bool halley = std::fabs(correction) < 0.5L;
+            const long double next = x - f / slope / (halley ? 1 - correction : 1);
             if (!(next > below && next < above)) break;
-            const long double change = next - x;
+            const long double change = std::fabs(next - x);
             x = next;
-            if (change * change <= newtonTolerance * newtonTolerance * spread * std::max(1.0L, std::fabs(x))) {
+            const long double scale = spread * std::max(1.0L, std::fabs(x));
+            if (halley ? change * change * change <= halleyTolerance * spread * scale
+                       : change * change <= newtonTolerance * newtonTolerance * scale) {
                 return x;
             }
         }

@@ -7,6 +7,12 @@
 //
 //   build/bench/analysis_bench
 //
+// BM_TypicalSeries against BM_TypicalSeriesBoost is the figure to compare
+// (200 cases as a typical series has them); the README quotes the median of
+// ten repetitions in one run:
+//
+//   build/bench/analysis_bench --benchmark_filter=TypicalSeries --benchmark_repetitions=10
+//
 // Also times inputs at the edge of what the worksheet accepts (sample size
 // 999999, standard deviation 0.001, a pasted size of 2147483647, t up to
 // 1000) and single CDF evaluations.
@@ -22,7 +28,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "analysis/ConfidenceLimits.h"
 #include "analysis/SingleCaseStatistic.h"
@@ -134,7 +142,46 @@ void BM_AnalysisBoost(benchmark::State& state) {
 }
 BENCHMARK(BM_AnalysisBoost)->DenseRange(0, std::size(typicalCases) - 1)->Unit(benchmark::kMicrosecond);
 
-// All typical inputs in one iteration: the figure to compare.
+// A typical case series as the batch sees it: mean 20 to 120, SD 2 to 20, N
+// 5 to 200, |z| up to 4, two decimals; 200 cases from a fixed seed. The
+// figure to compare with Boost.Math's.
+std::vector<Inputs> typicalSeries() {
+    std::mt19937 generator(29);
+    std::uniform_real_distribution<double> mean(20, 120), sd(2, 20), z(-4, 4);
+    std::uniform_int_distribution<std::int32_t> n(5, 200);
+    std::vector<Inputs> cases;
+    for (int i = 0; i < 200; ++i) {
+        const double m = std::round(mean(generator) * 100) / 100, s = std::round(sd(generator) * 100) / 100;
+        const std::int32_t size = n(generator);
+        cases.push_back({m, s, size, std::round((m + z(generator) * s) * 100) / 100});
+    }
+    return cases;
+}
+
+void BM_TypicalSeries(benchmark::State& state) {
+    const std::vector<Inputs> cases = typicalSeries();
+    for (auto _ : state) {
+        for (const Inputs& in : cases) benchmark::DoNotOptimize(ourAnalysis(in));
+    }
+    state.counters["cases_per_second"] =
+        benchmark::Counter(static_cast<double>(cases.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_TypicalSeries)->Unit(benchmark::kMillisecond);
+
+void BM_TypicalSeriesBoost(benchmark::State& state) {
+    const std::vector<Inputs> cases = typicalSeries();
+    int different = 0;
+    for (const Inputs& in : cases) different += printed(boostAnalysis(in)) != printed(ourAnalysis(in));
+    for (auto _ : state) {
+        for (const Inputs& in : cases) benchmark::DoNotOptimize(boostAnalysis(in));
+    }
+    state.counters["cases_per_second"] =
+        benchmark::Counter(static_cast<double>(cases.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.SetLabel(std::to_string(different) + " of " + std::to_string(cases.size()) + " print differently");
+}
+BENCHMARK(BM_TypicalSeriesBoost)->Unit(benchmark::kMillisecond);
+
+// The eight typical inputs above in one iteration.
 void BM_AllTypical(benchmark::State& state) {
     for (auto _ : state) {
         for (const Inputs& in : typicalCases) benchmark::DoNotOptimize(ourAnalysis(in));

@@ -154,21 +154,28 @@ bool NonCentralTDistribution::setParameters(long double p1, long double p2, long
     return result;
 }
 
-long double NonCentralTDistribution::cdf(long double t) const { return cdfWithSlope(t, nullptr); }
+long double NonCentralTDistribution::cdf(long double t) const { return cdfWithDerivatives(t, nullptr, nullptr); }
 
 long double NonCentralTDistribution::cdfAndSlope(long double t, long double& slope) const {
-    return cdfWithSlope(t, &slope);
+    return cdfWithDerivatives(t, &slope, nullptr);
 }
 
-long double NonCentralTDistribution::cdfWithSlope(long double t, long double* slope) const {
-    if (slope != nullptr) *slope = 0;  // unknown: at delta = 0 and outside the support
+long double NonCentralTDistribution::cdfAndDerivatives(long double t, long double& slope, long double& curvature) const {
+    return cdfWithDerivatives(t, &slope, &curvature);
+}
+
+long double NonCentralTDistribution::cdfWithDerivatives(long double t, long double* slope, long double* curvature) const {
+    // Unknown (0): at delta = 0 and outside the support.
+    if (slope != nullptr) *slope = 0;
+    if (curvature != nullptr) *curvature = 0;
     if (sameValue(delta_, 0)) return central_->cdf(t);
     if (!inSupport(t)) return Distribution::cdf(t);
     return checked([&] {
-        if (delta_ >= 0) return tail(t, delta_, false, slope);
+        if (delta_ >= 0) return tail(t, delta_, false, slope, curvature);
         // F(t; delta) = Q(-t; -delta) for delta < 0, the upper tail of the
-        // reflected distribution; its slope in -delta changes sign.
-        const long double q = upperOf(-t, -delta_, slope);
+        // reflected distribution; its slope in -delta changes sign, its
+        // curvature does not.
+        const long double q = upperOf(-t, -delta_, slope, curvature);
         if (slope != nullptr) *slope = -*slope;
         return q;
     });
@@ -180,30 +187,186 @@ long double NonCentralTDistribution::upperTail(long double t) const {
     if (t < supportLow) return 1;
     if (t >= supportHigh) return 0;
     return checked([&] {
-        if (delta_ < 0) return tail(-t, -delta_, false, nullptr);
-        return upperOf(t, delta_, nullptr);
+        if (delta_ < 0) return tail(-t, -delta_, false, nullptr, nullptr);
+        return upperOf(t, delta_, nullptr, nullptr);
     });
 }
 
-long double NonCentralTDistribution::upperOf(long double t, long double d, long double* slope) const {
-    const long double f = tail(t, d, false, slope);
+long double NonCentralTDistribution::upperOf(long double t, long double d, long double* slope,
+                                             long double* curvature) const {
+    const long double f = tail(t, d, false, slope, curvature);
     if (f <= 1 - farRightTail) {
         if (slope != nullptr) *slope = -*slope;
+        if (curvature != nullptr) *curvature = -*curvature;
         return 1 - f;
     }
-    return tail(t, d, true, slope);
+    return tail(t, d, true, slope, curvature);
 }
 
-long double NonCentralTDistribution::tail(long double t, long double d, bool upper, long double* slope) const {
+long double NonCentralTDistribution::tail(long double t, long double d, bool upper, long double* slope,
+                                          long double* curvature) const {
     if (d > seriesDeltaLimit) {
-        if (t > 0) return mixture(t, d, upper, slope);
+        if (t > 0) return mixture(t, d, upper, slope, curvature);
         // At or below 0 the distribution function is Phi(-d) at most, below
         // the smallest extended real.
         if (slope != nullptr) *slope = 0;
+        if (curvature != nullptr) *curvature = 0;
         return upper ? 1.0L : 0.0L;
     }
-    return upper ? series<true>(t, d, slope) : series<false>(t, d, slope);
+    return upper ? series<true>(t, d, slope, curvature) : series<false>(t, d, slope, curvature);
 }
+
+namespace {
+
+// The series' start at the mode index k, in extended precision: the half
+// weights p0 = p_k / 2 and q0 = (d/sqrt 2) q_k / 2, the betas I_y(k+1/2, h)
+// and I_y(k+1, h) (bp0, bq0), their complements (cp0, cq0), and their steps
+// to the next index (gp0, gq0).
+struct SeriesStart {
+    long double lambda, h, y, sign;
+    std::int32_t lo, k;
+    long double p0, q0, bp0, bq0, cp0, cq0, gp0, gq0;
+};
+
+// Sums over the series' terms T_j: S = sum T_j, J = sum j T_j, K = sum j^2
+// T_j, for the p-terms and the q-terms; S with and without Q's weight sum
+// (1 - s) p_j (whose derivatives add up to 0).
+struct SeriesSums {
+    long double sp = 0, sq = 0;  // the value's sums
+    long double wp = 0, wq = 0;  // the derivatives' S
+    long double jp = 0, jq = 0;
+    long double kp = 0, kq = 0;
+};
+
+// Below this the loops' terms could leave a double's range: the series is
+// then summed in extended precision throughout.
+constexpr long double doubleLoopFloor = 1e-280L;
+
+// Backward from the mode over 8 sqrt(lambda) indices, then forward until
+// the remaining weight is negligible; each term from the last by
+// recurrences. Real is the loops' arithmetic: double where every start term
+// lies far inside its range (each step then rounds at 1e-16, some 1e-13
+// over a thousand terms, far below the 2.5e-12 the series keeps), extended
+// otherwise and for Q, which keeps relative accuracy where it is tiny. The
+// x87's extended arithmetic was two thirds of the analysis's time.
+template <bool upper, class Real>
+SeriesSums sumSeries(const SeriesStart& start, long maxForwardTerms, long double forwardBound) {
+    const Real lambda = static_cast<Real>(start.lambda), h = static_cast<Real>(start.h);
+    const Real y = static_cast<Real>(start.y), sign = static_cast<Real>(start.sign);
+    const std::int32_t k = start.k, lo = start.lo;
+    // F's terms are s p_j I_p + q_j I_q; Q's p_j ((1 - s) + s C_p) + q_j C_q,
+    // with C = 1 - I.
+    const Real offset = 1 - sign;
+    Real sp = 0, sq = 0, wp = 0, wq = 0, jp = 0, jq = 0, kp = 0, kq = 0;
+    const auto add = [&](std::int32_t j, Real p, Real q, Real b, Real bq, Real c, Real cq) {
+        Real tp, tq, vp;
+        if constexpr (upper) {
+            tp = p * (offset + sign * c);
+            tq = q * cq;
+            vp = sign * p * c;
+        } else {
+            tp = sign * p * b;
+            tq = q * bq;
+            vp = tp;
+        }
+        sp += tp;
+        sq += tq;
+        wp += vp;
+        wq += tq;
+        const Real jr = static_cast<Real>(j);
+        jp += jr * vp;
+        jq += jr * tq;
+        kp += jr * jr * vp;
+        kq += jr * jr * tq;
+    };
+    const Real p0 = static_cast<Real>(start.p0), q0 = static_cast<Real>(start.q0);
+    const Real bp0 = static_cast<Real>(start.bp0), bq0 = static_cast<Real>(start.bq0);
+    const Real cp0 = static_cast<Real>(start.cp0), cq0 = static_cast<Real>(start.cq0);
+    const Real gp0 = static_cast<Real>(start.gp0), gq0 = static_cast<Real>(start.gq0);
+    add(k, p0, q0, bp0, bq0, cp0, cq0);
+    Real r = Real(0.5) - p0;
+
+    // Backward from the mode: weights and beta functions of lower indices.
+    {
+        // One division a term: divisions are several times slower than
+        // multiplications.
+        const Real invLambda = 1 / lambda;
+        const Real invY = y > 0 ? 1 / y : 0;
+        Real p = p0, q = q0, bp = bp0, bq = bq0, cp = cp0, cq = cq0, gp = gp0, gq = gq0;
+        for (std::int32_t j = k - 1; j >= lo; --j) {
+            p *= (j + 1) * invLambda;
+            q *= (j + Real(1.5)) * invLambda;
+            r -= p;
+            if (y > 0) {
+                const Real a = j + Real(0.5) + h, b = j + Real(1) + h;
+                const Real common = invY / (a * b);
+                gp *= (j + Real(1.5)) * b * common;
+                gq *= (j + Real(2)) * a * common;
+            }
+            if constexpr (upper) {
+                cp -= gp;
+                cq -= gq;
+            } else {
+                bp += gp;
+                bq += gq;
+            }
+            add(j, p, q, bp, bq, cp, cq);
+        }
+    }
+
+    // Forward from the mode until the remaining weight is negligible.
+    Real p = p0, q = q0, bp = bp0, bq = bq0, cp = cp0, cq = cq0, gp = gp0, gq = gq0;
+    IterationCap cap(maxForwardTerms);
+    for (std::int32_t j = k + 1;; ++j) {
+        cap.step();
+        const Real weights = lambda / (j * (j + Real(0.5)));
+        p *= (j + Real(0.5)) * weights;
+        q *= j * weights;
+        r -= p;
+        if constexpr (upper) {
+            cp += gp;
+            cq += gq;
+        } else {
+            bp -= gp;
+            bq -= gq;
+        }
+        add(j, p, q, bp, bq, cp, cq);
+        const Real betas = y / ((j + Real(0.5)) * (j + Real(1)));
+        gp *= (j - Real(0.5) + h) * (j + Real(1)) * betas;
+        gq *= (j + h) * (j + Real(0.5)) * betas;
+        // r is one half minus the weights summed so far, and reaches zero
+        // only if the weights sum to one; they do not quite: logGamma's 2e-10
+        // error is in every weight, and for lambda in the millions the start
+        // weight's exponent (near 1e9) loses 1e-11 to rounding. Where y is
+        // close to 1 (nu = 2, delta = 1e3, t = 3e4) I_y then needs 10^9 terms
+        // to decay before the bound is met. Past the mode the weights fall
+        // faster than a geometric series of ratio lambda/(j+1), which bounds
+        // what is left by p (j+1)/(j+1-lambda) whatever r says.
+        // remaining = min(r, p (j+1) / (j+1-lambda)), compared without dividing.
+        // F's later terms are at most the remaining weight times the next
+        // I_y. Q's are at most twice the remaining weight (1 + I_y where s =
+        // -1), and its bound is relative: r, which logGamma's error leaves
+        // near 1e-11 of the sum at best, cannot tell a remaining weight below
+        // that, and only the geometric bound can (here j + 1 > lambda, the
+        // forward pass starting above the mode).
+        if constexpr (upper) {
+            const Real gap = j + 1 - lambda;
+            if (2 * p * (j + 1) < forwardBound * std::min(Real(1), sp + sq) * gap) break;
+        } else {
+            const Real beta = bp - gp;
+            if (j + 1 > lambda) {
+                const Real gap = j + 1 - lambda;
+                if (std::min(r * gap, p * (j + 1)) * beta < forwardBound * gap) break;
+            } else if (r * beta < forwardBound) {
+                break;
+            }
+        }
+        if (!std::isfinite(sp + sq)) raiseMathFault();
+    }
+    return {sp, sq, wp, wq, jp, jq, kp, kq};
+}
+
+}  // namespace
 
 // The distribution function F, or with upper its upper tail Q = 1 - F, by
 // the series, for d >= 0. Q's terms follow from F's with the identity
@@ -218,21 +381,32 @@ long double NonCentralTDistribution::tail(long double t, long double d, bool upp
 // forward pass stops relative to the sum (a remaining weight below 5e-12 of
 // it), F's on the absolute bound.
 //
-// With slope, also dF/d delta: the weights' derivatives are
+// With slope and curvature, also dF/d delta and d2F/d delta2: with the
+// weights' logarithmic derivatives
 //   dp_j/d delta = p_j (2j - delta^2) / delta,
 //   dq_j/d delta = q_j (2j + 1 - delta^2) / delta  (q_j holds the factor delta),
-// and Phi(-delta) gives -phi(delta); so beside the two sums S_p and S_q the
-// pass keeps J_p and J_q, the same sums weighted by j. For Q the same sums
-// over the complementary betas give dQ/d delta (the weights' derivatives sum
-// to 0 and to phi(delta), which cancels Phi's).
+//   d2p_j/d delta2 = p_j (((2j - delta^2) / delta)^2 - 2j / delta^2 - 1),
+//   d2q_j/d delta2 = q_j (((2j + 1 - delta^2) / delta)^2 - (2j + 1) / delta^2 - 1),
+// and Phi(-delta)'s -phi(delta) and delta phi(delta), beside the sums S_p
+// and S_q the pass keeps J and K, the same sums weighted by j and j^2. For Q
+// the same sums over the complementary betas give its derivatives (the
+// weights' derivatives sum to 0 and to phi(delta), which cancels Phi's).
 template <bool upper>
-long double NonCentralTDistribution::series(long double t, long double d, long double* slope) const {
-    const long double lambda = d * d / 2;
-    const auto [lo, k] = range(lambda);
+long double NonCentralTDistribution::series(long double t, long double d, long double* slope,
+                                            long double* curvature) const {
+    SeriesStart start;
+    start.lambda = d * d / 2;
+    const long double lambda = start.lambda;
+    const SeriesRange indices = range(lambda);
+    start.lo = indices.lo;
+    start.k = indices.k;
+    const std::int32_t k = start.k;
     const long double h = h_;
+    start.h = h;
     const BetaArgument arg = argumentOf(t, nu_, lnNu_);
     const long double y = arg.y;
-    const long double sign = t >= 0 ? 1 : -1;
+    start.y = y;
+    start.sign = t >= 0 ? 1 : -1;
 
     // The log-gamma values at the start index, each computed once: the
     // weights, the betas' prefactors and their steps share them.
@@ -240,12 +414,12 @@ long double NonCentralTDistribution::series(long double t, long double d, long d
     const long double lnGammaH = lnGammaH_;
     const long double lnGammaK1 = numeric::logGamma(k + 1.0L);
     const long double lnGammaK15 = numeric::logGamma(k + 1.5L);
-    long double p0 = 0.5L * std::exp(k * lnLambda - lambda - lnGammaK1);
-    long double q0 = 0.5L * d * std::exp(k * lnLambda - lambda - ln2 / 2 - lnGammaK15);
-    // The betas I_y(k+1/2, h), I_y(k+1, h) (bp0, bq0), their complements
-    // (cp0, cq0), the one nearer 0 computed as such, and the steps to the
-    // next index, I_y(a, h) - I_y(a+1, h) = y^a (1-y)^h / (a B(a, h)).
-    long double bp0 = 0, bq0 = 0, cp0 = 1, cq0 = 1, gp0 = 0, gq0 = 0;
+    start.p0 = 0.5L * std::exp(k * lnLambda - lambda - lnGammaK1);
+    start.q0 = 0.5L * d * std::exp(k * lnLambda - lambda - ln2 / 2 - lnGammaK15);
+    // The steps to the next index are I_y(a, h) - I_y(a+1, h) = y^a (1-y)^h /
+    // (a B(a, h)); the beta nearer 0 of each pair is computed as such.
+    start.bp0 = start.bq0 = start.gp0 = start.gq0 = 0;
+    start.cp0 = start.cq0 = 1;
     if (y > 0) {
         const long double lnY = arg.lnY;
         const long double ln1mY = arg.ln1mY;
@@ -262,138 +436,40 @@ long double NonCentralTDistribution::series(long double t, long double d, long d
                 b = 1 - c;
             }
         };
-        betaPair(k + 0.5L, lnGammaP - numeric::logGamma(k + 0.5L) - lnGammaH + powersP, bp0, cp0);
-        betaPair(k + 1.0L, lnGammaQ - lnGammaK1 - lnGammaH + powersQ, bq0, cq0);
-        gp0 = std::exp(lnGammaP - lnGammaK15 - lnGammaH + powersP);
-        gq0 = std::exp(lnGammaQ - numeric::logGamma(k + 2.0L) - lnGammaH + powersQ);
+        betaPair(k + 0.5L, lnGammaP - numeric::logGamma(k + 0.5L) - lnGammaH + powersP, start.bp0, start.cp0);
+        betaPair(k + 1.0L, lnGammaQ - lnGammaK1 - lnGammaH + powersQ, start.bq0, start.cq0);
+        start.gp0 = std::exp(lnGammaP - lnGammaK15 - lnGammaH + powersP);
+        start.gq0 = std::exp(lnGammaQ - numeric::logGamma(k + 2.0L) - lnGammaH + powersQ);
     }
-    long double r = 0.5L - p0;
-    // F's terms are s p_j I_p + q_j I_q; Q's p_j ((1 - s) + s C_p) + q_j C_q,
-    // with C = 1 - I.
-    const long double offset = 1 - sign;
-    const auto termP = [&](long double p, long double b, long double c) {
-        if constexpr (upper) {
-            return p * (offset + sign * c);
-        } else {
-            return sign * p * b;
-        }
-    };
-    const auto termQ = [&](long double q, long double b, long double c) {
-        if constexpr (upper) {
-            return q * c;
-        } else {
-            return q * b;
-        }
-    };
-    long double tailPart = 0;
-    if constexpr (!upper) tailPart = 0.5L * (1 - numeric::incompleteGamma(lambda, 0.5L));  // Phi(-d)
-    long double sp = termP(p0, bp0, cp0), sq = termQ(q0, bq0, cq0);
-    // The slope's sums: F's terms, or for Q the p-part without its weight
-    // sum (1 - s) p_j, whose derivatives add up to 0.
-    long double wp = upper ? sign * p0 * cp0 : sp, wq = sq;
-    long double jp = k * wp, jq = k * wq;
-    const auto addToSlope = [&](std::int32_t j, long double p, long double cp, long double tp, long double tq) {
-        const long double vp = upper ? sign * p * cp : tp;
-        if constexpr (upper) {
-            wp += vp;
-            wq += tq;
-        }
-        jp += j * vp;
-        jq += j * tq;
-    };
+    bool inDoubleRange = !upper;
+    for (long double term : {start.p0, start.q0, start.bp0, start.bq0, start.gp0, start.gq0}) {
+        if (term != 0 && !(term > doubleLoopFloor)) inDoubleRange = false;
+    }
+    const SeriesSums sums = inDoubleRange ? sumSeries<upper, double>(start, maxForwardTerms, cdfForwardBound)
+                                          : sumSeries<upper, long double>(start, maxForwardTerms, cdfForwardBound);
 
-    // Backward from the mode: weights and beta functions of lower indices.
-    {
-        // One division a term: the x87 divides several times slower than it
-        // multiplies, and this loop is most of the analysis's time.
-        const long double invLambda = 1 / lambda;
-        const long double invY = y > 0 ? 1 / y : 0;
-        long double p = p0, q = q0, bp = bp0, bq = bq0, cp = cp0, cq = cq0, gp = gp0, gq = gq0;
-        for (std::int32_t j = k - 1; j >= lo; --j) {
-            p *= (j + 1) * invLambda;
-            q *= (j + 1.5L) * invLambda;
-            r -= p;
-            if (y > 0) {
-                const long double a = j + 0.5L + h, b = j + 1.0L + h;
-                const long double common = invY / (a * b);
-                gp *= (j + 1.5L) * b * common;
-                gq *= (j + 2.0L) * a * common;
-            }
-            if constexpr (upper) {
-                cp -= gp;
-                cq -= gq;
-            } else {
-                bp += gp;
-                bq += gq;
-            }
-            const long double tp = termP(p, bp, cp), tq = termQ(q, bq, cq);
-            sp += tp;
-            sq += tq;
-            addToSlope(j, p, cp, tp, tq);
+    long double value = sums.sp + sums.sq;
+    long double phi = 0;
+    if constexpr (!upper) {
+        value += 0.5L * (1 - numeric::incompleteGamma(lambda, 0.5L));  // Phi(-d)
+        if (slope != nullptr || curvature != nullptr) {
+            phi = std::exp(-lambda) / std::sqrt(2 * std::numbers::pi_v<long double>);
         }
     }
-
-    // Forward from the mode until the remaining weight is negligible.
-    long double p = p0, q = q0, bp = bp0, bq = bq0, cp = cp0, cq = cq0, gp = gp0, gq = gq0;
-    IterationCap cap(maxForwardTerms);
-    for (std::int32_t j = k + 1;; ++j) {
-        cap.step();
-        const long double weights = lambda / (j * (j + 0.5L));
-        p *= (j + 0.5L) * weights;
-        q *= j * weights;
-        r -= p;
-        if constexpr (upper) {
-            cp += gp;
-            cq += gq;
-        } else {
-            bp -= gp;
-            bq -= gq;
+    if (d > 0) {
+        const long double d2 = d * d;
+        if (slope != nullptr) {
+            const long double sum = (2 * sums.jp + 2 * sums.jq + sums.wq - d2 * (sums.wp + sums.wq)) / d;
+            *slope = upper ? sum : -phi + sum;
         }
-        const long double tp = termP(p, bp, cp), tq = termQ(q, bq, cq);
-        sp += tp;
-        sq += tq;
-        addToSlope(j, p, cp, tp, tq);
-        const long double betas = y / ((j + 0.5L) * (j + 1.0L));
-        gp *= (j - 0.5L + h) * (j + 1.0L) * betas;
-        gq *= (j + h) * (j + 0.5L) * betas;
-        // r is one half minus the weights summed so far, and reaches zero
-        // only if the weights sum to one; they do not quite: logGamma's 2e-10
-        // error is in every weight, and for lambda in the millions the start
-        // weight's exponent (near 1e9) loses 1e-11 to rounding. Where y is
-        // close to 1 (nu = 2, delta = 1e4, t = 3e4) I_y then needs 10^9 terms
-        // to decay before the bound is met. Past the mode the weights fall
-        // faster than a geometric series of ratio lambda/(j+1), which bounds
-        // what is left by p (j+1)/(j+1-lambda) whatever r says.
-        // remaining = min(r, p (j+1) / (j+1-lambda)), compared without dividing.
-        // F's later terms are at most the remaining weight times the next
-        // I_y. Q's are at most twice the remaining weight (1 + I_y where s =
-        // -1), and its bound is relative: r, which logGamma's error leaves
-        // near 1e-11 of the sum at best, cannot tell a remaining weight below
-        // that, and only the geometric bound can (here j + 1 > lambda, the
-        // forward pass starting above the mode).
-        if constexpr (upper) {
-            const long double gap = j + 1 - lambda;
-            if (2 * p * (j + 1) < cdfForwardBound * std::min(1.0L, sp + sq) * gap) break;
-        } else {
-            const long double beta = bp - gp;
-            if (j + 1 > lambda) {
-                const long double gap = j + 1 - lambda;
-                if (std::min(r * gap, p * (j + 1)) * beta < cdfForwardBound * gap) break;
-            } else if (r * beta < cdfForwardBound) {
-                break;
-            }
-        }
-        if (!std::isfinite(sp + sq)) raiseMathFault();
-    }
-    if (slope != nullptr && d > 0) {
-        if constexpr (upper) {
-            *slope = (2 * jp + 2 * jq + wq - d * d * (wp + wq)) / d;
-        } else {
-            const long double phi = std::exp(-lambda) / std::sqrt(2 * std::numbers::pi_v<long double>);
-            *slope = -phi + (2 * jp + 2 * jq + sq - d * d * (sp + sq)) / d;
+        if (curvature != nullptr) {
+            const long double pPart = (4 * sums.kp - 4 * d2 * sums.jp + d2 * d2 * sums.wp - 2 * sums.jp) / d2 - sums.wp;
+            const long double qPart =
+                (4 * sums.kq + 2 * sums.jq - 4 * d2 * sums.jq - 2 * d2 * sums.wq + d2 * d2 * sums.wq) / d2 - sums.wq;
+            *curvature = upper ? pPart + qPart : d * phi + pPart + qPart;
         }
     }
-    return tailPart + sp + sq;
+    return value;
 }
 
 long double NonCentralTDistribution::density(long double t) const {
@@ -547,7 +623,8 @@ long double NonCentralTDistribution::variance() const {
 // the panels resolve. The constant c and the chi-square tails take ln
 // Gamma(nu/2) from the C library (accurateLogGamma), not from logGamma,
 // whose 2e-10 would otherwise be the integral's error.
-long double NonCentralTDistribution::mixture(long double t, long double d, bool upper, long double* slope) const {
+long double NonCentralTDistribution::mixture(long double t, long double d, bool upper, long double* slope,
+                                            long double* curvature) const {
     constexpr long double stepReach = 40;  // Phi(-40) = 4e-350
     constexpr long double bellReach = 60;  // h below e^-60 of its peak is left out
     constexpr long maxPanels = 100'000;
@@ -594,6 +671,7 @@ long double NonCentralTDistribution::mixture(long double t, long double d, bool 
     const long double a = std::max(uLo, bellLo);
     const long double b = std::min(uHi, bellHi);
     if (slope != nullptr) *slope = 0;
+    if (curvature != nullptr) *curvature = 0;
     if (a >= b) return outside;
 
     // The log-density of ln W is c + nu u - nu e^(2u) / 2 = c - nu/2 + nu (u
@@ -606,23 +684,28 @@ long double NonCentralTDistribution::mixture(long double t, long double d, bool 
     if (!(panels <= maxPanels)) throw MathError(MathError::Kind::NoConvergence);
     const long n = static_cast<long>(panels);
     const long double width = (b - a) / n;
-    long double window = 0, density = 0;
+    long double window = 0, density = 0, bend = 0;
     for (long i = 0; i < n; ++i) {
         const long double centre = a + (i + 0.5L) * width;
-        long double panel = 0, panelDensity = 0;
+        long double panel = 0, panelDensity = 0, panelBend = 0;
         for (int k = 0; k < 16; ++k) {
             const long double u = centre + rule.node[k] * width / 2;
             const long double weight = rule.weight[k] * std::exp(c + shape(u));
             const long double z = t * std::exp(u) - d;
             panel += weight * normalCdf(upper ? -z : z);
-            panelDensity += weight * std::exp(-z * z / 2);
+            const long double phi = weight * std::exp(-z * z / 2);
+            panelDensity += phi;
+            panelBend += z * phi;
         }
         window += panel * width / 2;
         density += panelDensity * width / 2;
+        bend += panelBend * width / 2;
     }
-    // dF/d delta = -E[phi(t W - delta)] = -dQ/d delta, all of it from the
-    // window.
-    if (slope != nullptr) *slope = (upper ? density : -density) / std::sqrt(2 * std::numbers::pi_v<long double>);
+    // dF/d delta = -E[phi(z)] = -dQ/d delta and d2F/d delta2 = -E[z phi(z)] =
+    // -d2Q/d delta2, z = t W - delta, all of it from the window.
+    const long double root2Pi = std::sqrt(2 * std::numbers::pi_v<long double>);
+    if (slope != nullptr) *slope = (upper ? density : -density) / root2Pi;
+    if (curvature != nullptr) *curvature = (upper ? bend : -bend) / root2Pi;
     return outside + window;
 }
 

@@ -25,6 +25,8 @@ public:
     // distribution moves right as delta grows), from the same terms; slope
     // is 0, for unknown, at delta = 0 and outside the support.
     long double cdfAndSlope(long double t, long double& slope) const;
+    // The same with the second derivative in delta, for Halley's method.
+    long double cdfAndDerivatives(long double t, long double& slope, long double& curvature) const;
 
     // P(T > t), summed as such rather than as 1 - cdf(t): in the far right
     // tail, where cdf(t) is within rounding of 1, it keeps its relative
@@ -39,16 +41,16 @@ public:
     static constexpr long double seriesDeltaLimit = 1000;
 
 private:
-    long double cdfWithSlope(long double t, long double* slope) const;
+    long double cdfWithDerivatives(long double t, long double* slope, long double* curvature) const;
     // For the non-centrality d >= 0: the distribution function at t, or its
-    // upper tail, with its slope in d when asked.
-    long double tail(long double t, long double d, bool upper, long double* slope) const;
+    // upper tail, with its first and second derivatives in d when asked.
+    long double tail(long double t, long double d, bool upper, long double* slope, long double* curvature) const;
     // Its upper tail, as one less the distribution function, or summed as
-    // such where that would lose digits; slope in d.
-    long double upperOf(long double t, long double d, long double* slope) const;
+    // such where that would lose digits; derivatives in d.
+    long double upperOf(long double t, long double d, long double* slope, long double* curvature) const;
     template <bool upper>
-    long double series(long double t, long double d, long double* slope) const;
-    long double mixture(long double t, long double d, bool upper, long double* slope) const;
+    long double series(long double t, long double d, long double* slope, long double* curvature) const;
+    long double mixture(long double t, long double d, bool upper, long double* slope, long double* curvature) const;
     long double seriesDensity(long double t, long double d) const;
     long double quadratureDensity(long double t, long double d) const;
 

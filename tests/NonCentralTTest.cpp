@@ -174,6 +174,33 @@ TEST(NonCentralT, TheUpperTailKeepsItsDigitsFarOut) {
     EXPECT_EQ(body.upperTail(3e9L), 0);
 }
 
+// The slope and curvature in delta that the limits' Halley steps use are
+// the Cdf's: against central differences of the Cdf and of the slope, on
+// the series (both signs of t and delta, so also the upper tail's sums) and
+// beyond it on the mixture.
+TEST(NonCentralT, TheSlopeAndCurvatureAreTheCdfsDerivativesInDelta) {
+    struct Case { long double nu, delta, t; };
+    const Case cases[] = {{9, 4.7L, 6}, {9, -4.7L, -3}, {19, 30, 28}, {3, 2, -1}, {7, -0.4L, 9},
+                          {199, -20, -21}, {5, 2000, 2100}, {5, -2000, -1900}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(D(c.nu));
+        SCOPED_TRACE(D(c.delta));
+        long double slope = 0, curvature = 0;
+        NonCentralTDistribution distribution(c.nu, c.delta);
+        distribution.cdfAndDerivatives(c.t, slope, curvature);
+        const long double h = 1e-4L * (1 + std::fabs(c.delta));
+        long double slopeUp = 0, slopeDown = 0, unused = 0;
+        NonCentralTDistribution up(c.nu, c.delta + h), down(c.nu, c.delta - h);
+        const long double cdfUp = up.cdfAndDerivatives(c.t, slopeUp, unused);
+        const long double cdfDown = down.cdfAndDerivatives(c.t, slopeDown, unused);
+        EXPECT_NEAR(D(slope / ((cdfUp - cdfDown) / (2 * h))), 1, 1e-6);
+        EXPECT_NEAR(D(curvature / ((slopeUp - slopeDown) / (2 * h))), 1, 1e-6);
+        long double slopeOnly = 0;
+        EXPECT_EQ(distribution.cdfAndSlope(c.t, slopeOnly), distribution.cdf(c.t));
+        EXPECT_EQ(slopeOnly, slope);
+    }
+}
+
 // A score within 1e-10 SD of the mean puts t = sqrt(20) 1e-10 into the
 // limits' search: t^2/(t^2 + nu) is 1e-21, 1 minus it rounds to 1, and its
 // logarithm from there divided by zero. Near 0 the Cdf is Phi(-delta) plus
