@@ -98,6 +98,39 @@ TEST(SetParameters, BoundsAreExclusiveAndARefusalKeepsTheOldParameters) {
     EXPECT_EQ(t.cdf(1.5L), before);
 }
 
+// A distribution with three parameters between 0 and 10, the third a whole
+// number, which no class of the library declares.
+class ThreeParameters : public ContinuousDistribution {
+public:
+    ThreeParameters() {
+        parameterCount = 3;
+        for (int i = 1; i <= 3; ++i) declareParameter(i, 0, 10);
+        parameters[2].isInteger = true;
+        setParameters(1, 1, 1);
+    }
+    long double mean() const override { return 0; }
+    long double variance() const override { return 1; }
+};
+
+// Each parameter's place selects its rule and so its identifier: the rules
+// are named, and their numbers, which the front ends map to their words, are
+// those the library has always raised.
+TEST(SetParameters, EachPlaceRaisesItsOwnRule) {
+    ThreeParameters distribution;
+    struct Case { long double p1, p2, p3; int rule, id; };
+    const Case cases[] = {
+        {0, 1, 1, argumentRule::firstAbove, 1301},     {1, 0, 1, argumentRule::secondAbove, 1305},
+        {1, 1, 0, argumentRule::thirdAbove, 1309},     {10, 1, 1, argumentRule::parameterBelow, 1303},
+        {1, 10, 1, argumentRule::parameterBelow, 1303}, {1, 1, 10, argumentRule::thirdBelow, 1311},
+        {1, 1, 2.5L, argumentRule::thirdWhole, 1312},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.rule, c.id);
+        expectArgumentError([&] { distribution.setParameters(c.p1, c.p2, c.p3); }, c.id);
+    }
+    EXPECT_TRUE(distribution.setParameters(9.5L, 0.5L, 3));
+}
+
 TEST(StdDev, RequiresAVariance) {
     StudentTDistribution t(2);
     expectArgumentError([&] { t.stdDev(); }, 1363);

@@ -12,22 +12,22 @@ namespace {
 // The texts that end in a relation are followed by the bound broken.
 std::string argumentText(int identifier) {
     switch (identifier) {
-    case 1301: return "Primo parametro non valido: deve essere maggiore di ";
-    case 1302: return "Argomento non valido: deve essere maggiore o uguale a ";
-    case 1303: return "Parametro non valido: deve essere minore di ";
-    case 1304: return "Primo parametro non valido: deve essere un numero intero";
-    case 1305: return "Secondo parametro non valido: deve essere maggiore di ";
-    case 1306: return "Secondo parametro non valido: deve essere maggiore o uguale a ";
-    case 1307: return "Secondo parametro non valido: deve essere minore di ";
-    case 1308: return "Secondo parametro non valido: deve essere un numero intero";
-    case 1309: return "Terzo parametro non valido: deve essere maggiore di ";
-    case 1310: return "Terzo parametro non valido: deve essere maggiore o uguale a ";
-    case 1311: return "Terzo parametro non valido: deve essere minore di ";
-    case 1312: return "Terzo parametro non valido: deve essere un numero intero";
-    case 1315: return "Probabilità non valida: deve essere minore o uguale a ";
-    case 1361: return "Argomento della funzione gamma incompleta troppo grande (oltre 2147483647)";
-    case 1362: return "La distribuzione non ha media";
-    case 1363: return "La distribuzione non ha varianza";
+    case argumentRule::firstAbove: return "Primo parametro non valido: deve essere maggiore di ";
+    case argumentRule::atLeast: return "Argomento non valido: deve essere maggiore o uguale a ";
+    case argumentRule::parameterBelow: return "Parametro non valido: deve essere minore di ";
+    case argumentRule::firstWhole: return "Primo parametro non valido: deve essere un numero intero";
+    case argumentRule::secondAbove: return "Secondo parametro non valido: deve essere maggiore di ";
+    case argumentRule::secondAtLeast: return "Secondo parametro non valido: deve essere maggiore o uguale a ";
+    case argumentRule::secondBelow: return "Secondo parametro non valido: deve essere minore di ";
+    case argumentRule::secondWhole: return "Secondo parametro non valido: deve essere un numero intero";
+    case argumentRule::thirdAbove: return "Terzo parametro non valido: deve essere maggiore di ";
+    case argumentRule::thirdAtLeast: return "Terzo parametro non valido: deve essere maggiore o uguale a ";
+    case argumentRule::thirdBelow: return "Terzo parametro non valido: deve essere minore di ";
+    case argumentRule::thirdWhole: return "Terzo parametro non valido: deve essere un numero intero";
+    case argumentRule::probabilityAtMost: return "Probabilità non valida: deve essere minore o uguale a ";
+    case argumentRule::gammaArgumentTooLarge: return "Argomento della funzione gamma incompleta troppo grande (oltre 2147483647)";
+    case argumentRule::noMean: return "La distribuzione non ha media";
+    case argumentRule::noVariance: return "La distribuzione non ha varianza";
     default: return "";
     }
 }
