@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "distrib/FloatingPoint.h"
@@ -350,8 +351,12 @@ SeriesSums sumSeries(const SeriesStart& start, long maxForwardTerms, long double
         // that, and only the geometric bound can (here j + 1 > lambda, the
         // forward pass starting above the mode).
         if constexpr (upper) {
+            // Relative to the sum, but not below the smallest normal value:
+            // a tail that is 0 in extended precision (every complementary
+            // beta underflowed) would otherwise never end.
             const Real gap = j + 1 - lambda;
-            if (2 * p * (j + 1) < forwardBound * std::min(Real(1), sp + sq) * gap) break;
+            const Real scale = std::clamp(sp + sq, std::numeric_limits<Real>::min(), Real(1));
+            if (2 * p * (j + 1) <= forwardBound * scale * gap) break;
         } else {
             const Real beta = bp - gp;
             if (j + 1 > lambda) {

@@ -201,6 +201,16 @@ TEST(NonCentralT, TheSlopeAndCurvatureAreTheCdfsDerivativesInDelta) {
     }
 }
 
+// Found by a random search over the parameters: where every complementary
+// beta underflows the upper tail is 0 in extended precision, and a forward
+// pass stopping only relative to it never ended (MathError after 10^7
+// terms, half a second).
+TEST(NonCentralT, AnUpperTailBelowTheExtendedRangeIsZero) {
+    EXPECT_EQ(NonCentralTDistribution(29350.6L, 0.00141057L).upperTail(10032.8L), 0);
+    EXPECT_EQ(NonCentralTDistribution(1210.12L, 0.00794701L).upperTail(3.56422e7L), 0);
+    EXPECT_EQ(NonCentralTDistribution(7320.68L, -1.15562e-6L).cdf(-3131.89L), 0);
+}
+
 // A score within 1e-10 SD of the mean puts t = sqrt(20) 1e-10 into the
 // limits' search: t^2/(t^2 + nu) is 1e-21, 1 minus it rounds to 1, and its
 // logarithm from there divided by zero. Near 0 the Cdf is Phi(-delta) plus
