@@ -138,6 +138,12 @@ std::string patientLines(const SeriesRecord& record, const NormsSet& norms, cons
     }
     const std::string group = columns.groupColumn ? trimmed(utf8(text(record, *columns.groupColumn))) : "";
     std::string out;
+    // A row wider than its header: its scores may not be in their tests'
+    // columns, and none is read.
+    bool tooWide = false;
+    for (std::size_t k = columns.names.size(); k < record.fields.size(); ++k) {
+        tooWide = tooWide || record.fields[k].find_first_not_of(" \t") != std::string::npos;
+    }
     // The profile: the tests scored, their norms, z and deficits.
     std::vector<std::string> scoredTests;
     std::vector<BatteryNorm> scoredNorms;
@@ -155,7 +161,10 @@ std::string patientLines(const SeriesRecord& record, const NormsSet& norms, cons
         std::vector<std::string> fields(resultColumns.size());
         std::string pDeficit, deficit, error;
         const NormRow* norm = findNorm(norms, test, group);
-        if (!norm && unusableRow(norms, test, group) > 0) {
+        if (tooWide) {
+            error = "la riga ha più campi dell'intestazione: forse numeri con la virgola decimale non racchiusi tra "
+                    "virgolette";
+        } else if (!norm && unusableRow(norms, test, group) > 0) {
             error = "le norme del test " + quotedText(test) + " non sono utilizzabili (riga " +
                     std::to_string(unusableRow(norms, test, group)) + " del file delle norme)";
         } else if (!norm) {

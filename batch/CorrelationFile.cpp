@@ -91,6 +91,13 @@ TestCorrelations readCorrelations(std::istream& in, const std::optional<char>& d
         }
     }
     for (std::size_t k = 0; k < m; ++k) {
+        for (std::size_t extra = m + 1; rows[k] && extra < rows[k]->fields.size(); ++extra) {
+            if (rows[k]->fields[extra].find_first_not_of(" \t") != std::string::npos) {
+                throw BatchInputError("la riga del test " + quotedText(table.tests[k]) +
+                                      " ha più campi dell'intestazione: forse numeri con la virgola decimale non "
+                                      "racchiusi tra virgolette");
+            }
+        }
         if (!rows[k]) {
             throw BatchInputError("nella matrice delle correlazioni manca la riga del test " +
                                   quotedText(table.tests[k]));

@@ -73,6 +73,15 @@ std::string field(const SeriesRecord& record, std::optional<std::size_t> column,
     return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
 }
 
+// Non-empty fields beyond the header's: the values may not be in their
+// columns, and none of them is read.
+bool widerThan(const SeriesRecord& record, std::size_t width) {
+    for (std::size_t k = width; k < record.fields.size(); ++k) {
+        if (record.fields[k].find_first_not_of(" \t") != std::string::npos) return true;
+    }
+    return false;
+}
+
 std::string fixedNumber(double value, char decimal) {
     std::string text = shortestDecimal(value);
     std::replace(text.begin(), text.end(), '.', decimal);
@@ -123,6 +132,10 @@ NormsSet readNormsSet(std::istream& in, const NormsOptions& options) {
         const auto name = [&](std::size_t column) { return header->names[column]; };
         std::vector<std::string> problems;
         if (!record.error.empty() || record.unclosedQuote) problems.emplace_back("la riga non si legge come CSV");
+        if (widerThan(record, header->names.size())) {
+            problems.emplace_back("la riga ha più campi dell'intestazione: forse numeri con la virgola decimale non "
+                                  "racchiusi tra virgolette");
+        }
         NormRow norm;
         norm.row = record.row;
         norm.test = field(record, header->columns[TestRole], windows1252);

@@ -172,6 +172,7 @@ TEST(Battery, CorrelationsThatCannotHoldAreRefusedNamingTheTests) {
         {";A;B\nA;1;\nB;1.2;1\n", "la correlazione tra \"A\" e \"B\" deve essere compresa tra -1 e 1"},
         {";A;B\nA;1;0.4\nB;0.3;1\n", "la correlazione tra \"A\" e \"B\" ha due valori diversi"},
         {";A;B\nA;1;\n", "manca la riga del test \"B\""},
+        {",A,B\nA,1,\nB,0,4,1\n", "la riga del test \"B\" ha più campi dell'intestazione"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.words);
@@ -183,4 +184,23 @@ TEST(Battery, CorrelationsThatCannotHoldAreRefusedNamingTheTests) {
             EXPECT_NE(std::string(e.what()).find(c.words), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(Battery, ARowWiderThanItsHeaderIsNeverRead) {
+    // Decimal commas left unquoted in a file separated by commas shift the
+    // values one column on: the row is named, never read.
+    std::istringstream normsFile("test,media,ds,n\nA,12,5,3,40\nB,50,10,20\n");
+    const NormsSet set = readNormsSet(normsFile);
+    ASSERT_EQ(set.norms.size(), 1u);
+    EXPECT_EQ(set.norms[0].test, "B");
+    ASSERT_EQ(set.problems.size(), 1u);
+    EXPECT_EQ(set.problems[0].rfind("riga 2: la riga ha più campi dell'intestazione", 0), 0u) << set.problems[0];
+    std::istringstream patients("id,B\nP1,45,5\nP2,45\n");
+    std::string output;
+    BatteryRunNotes notes;
+    scoreBattery(patients, set, [&](const std::string& bytes) { output += bytes; return true; }, BatchOptions{}, notes);
+    const auto records = recordsOf(output, ',');
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1].back().rfind("riga 2: la riga ha più campi dell'intestazione", 0), 0u) << records[1].back();
+    EXPECT_EQ(records[2].back(), "");
 }
