@@ -7,12 +7,6 @@ MatrixDimensions matrixSize;
 double* matrixBuffer = nullptr;
 bool matrixReturned = false;
 
-bool checkMatrixOrder(const std::string& label, const std::string& text, std::int32_t n, MessageSink& messages) {
-    if (n <= maxMatrixOrder) return true;
-    messages.warning("Errore di input\r(  " + label + "  " + text + "  )\rL'ordine della matrice non può superare 20.");
-    return false;
-}
-
 void seedMatrixBlock(double* block, std::int32_t n, const CorrelationMatrixValues& matrix, bool fromMatrix) {
     for (int i = 1; i <= n; ++i) {
         for (int j = 1; j <= n; ++j) blockElement(block, i, j) = fromMatrix ? matrix[i][j] : (i == j ? 1.0 : 0.0);

@@ -35,10 +35,6 @@ extern double* matrixBuffer;
 // True when the form was left with "Return to Worksheet".
 extern bool matrixReturned;
 
-// The order typed in the field labelled label must fit correlationMatrix;
-// refused, after a warning quoting the field, before anything is allocated.
-bool checkMatrixOrder(const std::string& label, const std::string& text, std::int32_t n, MessageSink& messages);
-
 // The block's first n rows and columns from matrix, or the identity when no
 // matrix was read from the data file.
 void seedMatrixBlock(double* block, std::int32_t n, const CorrelationMatrixValues& matrix, bool fromMatrix);

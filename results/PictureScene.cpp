@@ -425,3 +425,8 @@ std::string pictureSvg(const PictureScene& scene) {
     }
     return svg + "</svg>\n";
 }
+
+PictureScene sceneOf(const PictureSubject& subject) {
+    if (const auto* pair = std::get_if<PairPictureCase>(&subject)) return pairPictureScene(*pair);
+    return pictureScene(std::get<PictureCase>(subject));
+}

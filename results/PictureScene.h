@@ -88,6 +88,11 @@ SceneBox pairPlotBox();
 // standardised difference test and the verdict with its reasons.
 PictureScene pairPictureScene(const PairPictureCase& c);
 
+// What a picture shows: one test's result or a comparison of two; and its
+// scene.
+using PictureSubject = std::variant<PictureCase, PairPictureCase>;
+PictureScene sceneOf(const PictureSubject& subject);
+
 // The scene as an SVG document of pictureWidth x pictureHeight, its texts
 // as text (escaped), in the faces the desktop uses. A text to shorten is
 // cut by an estimate of its width (the desktop measures it).

@@ -128,9 +128,17 @@
     byId('reports').appendChild(report);
     showResults();
     updatePrintHeading();
-    // The last subject's picture goes until its own is drawn, just after.
+    // The last subject's picture goes until its own is drawn, just after,
+    // from what the compute kept for it.
     showPicture('');
-    setTimeout(() => showPicture(core.casePicture(texts, comment, separator)), 0);
+    const picture = outcome.picture;
+    setTimeout(() => {
+      try {
+        showPicture(picture.svg());
+      } finally {
+        picture.delete();
+      }
+    }, 0);
     report.scrollIntoView({ block: 'nearest' });
     // The next subject starts at the score, as on the desktop, where the
     // results' "Ritorna al foglio di lavoro" brings the user back to it.

@@ -357,10 +357,10 @@ TEST_F(MatrixAndGridWorksheet, MatrixStageStoresTheMatrixSavesAndReportsIt) {
     EXPECT_EQ(matrixBuffer, nullptr);
     EXPECT_TRUE(recorder.messages.empty());
     EXPECT_TRUE(results->isVisible());
-    EXPECT_EQ(matrixSize.cols, 3);
-    EXPECT_EQ(correlationMatrix[2][1], 0.25);
-    EXPECT_EQ(correlationMatrix[1][2], 0.25);
-    EXPECT_EQ(correlationMatrix[3][2], 0.125);
+    EXPECT_EQ(worksheet->matrixOrder(), 3);
+    EXPECT_EQ(worksheet->matrix()[2][1], 0.25);
+    EXPECT_EQ(worksheet->matrix()[1][2], 0.25);
+    EXPECT_EQ(worksheet->matrix()[3][2], 0.125);
     EXPECT_EQ(fileBytes(dataFile()), "50 10 10 65 1 1 1 3  1.000 0.250 1.000 -0.500 0.125 1.000");
     const std::vector<std::string> lines = memoLines();
     const auto heading = std::find(lines.begin(), lines.end(), " Correlation matrix:");
@@ -370,13 +370,12 @@ TEST_F(MatrixAndGridWorksheet, MatrixStageStoresTheMatrixSavesAndReportsIt) {
     EXPECT_EQ(*(heading + 3), " 3: -0.500  0.125  1.000 ");
 
     // The next start reads the matrix back, and the form starts from it.
-    correlationMatrix = {};
     start(matrixConfiguration());
     EXPECT_TRUE(worksheet->previousDataLoaded());
     EXPECT_EQ(worksheet->controls().computeButton->text(), "Continue");
     EXPECT_EQ(worksheet->field(8)->text(), "3");
-    EXPECT_EQ(correlationMatrix[1][2], 0.25);
-    EXPECT_EQ(correlationMatrix[2][3], 0.125);
+    EXPECT_EQ(worksheet->matrix()[1][2], 0.25);
+    EXPECT_EQ(worksheet->matrix()[2][3], 0.125);
     whenFormOpens([&](QDialog* form) {
         EXPECT_EQ(cell(form, 1, 2)->text(), "0.250");
         EXPECT_EQ(cell(form, 2, 3)->text(), "0.125");
@@ -395,7 +394,8 @@ TEST_F(MatrixAndGridWorksheet, ReturningFromTheMatrixFormChangesNothing) {
     EXPECT_FALSE(matrixReturned);
     EXPECT_EQ(matrixBuffer, nullptr);
     EXPECT_FALSE(fs::exists(dataFile()));
-    EXPECT_EQ(correlationMatrix[2][1], 0);
+    EXPECT_EQ(worksheet->matrix()[2][1], 0);
+    EXPECT_EQ(worksheet->matrixOrder(), 0);
 }
 
 TEST_F(MatrixAndGridWorksheet, AnOrderAboveTwentyIsRefusedBeforeAnythingIsAllocated) {

@@ -1,7 +1,7 @@
 // The desktop's reports for cases given on the command line, as the page's
 // tests compare them: each case's four field texts through the worksheet's
-// compute command (its check, the analysis, the report after the earlier
-// ones), printed as the results window shows them ("text") or as it saves
+// compute (computeWorksheet, as the window calls it: its check, the
+// analysis, the report after the earlier ones), printed as the results window shows them ("text") or as it saves
 // them ("saved": Windows-1252, CR LF between lines), or the texts of the
 // last case's picture, one a line ("picture").
 //
@@ -13,11 +13,11 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "results/ResultPicture.h"
-#include "text/Messages.h"
 #include "text/TextFormat.h"
-#include "wording/Report.h"
 #include "worksheet/ComputeCommand.h"
 #include "worksheet/Configuration.h"
 
@@ -32,10 +32,9 @@ int main(int argc, char* argv[]) {
         std::cerr << "usage: desktop_report SEPARATOR text|saved|picture [--comment TEXT] MEAN SD N SCORE [...]\n";
         return 2;
     }
-    MessageRecorder messages;
     const std::string decimalSeparator = argv[1];
     const std::string mode = argv[2];
-    LineVector memo;
+    std::vector<std::string> memo;
     std::string pictureTexts;
     for (int at = first; at + 3 < argc; at += 4) {
         WorksheetValues worksheet;
@@ -43,15 +42,20 @@ int main(int argc, char* argv[]) {
         for (int k = 0; k < 4; ++k) worksheet.fields[k] = argv[at + k];
         worksheet.commentsCaption = commentsCaption;
         if (!comment.empty()) worksheet.commentLines = {comment};
-        WorksheetCase values;
-        if (readInputFields(worksheet, 4, values, messages, decimalSeparator) >= 0) {
-            std::cerr << "refused: " << messages.messages.back().text << "\n";
+        ComputeOptions options;
+        options.follows = !memo.empty();
+        const WorksheetOutcome outcome =
+            computeWorksheet(worksheet, singleCaseConfiguration(), decimalSeparator, options);
+        if (outcome.refusal) {
+            std::cerr << "refused: " << outcome.refusal->warning << "\n";
             return 1;
         }
-        const CaseResult result = analyse(values, messages);
-        writeComputeReport(memo, worksheet, ReportSettings{programTitle, 4, false, false}, result, decimalSeparator);
-        const PictureCase pictured =
-            pictureCaseFor(values.inputs, result, worksheet.commentLines, fieldsInUse(worksheet, 4), decimalSeparator);
+        if (outcome.error) {
+            std::cerr << "error: " << *outcome.error << "\n";
+            return 1;
+        }
+        memo.insert(memo.end(), outcome.reportLines.begin(), outcome.reportLines.end());
+        const PictureCase& pictured = std::get<PictureCase>(*outcome.picture);
         const PictureTexts texts = pictureTextsFor(pictured, ScoreAxis(pictured));
         pictureTexts.clear();
         for (const std::string& line : {texts.title, texts.inputs, texts.subject, texts.shaded, texts.interval,
@@ -65,7 +69,7 @@ int main(int argc, char* argv[]) {
     }
     std::string text;
     const std::string separator = mode == "saved" ? "\r\n" : "\n";
-    for (std::size_t k = 0; k < memo.lines.size(); ++k) text += (k ? separator : "") + memo.lines[k];
+    for (std::size_t k = 0; k < memo.size(); ++k) text += (k ? separator : "") + memo[k];
     if (mode == "saved") text = utf8ToWindows1252(text);
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;

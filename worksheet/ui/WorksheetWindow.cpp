@@ -231,7 +231,7 @@ void WorksheetWindow::setUp() {
     ui->matrixHelpBox->hide();
     ui->returnButton->hide();
     ui->commentMemo->clear();
-    for (auto& row : correlationMatrix) row.fill(0.0);
+    matrix_ = {};
     for (QLineEdit* field : fields_) field->clear();
     ui->gridTitleLabel->hide();
     for (QLabel* heading : {ui->gridColumnLabel1, ui->gridColumnLabel2, ui->gridColumnLabel3, ui->gridColumnLabel4, ui->gridColumnLabel5, ui->gridColumnLabel6, ui->gridItemsLabel}) {
@@ -314,8 +314,9 @@ WorksheetValues WorksheetWindow::readWorksheet() const {
             if (const QTableWidgetItem* item = ui->dataGrid->item(r, m)) values.gridCells[r][m - 1] = toUtf8(item->text());
         }
     }
-    values.matrixOrder = matrixSize.cols;
-    values.matrix = correlationMatrix;
+    values.matrixOrder = matrixOrder_;
+    values.matrix = matrix_;
+    values.directions = {ui->deficitHighXBox->isChecked(), ui->deficitHighYBox->isChecked()};
     return values;
 }
 
@@ -331,7 +332,7 @@ void WorksheetWindow::showWorksheet(const WorksheetValues& values) {
         }
         sizeGrid();
     }
-    if (configuration_.matrixMode) correlationMatrix = values.matrix;
+    if (configuration_.matrixMode) matrix_ = values.matrix;
 }
 
 void WorksheetWindow::applyFieldVisibility() {
@@ -340,18 +341,6 @@ void WorksheetWindow::applyFieldVisibility() {
         fields_[k - 1]->setVisible(visible);
         labels_[k - 1]->setVisible(visible);
     }
-}
-
-void WorksheetWindow::saveCurrentData() {
-    if (configuration_.analysis == Analysis::Pair) {
-        const DeficitDirections directions{ui->deficitHighXBox->isChecked(), ui->deficitHighYBox->isChecked()};
-        writeDataFile(dataFile(), pairDataFileContent(readWorksheet(), directions), systemErrorWords(messages_));
-        return;
-    }
-    writeDataFile(dataFile(),
-                  dataFileContent(readWorksheet(), DataFileLayout{configuration_.savedInputCount, configuration_.gridMode,
-                                                                  configuration_.matrixMode}),
-                  systemErrorWords(messages_));
 }
 
 void WorksheetWindow::sizeGrid() {
@@ -383,21 +372,12 @@ void WorksheetWindow::sizeGrid() {
 }
 
 void WorksheetWindow::onComputeClicked() {
-    if (configuration_.analysis == Analysis::Pair) {
-        runHandler(messages_, [&] { computePair(); });
-        return;
-    }
     runHandler(messages_, [&] {
-        WorksheetCase values;
-        const int rejected =
-            readInputFields(readWorksheet(), configuration_.inputCount, values, messages_, regionalDecimalSeparator());
-        if (rejected >= 0) {
-            focusField(*fields_[rejected]);
-            return;
-        }
-        if (configuration_.matrixMode && !matrixStage(values.matrixOrder)) return;
         try {
-            runAnalysis(values);
+            ComputeOptions options;
+            options.follows = results_ != nullptr && results_->lineCount() > 0;
+            if (configuration_.matrixMode) options.matrixStage = [this](std::int32_t n) { return matrixStage(n); };
+            showOutcome(computeWorksheet(readWorksheet(), configuration_, regionalDecimalSeparator(), options));
         } catch (...) {
             // The matrix stage has hidden the worksheet: without the results
             // window the user would be left with no window at all.
@@ -407,11 +387,7 @@ void WorksheetWindow::onComputeClicked() {
     });
 }
 
-bool WorksheetWindow::matrixStage(std::int32_t n) {
-    if (!checkMatrixOrder(toUtf8(labels_[7]->text()), toUtf8(fields_[7]->text()), n, messages_)) {
-        focusField(*fields_[7]);
-        return false;
-    }
+std::optional<CorrelationMatrixValues> WorksheetWindow::matrixStage(std::int32_t n) {
     matrixSize.cols = n;
     matrixSize.rows = n;
     // The working block exists only during this stage, and is freed on
@@ -421,38 +397,50 @@ bool WorksheetWindow::matrixStage(std::int32_t n) {
         ~Release() { matrixBuffer = nullptr; }
     } release;
     matrixBuffer = block.get();
-    seedMatrixBlock(block.get(), n, correlationMatrix, previousDataLoaded_);
+    seedMatrixBlock(block.get(), n, matrix_, previousDataLoaded_);
     hide();
     showMatrixForm(block.get(), matrixSize, "Matrix Entry", "", "", this, true, messages_);
     if (matrixReturned) {
         matrixReturned = false;
         show();
-        return false;
+        return std::nullopt;
     }
-    copyMatrixBlock(block.get(), n, correlationMatrix);
-    return true;
+    CorrelationMatrixValues matrix = matrix_;
+    copyMatrixBlock(block.get(), n, matrix);
+    return matrix;
 }
 
-void WorksheetWindow::runAnalysis(const WorksheetCase& values) {
+void WorksheetWindow::showOutcome(const WorksheetOutcome& outcome) {
+    if (outcome.refusal) {
+        messages_.warning(outcome.refusal->warning);
+        focusField(*fields_[outcome.refusal->field]);
+        return;
+    }
+    if (outcome.leftMatrixStage) return;
+    if (outcome.matrix) {
+        matrix_ = *outcome.matrix;
+        matrixOrder_ = outcome.matrixOrder;
+    }
     // Remembering the sample is a convenience: a sample that cannot be
     // stored is told, and the analysis goes on.
-    try {
-        saveCurrentData();
-    } catch (const InOutError& e) {
-        messages_.error(std::string(e.what()) + ".");
+    if (outcome.dataFileContent) {
+        try {
+            writeDataFile(dataFile(), *outcome.dataFileContent, systemErrorWords(messages_));
+        } catch (const InOutError& e) {
+            messages_.error(std::string(e.what()) + ".");
+        }
     }
-    const CaseResult result = analyse(values, messages_);
+    if (outcome.error) {
+        if (results_ == nullptr || !results_->isVisible()) show();
+        messages_.error(*outcome.error + ".");
+        return;
+    }
+    for (const std::string& warning : outcome.warnings) messages_.warning(warning);
     if (results_ == nullptr) return;
     const std::size_t firstLine = showResults();
-    ResultsMemo memo(*results_);
-    const WorksheetValues worksheet = readWorksheet();
-    const std::string separator = regionalDecimalSeparator();
-    const ReportSettings settings{configuration_.title, configuration_.inputCount, configuration_.gridMode,
-                                  configuration_.matrixMode};
-    for (const std::string& warning : gridCellWarnings(worksheet, settings)) messages_.warning(warning);
-    writeComputeReport(memo, worksheet, settings, result, separator);
-    results_->setLastCase(pictureCaseFor(values.inputs, result, worksheet.commentLines,
-                                         fieldsInUse(worksheet, configuration_.inputCount), separator));
+    for (const std::string& warning : outcome.reportWarnings) messages_.warning(warning);
+    for (const std::string& line : outcome.reportLines) results_->appendLine(line);
+    if (outcome.picture) results_->setLastCase(*outcome.picture);
     // The report just added is the one the user wants to read.
     results_->showLine(firstLine);
 }
@@ -464,32 +452,6 @@ std::size_t WorksheetWindow::showResults() {
     // "Ritorna al foglio di lavoro" comes back to the worksheet of the report.
     results_->setWorksheet(this);
     return results_->lineCount();
-}
-
-void WorksheetWindow::computePair() {
-    const WorksheetValues worksheet = readWorksheet();
-    const std::string separator = regionalDecimalSeparator();
-    const PairFieldCheck check =
-        readPairFields(worksheet, {ui->deficitHighXBox->isChecked(), ui->deficitHighYBox->isChecked()}, separator);
-    if (!check.inputs) {
-        messages_.warning(check.warning);
-        focusField(*fields_[check.refusedField]);
-        return;
-    }
-    // As for one test: a sample that cannot be stored is told, and the
-    // analysis goes on.
-    try {
-        saveCurrentData();
-    } catch (const InOutError& e) {
-        messages_.error(std::string(e.what()) + ".");
-    }
-    const PairResult result = analysePair(*check.inputs, messages_);
-    if (results_ == nullptr) return;
-    const std::size_t firstLine = showResults();
-    ResultsMemo memo(*results_);
-    writePairComputeReport(memo, worksheet, result, separator);
-    results_->setLastCase(pairPictureCaseFor(result, worksheet.commentLines, pairFields(worksheet), separator));
-    results_->showLine(firstLine);
 }
 
 void WorksheetWindow::onClearDataClicked() {

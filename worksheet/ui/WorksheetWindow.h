@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -46,7 +47,10 @@ public:
     // True when the data file was read at start (the matrix stage then
     // starts from its matrix).
     bool previousDataLoaded() const { return previousDataLoaded_; }
-    void saveCurrentData();
+    // The correlation matrix the worksheet holds (matrix mode), and its
+    // order once a matrix stage has run (0 before).
+    const CorrelationMatrixValues& matrix() const { return matrix_; }
+    std::int32_t matrixOrder() const { return matrixOrder_; }
     void sizeGrid();
     // The grid's number of rows, as the data file would set it (grid mode).
     void setGridRows(std::int32_t rows) { gridRows_ = rows; }
@@ -99,12 +103,13 @@ private:
     void focusField(QLineEdit& field);
     bool commentKeyWouldOverflow(const QKeyEvent& key) const;
     void cutCommentToItsLimit();
-    // The matrix stage; false when the command stops there.
-    bool matrixStage(std::int32_t n);
-    // Save, test, limits, results window, report.
-    void runAnalysis(const WorksheetCase& values);
-    // The comparison of two tests: checks, save, the pair scored, its report.
-    void computePair();
+    // The matrix stage for order n: the form over the matrix held; what was
+    // entered, or nothing when the user went back to the worksheet.
+    std::optional<CorrelationMatrixValues> matrixStage(std::int32_t n);
+    // What a compute gave, shown: a refused field's warning and the focus
+    // on it; or the data file written, the warnings, the results window
+    // with the report, and the picture's case.
+    void showOutcome(const WorksheetOutcome& outcome);
     // The results window shown in place of the worksheet, with the caption
     // of this analysis; the first line the next report takes.
     std::size_t showResults();
@@ -133,6 +138,9 @@ private:
     ResultsWindow* results_ = nullptr;
     std::string dataFolder_;
     bool previousDataLoaded_ = false;
+    // The correlation matrix of matrix mode, and its order after the stage.
+    CorrelationMatrixValues matrix_{};
+    std::int32_t matrixOrder_ = 0;
     // The user has confirmed leaving: the program is on its way out.
     bool leaving_ = false;
     // The comment's last change: where it started and where it ended.
