@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -92,7 +93,7 @@ int CsvRecordReader::peek() {
 bool CsvRecordReader::next(CsvRecord& record) {
     if (first_) {
         first_ = false;
-        static const std::string mark = "\xEF\xBB\xBF";
+        constexpr std::string_view mark = "\xEF\xBB\xBF";
         std::size_t matched = 0;
         while (matched < mark.size() && peek() == static_cast<unsigned char>(mark[matched])) {
             ++position_;

@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <sstream>
+#include <string_view>
 
 #include "batch/BatchRun.h"
 #include "text/TextFormat.h"
@@ -11,9 +12,9 @@ namespace {
 // What is read ahead to find the dialect.
 constexpr std::size_t sampleBytes = 64 * 1024;
 
-const std::string utf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view utf8Mark = "\xEF\xBB\xBF";
 
-bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+bool startsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
 
 std::string rest(std::istream& in) { return std::string(std::istreambuf_iterator<char>(in), {}); }
 

@@ -22,9 +22,3 @@ std::string limitFieldLength(const std::string& text, MessageSink& messages) {
     messages.warning("Maximum length of input is 6 characters.");
     return kept;
 }
-
-ScanResult parseCell(const std::string& text, MessageSink& messages) {
-    const ScanResult scan = scanNumber(text);
-    if (!scan.ok) messages.warning(invalidCellText);
-    return scan;
-}

@@ -8,11 +8,11 @@
 #include <variant>
 #include <vector>
 
-#include "checks/FieldChecks.h"
 #include "matrix/MatrixValues.h"
 #include "tests/Expectations.h"
 #include "tests/ExpectedReports.h"
 #include "text/Messages.h"
+#include "wording/WorksheetText.h"
 #include "worksheet/ComputeCommand.h"
 
 namespace {
@@ -226,71 +226,52 @@ TEST(GridCellText, EmptyOutsideTheCellsHeld) {
     EXPECT_EQ(gridCellText(cells, -1, 1), "");
 }
 
-class MatrixCells : public ::testing::Test {
-protected:
-    MessageRecorder recorder;
-};
-
-TEST_F(MatrixCells, ARuleForEachCell) {
-    struct Case { const char* text; int row, column; bool accepted; double value; bool asked; };
+TEST(MatrixCells, ARuleForEachCell) {
+    using Verdict = MatrixCellReading::Verdict;
+    struct Case { const char* text; int row, column; bool confirmed; Verdict verdict; double value; };
     const Case cases[] = {
-        {"0.5", 2, 1, true, 0.5, false},     {"-0.999", 3, 1, true, -0.999, false},
-        {"1", 2, 1, false, 0, false},        {"-1", 2, 1, false, 0, false},
-        {"1.000", 2, 2, true, 1, false},     {"-1", 2, 2, false, 0, false},  // the diagonal may hold 1, not -1
-        {"0.000", 2, 1, true, 0, true},      {"0", 2, 1, true, 0, false},
-        {"", 3, 2, true, 0, false},          {"0.000", 2, 2, true, 0, false},
+        {"0.5", 2, 1, false, Verdict::Accepted, 0.5},
+        {"-0.999", 3, 1, false, Verdict::Accepted, -0.999},
+        {"1", 2, 1, false, Verdict::OutOfRange, 1},
+        {"-1", 2, 1, false, Verdict::OutOfRange, -1},
+        {"1.000", 2, 2, false, Verdict::Accepted, 1},  // the diagonal may hold 1, not -1
+        {"-1", 2, 2, false, Verdict::OutOfRange, -1},
+        {"0.000", 2, 1, false, Verdict::ZeroToConfirm, 0},
+        {"0.000", 2, 1, true, Verdict::Accepted, 0},  // asked once: a Yes is remembered
+        {"0", 2, 1, false, Verdict::Accepted, 0},     // not the text "0.000": no question
+        {" 0.000", 2, 1, false, Verdict::Accepted, 0},
+        {"", 3, 2, false, Verdict::Accepted, 0},  // an empty cell is 0
+        {"0.000", 2, 2, false, Verdict::Accepted, 0},
+        {"0.5.1", 2, 1, false, Verdict::NotANumber, 0.5},  // the scan's value
+        {"1.5.1", 2, 1, false, Verdict::NotANumber, 1.5},  // refused as text before its range
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.row) + "," + std::to_string(c.column));
-        recorder.messages.clear();
-        recorder.answer(true);
-        bool confirmed = false;
-        double value = 99;
-        EXPECT_EQ(readMatrixCell(c.text, c.row, c.column, confirmed, value, recorder), c.accepted);
-        if (c.accepted) {
-            EXPECT_EQ(value, c.value);
-        }
-        EXPECT_EQ(confirmed, c.asked);
-        const bool asked = !recorder.messages.empty() && recorder.messages[0].kind == MessageRecorder::Kind::Confirmation;
-        EXPECT_EQ(asked, c.asked);
-        if (!c.accepted) {
-            ASSERT_EQ(recorder.messages.size(), 1u);
-            EXPECT_EQ(recorder.messages[0].text,
-                      "Valid matrix values are BETWEEN -1 and 1. Please re-enter matrix values");
-        }
+        const MatrixCellReading reading = readMatrixCell(c.text, c.row, c.column, c.confirmed);
+        EXPECT_EQ(reading.verdict, c.verdict);
+        EXPECT_EQ(reading.value, c.value);
     }
 }
 
-TEST_F(MatrixCells, TheZeroQuestionIsAskedOnceAndNoKeepsTheCellRefused) {
-    bool confirmed = false;
-    double value = 0;
-    recorder.answer(false);
-    EXPECT_FALSE(readMatrixCell("0.000", 3, 1, confirmed, value, recorder));
-    EXPECT_FALSE(confirmed);
-    ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_EQ(recorder.messages[0].text, "Do you want continue with cell (3,1) set to the default value of '0.000'?");
-    recorder.answer(true);
-    EXPECT_TRUE(readMatrixCell("0.000", 3, 1, confirmed, value, recorder));
-    EXPECT_TRUE(readMatrixCell("0.000", 3, 1, confirmed, value, recorder));
-    EXPECT_EQ(recorder.messages.size(), 2u);  // asked again only until answered Yes
-}
-
 TEST(MatrixBlock, SeededFromTheMatrixOrTheIdentityAndCopiedBack) {
-    std::vector<double> block(matrixBlockOrder * matrixBlockOrder, 7.0);
     CorrelationMatrixValues matrix{};
     matrix[2][1] = matrix[1][2] = 0.3;
-    seedMatrixBlock(block.data(), 3, matrix, false);
-    EXPECT_EQ(blockElement(block.data(), 2, 2), 1.0);
-    EXPECT_EQ(blockElement(block.data(), 2, 1), 0.0);
-    EXPECT_EQ(blockElement(block.data(), 4, 4), 7.0);  // beyond the order: untouched
-    seedMatrixBlock(block.data(), 3, matrix, true);
-    EXPECT_EQ(blockElement(block.data(), 1, 2), 0.3);
-    blockElement(block.data(), 3, 1) = -0.5;
+    matrix[4][4] = 7;
+    MatrixBlock block = seededMatrixBlock(3, matrix, false);
+    EXPECT_EQ(block.at(2, 2), 1.0);
+    EXPECT_EQ(block.at(2, 1), 0.0);
+    EXPECT_EQ(block.at(4, 4), 0.0);  // beyond the order: not seeded
+    block = seededMatrixBlock(3, matrix, true);
+    EXPECT_EQ(block.at(1, 2), 0.3);
+    EXPECT_EQ(block.at(4, 4), 0.0);
+    block.at(3, 1) = -0.5;
+    block.at(matrixBlockOrder, matrixBlockOrder) = 2;  // the block's last element
     CorrelationMatrixValues back{};
-    copyMatrixBlock(block.data(), 3, back);
+    back[4][4] = 9;
+    copyMatrixBlock(block, 3, back);
     EXPECT_EQ(back[3][1], -0.5);
     EXPECT_EQ(back[1][2], 0.3);
-    EXPECT_EQ(back[4][4], 0.0);
+    EXPECT_EQ(back[4][4], 9.0);  // beyond the order: untouched
 }
 
 }  // namespace

@@ -88,18 +88,4 @@ TEST(ScanNumber, ANumberTooLongForADoubleIsNotANumber) {
     EXPECT_NEAR(fraction.value, 1.0 / 3, 1e-15);
 }
 
-TEST_F(FieldChecks, ParseCell) {
-    const ScanResult empty = parseCell("", recorder);
-    EXPECT_EQ(empty.value, 0);
-    EXPECT_TRUE(empty.ok);
-    EXPECT_EQ(parseCell("0.25", recorder).value, 0.25);
-    EXPECT_TRUE(recorder.messages.empty());
-    const ScanResult refused = parseCell("1.2.3", recorder);
-    EXPECT_EQ(refused.value, 1.2);
-    EXPECT_FALSE(refused.ok);
-    const std::vector<Message> expected = {
-        {Kind::Warning, "There is an invalid data entry, which will be highlighted once you click 'OK', please re-enter."}};
-    EXPECT_EQ(recorder.messages, expected);
-}
-
 }  // namespace

@@ -4,7 +4,6 @@
 #include <exception>
 #include <stdexcept>
 
-#include "checks/FieldChecks.h"
 #include "checks/NumberText.h"
 #include "results/PairPicture.h"
 #include "results/ResultPicture.h"

@@ -388,25 +388,18 @@ void WorksheetWindow::onComputeClicked() {
 }
 
 std::optional<CorrelationMatrixValues> WorksheetWindow::matrixStage(std::int32_t n) {
-    matrixSize.cols = n;
-    matrixSize.rows = n;
-    // The working block exists only during this stage, and is freed on
-    // every path out of it.
-    const auto block = std::make_unique<double[]>(matrixBlockOrder * matrixBlockOrder);
-    struct Release {
-        ~Release() { matrixBuffer = nullptr; }
-    } release;
-    matrixBuffer = block.get();
-    seedMatrixBlock(block.get(), n, matrix_, previousDataLoaded_);
+    // The form starts from the matrix the data file gave at start, or from
+    // the identity.
+    MatrixEntryForm form(seededMatrixBlock(n, matrix_, previousDataLoaded_), {n, n}, "Matrix Entry", "", "", true, this,
+                         messages_);
     hide();
-    showMatrixForm(block.get(), matrixSize, "Matrix Entry", "", "", this, true, messages_);
-    if (matrixReturned) {
-        matrixReturned = false;
+    const std::optional<MatrixBlock> entered = form.run();
+    if (!entered) {
         show();
         return std::nullopt;
     }
     CorrelationMatrixValues matrix = matrix_;
-    copyMatrixBlock(block.get(), n, matrix);
+    copyMatrixBlock(*entered, n, matrix);
     return matrix;
 }
 
