@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "wording/BatchText.h"
+
 namespace {
 
 constexpr std::size_t chunkBytes = 64 * 1024;
@@ -38,7 +40,7 @@ std::string split(const std::string& text, char delimiter, std::size_t largestFi
         return {};
     }
     csv_parser parser;
-    if (csv_init(&parser, 0) != 0) return "memoria insufficiente";
+    if (csv_init(&parser, 0) != 0) return csvOutOfMemoryText;
     csv_set_delim(&parser, static_cast<unsigned char>(delimiter));
     csv_set_space_func(&parser, noSpace);
     csv_set_blk_size(&parser, largestField + 1);
@@ -48,7 +50,7 @@ std::string split(const std::string& text, char delimiter, std::size_t largestFi
         csv_fini(&parser, onField, onRecord, &collected) != 0) {
         error = csv_strerror(csv_error(&parser));
     } else if (collected.records != 1) {
-        error = "più di un record sulla riga";
+        error = csvManyRecordsText;
     }
     csv_free(&parser);
     if (error.empty()) fields = std::move(collected.fields);

@@ -1,24 +1,14 @@
 #include "checks/FieldChecks.h"
 
-#include "checks/NumberText.h"
 #include "text/TextFormat.h"
 
-char32_t filterNumericKey(char32_t key, MessageSink& messages) {
+bool isNumericKey(char32_t key) {
     switch (key) {
     case 8: case 9: case 13: case '-': case '.':
-        return key;
+        return true;
     default:
-        if (key >= '0' && key <= '9') return key;
-        messages.beep();
-        messages.warning("Errore di input\r\rInserire solo dati numerici.");
-        return 0;
+        return key >= '0' && key <= '9';
     }
 }
 
-std::string limitFieldLength(const std::string& text, MessageSink& messages) {
-    if (text.empty()) return text;
-    const std::string kept = firstCharacters(text, fieldCharacters);
-    messages.beep();
-    messages.warning("Maximum length of input is 6 characters.");
-    return kept;
-}
+std::string limitFieldLength(const std::string& text) { return firstCharacters(text, fieldCharacters); }

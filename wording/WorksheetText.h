@@ -5,6 +5,11 @@
 
 #include <string>
 
+// A key that cannot go into a number, typed into a field.
+inline constexpr const char* numericOnlyText = "Errore di input\r\rInserire solo dati numerici.";
+// A field typed past its six characters.
+inline constexpr const char* fieldLengthText = "Maximum length of input is 6 characters.";
+
 // A matrix or grid cell that is not a number.
 inline constexpr const char* invalidCellText =
     "There is an invalid data entry, which will be highlighted once you click 'OK', please re-enter.";

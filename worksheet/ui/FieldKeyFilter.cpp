@@ -9,6 +9,7 @@
 #include "text/TextFormat.h"
 #include "ui/QtText.h"
 #include "ui/RunHandler.h"
+#include "wording/WorksheetText.h"
 
 FieldKeyFilter::FieldKeyFilter(MessageSink& messages, const std::array<QLineEdit*, 8>& fields, QObject* parent)
     : QObject(parent), messages_(messages), fields_(fields) {
@@ -28,13 +29,18 @@ bool FieldKeyFilter::refused(const QKeyEvent& key) {
         code = text.toUcs4().value(0);
     }
     }
-    return filterNumericKey(code, messages_) == 0;
+    if (isNumericKey(code)) return false;
+    messages_.beep();
+    messages_.warning(numericOnlyText);
+    return true;
 }
 
 void FieldKeyFilter::released(QLineEdit& field) {
     const std::string text = toUtf8(field.text());
     if (characterCount(text) > fieldCharacters) {
-        field.setText(fromUtf8(limitFieldLength(text, messages_)));
+        messages_.beep();
+        messages_.warning(fieldLengthText);
+        field.setText(fromUtf8(limitFieldLength(text)));
         field.selectAll();
     }
 }

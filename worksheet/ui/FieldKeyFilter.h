@@ -1,9 +1,9 @@
 #pragma once
 // The worksheet's fields as the user types into them: a key that cannot go
 // into a number is refused before it reaches the field (the text and the
-// caret stay), after filterNumericKey's beep and warning; a field typed past
-// six characters is cut to them and selected for retyping; Tab into a field
-// selects its text, so that typing replaces it.
+// caret stay), after a beep and a warning; a field typed past six characters
+// is cut to them, after a beep and a warning, and selected for retyping; Tab
+// into a field selects its text, so that typing replaces it.
 
 #include <QObject>
 #include <array>
