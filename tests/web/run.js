@@ -434,6 +434,28 @@ tests.anUndecidedDecimalMarkIsAsked = async (context, url) => {
   sameBytes(output, batchOutput(['--decimal', 'virgola', fixture]), 'thousands_comma.csv');
 };
 
+// Tails below a double's range: the page's core computes in double and
+// carries them as logarithms, and prints what vardolen-batch prints, byte
+// for byte, with and without the report's digits (p to 1e-633, the limits'
+// percentages to 1e-4099).
+tests.tailsBelowADoubleAreTheBatchs = async (context, url) => {
+  await context.addInitScript(() => Object.defineProperty(navigator, 'hardwareConcurrency', { get: () => 2 }));
+  const page = await opened(context, url);
+  const fixture = path.join(__dirname, 'deep_tails.csv');
+  await page.setInputFiles('#series-file', fixture);
+  for (const digits of [false, true]) {
+    await page.setChecked('#report-digits', digits);
+    const output = await download(page, () => page.click('#score-series'));
+    await page.waitForFunction(() => !document.getElementById('score-series').disabled);
+    sameBytes(output, batchOutput(digits ? ['--report-digits', fixture] : [fixture]),
+              'deep_tails.csv' + (digits ? ' with the report digits' : ''));
+    if (!digits) {
+      const text = output.toString('latin1');
+      check(text.includes('1.909816388e-633') && text.includes('3.483192276e-4099'), 'the deep tails are printed');
+    }
+  }
+};
+
 // A series of typical rows (N from 5 to 200, scores within 4 SD), as the
 // benchmark makes them.
 function typicalSeries(rows) {
