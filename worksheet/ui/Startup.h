@@ -34,6 +34,6 @@ std::string programFolder();
 
 // Where the data file lives: the program's own folder when it runs from a
 // folder of its own that the user may write (a portable copy, a build); the
-// user's data folder (created when missing) when it runs installed, from
+// user's data folder (made by the first save) when it runs installed, from
 // installedBinFolder, or its folder cannot be written.
 std::string dataFolder(const QString& programFolder, const QString& installedBinFolder);
