@@ -154,6 +154,24 @@ TEST(NoncentralitySearch, EachStageRaisesAtItsCap) {
     EXPECT_LE(fb, 0);
 }
 
+// An integral whose relative change never falls below the tolerance is
+// counted, and each one counted is told as "Too many steps". The normal's
+// integral settles within a few stages everywhere but at 0 and at subnormal
+// arguments, where its value stays 0 (the 0.5 returned is then exact).
+TEST(ConfidenceLimits, AnIntegralThatNeverSettlesIsCountedForTheWarning) {
+    std::int32_t exhausted = 0;
+    for (double x : {-39.0, -1.0, -1e-300, 1e-12, 0.3, 2.5, 40.0, 1e6}) {
+        // The rule stops within 1e-10 of the integral from 0, up to a half.
+        EXPECT_NEAR(normalProbability(x, &exhausted), 0.5 * std::erfc(-std::min(x, 40.0) / std::sqrt(2.0)), 1e-9) << x;
+    }
+    EXPECT_EQ(exhausted, 0);
+    EXPECT_EQ(normalProbability(0, &exhausted), 0.5);
+    EXPECT_EQ(exhausted, 1);
+    EXPECT_EQ(normalProbability(-1e-320, &exhausted), 0.5);
+    EXPECT_EQ(exhausted, 2);
+    EXPECT_EQ(normalProbability(0), 0.5);  // nobody counting
+}
+
 TEST(FindNoncentrality, CentralQuantileGivesZero) {
     // d is the 0.975 quantile of Student's t with 10 df.
     EXPECT_NEAR(static_cast<double>(findNoncentrality(10, 2.228138851986274L, 0.975L)), 0, 1e-8);
