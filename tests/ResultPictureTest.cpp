@@ -20,10 +20,10 @@
 
 namespace {
 
-PictureCase pictureCase(double mean, double sd, std::int32_t n, double score) {
+PictureCase pictureCase(double mean, double sd, std::int32_t n, double score, const std::string& separator = ".") {
     const CaseInputs inputs{mean, sd, n, score};
     return pictureCaseFor(inputs, scoreCase(inputs), {},
-                          {{"Media :", "m"}, {"DS :", "s"}, {"N :", "n"}, {"Punteggio :", "x"}});
+                          {{"Media :", "m"}, {"DS :", "s"}, {"N :", "n"}, {"Punteggio :", "x"}}, separator);
 }
 
 std::string svgOf(const PictureCase& c) { return pictureSvg(pictureScene(c)); }
@@ -86,20 +86,19 @@ TEST(ResultPicture, TheAxisTicksAreRoundStepsOfTheSdFromTheMean) {
             const SceneBox curve = pictureCurveBox();
             const double x = curve.left + fraction * curve.width;
             EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const SceneText& t) {
-                return t.text == axisNumber(tick) && std::fabs(t.box.left + t.box.width / 2 - x) < 0.5 &&
+                return t.text == axisNumber(tick, ".") && std::fabs(t.box.left + t.box.width / 2 - x) < 0.5 &&
                        t.box.top >= curve.bottom();
-            })) << "no label " << axisNumber(tick) << " under its tick";
+            })) << "no label " << axisNumber(tick, ".") << " under its tick";
         }
     }
 }
 
 TEST(ResultPicture, AxisNumbersHaveAtMostThreeDecimalsAndTheUsersSeparator) {
-    const ScopedDecimalSeparator italian(",");
-    EXPECT_EQ(axisNumber(20), "20");
-    EXPECT_EQ(axisNumber(-0.375), "-0,375");
-    EXPECT_EQ(axisNumber(0.1 + 0.2), "0,3");
-    EXPECT_EQ(axisNumber(-1e-12), "0");
-    EXPECT_EQ(axisNumber(12.34567), "12,346");
+    EXPECT_EQ(axisNumber(20, ","), "20");
+    EXPECT_EQ(axisNumber(-0.375, ","), "-0,375");
+    EXPECT_EQ(axisNumber(0.1 + 0.2, ","), "0,3");
+    EXPECT_EQ(axisNumber(-1e-12, ","), "0");
+    EXPECT_EQ(axisNumber(12.34567, "."), "12.346");
 }
 
 double area(const std::vector<ScenePoint>& polygon) {
@@ -157,9 +156,8 @@ TEST(ResultPicture, ALongNoteKeepsItsStartInTheTitle) {
 }
 
 TEST(ResultPicture, TheLabelsCarryTheReportsNumbers) {
-    const ScopedDecimalSeparator italian(",");
     // The report of 50, 10, 20, 65: 92.02%, limits 80.11% and 98.37%.
-    expectTexts(svgOf(pictureCase(50, 10, 20, 65)),
+    expectTexts(svgOf(pictureCase(50, 10, 20, 65, ",")),
                 {"92,02% della popolazione ha un punteggio inferiore",
                  "Intervallo di fiducia del 95%: da 80,11% a 98,37%",
                  "Differenza standardizzata z = 1,50 (intervallo di fiducia del 95%: da 0,85 a 2,14)",
@@ -167,11 +165,11 @@ TEST(ResultPicture, TheLabelsCarryTheReportsNumbers) {
                  "Distribuzione stimata dei punteggi nella popolazione (t di Student con 19 gradi di libertà)"});
     // Far out, the axis says what it leaves out; the limits print as the
     // report prints them, and z keeps its interval.
-    expectTexts(svgOf(pictureCase(50, 10, 20, 550)),
+    expectTexts(svgOf(pictureCase(50, 10, 20, 550, ",")),
                 {"100,00% della popolazione ha un punteggio inferiore", "da 100,00% a 100,00%",
                  "Asse interrotto: i punteggi da 87 a 541 non sono mostrati", "Punteggio del soggetto: 550",
                  "z = 50,00"});
-    expectTexts(svgOf(pictureCase(0, 0.001, 3, 50)), {"z = 50000,00 (intervallo di fiducia del 95%: da 7955,79 a 96032,28)"});
+    expectTexts(svgOf(pictureCase(0, 0.001, 3, 50, ",")), {"z = 50000,00 (intervallo di fiducia del 95%: da 7955,79 a 96032,28)"});
 }
 
 TEST(ResultPicture, TheTitleIsTheCommentWhenThereIsOne) {
@@ -196,7 +194,7 @@ TEST(PictureSvg, MarkupInTheUsersTextsStaysText) {
     single.inputs[0].second = "<50&\"";
     const std::vector<ReportField> fields = {{"n", "20"}, {"mx", "50"}, {"sx", "10"}, {"my", "100"},
                                              {"sy", "15"}, {"r", ".6"}, {"x", "25"},  {"y", "<98>"}};
-    const PairPictureCase pair = pairPictureCaseFor(scorePair({20, 50, 10, 100, 15, 0.6, 25, 98}), {comment}, fields);
+    const PairPictureCase pair = pairPictureCaseFor(scorePair({20, 50, 10, 100, 15, 0.6, 25, 98}), {comment}, fields, ".");
     for (const std::string& svg : {pictureSvg(pictureScene(single)), pictureSvg(pairPictureScene(pair))}) {
         EXPECT_NE(svg.find(written), std::string::npos) << svg;
         for (const char* markup : {"<b>", "</b>", "<script", "<!--", "]]>", "\"Bianchi\"", "<50", "<98>"}) {

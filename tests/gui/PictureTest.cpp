@@ -33,10 +33,10 @@
 
 namespace {
 
-PictureCase pictureCase(double mean, double sd, std::int32_t n, double score) {
+PictureCase pictureCase(double mean, double sd, std::int32_t n, double score, const std::string& separator = ".") {
     const CaseInputs inputs{mean, sd, n, score};
     return pictureCaseFor(inputs, scoreCase(inputs), {},
-                          {{"Media :", "m"}, {"DS :", "s"}, {"N :", "n"}, {"Punteggio :", "x"}});
+                          {{"Media :", "m"}, {"DS :", "s"}, {"N :", "n"}, {"Punteggio :", "x"}}, separator);
 }
 
 QImage rendered(const PictureCase& c) {
@@ -136,7 +136,7 @@ TEST(ResultPicture, EveryTextStandsOutFromTheWhiteGround) {
 
 // Comparisons of two tests: each verdict, a high-is-deficit test, both
 // scores far out.
-std::vector<PairPictureCase> pairPictures() {
+std::vector<PairPictureCase> pairPictures(const std::string& separator) {
     const PairInputs inputs[] = {
         {20, 50, 10, 100, 15, 0.6, 25, 98},          {20, 50, 10, 50, 10, 0.5, 0, 28},
         {20, 50, 10, 50, 10, 0.5, 48, 51},           {20, 400, 80, 50, 10, 0.5, 800, 49, true, false},
@@ -148,14 +148,14 @@ std::vector<PairPictureCase> pairPictures() {
         const std::vector<ReportField> fields = {{"", std::to_string(in.n)}, {"", "400.5"}, {"", "80.25"},
                                                  {"", "-12.5"},             {"", "10.75"}, {"", "-.35"},
                                                  {"", "-200.5"},            {"", "400.25"}};
-        pictures.push_back(pairPictureCaseFor(scorePair(in), {"Paziente con un nome piuttosto lungo, 12 anni"}, fields));
+        pictures.push_back(
+            pairPictureCaseFor(scorePair(in), {"Paziente con un nome piuttosto lungo, 12 anni"}, fields, separator));
     }
     return pictures;
 }
 
 TEST(PairPictureDrawn, EveryTextStandsOutAndFitsItsPlace) {
-    const ScopedDecimalSeparator italian(",");
-    for (const PairPictureCase& c : pairPictures()) {
+    for (const PairPictureCase& c : pairPictures(",")) {
         QImage image(static_cast<int>(pictureWidth), static_cast<int>(pictureHeight), QImage::Format_RGB32);
         QPainter painter(&image);
         drawResultPicture(painter, c);

@@ -427,7 +427,7 @@ public:
 
 TEST_F(Windows, PrintingAllOfTheResults) {
     PrintingRecorder printing;
-    ScopedMessageSink sink(printing);
+    messages = &printing;
     start();
     typeAll("50", "10", "10", "65");
     compute();
@@ -448,7 +448,7 @@ TEST_F(Windows, PrintingAllOfTheResults) {
 TEST_F(Windows, PrintingWithoutADefaultPrinterShowsTheErrorBox) {
     if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "this machine has a default printer";
     PrintingRecorder printing;
-    ScopedMessageSink sink(printing);
+    messages = &printing;
     start();
     typeAll("50", "10", "10", "65");
     compute();
@@ -546,11 +546,9 @@ TEST_F(Windows, DescriptionScrollsFrom551Characters) {
 }
 
 TEST_F(Windows, ReportNumbersUseTheRegionalDecimalSeparator) {
-    const ScopedDecimalSeparator restoreAtTheEnd(".");
-    // As the program starts for an Italian user.
+    // As the program runs for an Italian user (the fixture puts the C
+    // locale back).
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    useRegionalDecimalSeparator();
-    QLocale::setDefault(QLocale::c());
     start();
     typeAll("50", "10", "10", "65");
     compute();
