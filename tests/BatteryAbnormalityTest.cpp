@@ -98,6 +98,9 @@ TEST(BatteryAbnormality, IntegrationAgreesWithTheReference) {
         // Equal non-negative correlations: the one-dimensional integral.
         {"equal0.3", norms({30, 30, 30, 30, 30}, "lllll"), equal(5, 0.3), 1e-6},
         {"equal0.6", norms({15, 40, 25, 60}, "lhll"), equal(4, 0.6), 1e-6},
+        // A correlation near 1: each test's probability turns within 0.003
+        // SD of the common factor, about one of the quadrature's steps.
+        {"equal0.99999", norms({15, 40, 25, 60}, "lhll"), equal(4, 0.99999), 1e-6},
         // Two tests, one negative correlation: SciPy's value is good to
         // about 1e-5 points.
         {"two-0.4", norms({25, 40}, "lh"), CorrelationMatrix{2, {1, -0.4, -0.4, 1}}, 1e-4},

@@ -70,8 +70,17 @@ def one_factor(ns, highs, loadings):
             exactly[0] *= 1 - p
         return [sum(exactly[k:]) for k in range(1, m + 1)]
 
-    return [100 * mpmath.quad(lambda f: mpmath.npdf(f) * tails(f)[k], [-mpmath.inf, 0, mpmath.inf])
-            for k in range(m)]
+    # Each test's conditional probability turns from 0 to 1 about F =
+    # threshold / loading, over a width sqrt(1 - l^2) / |l|: where that is
+    # narrow (a correlation near 1) the quadrature is split there, or the
+    # turn is missed (at rho = 0.999 it was 4e-5 points off without).
+    points = [-mpmath.inf, 0, mpmath.inf]
+    for a, l in zip(thresholds, loadings):
+        width = mpmath.sqrt(1 - l * l) / abs(l) if l != 0 else mpmath.inf
+        if width < 0.5:
+            points += [a / l + k * width for k in (-8, -3, -1, 0, 1, 3, 8)]
+    points.sort()
+    return [100 * mpmath.quad(lambda f: mpmath.npdf(f) * tails(f)[k], points) for k in range(m)]
 
 
 def orthant_sums(ns, highs, matrix):
@@ -118,7 +127,7 @@ SIX = [[1.0, 0.45, 0.30, -0.20, 0.10, 0.00],
 
 def line(kind, ns, highs, values):
     return kind + ' ' + ','.join(str(n) for n in ns) + ' ' + ''.join('h' if h else 'l' for h in highs) + ' | ' + \
-        ' '.join(mpmath.nstr(mpf(v), 15) for v in values)
+        ' '.join(mpmath.nstr(mpf(v), 15) if abs(v) > mpf('1e-300') else '0' for v in values)
 
 
 if __name__ == '__main__':
@@ -129,6 +138,9 @@ if __name__ == '__main__':
     out.append(line('equal0.3', [30] * 5, [False] * 5, equal_correlation([30] * 5, [False] * 5, mpf('0.3'))))
     out.append(line('equal0.6', [15, 40, 25, 60], [False, True, False, False],
                     equal_correlation([15, 40, 25, 60], [False, True, False, False], mpf('0.6'))))
+    # A correlation near 1: each test's probability turns within 0.003 SD.
+    out.append(line('equal0.99999', [15, 40, 25, 60], [False, True, False, False],
+                    equal_correlation([15, 40, 25, 60], [False, True, False, False], mpf('0.99999'))))
     # Twenty tests on one factor, three of them timed (high is the deficit,
     # negative loadings), samples from 18 to 200: the simulation's case.
     ns20 = [40, 25, 60, 18, 100, 45, 30, 200, 75, 50, 120, 22, 35, 150, 80, 64, 28, 90, 110, 55]
