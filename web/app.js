@@ -413,7 +413,7 @@
     fields[0].focus();
     // The comparison of two tests (pair.js), its own form beside this one.
     if (window.vardolenPair) {
-      window.vardolenPair.setUp({ core: core, decimalSeparator: decimalSeparator, shown: shown, download: download,
+      window.vardolenPair.setUp({ core: core, decimalSeparator: decimalSeparator, shown: shown,
                                   commentLines: commentLines, addReport: addReport, showPicture: showPicture,
                                   reportsFollow: () => reports.length > 0 });
     }

@@ -437,9 +437,10 @@ const referencePairs = [
 
 // A single test's report, then "Analisi" by the keyboard (from the first
 // field back to the choice, an arrow onto "Due test", Tab into its fields),
-// two pairs typed and computed with Enter: the reports are the desktop's for
-// the same texts, byte for byte, each pair's after the one before; after
-// each, the first score is focused and selected; "Salva l'Output" saves what
+// two pairs typed and computed with Enter: after each, the first score is
+// focused and selected, and the next subject's score typed over it with
+// Enter makes a third; the reports are the desktop's for the same texts,
+// byte for byte, each after the one before; "Salva l'Output" saves what
 // the desktop saves (Windows-1252, CR LF), and the picture is the last
 // pair's, with the desktop picture's texts.
 tests.aPairIsReportedAsTheDesktopDoes = async (context, url) => {
@@ -473,7 +474,12 @@ tests.aPairIsReportedAsTheDesktopDoes = async (context, url) => {
       return field.id === 'pair-field6' && field.selectionStart === 0 && field.selectionEnd === field.value.length;
     });
   }
-  const cases = [single, ...referencePairs.map(desktopPair)];
+  // The next subject: a first score typed over the selected one, Enter.
+  await page.keyboard.type('35');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.querySelectorAll('#reports .report').length === 4);
+  const next = pairCase([...referencePairs[1].texts.slice(0, 6), '35', referencePairs[1].texts[7]], true, true);
+  const cases = [single, ...referencePairs.map(desktopPair), desktopPair(next)];
   sameBytes(Buffer.from(await reportsText(page)), desktop(',', 'text', cases, comment), 'the reports');
   const saved = await download(page, () => page.click('#save-output'));
   sameBytes(saved, desktop(',', 'saved', cases, comment), 'the saved results');
