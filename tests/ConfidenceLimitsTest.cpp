@@ -135,7 +135,7 @@ TEST(NoncentralitySearch, EachStageRaisesAtItsCap) {
     } catch (const NoncentralitySearchError& e) {
         EXPECT_EQ(e.stage(), NoncentralitySearchError::Stage::Bracket);
         EXPECT_EQ(e.steps(), 100);
-        EXPECT_EQ(errorText(e), "La ricerca della non centralità non trova un intervallo dopo 100 passi");
+        EXPECT_EQ(errorText(e, "."), "La ricerca della non centralità non trova un intervallo dopo 100 passi");
     }
     const auto cubic = [](long double x) { return 0.3L - x * x * x; };  // falls through 0.3^(1/3)
     try {
@@ -144,7 +144,7 @@ TEST(NoncentralitySearch, EachStageRaisesAtItsCap) {
     } catch (const NoncentralitySearchError& e) {
         EXPECT_EQ(e.stage(), NoncentralitySearchError::Stage::Convergence);
         EXPECT_EQ(e.steps(), 3);
-        EXPECT_EQ(errorText(e), "La ricerca della non centralità non converge dopo 3 passi");
+        EXPECT_EQ(errorText(e, "."), "La ricerca della non centralità non converge dopo 3 passi");
     }
     // Given its steps, the same bracket closes on the root.
     EXPECT_NEAR(static_cast<double>(brent(cubic, 0, cubic(0), 10, cubic(10), 1e-11L, 400)), std::cbrt(0.3), 1e-11);

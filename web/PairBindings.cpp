@@ -18,7 +18,6 @@
 #include "analysis/PairCore.h"
 #include "results/PairPicture.h"
 #include "results/PictureScene.h"
-#include "text/TextFormat.h"
 #include "wording/ErrorText.h"
 #include "wording/InputProblemText.h"
 #include "wording/PairReport.h"
@@ -128,12 +127,11 @@ val computePair(const val& fieldTexts, bool highX, bool highY, const val& commen
         outcome.set("error", std::string("servono otto valori"));
         return outcome;
     }
-    setDecimalSeparator(decimalSeparator);
     const PairCheck check = checked(*form);
     if (!check.problems.empty()) {
         const CaseInputProblem& problem = check.problems.front();
         outcome.set("field", static_cast<int>(problem.field));
-        outcome.set("message", worksheetProblemText(problem, pairFieldCaptions[problem.field]));
+        outcome.set("message", worksheetProblemText(problem, pairFieldCaptions[problem.field], decimalSeparator));
         outcome.set("reason", problemText(problem));
         return outcome;
     }
@@ -145,7 +143,7 @@ val computePair(const val& fieldTexts, bool highX, bool highY, const val& commen
         content.fields = form->fields();
         content.result = result;
         PairReportLines lines(follows);
-        writePairReport(lines, content);
+        writePairReport(lines, content, decimalSeparator);
         outcome.set("lines", array(lines.lines));
         // As the desktop: one warning for each percentage whose integral
         // ran out of stages.
@@ -157,7 +155,7 @@ val computePair(const val& fieldTexts, bool highX, bool highY, const val& commen
         }
         outcome.set("warnings", array(warnings));
     } catch (const std::exception& e) {
-        outcome.set("error", errorText(e));
+        outcome.set("error", errorText(e, decimalSeparator));
     }
     return outcome;
 }
@@ -168,12 +166,12 @@ std::string pairPicture(const val& fieldTexts, bool highX, bool highY, const val
                         const std::string& decimalSeparator) {
     const std::optional<PairForm> form = formOf(fieldTexts, highX, highY, commentLines);
     if (!form) return {};
-    setDecimalSeparator(decimalSeparator);
     const PairCheck check = checked(*form);
     if (!check.inputs) return {};
     try {
         const PairResult result = scored(*check.inputs);
-        return pictureSvg(pairPictureScene(pairPictureCaseFor(result, form->comment, form->fields())));
+        return pictureSvg(
+            pairPictureScene(pairPictureCaseFor(result, form->comment, form->fields(), decimalSeparator)));
     } catch (const std::exception&) {
         return {};
     }

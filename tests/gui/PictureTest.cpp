@@ -33,10 +33,10 @@
 
 namespace {
 
-PictureCase pictureCase(double mean, double sd, std::int32_t n, double score) {
+PictureCase pictureCase(double mean, double sd, std::int32_t n, double score, const std::string& separator = ".") {
     const CaseInputs inputs{mean, sd, n, score};
     return pictureCaseFor(inputs, scoreCase(inputs), {},
-                          {{"Media :", "m"}, {"DS :", "s"}, {"N :", "n"}, {"Punteggio :", "x"}});
+                          {{"Media :", "m"}, {"DS :", "s"}, {"N :", "n"}, {"Punteggio :", "x"}}, separator);
 }
 
 QImage rendered(const PictureCase& c) {
@@ -159,20 +159,19 @@ void expectTexts(const std::string& svg, const std::vector<std::string>& texts) 
 }
 
 TEST(ResultPicture, TheLabelsCarryTheReportsNumbers) {
-    const ScopedDecimalSeparator italian(",");
     // The report of 50, 10, 20, 65: 92.02%, limits 80.11% and 98.37%.
-    expectTexts(svgOf(pictureCase(50, 10, 20, 65)),
+    expectTexts(svgOf(pictureCase(50, 10, 20, 65, ",")),
                 {"92,02% della popolazione ha un punteggio inferiore",
                  "Intervallo di fiducia del 95%: da 80,11% a 98,37%",
                  "Differenza standardizzata z = 1,50 (intervallo di fiducia del 95%: da 0,85 a 2,14)",
                  "Punteggio del soggetto: 65", "Media = m", "Punteggio = x"});
     // Far out, the axis says what it leaves out; the limits print as the
     // report prints them, and z keeps its interval.
-    expectTexts(svgOf(pictureCase(50, 10, 20, 550)),
+    expectTexts(svgOf(pictureCase(50, 10, 20, 550, ",")),
                 {"100,00% della popolazione ha un punteggio inferiore", "da 100,00% a 100,00%",
                  "Asse interrotto: i punteggi da 87 a 541 non sono mostrati", "Punteggio del soggetto: 550",
                  "z = 50,00"});
-    expectTexts(svgOf(pictureCase(0, 0.001, 3, 50)), {"z = 50000,00 (intervallo di fiducia del 95%: da 7955,79 a 96032,28)"});
+    expectTexts(svgOf(pictureCase(0, 0.001, 3, 50, ",")), {"z = 50000,00 (intervallo di fiducia del 95%: da 7955,79 a 96032,28)"});
 }
 
 TEST(ResultPicture, TheTitleIsTheCommentWhenThereIsOne) {
@@ -221,7 +220,7 @@ TEST(ResultPicture, EveryTextStandsOutFromTheWhiteGround) {
 
 // Comparisons of two tests: each verdict, a high-is-deficit test, both
 // scores far out.
-std::vector<PairPictureCase> pairPictures() {
+std::vector<PairPictureCase> pairPictures(const std::string& separator) {
     const PairInputs inputs[] = {
         {20, 50, 10, 100, 15, 0.6, 25, 98},          {20, 50, 10, 50, 10, 0.5, 0, 28},
         {20, 50, 10, 50, 10, 0.5, 48, 51},           {20, 400, 80, 50, 10, 0.5, 800, 49, true, false},
@@ -233,14 +232,14 @@ std::vector<PairPictureCase> pairPictures() {
         const std::vector<ReportField> fields = {{"", std::to_string(in.n)}, {"", "400.5"}, {"", "80.25"},
                                                  {"", "-12.5"},             {"", "10.75"}, {"", "-.35"},
                                                  {"", "-200.5"},            {"", "400.25"}};
-        pictures.push_back(pairPictureCaseFor(scorePair(in), {"Paziente con un nome piuttosto lungo, 12 anni"}, fields));
+        pictures.push_back(
+            pairPictureCaseFor(scorePair(in), {"Paziente con un nome piuttosto lungo, 12 anni"}, fields, separator));
     }
     return pictures;
 }
 
 TEST(PairPictureDrawn, EveryTextStandsOutAndFitsItsPlace) {
-    const ScopedDecimalSeparator italian(",");
-    for (const PairPictureCase& c : pairPictures()) {
+    for (const PairPictureCase& c : pairPictures(",")) {
         QImage image(static_cast<int>(pictureWidth), static_cast<int>(pictureHeight), QImage::Format_RGB32);
         QPainter painter(&image);
         drawResultPicture(painter, c);

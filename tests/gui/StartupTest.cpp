@@ -18,10 +18,12 @@
 #include <memory>
 #include <string>
 
+#include "distrib/ArgumentError.h"
 #include "distrib/NumericHelpers.h"
 #include "tests/gui/WindowFixture.h"
 #include "ui/QtMessageSink.h"
 #include "ui/QtText.h"
+#include "ui/RunHandler.h"
 #include "worksheet/ui/Startup.h"
 
 namespace {
@@ -122,15 +124,19 @@ TEST(Language, TheToolkitsTextsAreItalian) {
     EXPECT_EQ(QLocale().decimalPoint(), decimalPoint);
 }
 
-TEST(RegionalSettings, TheDecimalSeparatorIsTheLocalesReadOnceAtStart) {
-    const ScopedDecimalSeparator restoreAtTheEnd(".");
+TEST(RegionalSettings, TheDecimalSeparatorIsTheLocales) {
+    MessageRecorder recorder;
+    const auto probabilityError = [] { throw ArgumentError(1315, 0.5L); };
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    useRegionalDecimalSeparator();
+    EXPECT_EQ(regionalDecimalSeparator(), ",");
+    runHandler(recorder, probabilityError);  // the library's argument errors too
     QLocale::setDefault(QLocale::c());
-    EXPECT_EQ(decimalSeparator(), ",");
-    EXPECT_EQ(floatText(0.25L), "0,25");  // the library's argument errors too
-    useRegionalDecimalSeparator();
-    EXPECT_EQ(decimalSeparator(), ".");
+    EXPECT_EQ(regionalDecimalSeparator(), ".");
+    runHandler(recorder, probabilityError);
+    const std::vector<MessageRecorder::Message> expected = {
+        {MessageRecorder::Kind::Error, "Probabilità non valida: deve essere minore o uguale a 0,5."},
+        {MessageRecorder::Kind::Error, "Probabilità non valida: deve essere minore o uguale a 0.5."}};
+    EXPECT_EQ(recorder.messages, expected);
 }
 
 }  // namespace

@@ -425,7 +425,7 @@ public:
 
 TEST_F(Windows, PrintingAllOfTheResults) {
     PrintingRecorder printing;
-    ScopedMessageSink sink(printing);
+    messages = &printing;
     start();
     typeAll("50", "10", "10", "65");
     compute();
@@ -446,7 +446,7 @@ TEST_F(Windows, PrintingAllOfTheResults) {
 TEST_F(Windows, PrintingWithoutADefaultPrinterShowsTheErrorBox) {
     if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "this machine has a default printer";
     PrintingRecorder printing;
-    ScopedMessageSink sink(printing);
+    messages = &printing;
     start();
     typeAll("50", "10", "10", "65");
     compute();
@@ -544,11 +544,9 @@ TEST_F(Windows, DescriptionScrollsFrom551Characters) {
 }
 
 TEST_F(Windows, ReportNumbersUseTheRegionalDecimalSeparator) {
-    const ScopedDecimalSeparator restoreAtTheEnd(".");
-    // As the program starts for an Italian user.
+    // As the program runs for an Italian user (the fixture puts the C
+    // locale back).
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    useRegionalDecimalSeparator();
-    QLocale::setDefault(QLocale::c());
     start();
     typeAll("50", "10", "10", "65");
     compute();

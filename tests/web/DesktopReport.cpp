@@ -66,8 +66,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     MessageRecorder messages;
-    ScopedMessageSink sink(messages);
-    setDecimalSeparator(argv[1]);
+    const std::string decimalSeparator = argv[1];
     const std::string mode = argv[2];
     LineVector memo;
     std::string pictureTexts;
@@ -90,15 +89,15 @@ int main(int argc, char* argv[]) {
             at += 11;
             // As the window's "Calcola": the fields checked in order, the
             // pair scored, its report and its picture.
-            const PairFieldCheck check = readPairFields(worksheet, directions);
+            const PairFieldCheck check = readPairFields(worksheet, directions, decimalSeparator);
             if (!check.inputs) {
                 std::cerr << check.warning << "\n";
                 return 1;
             }
-            const PairResult result = analysePair(*check.inputs);
-            writePairComputeReport(memo, worksheet, result);
-            const PairPictureTexts texts =
-                pairPictureTextsFor(pairPictureCaseFor(result, worksheet.commentLines, pairFields(worksheet)));
+            const PairResult result = analysePair(*check.inputs, messages);
+            writePairComputeReport(memo, worksheet, result, decimalSeparator);
+            const PairPictureTexts texts = pairPictureTextsFor(
+                pairPictureCaseFor(result, worksheet.commentLines, pairFields(worksheet), decimalSeparator));
             pictureTexts = lines({texts.title, texts.sample, texts.subject, texts.headline, texts.x, texts.y,
                                   texts.threshold, texts.zone, texts.gap, texts.test, texts.effect, texts.axis});
             continue;
@@ -110,13 +109,14 @@ int main(int argc, char* argv[]) {
         const WorksheetValues worksheet = worksheetOf(fieldCaptions, argv + at, 4, comment);
         at += 4;
         WorksheetCase values;
-        if (readInputFields(worksheet, 4, values) >= 0) {
+        if (readInputFields(worksheet, 4, values, messages, decimalSeparator) >= 0) {
             std::cerr << messages.messages.back().text << "\n";
             return 1;
         }
-        const CaseResult result = analyse(values);
-        writeComputeReport(memo, worksheet, ReportSettings{programTitle, 4, false, false}, result);
-        const PictureCase pictured = pictureCaseFor(values.inputs, result, worksheet.commentLines, fieldsInUse(worksheet, 4));
+        const CaseResult result = analyse(values, messages);
+        writeComputeReport(memo, worksheet, ReportSettings{programTitle, 4, false, false}, result, decimalSeparator);
+        const PictureCase pictured =
+            pictureCaseFor(values.inputs, result, worksheet.commentLines, fieldsInUse(worksheet, 4), decimalSeparator);
         const PictureTexts texts = pictureTextsFor(pictured, ScoreAxis(pictured));
         pictureTexts = lines({texts.title, texts.inputs, texts.subject, texts.shaded, texts.interval, texts.difference,
                               texts.cut, texts.scale, texts.curve, texts.outside});

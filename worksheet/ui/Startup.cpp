@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QTranslator>
@@ -84,4 +83,3 @@ std::string dataFolder(const QString& programFolder, const QString& installedBin
     return toUtf8(user);
 }
 
-void useRegionalDecimalSeparator() { setDecimalSeparator(toUtf8(QLocale().decimalPoint())); }

@@ -22,12 +22,9 @@ Analysis startingAnalysis(int argc, char* argv[]);
 
 // The toolkit's own texts (file dialogs, context menus, standard buttons)
 // in Italian, whatever the system's language, from Qt's translations. The
-// locale, and with it the report's decimal separator, is left alone.
+// locale, and with it the report's decimal separator
+// (regionalDecimalSeparator), is left alone.
 void installItalianTranslations(QCoreApplication& application);
-
-// Numbers the user reads (reports, messages) take the decimal separator of
-// the user's regional settings, QLocale's default, read here once.
-void useRegionalDecimalSeparator();
 
 // The folder of the running executable, without a trailing separator.
 std::string programFolder();

@@ -3,8 +3,8 @@
 #include "results/ui/ResultsWindow.h"
 #include "worksheet/ui/WorksheetWindow.h"
 
-Worksheets::Worksheets(std::string dataFolder, ResultsWindow& results)
-    : dataFolder_(std::move(dataFolder)), results_(results) {}
+Worksheets::Worksheets(MessageSink& messages, std::string dataFolder, ResultsWindow& results)
+    : messages_(messages), dataFolder_(std::move(dataFolder)), results_(results) {}
 
 Worksheets::~Worksheets() = default;
 
@@ -16,7 +16,7 @@ WorksheetWindow& Worksheets::made(Analysis analysis) {
     std::unique_ptr<WorksheetWindow>& slot = analysis == Analysis::Pair ? pair_ : single_;
     if (slot == nullptr) {
         slot = std::make_unique<WorksheetWindow>(
-            dataFolder_, analysis == Analysis::Pair ? pairConfiguration() : singleCaseConfiguration());
+            messages_, dataFolder_, analysis == Analysis::Pair ? pairConfiguration() : singleCaseConfiguration());
         slot->setResultsWindow(&results_);
         connect(slot.get(), &WorksheetWindow::analysisChosen, this, [this](Analysis chosen) { open(chosen); });
         if (onMade_) onMade_(*slot);

@@ -20,17 +20,15 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName("Vardolen");
     QApplication::setApplicationVersion(VARDOLEN_VERSION);
     installItalianTranslations(application);
+    // The one sink of the program, handed to every window; numbers take the
+    // user's regional decimal separator wherever a window words them.
     QtMessageSink sink;
-    setMessageSink(&sink);
-    useRegionalDecimalSeparator();
 
-    ResultsWindow results;
-    Worksheets worksheets(dataFolder(fromUtf8(programFolder()), VARDOLEN_INSTALL_BINDIR), results);
+    ResultsWindow results(sink);
+    Worksheets worksheets(sink, dataFolder(fromUtf8(programFolder()), VARDOLEN_INSTALL_BINDIR), results);
     // Gone before the windows it watches, which Qt destroys itself at the end.
     DestroyedWindowWatcher watcher({&results});
     worksheets.setOnMade([&watcher](WorksheetWindow& worksheet) { watcher.watch(&worksheet); });
     worksheets.open(startingAnalysis(argc, argv));
-    const int status = QApplication::exec();
-    setMessageSink(nullptr);
-    return status;
+    return QApplication::exec();
 }
