@@ -437,7 +437,8 @@ constexpr double profileRowHeight = 30;    // for a few tests; twenty share the 
 constexpr double profileNamesRight = 282;
 constexpr double profileLeft = 296, profileRight = 816;
 constexpr double profileMarkLeft = 824;
-constexpr double profileCountTop = 542, profileShareTop = 562, profileCaveatTop = 580;
+// The count, the healthy's share and the caveat under the axis's caption.
+constexpr double profileCountBelowAxis = 46, profileShareBelowCount = 20, profileCaveatBelowCount = 38;
 constexpr double profileBarHeight = 8;
 constexpr double profileDotRadius = 5;
 
@@ -543,10 +544,11 @@ PictureScene batteryPictureScene(const BatteryPictureCase& c) {
         }
     }
 
-    items.push_back(text(across(profileCountTop, 18), 13, black, c.count, SceneText::Align::Centre, true));
-    if (!c.share.empty()) items.push_back(text(across(profileShareTop, 16), 12, black, c.share));
+    const double countTop = plot.bottom() + profileCountBelowAxis;
+    items.push_back(text(across(countTop, 18), 13, black, c.count, SceneText::Align::Centre, true));
+    if (!c.share.empty()) items.push_back(text(across(countTop + profileShareBelowCount, 16), 12, black, c.share));
     if (!c.caveat.empty()) {
-        SceneText caveat = text(across(profileCaveatTop, 14), 10, cutColour, c.caveat);
+        SceneText caveat = text(across(countTop + profileCaveatBelowCount, 14), 10, cutColour, c.caveat);
         caveat.elide = true;
         items.push_back(caveat);
     }

@@ -448,6 +448,8 @@ TEST(BatteryPicture, PointsAndBarsStandWhereTheAxisPutsThem) {
         c.rows.push_back(row);
     }
     c.count = "Deficit: 3 su 19 test calcolati";
+    c.share = "Persone sane con almeno 3 deficit sugli stessi 19 test: 7.12% (test presi come indipendenti)";
+    c.caveat = independenceCaveat;
     const PictureScene scene = batteryPictureScene(c);
     const BatteryPlotLayout layout = batteryPlotLayout(20);
     EXPECT_DOUBLE_EQ(layout.x(0), layout.plot.left);
