@@ -44,6 +44,16 @@ void appendWrapped(ReportSink& sink, const std::string& text, const std::string&
     for (const std::string& line : wrapped(text, indent)) sink.appendLine(line);
 }
 
+// 3000000 as "3 000 000".
+std::string grouped(std::int64_t value) {
+    std::string digits = std::to_string(value), out;
+    for (std::size_t k = 0; k < digits.size(); ++k) {
+        if (k > 0 && (digits.size() - k) % 3 == 0) out += ' ';
+        out += digits[k];
+    }
+    return out;
+}
+
 std::string testName(const BatteryTestRow& row) { return row.test + (row.norm.highIsDeficit ? " (alto)" : ""); }
 
 struct Column {
@@ -57,7 +67,7 @@ std::string methodText(const DeficitCounts& counts) {
     case DeficitCounts::Method::Exact: return "calcolo esatto";
     case DeficitCounts::Method::Quadrature: return "integrazione numerica";
     case DeficitCounts::Method::Simulation:
-        return "simulazione di " + std::to_string(counts.draws) + " profili sani, errore standard al più " +
+        return "simulazione di " + grouped(counts.draws) + " profili sani, errore standard al più " +
                number(std::max(counts.standardError, 0.01), 2) + " punti percentuali";
     case DeficitCounts::Method::Independent: return "test presi come indipendenti";
     }
@@ -91,7 +101,7 @@ void writeBatteryReport(ReportSink& sink, const BatteryOutcome& outcome) {
     sink.appendLine("");
     sink.appendLine(batteryReportTitle);
     sink.appendLine("");
-    sink.appendLine(" Paziente: " + outcome.code);
+    sink.appendLine(" Paziente: " + (outcome.code.empty() ? std::string("(nessun codice)") : outcome.code));
     if (!outcome.date.empty()) sink.appendLine(" Data: " + outcome.date);
     sink.appendLine(" Norme: " + outcome.setName + (outcome.group.empty() ? "" : ", gruppo " + outcome.group));
     if (!outcome.note.empty()) {
