@@ -244,7 +244,9 @@ std::vector<std::string> groupsOf(const KeptSet& set) {
             groups.push_back(norm.group);
         }
     }
-    // A set whose tests all have groups offers no empty one.
+    // A test without a group serves every group: where there are groups, a
+    // sitting of "no group" would offer only those tests.
+    if (groups.size() > 1) std::erase(groups, std::string());
     return groups;
 }
 

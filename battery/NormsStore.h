@@ -73,7 +73,8 @@ void removeCorrelations(KeptSet& set, const std::string& group);
 // The matrix that serves group: its own, or the set's one ("").
 const TestCorrelations* correlationsFor(const KeptSet& set, const std::string& group);
 
-// The groups of the set in the order of its rows ("" for tests without one).
+// The groups of the set in the order of its rows; "" only when no test has
+// one (a test without a group is offered in every group).
 std::vector<std::string> groupsOf(const KeptSet& set);
 // The tests a sitting of group offers, with their norms, in the set's order.
 std::vector<const NormRow*> testsOf(const KeptSet& set, const std::string& group);

@@ -128,6 +128,11 @@ TEST_F(StoreTest, AnImportedSetIsKeptListedReadBackExportedAndRemoved) {
     EXPECT_EQ(imported.norms.problems[0], "riga 6: media: valore mancante");
     EXPECT_EQ(imported.delimiter, ';');
     EXPECT_EQ(imported.decimal, ',');
+    // The test without a group is offered in each group.
+    EXPECT_EQ(groupsOf(imported), std::vector<std::string>({"8 anni", "9 anni"}));
+    std::vector<std::string> offered;
+    for (const NormRow* norm : testsOf(imported, "9 anni")) offered.push_back(norm->test);
+    EXPECT_EQ(offered, std::vector<std::string>({"Memoria di prosa", "Tempo di lettura", "Vocabolario"}));
     const std::vector<KeptSetEntry> listed = store().list();
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].name, "Norme di prova");

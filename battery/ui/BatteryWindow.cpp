@@ -75,7 +75,7 @@ BatteryWindow::BatteryWindow(const std::string& dataFolder, ResultsWindow& resul
 
     setChooser_ = new QComboBox(this);
     setChooser_->setObjectName("setChooser");
-    manage_ = new QPushButton(fromUtf8("&Gestisci le norme..."), this);
+    manage_ = new QPushButton(fromUtf8("Gestisci le nor&me..."), this);
     manage_->setObjectName("manageButton");
     groupChooser_ = new QComboBox(this);
     groupChooser_->setObjectName("groupChooser");
@@ -97,7 +97,7 @@ BatteryWindow::BatteryWindow(const std::string& dataFolder, ResultsWindow& resul
     top->addWidget(label("&Norme:", setChooser_), 0, 0);
     top->addWidget(setChooser_, 0, 1);
     top->addWidget(manage_, 0, 2);
-    top->addWidget(label("G&ruppo:", groupChooser_), 1, 0);
+    top->addWidget(label("&Gruppo:", groupChooser_), 1, 0);
     top->addWidget(groupChooser_, 1, 1);
     top->addWidget(label("&Codice del paziente:", code_), 2, 0);
     top->addWidget(code_, 2, 1);
@@ -134,7 +134,7 @@ BatteryWindow::BatteryWindow(const std::string& dataFolder, ResultsWindow& resul
         return b;
     };
     button("C&alcola", "computeButton", &BatteryWindow::onComputeClicked);
-    button("G&rafico", "pictureButton", &BatteryWindow::onPictureClicked);
+    button("Gra&fico", "pictureButton", &BatteryWindow::onPictureClicked);
     button("Salva C&SV...", "csvButton", &BatteryWindow::onSaveCsvClicked);
     button("Sal&va la seduta...", "saveSittingButton", &BatteryWindow::onSaveSittingClicked);
     button("A&pri una seduta...", "openSittingButton", &BatteryWindow::onOpenSittingClicked);
