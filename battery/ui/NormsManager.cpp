@@ -50,6 +50,9 @@ NormsManager::NormsManager(NormsStore& store, QWidget* parent) : QDialog(parent)
     rows_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     rows_->horizontalHeader()->setSectionResizeMode(6, QHeaderView::Stretch);
     rows_->verticalHeader()->setDefaultSectionSize(rows_->fontMetrics().height() + 8);
+    // Typing into a cell replaces its text, as in a spreadsheet.
+    rows_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
     auto* groups = new QComboBox(this);
     groups->setObjectName("matrixGroup");
 
@@ -57,7 +60,7 @@ NormsManager::NormsManager(NormsStore& store, QWidget* parent) : QDialog(parent)
         auto* b = new QPushButton(fromUtf8(text), this);
         b->setObjectName(name);
         b->setAutoDefault(true);
-        connect(b, &QPushButton::clicked, this, slot);
+        if (slot != nullptr) connect(b, &QPushButton::clicked, this, slot);
         return b;
     };
     auto* setButtons = new QVBoxLayout;
@@ -81,12 +84,11 @@ NormsManager::NormsManager(NormsStore& store, QWidget* parent) : QDialog(parent)
     rowButtons->addWidget(button("&Salva le modifiche", "saveRowsButton", &NormsManager::onSaveRowsClicked));
     rowButtons->addStretch(1);
     auto* close = button("&Chiudi", "closeButton", nullptr);
-    disconnect(close, nullptr, this, nullptr);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     rowButtons->addWidget(close);
 
     auto* layout = new QVBoxLayout(this);
-    auto* setsLabel = new QLabel(fromUtf8("Insiemi di norme &conservati dal programma:"), this);
+    auto* setsLabel = new QLabel(fromUtf8("Insiemi di norme conser&vati dal programma:"), this);
     setsLabel->setBuddy(list_);
     layout->addWidget(setsLabel);
     layout->addLayout(top, 1);
@@ -95,6 +97,19 @@ NormsManager::NormsManager(NormsStore& store, QWidget* parent) : QDialog(parent)
     layout->addWidget(rowsLabel);
     layout->addWidget(rows_, 2);
     layout->addLayout(rowButtons);
+    // Tab as the dialog reads: the sets and what acts on them, then the rows.
+    QWidget* order[] = {list_,
+                        findChild<QPushButton*>("importButton"),
+                        findChild<QPushButton*>("exportButton"),
+                        findChild<QPushButton*>("removeButton"),
+                        groups,
+                        findChild<QPushButton*>("correlationsButton"),
+                        rows_,
+                        findChild<QPushButton*>("addRowButton"),
+                        findChild<QPushButton*>("removeRowButton"),
+                        findChild<QPushButton*>("saveRowsButton"),
+                        close};
+    for (std::size_t k = 0; k + 1 < std::size(order); ++k) setTabOrder(order[k], order[k + 1]);
     connect(list_, &QListWidget::currentRowChanged, this, [this] { runHandler([&] { showSet(); }); });
     resize(880, 600);
     reload({});
