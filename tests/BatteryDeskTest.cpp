@@ -390,6 +390,23 @@ TEST_F(StoreTest, WithCorrelationsTheReportGivesTheirFiguresAndTheProfilesDistan
     EXPECT_EQ(text.find("sottostima"), std::string::npos);
 }
 
+TEST_F(StoreTest, OneControlSampleIsKeptAndTakesTheProfileToItsFTail) {
+    KeptSet set = store().importSet("test;media;ds;n;campione_unico\nA;50;10;30;30\nB;100;15;30;30\nC;20;4;30;30\n",
+                                    "Un campione", '.');
+    ASSERT_EQ(set.norms.singleSample, 30);
+    importCorrelations(set, "", ";A;B;C\nA;1;;\nB;0.5;1;\nC;0.3;0.4;1\n", '.');
+    store().save(set);
+    const KeptSet read = store().read(set.id);
+    ASSERT_EQ(read.norms.singleSample, 30);
+    const BatteryOutcome outcome = scoreSitting(sittingOf(read, "", {{"A", "30"}, {"B", "110"}, {"C", "19"}}), read);
+    ASSERT_TRUE(outcome.profile);
+    EXPECT_TRUE(outcome.profile->fDistribution);
+    EXPECT_EQ(outcome.profile->df1, 3);
+    EXPECT_EQ(outcome.profile->df2, 27);
+    EXPECT_NE(wordsOf(reportOf(outcome)).find("F con 3 e 27 gradi di libertà (un solo campione di controllo)"),
+              std::string::npos);
+}
+
 TEST_F(StoreTest, ASittingSavedAndReopenedGivesTheSameReport) {
     const KeptSet set = store().importSet(fixture("norme.csv"), "Norme");
     Sitting sitting = sittingOf(set, "8 anni",
