@@ -25,18 +25,16 @@ constexpr const char* setFileName = "insieme.txt";
 constexpr const char* normsFileName = "norme.csv";
 constexpr const char* setFileHead = "vardolen-norme 1";
 
-std::string readBytes(const fs::path& path) {
+std::string readBytes(const fs::path& path, const SystemErrorWords& words) {
     std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        throw NormsStoreError("Impossibile aprire il file " + path.string() + ": " + systemErrorText(errno));
-    }
+    if (!file) throw NormsStoreError("Impossibile aprire il file " + path.string() + ": " + words(errno));
     std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (file.bad()) throw NormsStoreError("Impossibile leggere il file " + path.string());
     return bytes;
 }
 
-void writeFile(const fs::path& path, const std::string& bytes) {
-    if (const auto failure = writeWholeFile(path.string(), bytes)) {
+void writeFile(const fs::path& path, const std::string& bytes, const SystemErrorWords& words) {
+    if (const auto failure = writeWholeFile(path.string(), bytes, words)) {
         throw NormsStoreError("Impossibile scrivere il file " + path.string() + ": " + *failure);
     }
 }
@@ -97,7 +95,7 @@ bool sameName(const std::string& a, const std::string& b) { return foldedHeaderN
 
 }  // namespace
 
-NormsStore::NormsStore(std::string folder) : folder_(std::move(folder)) {}
+NormsStore::NormsStore(std::string folder, SystemErrorWords words) : folder_(std::move(folder)), words_(std::move(words)) {}
 
 std::vector<KeptSetEntry> NormsStore::list() const {
     std::vector<KeptSetEntry> sets;
@@ -108,7 +106,7 @@ std::vector<KeptSetEntry> NormsStore::list() const {
         if (!fs::is_regular_file(file, error)) continue;
         std::string name = entry.path().filename().string();
         try {
-            for (const auto& [key, value] : setFileLines(windows1252ToUtf8(readBytes(file)))) {
+            for (const auto& [key, value] : setFileLines(windows1252ToUtf8(readBytes(file, words_)))) {
                 if (key == "nome") name = value;
             }
         } catch (const NormsStoreError&) {
@@ -128,7 +126,7 @@ KeptSet NormsStore::read(const std::string& id) const {
     KeptSet set;
     set.id = id;
     set.name = id;
-    const std::string head = windows1252ToUtf8(readBytes(folder / setFileName));
+    const std::string head = windows1252ToUtf8(readBytes(folder / setFileName, words_));
     if (head.rfind(setFileHead, 0) != 0) {
         throw NormsStoreError("Il file " + (folder / setFileName).string() + " non è un insieme di norme del programma");
     }
@@ -143,10 +141,10 @@ KeptSet NormsStore::read(const std::string& id) const {
         }
     }
     try {
-        std::istringstream norms(readBytes(folder / normsFileName));
+        std::istringstream norms(readBytes(folder / normsFileName, words_));
         set.norms = readNormsSet(norms, NormsOptions{'.', std::nullopt});
         for (const auto& [file, group] : matrices) {
-            std::istringstream table(readBytes(folder / file));
+            std::istringstream table(readBytes(folder / file, words_));
             set.correlations.emplace_back(group, readCorrelations(table, '.', std::nullopt));
         }
     } catch (const BatchInputError& e) {
@@ -165,17 +163,17 @@ void NormsStore::save(const KeptSet& set) {
     if (error) throw NormsStoreError("Impossibile creare la cartella " + folder.string() + ": " + error.message());
     // The norms and matrices first, the file that names them last: a set
     // is never named with files it does not have yet.
-    writeFile(folder / normsFileName, utf8ToWindows1252(normsCsv(set.norms, ';', '.')));
+    writeFile(folder / normsFileName, utf8ToWindows1252(normsCsv(set.norms, ';', '.')), words_);
     std::string head = std::string(setFileHead) + "\r\nnome=" + set.name + "\r\nseparatore=" +
                        (set.delimiter == '\t' ? std::string("t") : std::string(1, set.delimiter)) +
                        "\r\ndecimale=" + std::string(1, set.decimal) + "\r\n";
     std::vector<std::string> files;
     for (std::size_t k = 0; k < set.correlations.size(); ++k) {
-        writeFile(folder / correlationsFileName(k), utf8ToWindows1252(correlationsCsv(set.correlations[k].second)));
+        writeFile(folder / correlationsFileName(k), utf8ToWindows1252(correlationsCsv(set.correlations[k].second)), words_);
         head += "correlazioni=" + correlationsFileName(k) + "=" + set.correlations[k].first + "\r\n";
         files.push_back(correlationsFileName(k));
     }
-    writeFile(folder / setFileName, utf8ToWindows1252(head));
+    writeFile(folder / setFileName, utf8ToWindows1252(head), words_);
     // Matrices no longer named.
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
         const std::string file = entry.path().filename().string();
@@ -270,7 +268,8 @@ std::vector<NormRowTexts> rowTexts(const KeptSet& set) {
     return rows;
 }
 
-std::optional<NormRowProblem> replaceRows(KeptSet& set, const std::vector<NormRowTexts>& rows) {
+std::optional<NormRowProblem> replaceRows(KeptSet& set, const std::vector<NormRowTexts>& rows,
+                                         const std::string& separator) {
     std::vector<NormRow> norms;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const NormRowTexts& row = rows[r];
@@ -282,7 +281,7 @@ std::optional<NormRowProblem> replaceRows(KeptSet& set, const std::vector<NormRo
         const CaseCheck check = checkCaseInputs({row.mean, row.sd, row.n, "0"}, WorksheetGrammar{});
         if (check.problem) {
             const auto column = static_cast<NormColumn>(NormMean + check.problem->field);
-            return NormRowProblem{r, column, worksheetProblemText(*check.problem, normColumnCaptions[column])};
+            return NormRowProblem{r, column, worksheetProblemText(*check.problem, normColumnCaptions[column], separator)};
         }
         for (const NormRow& earlier : norms) {
             if (sameName(earlier.test, test) && sameName(earlier.group, group)) {

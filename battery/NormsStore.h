@@ -17,6 +17,7 @@
 #include "analysis/CaseCore.h"
 #include "batch/CorrelationFile.h"
 #include "batch/NormsFile.h"
+#include "text/Messages.h"
 
 struct KeptSet {
     std::string id;    // the folder's name
@@ -43,7 +44,8 @@ struct KeptSetEntry {
 class NormsStore {
 public:
     // folder: where the sets are kept (created when first written).
-    explicit NormsStore(std::string folder);
+    // words: how a system error is told (a window's sink, or the Italian texts).
+    explicit NormsStore(std::string folder, SystemErrorWords words = italianSystemErrorText);
     const std::string& folder() const { return folder_; }
 
     // The sets, by name.
@@ -61,6 +63,7 @@ public:
 
 private:
     std::string folder_;
+    SystemErrorWords words_;
 };
 
 // The correlations of group read from the bytes of a square table, with the
@@ -100,8 +103,10 @@ struct NormRowProblem {
 // and size under the worksheet's grammar: an SD above 0, a whole size above
 // 2), a test named, no test and group twice; the first problem, or the
 // set's norms replaced by the rows (a correlation naming a test no longer in
-// the set is dropped with its matrix).
-std::optional<NormRowProblem> replaceRows(KeptSet& set, const std::vector<NormRowTexts>& rows);
+// the set is dropped with its matrix). Warnings quote numbers with separator
+// for the point.
+std::optional<NormRowProblem> replaceRows(KeptSet& set, const std::vector<NormRowTexts>& rows,
+                                         const std::string& separator);
 
 // The set as a CSV file in its own dialect, Windows-1252, CR LF.
 std::string exportedCsv(const KeptSet& set);

@@ -70,7 +70,6 @@ std::string oneLine(const std::string& text) {
     return out;
 }
 
-std::string number(double value) { return formatRegional(value, 3, 0); }
 
 std::string trimmed(const std::string& text) {
     const std::size_t begin = text.find_first_not_of(" \t");
@@ -145,7 +144,8 @@ Sitting readSittingFile(const std::string& bytes) {
     return sitting;
 }
 
-std::vector<std::string> changedNorms(const Sitting& sitting, const KeptSet& set) {
+std::vector<std::string> changedNorms(const Sitting& sitting, const KeptSet& set, const std::string& separator) {
+    const auto number = [&](double value) { return formatRegional(value, 3, separator); };
     std::vector<std::string> changes;
     for (const SittingScore& score : sitting.scores) {
         const NormRow* norm = findNorm(set.norms, score.test, sitting.group);
@@ -185,7 +185,7 @@ Sitting withNorms(Sitting sitting, const KeptSet& set) {
     return sitting;
 }
 
-BatteryOutcome scoreSitting(const Sitting& sitting, const KeptSet& set) {
+BatteryOutcome scoreSitting(const Sitting& sitting, const KeptSet& set, const std::string& separator) {
     BatteryOutcome outcome;
     outcome.code = sitting.code;
     outcome.note = sitting.note;
@@ -227,7 +227,7 @@ BatteryOutcome scoreSitting(const Sitting& sitting, const KeptSet& set) {
             {shortestDecimal(norm->mean), shortestDecimal(norm->sd), std::to_string(norm->n), score->score},
             WorksheetGrammar{});
         if (check.problem) {
-            row.refusal = oneLine(worksheetProblemText(*check.problem, row.test + " :"));
+            row.refusal = oneLine(worksheetProblemText(*check.problem, row.test + " :", separator));
             outcome.rows.push_back(row);
             continue;
         }

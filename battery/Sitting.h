@@ -39,9 +39,9 @@ Sitting readSittingFile(const std::string& bytes);
 
 // The tests of the sitting whose norms in set differ from those it was
 // given against, or which the set no longer has for its group, each in
-// words ("Memoria di prosa: media 12,5 invece di 12"); empty when none has
-// changed.
-std::vector<std::string> changedNorms(const Sitting& sitting, const KeptSet& set);
+// words, numbers with separator for the point ("Memoria di prosa: media
+// 12,500 invece di 12,000"); empty when none has changed.
+std::vector<std::string> changedNorms(const Sitting& sitting, const KeptSet& set, const std::string& separator);
 
 // The sitting's scores against set's norms for its group, as now: each
 // given test's norms taken from the set.
@@ -53,8 +53,9 @@ Sitting withNorms(Sitting sitting, const KeptSet& set);
 // test given was scored, the percentages of healthy people with at least k
 // deficits (from the set's correlations for these tests, else with the
 // tests taken as independent) and, with the correlations, the profile's
-// D^2 and its tail.
-BatteryOutcome scoreSitting(const Sitting& sitting, const KeptSet& set);
+// D^2 and its tail. The worksheet's reasons quote numbers with separator
+// for the point.
+BatteryOutcome scoreSitting(const Sitting& sitting, const KeptSet& set, const std::string& separator);
 
 // The outcome as CSV in the given dialect, Windows-1252, CR LF: a row per
 // test given with the batch's columns (id, group, test, score, the single

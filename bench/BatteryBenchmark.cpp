@@ -1,90 +1,50 @@
-// A patient's battery of twenty tests as the window "Batteria" scores it:
-// every test through the single-test analysis, the count of deficits with
-// the tests taken as independent, and the report's lines; then the same
-// with the tests' correlations, whose percentages a seeded simulation gives.
+// A battery's own abnormality for a long sitting: the percentages of
+// healthy people with at least k deficits among 20 tests whose
+// correlations are not all one number (the simulation), and the profile's
+// distance. Run on one core as CI's machine would give it:
+//
+//     taskset -c 0 build/bench/battery_bench
+//
+// The battery is realistic rather than random: three correlated abilities
+// (memory, language, attention and speed), seven, seven and six tests
+// loading on them, the speed tests timed (their high scores the deficit, so
+// that they correlate negatively with the others as typed), control
+// samples from 18 to 200.
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <string>
-#include <vector>
-
-#include "battery/NormsStore.h"
-#include "battery/Sitting.h"
-#include "wording/BatteryReport.h"
-#include "wording/Report.h"
+#include "analysis/BatteryAbnormality.h"
+#include "bench/TwentyTests.h"
 
 namespace {
 
-constexpr int testCount = 20;
-
-// Twenty tests with norms of sizes 20 to 115, a few whose high scores are
-// the deficit, and a patient's scores from 3 SDs below to 1 above.
-KeptSet twentyTests(bool correlated) {
-    KeptSet set;
-    set.id = "banco";
-    set.name = "Banco di prova";
-    for (int k = 0; k < testCount; ++k) {
-        NormRow norm;
-        norm.row = k + 2;
-        norm.test = "Test " + std::to_string(k + 1);
-        norm.mean = 50 + k;
-        norm.sd = 8 + k % 5;
-        norm.n = 20 + 5 * k;
-        norm.highIsDeficit = k % 6 == 5;
-        set.norms.norms.push_back(norm);
-    }
-    if (correlated) {
-        // One common factor with loadings from 0.3 to 0.7: positive definite.
-        TestCorrelations table;
-        table.matrix.size = testCount;
-        for (int i = 0; i < testCount; ++i) {
-            table.tests.push_back(set.norms.norms[static_cast<std::size_t>(i)].test);
-            for (int j = 0; j < testCount; ++j) {
-                const double a = 0.3 + 0.02 * i, b = 0.3 + 0.02 * j;
-                table.matrix.values.push_back(i == j ? 1.0 : a * b);
-            }
-        }
-        set.correlations.emplace_back("", table);
-    }
-    return set;
-}
-
-Sitting sittingOf(const KeptSet& set) {
-    Sitting sitting;
-    sitting.code = "P-001";
-    sitting.date = "01/01/2027";
-    for (int k = 0; k < testCount; ++k) {
-        const NormRow& norm = set.norms.norms[static_cast<std::size_t>(k)];
-        const double z = -3 + 4.0 * k / (testCount - 1);
-        sitting.scores.push_back({norm.test, std::to_string(std::lround((norm.mean + z * norm.sd) * 10) / 10.0), {}});
-    }
-    return withNorms(sitting, set);
-}
-
-void BM_TwentyTestsScoredAndReported(benchmark::State& state) {
-    const KeptSet set = twentyTests(false);
-    const Sitting sitting = sittingOf(set);
+void BM_DeficitCounts20(benchmark::State& state) {
+    const Battery battery = twentyTestBattery();
+    DeficitCounts counts;
     for (auto _ : state) {
-        LineVector lines;
-        writeBatteryReport(lines, scoreSitting(sitting, set));
-        benchmark::DoNotOptimize(lines.lines.data());
+        counts = deficitCounts(battery.norms, battery.matrix);
+        benchmark::DoNotOptimize(counts.atLeast.data());
     }
+    state.counters["standard_error_points"] = counts.standardError;
+    state.counters["draws"] = static_cast<double>(counts.draws);
 }
 
-void BM_TwentyCorrelatedTestsScoredAndReported(benchmark::State& state) {
-    const KeptSet set = twentyTests(true);
-    const Sitting sitting = sittingOf(set);
-    for (auto _ : state) {
-        LineVector lines;
-        writeBatteryReport(lines, scoreSitting(sitting, set));
-        benchmark::DoNotOptimize(lines.lines.data());
-    }
+void BM_DeficitCounts6(benchmark::State& state) {
+    const Battery battery = twentyTestBattery();
+    const Battery six = battery.first(6);
+    for (auto _ : state) benchmark::DoNotOptimize(deficitCounts(six.norms, six.matrix).atLeast.data());
+}
+
+void BM_Profile20(benchmark::State& state) {
+    const Battery battery = twentyTestBattery();
+    std::vector<double> z(battery.norms.size());
+    for (std::size_t i = 0; i < z.size(); ++i) z[i] = -2.5 + 0.25 * static_cast<double>(i);
+    for (auto _ : state) benchmark::DoNotOptimize(profileAbnormality(z, battery.matrix, 60).p);
 }
 
 }  // namespace
 
-BENCHMARK(BM_TwentyTestsScoredAndReported)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TwentyCorrelatedTestsScoredAndReported)->Unit(benchmark::kMillisecond)->Iterations(3);
-
+BENCHMARK(BM_DeficitCounts20)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DeficitCounts6)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Profile20)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -2,8 +2,9 @@
 
 #include "wording/BatteryReport.h"
 
-BatteryPictureCase batteryPictureCaseFor(const BatteryOutcome& outcome) {
+BatteryPictureCase batteryPictureCaseFor(const BatteryOutcome& outcome, const std::string& separator) {
     BatteryPictureCase c;
+    c.separator = separator;
     c.code = outcome.code;
     c.date = outcome.date;
     c.setName = outcome.setName;
@@ -24,7 +25,7 @@ BatteryPictureCase batteryPictureCaseFor(const BatteryOutcome& outcome) {
         c.rows.push_back(r);
     }
     c.count = deficitCountText(outcome);
-    c.share = healthyShareText(outcome);
+    c.share = healthyShareText(outcome, separator);
     if (outcome.counts && outcome.counts->method == DeficitCounts::Method::Independent && !c.share.empty()) {
         c.caveat = independenceCaveat;
     }

@@ -28,9 +28,11 @@ struct BatteryPictureCase {
     std::string count;   // "Deficit: 2 su 10 test calcolati"
     std::string share;   // the percentage of healthy people with as many, or empty
     std::string caveat;  // with the tests taken as independent, what that does
+    std::string separator = ".";  // the decimal separator of the labels' numbers
 };
 
-BatteryPictureCase batteryPictureCaseFor(const BatteryOutcome& outcome);
+// Numbers of its texts with separator for the point.
+BatteryPictureCase batteryPictureCaseFor(const BatteryOutcome& outcome, const std::string& separator);
 
 // The rows the picture is laid out for at most; more are drawn closer.
 inline constexpr std::size_t batteryPictureRows = 20;

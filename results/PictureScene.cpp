@@ -155,7 +155,7 @@ PictureScene pictureScene(const PictureCase& c) {
         items.push_back(line(tip, {tip.x + 12, tip.y}, curveColour, 1.5));
         items.push_back(line(tip, {tip.x + 5, tip.y - 4}, curveColour, 1.5));
         items.push_back(line(tip, {tip.x + 5, tip.y + 4}, curveColour, 1.5));
-        items.push_back(text({tip.x - 10, tip.y - 22, 80, 12}, 10, curveColour, formatRegional(beyond, 2) + "%",
+        items.push_back(text({tip.x - 10, tip.y - 22, 80, 12}, 10, curveColour, formatRegional(beyond, 2, c.decimalSeparator) + "%",
                              SceneText::Align::Left));
     }
 
@@ -165,10 +165,10 @@ PictureScene pictureScene(const PictureCase& c) {
     }
     for (double tick : axis.ticks()) {
         items.push_back(line({x(tick), curve.bottom()}, {x(tick), curve.bottom() + tickLength}, black, 1));
-        items.push_back(text({x(tick) - 40, curve.bottom() + tickLength, 80, tickLabelHeight}, 11, black, axisNumber(tick)));
+        items.push_back(text({x(tick) - 40, curve.bottom() + tickLength, 80, tickLabelHeight}, 11, black, axisNumber(tick, c.decimalSeparator)));
     }
     items.push_back(text({curve.left, curve.bottom() + tickLength + tickLabelHeight, curve.width, tickLabelHeight}, 11,
-                         black, "Punteggio (media " + axisNumber(c.mean) + ", deviazione standard " + axisNumber(c.sd) + ")"));
+                         black, "Punteggio (media " + axisNumber(c.mean, c.decimalSeparator) + ", deviazione standard " + axisNumber(c.sd, c.decimalSeparator) + ")"));
     if (axis.cut()) {
         const auto [left, right] = axis.cutFractions();
         const double a = curve.left + left * curve.width, b = curve.left + right * curve.width;
@@ -327,7 +327,7 @@ PictureScene pairPictureScene(const PairPictureCase& c) {
     items.push_back(line({plot.left, plot.bottom()}, {plot.right(), plot.bottom()}, black, 1));
     for (double tick : axis.ticks()) {
         items.push_back(line({x(tick), plot.bottom()}, {x(tick), plot.bottom() + tickLength}, black, 1));
-        items.push_back(text({x(tick) - 40, plot.bottom() + tickLength, 80, tickLabelHeight}, 11, black, axisNumber(tick)));
+        items.push_back(text({x(tick) - 40, plot.bottom() + tickLength, 80, tickLabelHeight}, 11, black, axisNumber(tick, c.decimalSeparator)));
     }
     items.push_back(text({plot.left, plot.bottom() + tickLength + tickLabelHeight, plot.width, tickLabelHeight}, 11,
                          cutColour, texts.axis));
@@ -495,7 +495,7 @@ PictureScene batteryPictureScene(const BatteryPictureCase& c) {
     for (const double at : {5.0, 95.0}) {
         items.push_back(line({layout.x(at), plot.top - 4}, {layout.x(at), plot.bottom()}, profileReference, 1));
         items.push_back(text({layout.x(at) - 30, plot.top - 20, 60, 16}, 11, profileReference,
-                             formatRegional(at, 0) + "%"));
+                             formatRegional(at, 0, c.separator) + "%"));
     }
     // The axis, from 0 to 100%.
     items.push_back(line({plot.left, plot.bottom()}, {plot.right(), plot.bottom()}, black, 1));

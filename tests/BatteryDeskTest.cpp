@@ -50,9 +50,9 @@ private:
     std::unique_ptr<NormsStore> store_;
 };
 
-std::vector<std::string> reportOf(const BatteryOutcome& outcome) {
+std::vector<std::string> reportOf(const BatteryOutcome& outcome, const std::string& separator = ".") {
     LineVector lines;
-    writeBatteryReport(lines, outcome);
+    writeBatteryReport(lines, outcome, separator);
     return lines.lines;
 }
 
@@ -67,14 +67,14 @@ std::string wordsOf(const std::vector<std::string>& report) {
 }
 
 // The single test's worksheet report of the same four numbers.
-std::vector<std::string> singleReport(const CaseInputs& inputs) {
+std::vector<std::string> singleReport(const CaseInputs& inputs, const std::string& separator) {
     const CaseResult result = scoreCase(inputs);
     ReportContent content;
     content.title = "titolo";
     content.result = result.analysis.result;
     content.limits = result.analysis.limits;
     LineVector lines;
-    writeReport(lines, content);
+    writeReport(lines, content, separator);
     return lines.lines;
 }
 
@@ -205,7 +205,7 @@ TEST_F(StoreTest, RowsAreEditedWithTheWorksheetsChecks) {
         default: break;
         }
         KeptSet edited = set;
-        const auto problem = replaceRows(edited, rows);
+        const auto problem = replaceRows(edited, rows, ".");
         ASSERT_TRUE(problem) << c.what;
         EXPECT_EQ(problem->column, c.refused) << c.what;
         EXPECT_NE(problem->text.find(c.words), std::string::npos) << c.what << ": " << problem->text;
@@ -216,7 +216,7 @@ TEST_F(StoreTest, RowsAreEditedWithTheWorksheetsChecks) {
     rows[0].mean = "13.25";
     rows[0].highIsDeficit = true;
     rows.push_back({"Nuovo test", "", "50", "10", "30", false, "aggiunto"});
-    ASSERT_FALSE(replaceRows(set, rows));
+    ASSERT_FALSE(replaceRows(set, rows, "."));
     store().save(set);
     const KeptSet read = store().read(set.id);
     ASSERT_EQ(read.norms.norms.size(), 6u);
@@ -262,15 +262,14 @@ TEST_F(StoreTest, CorrelationsAreKeptInTheSetAndRefusedInWords) {
 TEST_F(StoreTest, EachScoredTestIsTheSingleTestAnalysisToTheByte) {
     const KeptSet set = store().importSet(fixture("norme.csv"), "Norme");
     for (const char* separator : {".", ","}) {
-        setDecimalSeparator(separator);
         const Sitting sitting =
             sittingOf(set, "8 anni", {{"Memoria di prosa", "6.5"}, {"Tempo di lettura", "180"}, {"Vocabolario", "1020"}});
-        const BatteryOutcome outcome = scoreSitting(sitting, set);
+        const BatteryOutcome outcome = scoreSitting(sitting, set, separator);
         ASSERT_EQ(outcome.scored, 3);
-        const std::vector<std::string> report = reportOf(outcome);
+        const std::vector<std::string> report = reportOf(outcome, separator);
         for (const BatteryTestRow& row : outcome.rows) {
             const std::vector<std::string> single =
-                singleReport({row.norm.mean, row.norm.sd, row.norm.n, std::stod(row.scoreText)});
+                singleReport({row.norm.mean, row.norm.sd, row.norm.n, std::stod(row.scoreText)}, separator);
             const std::vector<std::string> cells = tableRow(report, row.test + (row.norm.highIsDeficit ? " (alto)" : ""));
             ASSERT_EQ(cells.size(), 10u) << row.test;
             EXPECT_EQ(cells[2], after(single, " quello del campione di controllo, t = ")) << row.test;
@@ -285,14 +284,13 @@ TEST_F(StoreTest, EachScoredTestIsTheSingleTestAnalysisToTheByte) {
             }
         }
     }
-    setDecimalSeparator(".");
 }
 
 TEST_F(StoreTest, TheCsvsSingleTestColumnsAreTheBatchsForTheSameNumbers) {
     const KeptSet set = store().importSet(fixture("norme.csv"), "Norme");
     const Sitting sitting =
         sittingOf(set, "8 anni", {{"Memoria di prosa", "6.5"}, {"Tempo di lettura", "180"}, {"Vocabolario", "1020"}});
-    const std::string csv = windows1252ToUtf8(batteryCsv(scoreSitting(sitting, set), ';', ','));
+    const std::string csv = windows1252ToUtf8(batteryCsv(scoreSitting(sitting, set, "."), ';', ','));
     std::istringstream patients("codice;gruppo;Memoria di prosa;Tempo di lettura;Vocabolario\nP-017;8 anni;6,5;180;1020\n");
     std::string batch;
     BatteryRunNotes notes;
@@ -339,7 +337,7 @@ TEST_F(StoreTest, TheCsvsSingleTestColumnsAreTheBatchsForTheSameNumbers) {
 TEST_F(StoreTest, ARefusedScoreIsMarkedWithTheWorksheetsReasonAndTheOthersScored) {
     const KeptSet set = store().importSet(fixture("norme.csv"), "Norme");
     const Sitting sitting = sittingOf(set, "9 anni", {{"Memoria di prosa", "abc"}, {"Tempo di lettura", "95.5"}});
-    const BatteryOutcome outcome = scoreSitting(sitting, set);
+    const BatteryOutcome outcome = scoreSitting(sitting, set, ".");
     ASSERT_EQ(outcome.rows.size(), 2u);
     EXPECT_FALSE(outcome.rows[0].scored);
     EXPECT_EQ(outcome.rows[0].refusal, "Errore di input (  Memoria di prosa :  abc  ) Inserire solo dati numerici.");
@@ -357,7 +355,7 @@ TEST_F(StoreTest, ARefusedScoreIsMarkedWithTheWorksheetsReasonAndTheOthersScored
 TEST_F(StoreTest, WithoutCorrelationsTheFigureIsOfIndependentTestsAndSaysSo) {
     const KeptSet set = store().importSet(fixture("norme.csv"), "Norme");
     const Sitting sitting = sittingOf(set, "8 anni", {{"Memoria di prosa", "4"}, {"Tempo di lettura", "100"}});
-    const BatteryOutcome outcome = scoreSitting(sitting, set);
+    const BatteryOutcome outcome = scoreSitting(sitting, set, ".");
     ASSERT_TRUE(outcome.counts);
     EXPECT_EQ(outcome.counts->method, DeficitCounts::Method::Independent);
     EXPECT_FALSE(outcome.profile);
@@ -374,7 +372,7 @@ TEST_F(StoreTest, WithCorrelationsTheReportGivesTheirFiguresAndTheProfilesDistan
     KeptSet set = store().importSet(fixture("norme.csv"), "Norme");
     importCorrelations(set, "", fixture("correlazioni.csv"));
     const Sitting sitting = sittingOf(set, "8 anni", {{"Memoria di prosa", "4"}, {"Tempo di lettura", "180"}});
-    const BatteryOutcome outcome = scoreSitting(sitting, set);
+    const BatteryOutcome outcome = scoreSitting(sitting, set, ".");
     ASSERT_TRUE(outcome.counts);
     EXPECT_EQ(outcome.counts->method, DeficitCounts::Method::Quadrature);  // two tests
     ASSERT_TRUE(outcome.profile);
@@ -398,7 +396,7 @@ TEST_F(StoreTest, OneControlSampleIsKeptAndTakesTheProfileToItsFTail) {
     store().save(set);
     const KeptSet read = store().read(set.id);
     ASSERT_EQ(read.norms.singleSample, 30);
-    const BatteryOutcome outcome = scoreSitting(sittingOf(read, "", {{"A", "30"}, {"B", "110"}, {"C", "19"}}), read);
+    const BatteryOutcome outcome = scoreSitting(sittingOf(read, "", {{"A", "30"}, {"B", "110"}, {"C", "19"}}), read, ".");
     ASSERT_TRUE(outcome.profile);
     EXPECT_TRUE(outcome.profile->fDistribution);
     EXPECT_EQ(outcome.profile->df1, 3);
@@ -420,8 +418,8 @@ TEST_F(StoreTest, ASittingSavedAndReopenedGivesTheSameReport) {
     EXPECT_EQ(reopened.note, sitting.note);
     EXPECT_EQ(reopened.group, "8 anni");
     EXPECT_EQ(reopened.setId, set.id);
-    EXPECT_EQ(reportOf(scoreSitting(reopened, set)), reportOf(scoreSitting(sitting, set)));
-    EXPECT_TRUE(changedNorms(reopened, set).empty());
+    EXPECT_EQ(reportOf(scoreSitting(reopened, set, ".")), reportOf(scoreSitting(sitting, set, ".")));
+    EXPECT_TRUE(changedNorms(reopened, set, ".").empty());
     // Not whole, or not a sitting: refused.
     EXPECT_THROW(readSittingFile(file.substr(0, file.size() - 6)), SittingFileError);
     EXPECT_THROW(readSittingFile("test;gruppo\r\n"), SittingFileError);
@@ -434,10 +432,8 @@ TEST_F(StoreTest, ReopenedWithNormsChangedSinceTheSittingSaysWhich) {
     std::vector<NormRowTexts> rows = rowTexts(set);
     rows[0].mean = "13";   // Memoria di prosa, 8 anni
     rows.erase(rows.begin() + 2);  // Tempo di lettura, 8 anni
-    ASSERT_FALSE(replaceRows(set, rows));
-    setDecimalSeparator(",");
-    const std::vector<std::string> changes = changedNorms(sitting, set);
-    setDecimalSeparator(".");
+    ASSERT_FALSE(replaceRows(set, rows, "."));
+    const std::vector<std::string> changes = changedNorms(sitting, set, ",");
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_EQ(changes[0], "Memoria di prosa: media 13,000 invece di 12,500");
     EXPECT_EQ(changes[1], "Tempo di lettura: non più nelle norme del gruppo 8 anni");

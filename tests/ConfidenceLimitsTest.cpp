@@ -135,7 +135,7 @@ TEST(NoncentralitySearch, EachStageRaisesAtItsCap) {
     } catch (const NoncentralitySearchError& e) {
         EXPECT_EQ(e.stage(), NoncentralitySearchError::Stage::Bracket);
         EXPECT_EQ(e.steps(), 100);
-        EXPECT_EQ(errorText(e), "La ricerca della non centralità non trova un intervallo dopo 100 passi");
+        EXPECT_EQ(errorText(e, "."), "La ricerca della non centralità non trova un intervallo dopo 100 passi");
     }
     const auto cubic = [](long double x) { return 0.3L - x * x * x; };  // falls through 0.3^(1/3)
     try {
@@ -144,7 +144,7 @@ TEST(NoncentralitySearch, EachStageRaisesAtItsCap) {
     } catch (const NoncentralitySearchError& e) {
         EXPECT_EQ(e.stage(), NoncentralitySearchError::Stage::Convergence);
         EXPECT_EQ(e.steps(), 3);
-        EXPECT_EQ(errorText(e), "La ricerca della non centralità non converge dopo 3 passi");
+        EXPECT_EQ(errorText(e, "."), "La ricerca della non centralità non converge dopo 3 passi");
     }
     // Given its steps, the same bracket closes on the root.
     EXPECT_NEAR(static_cast<double>(brent(cubic, 0, cubic(0), 10, cubic(10), 1e-11L, 400)), std::cbrt(0.3), 1e-11);
@@ -152,6 +152,24 @@ TEST(NoncentralitySearch, EachStageRaisesAtItsCap) {
     bracketRoot(cubic, a, fa, b, fb, 1, 4, 100);
     EXPECT_GT(fa, 0);
     EXPECT_LE(fb, 0);
+}
+
+// An integral whose relative change never falls below the tolerance is
+// counted, and each one counted is told as "Too many steps". The normal's
+// integral settles within a few stages everywhere but at 0 and at subnormal
+// arguments, where its value stays 0 (the 0.5 returned is then exact).
+TEST(ConfidenceLimits, AnIntegralThatNeverSettlesIsCountedForTheWarning) {
+    std::int32_t exhausted = 0;
+    for (double x : {-39.0, -1.0, -1e-300, 1e-12, 0.3, 2.5, 40.0, 1e6}) {
+        // The rule stops within 1e-10 of the integral from 0, up to a half.
+        EXPECT_NEAR(normalProbability(x, &exhausted), 0.5 * std::erfc(-std::min(x, 40.0) / std::sqrt(2.0)), 1e-9) << x;
+    }
+    EXPECT_EQ(exhausted, 0);
+    EXPECT_EQ(normalProbability(0, &exhausted), 0.5);
+    EXPECT_EQ(exhausted, 1);
+    EXPECT_EQ(normalProbability(-1e-320, &exhausted), 0.5);
+    EXPECT_EQ(exhausted, 2);
+    EXPECT_EQ(normalProbability(0), 0.5);  // nobody counting
 }
 
 TEST(FindNoncentrality, CentralQuantileGivesZero) {

@@ -36,8 +36,9 @@ protected:
     void put(const std::string& bytes) const {
         std::ofstream(path, std::ios::binary) << bytes;
     }
-    std::string bytes() const {
-        std::ifstream file(path, std::ios::binary);
+    std::string bytes() const { return fileBytesAt(path); }
+    static std::string fileBytesAt(const std::string& at) {
+        std::ifstream file(at, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
     LoadOutcome load(WorksheetValues& values, const DataFileLayout& layout = {}) const {
@@ -268,10 +269,25 @@ TEST_F(DataFile, AWriteFailingHalfwayLeavesTheOldFileWhole) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
-TEST_F(DataFile, SavingIntoAMissingFolderRaises) {
+// The user's data folder is made by the first save; one that cannot be made
+// (under a file here, which stops root too) is named as the folder.
+TEST_F(DataFile, SavingMakesAMissingFolderAndNamesOneThatCannotBeMade) {
     WorksheetValues values;
-    EXPECT_THROW(writeDataFile(dataFilePath(folder + "/missing", "vardolen.txt"), dataFileContent(values, {})),
-                 InOutError);
+    values.fields = {"50", "10", "20", "65", "", "", "", ""};
+    const std::string made = folder + "/dati/Vardolen";
+    writeDataFile(dataFilePath(made, "vardolen.txt"), dataFileContent(values, {}));
+    EXPECT_EQ(fileBytesAt(made + "/vardolen.txt"), "50 10 20 65     ");
+
+    put("");
+    const std::string unmade = path + "/.local/share/Vardolen";
+    try {
+        writeDataFile(dataFilePath(unmade, "vardolen.txt"), dataFileContent(values, {}));
+        ADD_FAILURE() << "no error raised";
+    } catch (const InOutError& e) {
+        EXPECT_EQ(std::string(e.what()), "Impossibile creare la cartella dei dati del campione di controllo " + unmade +
+                                             ": Un elemento del percorso non è una cartella");
+    }
+    EXPECT_TRUE(fs::is_regular_file(path));
 }
 
 TEST_F(DataFile, GridBlockRoundTrips) {

@@ -28,7 +28,6 @@ using Kind = MessageRecorder::Kind;
 class HostileText : public ::testing::Test {
 protected:
     MessageRecorder recorder;
-    ScopedMessageSink sink{recorder};
 };
 
 // Text pasted into a field does not pass the key filter; every field text
@@ -52,7 +51,7 @@ TEST_F(HostileText, PastedFieldTexts) {
         worksheet.labels[0] = "Media del campione di controllo :";
         recorder.messages.clear();
         WorksheetCase values;
-        EXPECT_EQ(readInputFields(worksheet, 4, values), c.number ? -1 : 0);
+        EXPECT_EQ(readInputFields(worksheet, 4, values, recorder, "."), c.number ? -1 : 0);
         if (c.number) {
             EXPECT_NEAR(values.inputs.mean, c.value, 1e-16);
             EXPECT_TRUE(recorder.messages.empty());

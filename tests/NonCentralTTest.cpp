@@ -128,6 +128,38 @@ TEST(NonCentralT, AtZeroTheCdfIsPhiOfMinusDeltaAndTheDensityIsClosedForm) {
     }
 }
 
+// Within 5e-12 of 0, delta is handed to the central t, which above 1000
+// degrees of freedom is the normal rule; just beside it the series gives
+// the t itself. Up to 1000 the two sides meet (to the series' 5e-12); above, they stand
+// apart by the normal rule's error, 8e-5 at 1001 degrees and falling as 1 /
+// nu, and each side is its own rule's value. Student's t and the normal at
+// 40 digits (tests/reference/central_switch.py).
+TEST(NonCentralT, BesideDeltaZeroTheSeriesMeetsTheCentralT) {
+    struct Case { long double nu, t, student, normal; };
+    const Case cases[] = {
+        {1000, -2.5L, 0.0062892839005453984049L, 0.006209665325776135167L},
+        {1000, 1.96L, 0.97486340752212564286L, 0.97500210485177956586L},
+        {1001, -2.5L, 0.0062892041688448714193L, 0.006209665325776135167L},
+        {1001, 0.5L, 0.69140751452130050784L, 0.69146246127401310364L},
+        {1001, 1.96L, 0.97486354613355074929L, 0.97500210485177956586L},
+        {5000, -2.5L, 0.0062255580998605714971L, 0.006209665325776135167L},
+        {1000000, 0.5L, 0.69146240626381430611L, 0.69146246127401310364L},
+        {1000000, 1.96L, 0.97500196620736510673L, 0.97500210485177956586L},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(D(c.nu));
+        SCOPED_TRACE(D(c.t));
+        const long double atZero = NonCentralTDistribution(c.nu, 0).cdf(c.t);
+        EXPECT_EQ(atZero, NonCentralTDistribution(c.nu, 4e-12L).cdf(c.t));  // within the tolerance
+        EXPECT_NEAR(D(atZero), D(c.nu <= 1000 ? c.student : c.normal), 1e-12);
+        for (long double delta : {6e-12L, -6e-12L, 1e-9L}) {
+            // The series to its bound, 5e-12; the Cdf moves with delta by
+            // about the density, at most 0.4.
+            EXPECT_NEAR(D(NonCentralTDistribution(c.nu, delta).cdf(c.t)), D(c.student), 5e-12 + 0.4 * std::fabs(D(delta)));
+        }
+    }
+}
+
 // F(t; delta) = 1 - F(-t; -delta). Where that is below 1e-3 the negative
 // non-centrality's Cdf is the upper tail summed as such, more accurate than
 // one less the Cdf, which there agrees with it only to the Cdf's absolute

@@ -42,14 +42,12 @@ TEST(FloatText, PrintsUpToTwelveDecimalsWithoutTrailingZeros) {
         {-1e-13L, "0"},
         {-2147483647.0L, "-2147483647"},
     };
-    for (const auto& c : cases) EXPECT_EQ(floatText(c.x), c.text);
+    for (const auto& c : cases) EXPECT_EQ(floatText(c.x, "."), c.text);
 }
 
 TEST(FloatText, UsesTheDecimalSeparatorItIsGiven) {
-    setDecimalSeparator(",");
-    const std::string text = floatText(0.25L);
-    setDecimalSeparator(".");
-    EXPECT_EQ(text, "0,25");
+    EXPECT_EQ(floatText(0.25L, ","), "0,25");
+    EXPECT_EQ(floatText(-3.0L, ","), "-3");
 }
 
 TEST(FloatText, KeepsThePointWhateverTheCLibrarysLocale) {
@@ -57,7 +55,7 @@ TEST(FloatText, KeepsThePointWhateverTheCLibrarysLocale) {
     // Italian one must not put its comma in, nor keep the trailing zeros.
     const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
     if (std::setlocale(LC_NUMERIC, "it_IT.UTF-8") == nullptr) GTEST_SKIP() << "it_IT.UTF-8 is not installed";
-    const std::string text = floatText(2147483647.5L);
+    const std::string text = floatText(2147483647.5L, ".");
     std::setlocale(LC_NUMERIC, previous.c_str());
     EXPECT_EQ(text, "2147483647.5");
 }
@@ -132,7 +130,7 @@ TEST(Powers, FaultIsNamedAndLeavesNoFlagBehind) {
         FAIL();
     } catch (const MathError& e) {
         EXPECT_EQ(e.kind(), MathError::Kind::DivisionByZero);
-        EXPECT_EQ(errorText(e), "Divisione per zero in virgola mobile");
+        EXPECT_EQ(errorText(e, "."), "Divisione per zero in virgola mobile");
     }
     EXPECT_EQ(std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW), 0);
 }
@@ -210,7 +208,7 @@ TEST(IterationCap, TheStepPastTheCapRaisesAClearError) {
         FAIL() << "no error past the cap";
     } catch (const MathError& e) {
         EXPECT_EQ(e.kind(), MathError::Kind::NoConvergence);
-        EXPECT_EQ(errorText(e), "Il calcolo numerico non converge");
+        EXPECT_EQ(errorText(e, "."), "Il calcolo numerico non converge");
     }
 }
 

@@ -8,9 +8,12 @@ namespace {
 
 constexpr std::size_t lineWidth = 100;
 
-std::string number(double value, int decimals) { return formatRegional(value + 0.0, decimals, 0); }
-
-std::string percent(double value) { return number(value, 2) + "%"; }
+// Numbers as the report shows them: the single test's decimals, separator for the point.
+struct Numbers {
+    const std::string& separator;
+    std::string operator()(double value, int decimals) const { return formatRegional(value + 0.0, decimals, separator); }
+    std::string percent(double value) const { return (*this)(value, 2) + "%"; }
+};
 
 // text padded with blanks to width characters, on the left or the right.
 std::string padded(const std::string& text, std::size_t width, bool right) {
@@ -62,7 +65,7 @@ struct Column {
     std::vector<std::string> cells;  // one a row; empty for a refused row's numbers
 };
 
-std::string methodText(const DeficitCounts& counts) {
+std::string methodText(const DeficitCounts& counts, const Numbers& number) {
     switch (counts.method) {
     case DeficitCounts::Method::Exact: return "calcolo esatto";
     case DeficitCounts::Method::Quadrature: return "integrazione numerica";
@@ -86,17 +89,20 @@ std::string deficitCountText(const BatteryOutcome& outcome) {
     return text;
 }
 
-std::string healthyShareText(const BatteryOutcome& outcome) {
+std::string healthyShareText(const BatteryOutcome& outcome, const std::string& separator) {
+    const Numbers number{separator};
     if (!outcome.counts || outcome.deficits <= 0) return {};
     const auto k = static_cast<std::size_t>(outcome.deficits);
     if (k >= outcome.counts->atLeast.size()) return {};
     const bool independent = outcome.counts->method == DeficitCounts::Method::Independent;
     return "Persone sane con almeno " + std::to_string(k) + (k == 1 ? " deficit" : " deficit") + " sugli stessi " +
-           std::to_string(outcome.scored) + " test: " + percent(outcome.counts->atLeast[k]) +
+           std::to_string(outcome.scored) + " test: " + number.percent(outcome.counts->atLeast[k]) +
            (independent ? " (test presi come indipendenti)" : " (date le correlazioni tra i test)");
 }
 
-void writeBatteryReport(ReportSink& sink, const BatteryOutcome& outcome) {
+void writeBatteryReport(ReportSink& sink, const BatteryOutcome& outcome, const std::string& separator) {
+    const Numbers number{separator};
+    const auto percent = [&](double value) { return number.percent(value); };
     if (sink.lineCount() > 0) sink.appendLine(std::string(36, '-'));
     sink.appendLine("");
     sink.appendLine(batteryReportTitle);
@@ -192,7 +198,7 @@ void writeBatteryReport(ReportSink& sink, const BatteryOutcome& outcome) {
                                 std::to_string(outcome.scored) + " test, " +
                                 (independent ? std::string("con i test presi come indipendenti")
                                              : std::string("date le correlazioni tra i test")) +
-                                " (" + methodText(counts) + "):");
+                                " (" + methodText(counts, number) + "):");
         for (std::size_t k = 1; k < counts.atLeast.size(); ++k) {
             std::string line = padded(std::to_string(k), 6, true) + "  " + padded(percent(counts.atLeast[k]), 8, true);
             if (static_cast<std::int32_t>(k) == outcome.deficits) line += "   <- il paziente";

@@ -44,9 +44,9 @@ inline constexpr const char* batteryReportTitle =
     "VARDOLEN.EXE: Batteria di test: i punteggi di un paziente confrontati con le norme";
 
 // Appends the report to sink (a line of hyphens first when it holds
-// reports); numbers with the user's decimal separator, the report's
+// reports); numbers with separator for the point, the report's
 // decimals (those of the single test's report), scores as typed.
-void writeBatteryReport(ReportSink& sink, const BatteryOutcome& outcome);
+void writeBatteryReport(ReportSink& sink, const BatteryOutcome& outcome, const std::string& separator);
 
 // The sentence that goes with the figure of independent tests.
 inline constexpr const char* independenceCaveat =
@@ -57,4 +57,4 @@ inline constexpr const char* independenceCaveat =
 std::string deficitCountText(const BatteryOutcome& outcome);
 // The percentage of healthy people with at least as many deficits, in
 // words, or empty when it is not known (no deficit, a test refused).
-std::string healthyShareText(const BatteryOutcome& outcome);
+std::string healthyShareText(const BatteryOutcome& outcome, const std::string& separator);

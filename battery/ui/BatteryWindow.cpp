@@ -40,12 +40,7 @@ enum Column { TestColumn, MeanColumn, SdColumn, NColumn, DeficitColumn, ScoreCol
 constexpr int windowFontPixels = 13;
 
 // A number as the table shows it: as held, with the user's separator.
-QString shown(double value) {
-    std::string text = shortestDecimal(value);
-    const std::string& separator = decimalSeparator();
-    if (const auto dot = text.find('.'); dot != std::string::npos) text.replace(dot, 1, separator);
-    return fromUtf8(text);
-}
+QString shown(double value) { return fromUtf8(withDecimalSeparator(shortestDecimal(value), regionalDecimalSeparator())); }
 
 QTableWidgetItem* fixedItem(const QString& text) {
     auto* item = new QTableWidgetItem(text);
@@ -53,22 +48,26 @@ QTableWidgetItem* fixedItem(const QString& text) {
     return item;
 }
 
-std::string readFile(const std::string& name) {
+std::string readFile(const std::string& name, MessageSink& messages) {
     std::ifstream file(name, std::ios::binary);
-    if (!file) throw std::runtime_error("Impossibile aprire il file " + name + ": " + systemErrorText(errno));
+    if (!file) throw std::runtime_error("Impossibile aprire il file " + name + ": " + messages.systemErrorText(errno));
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-void writeFile(const std::string& name, const std::string& bytes) {
-    if (const auto failure = writeWholeFile(name, bytes)) {
+void writeFile(const std::string& name, const std::string& bytes, MessageSink& messages) {
+    if (const auto failure = writeWholeFile(name, bytes, systemErrorWords(messages))) {
         throw std::runtime_error("Impossibile scrivere il file " + name + ": " + *failure);
     }
 }
 
 }  // namespace
 
-BatteryWindow::BatteryWindow(const std::string& dataFolder, ResultsWindow& results, QWidget* parent)
-    : QWidget(parent, Qt::Window), store_(dataFolder + "/norme"), results_(results) {
+BatteryWindow::BatteryWindow(MessageSink& messages, const std::string& dataFolder, ResultsWindow& results,
+                             QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      messages_(messages),
+      store_(dataFolder + "/norme", systemErrorWords(messages)),
+      results_(results) {
     setObjectName("batteryWindow");
     setWindowTitle(fromUtf8("Batteria di test: i punteggi di un paziente confrontati con le norme"));
     setFont(interfaceFont(windowFontPixels));
@@ -147,8 +146,8 @@ BatteryWindow::BatteryWindow(const std::string& dataFolder, ResultsWindow& resul
     layout->addWidget(table_, 1);
     layout->addLayout(buttons);
 
-    connect(setChooser_, &QComboBox::currentIndexChanged, this, [this] { runHandler([&] { onSetChosen(); }); });
-    connect(groupChooser_, &QComboBox::currentIndexChanged, this, [this] { runHandler([&] { onGroupChosen(); }); });
+    connect(setChooser_, &QComboBox::currentIndexChanged, this, [this] { runHandler(messages_, [&] { onSetChosen(); }); });
+    connect(groupChooser_, &QComboBox::currentIndexChanged, this, [this] { runHandler(messages_, [&] { onGroupChosen(); }); });
     new FreshWindowClickGuard(*this);
     resize(860, 640);
     reloadSets();
@@ -281,7 +280,7 @@ void BatteryWindow::showSitting(const Sitting& s) {
 }
 
 BatteryOutcome BatteryWindow::outcome(const KeptSet& set) const {
-    return scoreSitting(withNorms(sitting(), set), set);
+    return scoreSitting(withNorms(sitting(), set), set, regionalDecimalSeparator());
 }
 
 void BatteryWindow::markRows(const BatteryOutcome& o) {
@@ -307,10 +306,10 @@ void BatteryWindow::markRows(const BatteryOutcome& o) {
 }
 
 void BatteryWindow::onComputeClicked() {
-    runHandler([&] {
+    runHandler(messages_, [&] {
         const std::optional<KeptSet> set = chosenSet();
         if (!set) {
-            showWarning("Scegliere un insieme di norme (\"Gestisci le norme...\" ne importa uno).");
+            messages_.warning("Scegliere un insieme di norme (\"Gestisci le norme...\" ne importa uno).");
             return;
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -324,7 +323,7 @@ void BatteryWindow::onComputeClicked() {
         QApplication::restoreOverrideCursor();
         markRows(*o);
         if (o->given == 0) {
-            showWarning("Non è stato inserito alcun punteggio.");
+            messages_.warning("Non è stato inserito alcun punteggio.");
             if (!scores_.empty()) scores_.front()->setFocus();
             return;
         }
@@ -334,67 +333,67 @@ void BatteryWindow::onComputeClicked() {
         results_.setWorksheet(this);
         const std::size_t firstLine = results_.lineCount();
         ResultsMemo memo(results_);
-        writeBatteryReport(memo, *o);
-        results_.setLastCase(batteryPictureCaseFor(*o));
+        writeBatteryReport(memo, *o, regionalDecimalSeparator());
+        results_.setLastCase(batteryPictureCaseFor(*o, regionalDecimalSeparator()));
         results_.showLine(firstLine);
     });
 }
 
 void BatteryWindow::onPictureClicked() {
-    runHandler([&] {
+    runHandler(messages_, [&] {
         const std::optional<KeptSet> set = chosenSet();
         if (!set) return;
         const BatteryOutcome o = outcome(*set);
         markRows(o);
         if (o.given == 0) {
-            showWarning("Non è stato inserito alcun punteggio.");
+            messages_.warning("Non è stato inserito alcun punteggio.");
             return;
         }
-        results_.setLastCase(batteryPictureCaseFor(o));
+        results_.setLastCase(batteryPictureCaseFor(o, regionalDecimalSeparator()));
         results_.onShowPictureTriggered();
     });
 }
 
 void BatteryWindow::onSaveCsvClicked() {
-    runHandler([&] {
+    runHandler(messages_, [&] {
         const std::optional<KeptSet> set = chosenSet();
         if (!set) return;
         const BatteryOutcome o = outcome(*set);
         if (o.given == 0) {
-            showWarning("Non è stato inserito alcun punteggio.");
+            messages_.warning("Non è stato inserito alcun punteggio.");
             return;
         }
-        const auto name = chooseSaveFile(csvName_, {"File CSV (*.csv)", "*"});
+        const auto name = messages_.chooseSaveFile(csvName_, {"File CSV (*.csv)", "*"});
         if (!name) return;
-        writeFile(*name, batteryCsv(o, set->delimiter, set->decimal));
+        writeFile(*name, batteryCsv(o, set->delimiter, set->decimal), messages_);
         csvName_ = *name;
     });
 }
 
 void BatteryWindow::onSaveSittingClicked() {
-    runHandler([&] {
+    runHandler(messages_, [&] {
         const std::optional<KeptSet> set = chosenSet();
         if (!set) return;
         Sitting s = withNorms(sitting(), *set);
         // Only the tests given are kept.
         std::erase_if(s.scores, [](const SittingScore& score) { return score.score.find_first_not_of(" \t") == std::string::npos; });
         const std::string proposed = s.code.empty() ? sittingName_ : s.code + ".seduta";
-        const auto name = chooseSaveFile(proposed, {"Seduta di batteria (*.seduta)", "*"});
+        const auto name = messages_.chooseSaveFile(proposed, {"Seduta di batteria (*.seduta)", "*"});
         if (!name) return;
-        writeFile(*name, sittingFile(s));
+        writeFile(*name, sittingFile(s), messages_);
         sittingName_ = *name;
     });
 }
 
 void BatteryWindow::onOpenSittingClicked() {
-    runHandler([&] {
-        const auto name = chooseOpenFile(sittingName_);
+    runHandler(messages_, [&] {
+        const auto name = messages_.chooseOpenFile(sittingName_);
         if (!name) return;
         Sitting s;
         try {
-            s = readSittingFile(readFile(*name));
+            s = readSittingFile(readFile(*name, messages_));
         } catch (const SittingFileError& e) {
-            showWarning("Il file " + *name + " non si apre come seduta: " + e.what() + ".");
+            messages_.warning("Il file " + *name + " non si apre come seduta: " + e.what() + ".");
             return;
         }
         sittingName_ = *name;
@@ -403,18 +402,18 @@ void BatteryWindow::onOpenSittingClicked() {
             if (entry.id == s.setId) id = entry.id;
         }
         if (id.empty()) {
-            showWarning("L'insieme di norme \"" + s.setName + "\" della seduta non c'è più: i punteggi sono mostrati "
+            messages_.warning("L'insieme di norme \"" + s.setName + "\" della seduta non c'è più: i punteggi sono mostrati "
                         "con l'insieme scelto.");
         }
         showSitting(s);
         if (!id.empty()) {
             if (const std::optional<KeptSet> set = chosenSet()) {
-                const std::vector<std::string> changes = changedNorms(s, *set);
+                const std::vector<std::string> changes = changedNorms(s, *set, regionalDecimalSeparator());
                 if (!changes.empty()) {
                     std::string text = "Le norme sono cambiate dopo il salvataggio della seduta:";
                     for (const std::string& change : changes) text += "\r" + change;
                     text += "\rI punteggi saranno calcolati con le norme attuali.";
-                    showInformation(text);
+                    messages_.information(text);
                 }
             }
         }
@@ -422,8 +421,8 @@ void BatteryWindow::onOpenSittingClicked() {
 }
 
 void BatteryWindow::onManageClicked() {
-    runHandler([&] {
-        NormsManager manager(store_, this);
+    runHandler(messages_, [&] {
+        NormsManager manager(messages_, store_, this);
         manager.choose(toUtf8(setChooser_->currentData().toString()));
         manager.exec();
         reloadSets(manager.chosenId());
@@ -433,7 +432,7 @@ void BatteryWindow::onManageClicked() {
 void BatteryWindow::offerExample() {
     if (offered_ || !store_.list().empty()) return;
     offered_ = true;
-    if (askConfirmation(std::string("Non c'è ancora alcun insieme di norme.\rAggiungere l'insieme di esempio? ") +
+    if (messages_.confirmation(std::string("Non c'è ancora alcun insieme di norme.\rAggiungere l'insieme di esempio? ") +
                         "Sono numeri inventati per provare il programma, non norme reali.")) {
         reloadSets(importExampleSet(store_).id);
         if (!scores_.empty()) scores_.front()->setFocus(Qt::OtherFocusReason);
@@ -445,9 +444,9 @@ void BatteryWindow::showEvent(QShowEvent* event) {
     if (event->spontaneous()) return;
     // The example is offered over the window, once it stands on the screen.
     if (!offered_ && store_.list().empty()) {
-        QTimer::singleShot(0, this, [this] { runHandler([&] { offerExample(); }); });
+        QTimer::singleShot(0, this, [this] { runHandler(messages_, [&] { offerExample(); }); });
     }
-    runHandler([&] {
+    runHandler(messages_, [&] {
         raise();
         activateWindow();
         if (!scores_.empty()) {
@@ -459,7 +458,7 @@ void BatteryWindow::showEvent(QShowEvent* event) {
 }
 
 void BatteryWindow::onCloseClicked() {
-    runHandler([&] {
+    runHandler(messages_, [&] {
         hide();
         if (returnWindow_ != nullptr) {
             results_.setWorksheet(returnWindow_);

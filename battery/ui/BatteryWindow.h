@@ -17,6 +17,7 @@
 #include "battery/NormsStore.h"
 #include "battery/Sitting.h"
 
+class MessageSink;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -28,8 +29,11 @@ class BatteryWindow : public QWidget {
     Q_OBJECT
 
 public:
-    // dataFolder: the user's data folder, where the sets are kept (under "norme").
-    BatteryWindow(const std::string& dataFolder, ResultsWindow& results, QWidget* parent = nullptr);
+    // dataFolder: the user's data folder, where the sets are kept (under
+    // "norme"); its messages, dialogs and files' errors go to messages,
+    // which outlives it.
+    BatteryWindow(MessageSink& messages, const std::string& dataFolder, ResultsWindow& results,
+                  QWidget* parent = nullptr);
     ~BatteryWindow() override;
 
     // The window "Chiudi" goes back to (the worksheet that opened it).
@@ -74,6 +78,7 @@ private:
     void offerExample();
     void setTabOrder();
 
+    MessageSink& messages_;
     NormsStore store_;
     ResultsWindow& results_;
     QWidget* returnWindow_ = nullptr;

@@ -27,8 +27,8 @@ const char* const allGroups = "(tutti i gruppi)";
 
 // Asks how to read the file's numbers when the file does not say: a
 // decimal comma (Yes) or a point (No).
-char askDecimal(const DecimalMarkQuestion& question) {
-    return askConfirmation(decimalQuestionText(question, "scegliere qui sotto") +
+char askDecimal(MessageSink& messages, const DecimalMarkQuestion& question) {
+    return messages.confirmation(decimalQuestionText(question, "scegliere qui sotto") +
                            "\r\rLeggere i numeri con la virgola decimale (12,5)?\rNo: con il punto decimale (12.5).")
                ? ','
                : '.';
@@ -38,7 +38,8 @@ QTableWidgetItem* item(const std::string& text) { return new QTableWidgetItem(fr
 
 }  // namespace
 
-NormsManager::NormsManager(NormsStore& store, QWidget* parent) : QDialog(parent), store_(store) {
+NormsManager::NormsManager(MessageSink& messages, NormsStore& store, QWidget* parent)
+    : QDialog(parent), messages_(messages), store_(store) {
     setObjectName("normsManager");
     setWindowTitle(fromUtf8("Insiemi di norme"));
     setFont(interfaceFont(13));
@@ -110,7 +111,7 @@ NormsManager::NormsManager(NormsStore& store, QWidget* parent) : QDialog(parent)
                         findChild<QPushButton*>("saveRowsButton"),
                         close};
     for (std::size_t k = 0; k + 1 < std::size(order); ++k) setTabOrder(order[k], order[k + 1]);
-    connect(list_, &QListWidget::currentRowChanged, this, [this] { runHandler([&] { showSet(); }); });
+    connect(list_, &QListWidget::currentRowChanged, this, [this] { runHandler(messages_, [&] { showSet(); }); });
     resize(880, 600);
     reload({});
 }
@@ -159,16 +160,16 @@ void NormsManager::showSet() {
 }
 
 std::optional<std::pair<std::string, std::string>> NormsManager::pickFile(const std::string& proposed) {
-    const auto name = chooseOpenFile(proposed);
+    const auto name = messages_.chooseOpenFile(proposed);
     if (!name) return std::nullopt;
     std::ifstream file(*name, std::ios::binary);
-    if (!file) throw std::runtime_error("Impossibile aprire il file " + *name + ": " + systemErrorText(errno));
+    if (!file) throw std::runtime_error("Impossibile aprire il file " + *name + ": " + messages_.systemErrorText(errno));
     lastFile_ = *name;
     return std::make_pair(*name, std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()));
 }
 
 void NormsManager::onImportClicked() {
-    runHandler([&] {
+    runHandler(messages_, [&] {
         const auto file = pickFile(lastFile_);
         if (!file) return;
         const std::string name = toUtf8(QFileInfo(fromUtf8(file->first)).completeBaseName());
@@ -180,14 +181,14 @@ void NormsManager::onImportClicked() {
                 if (!set.norms.problems.empty()) {
                     std::string text = "Righe non usate (mancano norme valide):";
                     for (const std::string& problem : set.norms.problems) text += "\r" + problem;
-                    showInformation(text);
+                    messages_.information(text);
                 }
                 return;
             } catch (const DecimalMarkQuestion& question) {
                 if (decimal) throw;
-                decimal = askDecimal(question);
+                decimal = askDecimal(messages_, question);
             } catch (const BatchInputError& e) {
-                showWarning("Il file " + file->first + " non si importa: " + e.what() + ".");
+                messages_.warning("Il file " + file->first + " non si importa: " + e.what() + ".");
                 return;
             }
         }
@@ -195,7 +196,7 @@ void NormsManager::onImportClicked() {
 }
 
 void NormsManager::onCorrelationsClicked() {
-    runHandler([&] {
+    runHandler(messages_, [&] {
         if (!set_) return;
         const QString chosen = findChild<QComboBox*>("matrixGroup")->currentText();
         const std::string group = chosen == fromUtf8(allGroups) ? std::string() : toUtf8(chosen);
@@ -206,14 +207,14 @@ void NormsManager::onCorrelationsClicked() {
             try {
                 importCorrelations(*set_, group, file->second, decimal);
                 store_.save(*set_);
-                showInformation("Correlazioni importate per " +
+                messages_.information("Correlazioni importate per " +
                                 (group.empty() ? std::string("tutti i gruppi") : "il gruppo " + group) + ".");
                 return;
             } catch (const DecimalMarkQuestion& question) {
                 if (decimal) throw;
-                decimal = askDecimal(question);
+                decimal = askDecimal(messages_, question);
             } catch (const BatchInputError& e) {
-                showWarning("Le correlazioni non si importano: " + std::string(e.what()) + ".");
+                messages_.warning("Le correlazioni non si importano: " + std::string(e.what()) + ".");
                 set_ = store_.read(set_->id);
                 return;
             }
@@ -222,27 +223,27 @@ void NormsManager::onCorrelationsClicked() {
 }
 
 void NormsManager::onExportClicked() {
-    runHandler([&] {
+    runHandler(messages_, [&] {
         if (!set_) return;
-        const auto name = chooseSaveFile(set_->id + ".csv", {"File CSV (*.csv)", "*"});
+        const auto name = messages_.chooseSaveFile(set_->id + ".csv", {"File CSV (*.csv)", "*"});
         if (!name) return;
-        if (const auto failure = writeWholeFile(*name, exportedCsv(*set_))) {
+        if (const auto failure = writeWholeFile(*name, exportedCsv(*set_), systemErrorWords(messages_))) {
             throw std::runtime_error("Impossibile scrivere il file " + *name + ": " + *failure);
         }
     });
 }
 
 void NormsManager::onRemoveClicked() {
-    runHandler([&] {
+    runHandler(messages_, [&] {
         if (!set_) return;
-        if (!askConfirmation("Eliminare l'insieme di norme \"" + set_->name + "\"?")) return;
+        if (!messages_.confirmation("Eliminare l'insieme di norme \"" + set_->name + "\"?")) return;
         store_.remove(set_->id);
         reload({});
     });
 }
 
 void NormsManager::onAddRowClicked() {
-    runHandler([&] {
+    runHandler(messages_, [&] {
         if (!set_) return;
         const int row = rows_->rowCount();
         rows_->insertRow(row);
@@ -255,13 +256,13 @@ void NormsManager::onAddRowClicked() {
 }
 
 void NormsManager::onRemoveRowClicked() {
-    runHandler([&] {
+    runHandler(messages_, [&] {
         if (rows_->currentRow() >= 0) rows_->removeRow(rows_->currentRow());
     });
 }
 
 void NormsManager::onSaveRowsClicked() {
-    runHandler([&] {
+    runHandler(messages_, [&] {
         if (!set_) return;
         const auto text = [&](int row, int column) {
             const QTableWidgetItem* cell = rows_->item(row, column);
@@ -271,7 +272,7 @@ void NormsManager::onSaveRowsClicked() {
         for (int row = 0; row < rows_->rowCount(); ++row) {
             const std::string deficit = toUtf8(fromUtf8(text(row, NormDeficit)).trimmed().toLower());
             if (deficit != "alto" && deficit != "basso" && !deficit.empty()) {
-                showWarning("Errore di input\r\r(  " + std::string(normColumnCaptions[NormDeficit]) + "  " +
+                messages_.warning("Errore di input\r\r(  " + std::string(normColumnCaptions[NormDeficit]) + "  " +
                             text(row, NormDeficit) + "  )\r\rScrivere basso o alto.");
                 rows_->setCurrentCell(row, NormDeficit);
                 rows_->setFocus();
@@ -281,8 +282,8 @@ void NormsManager::onSaveRowsClicked() {
                              text(row, NormN), deficit == "alto", text(row, NormNote)});
         }
         KeptSet edited = *set_;
-        if (const auto problem = replaceRows(edited, texts)) {
-            showWarning(problem->text);
+        if (const auto problem = replaceRows(edited, texts, regionalDecimalSeparator())) {
+            messages_.warning(problem->text);
             rows_->setCurrentCell(static_cast<int>(problem->row), problem->column);
             rows_->setFocus();
             return;

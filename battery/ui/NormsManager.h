@@ -11,6 +11,7 @@
 
 #include "battery/NormsStore.h"
 
+class MessageSink;
 class QComboBox;
 class QListWidget;
 class QPushButton;
@@ -20,7 +21,8 @@ class NormsManager : public QDialog {
     Q_OBJECT
 
 public:
-    NormsManager(NormsStore& store, QWidget* parent = nullptr);
+    // Its messages and dialogs go to messages, which outlives it.
+    NormsManager(MessageSink& messages, NormsStore& store, QWidget* parent = nullptr);
     // Chooses the set with id in the list.
     void choose(const std::string& id);
     // The set chosen when the dialog closed.
@@ -43,6 +45,7 @@ private:
     // The bytes of a file the user picks, or nothing when cancelled.
     std::optional<std::pair<std::string, std::string>> pickFile(const std::string& proposed);
 
+    MessageSink& messages_;
     NormsStore& store_;
     std::optional<KeptSet> set_;
     QListWidget* list_ = nullptr;

@@ -13,6 +13,8 @@
 #include "results/PictureScene.h"
 #include "results/ResultPicture.h"
 
+class MessageSink;
+
 class QPainter;
 
 // Where the population's curve is drawn within a picture of pictureWidth x
@@ -53,7 +55,8 @@ class ResultPictureWindow : public QDialog {
     Q_OBJECT
 
 public:
-    explicit ResultPictureWindow(QWidget* parent = nullptr);
+    // Its dialogs and printing go to messages, which outlives it.
+    explicit ResultPictureWindow(MessageSink& messages, QWidget* parent = nullptr);
     void setSubject(const PictureSubject& subject);
     const PictureSubject& subject() const { return subject_; }
     // The single test's case it shows; an empty case while it shows a pair.
@@ -69,6 +72,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    MessageSink& messages_;
     PictureSubject subject_;
     PictureScene scene_;  // the subject's, laid out once
     QWidget* view_ = nullptr;

@@ -47,8 +47,8 @@ public:
     // The program's windows as main() makes them, the single test's
     // worksheet shown; the battery opened from its menu "Analisi".
     void openFromMenu() {
-        results = std::make_unique<ResultsWindow>();
-        worksheets = std::make_unique<Worksheets>(folder, *results);
+        results = std::make_unique<ResultsWindow>(recorder);
+        worksheets = std::make_unique<Worksheets>(recorder, folder, *results);
         WorksheetWindow& single = worksheets->open(Analysis::SingleCase);
         single.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&single));
@@ -177,7 +177,7 @@ TEST_F(BatteryDesk, ASittingSavedAndReopenedComesBackAndNamesNormsChangedSince) 
     KeptSet set = battery->store().read(toUtf8(battery->setChooser()->currentData().toString()));
     std::vector<NormRowTexts> rows = rowTexts(set);
     rows[0].mean = "6";
-    ASSERT_FALSE(replaceRows(set, rows));
+    ASSERT_FALSE(replaceRows(set, rows, "."));
     battery->store().save(set);
     recorder.messages.clear();
     recorder.answerFile(path);
@@ -197,7 +197,7 @@ TEST_F(BatteryDesk, ASittingSavedAndReopenedComesBackAndNamesNormsChangedSince) 
 
 TEST_F(BatteryDesk, TheNormsManagerChecksRowsAsTheWorksheetChecksItsFields) {
     openFromMenu();
-    NormsManager manager(battery->store(), battery);
+    NormsManager manager(recorder, battery->store(), battery);
     manager.choose(toUtf8(battery->setChooser()->currentData().toString()));
     manager.show();
     settle();

@@ -55,8 +55,8 @@ public:
     }
     void startBoth(Analysis first = Analysis::SingleCase) {
         worksheets.reset();
-        results = std::make_unique<ResultsWindow>();
-        worksheets = std::make_unique<Worksheets>(folder, *results);
+        results = std::make_unique<ResultsWindow>(*messages);
+        worksheets = std::make_unique<Worksheets>(*messages, folder, *results);
         worksheets->open(first);
         settle();
     }

@@ -1,11 +1,13 @@
 #pragma once
 // The two windows of the program in a folder of their own, with a message
-// recorder in place of the message boxes; and the ways a user drives them.
+// recorder handed to them in place of the message boxes; and the ways a user
+// drives them.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -41,12 +43,11 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "vardolen-gui-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         folder = pattern;
-        previousSink = setMessageSink(&recorder);
     }
     void TearDown() override {
         worksheet.reset();
         results.reset();
-        setMessageSink(previousSink);
+        QLocale::setDefault(QLocale::c());  // as a test that set another left it
         std::filesystem::remove_all(folder);
     }
 
@@ -54,8 +55,8 @@ public:
                const WorksheetConfiguration& configuration = singleCaseConfiguration()) {
         worksheet.reset();
         results.reset();
-        results = std::make_unique<ResultsWindow>();
-        worksheet = std::make_unique<WorksheetWindow>(dataFolder.empty() ? folder : dataFolder, configuration);
+        results = std::make_unique<ResultsWindow>(*messages);
+        worksheet = std::make_unique<WorksheetWindow>(*messages, dataFolder.empty() ? folder : dataFolder, configuration);
         worksheet->setResultsWindow(results.get());
         results->setWorksheet(worksheet.get());
         worksheet->show();
@@ -94,7 +95,9 @@ public:
 
     std::string folder;
     MessageRecorder recorder;
-    MessageSink* previousSink = nullptr;
+    // What the windows start() makes say things to: the recorder, unless a
+    // test hands them another before.
+    MessageSink* messages = &recorder;
     std::unique_ptr<ResultsWindow> results;
     std::unique_ptr<WorksheetWindow> worksheet;
 };

@@ -83,7 +83,5 @@ pair=$(wait_window "Confronto tra due test")
 window_shown "VARDOLEN.EXE" && fail "--coppia opened the single test's worksheet too"
 keys alt+a u
 wait_window "VARDOLEN.EXE" >/dev/null
-kill "$program_pid"
-wait "$program_pid" 2>/dev/null || true
-program_pid=""
+end_program
 echo "pair session: passed"

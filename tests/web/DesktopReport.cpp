@@ -33,8 +33,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     MessageRecorder messages;
-    ScopedMessageSink sink(messages);
-    setDecimalSeparator(argv[1]);
+    const std::string decimalSeparator = argv[1];
     const std::string mode = argv[2];
     LineVector memo;
     std::string pictureTexts;
@@ -45,13 +44,14 @@ int main(int argc, char* argv[]) {
         worksheet.commentsCaption = commentsCaption;
         if (!comment.empty()) worksheet.commentLines = {comment};
         WorksheetCase values;
-        if (readInputFields(worksheet, 4, values) >= 0) {
+        if (readInputFields(worksheet, 4, values, messages, decimalSeparator) >= 0) {
             std::cerr << "refused: " << messages.messages.back().text << "\n";
             return 1;
         }
-        const CaseResult result = analyse(values);
-        writeComputeReport(memo, worksheet, ReportSettings{programTitle, 4, false, false}, result);
-        const PictureCase pictured = pictureCaseFor(values.inputs, result, worksheet.commentLines, fieldsInUse(worksheet, 4));
+        const CaseResult result = analyse(values, messages);
+        writeComputeReport(memo, worksheet, ReportSettings{programTitle, 4, false, false}, result, decimalSeparator);
+        const PictureCase pictured =
+            pictureCaseFor(values.inputs, result, worksheet.commentLines, fieldsInUse(worksheet, 4), decimalSeparator);
         const PictureTexts texts = pictureTextsFor(pictured, ScoreAxis(pictured));
         pictureTexts.clear();
         for (const std::string& line : {texts.title, texts.inputs, texts.subject, texts.shaded, texts.interval,

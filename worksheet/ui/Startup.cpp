@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QTranslator>
@@ -89,9 +88,9 @@ std::string dataFolder(const QString& programFolder, const QString& installedBin
     const bool installed = QFileInfo(folder).canonicalFilePath() == QFileInfo(installedBinFolder).canonicalFilePath();
     const bool writable = ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
     if (!installed && writable) return toUtf8(folder);
-    const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(user);
-    return toUtf8(user);
+    // Made by the first save, which says so when it cannot be (no home, a
+    // home the user may not write). Without a home Qt's path begins with
+    // "//".
+    return toUtf8(QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
 }
 
-void useRegionalDecimalSeparator() { setDecimalSeparator(toUtf8(QLocale().decimalPoint())); }

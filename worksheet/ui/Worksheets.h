@@ -14,6 +14,7 @@
 #include "worksheet/Configuration.h"
 
 class BatteryWindow;
+class MessageSink;
 class ResultsWindow;
 class WorksheetWindow;
 
@@ -21,7 +22,8 @@ class Worksheets : public QObject {
     Q_OBJECT
 
 public:
-    Worksheets(std::string dataFolder, ResultsWindow& results);
+    // The worksheets' messages go to messages, which outlives them.
+    Worksheets(MessageSink& messages, std::string dataFolder, ResultsWindow& results);
     ~Worksheets() override;
 
     // Shows the worksheet of analysis in place of the one shown, where that
@@ -40,6 +42,7 @@ public:
 private:
     WorksheetWindow& made(Analysis analysis);
 
+    MessageSink& messages_;
     std::string dataFolder_;
     ResultsWindow& results_;
     std::unique_ptr<WorksheetWindow> single_;
