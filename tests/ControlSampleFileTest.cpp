@@ -16,6 +16,7 @@
 
 #include "worksheet/ControlSampleFile.h"
 #include "worksheet/DataFileIdentity.h"
+#include "tests/ScratchFolder.h"
 
 namespace {
 
@@ -23,30 +24,17 @@ namespace fs = std::filesystem;
 
 class DataFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vardolen-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        path = dataFilePath(folder, "vardolen.txt");
-    }
-    void TearDown() override {
-        ::chmod(folder.c_str(), 0755);
-        fs::remove_all(folder);
-    }
-    void put(const std::string& bytes) const {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    std::string bytes() const { return fileBytesAt(path); }
-    static std::string fileBytesAt(const std::string& at) {
-        std::ifstream file(at, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
+    // A test may leave the folder read-only.
+    void TearDown() override { ::chmod(folder.c_str(), 0755); }
+    void put(const std::string& bytes) const { putFileBytes(path, bytes); }
+    std::string bytes() const { return fileBytes(path); }
     LoadOutcome load(WorksheetValues& values, const DataFileLayout& layout = {}) const {
         return loadDataFile(path, layout, values);
     }
 
-    std::string folder;
-    std::string path;
+    ScratchFolder scratch{"vardolen-test"};
+    std::string folder = scratch.path();
+    std::string path = dataFilePath(folder, "vardolen.txt");
 };
 
 TEST_F(DataFile, SavesTheEightFieldTextsEachFollowedByABlank) {
@@ -276,7 +264,7 @@ TEST_F(DataFile, SavingMakesAMissingFolderAndNamesOneThatCannotBeMade) {
     values.fields = {"50", "10", "20", "65", "", "", "", ""};
     const std::string made = folder + "/dati/Vardolen";
     writeDataFile(dataFilePath(made, "vardolen.txt"), dataFileContent(values, {}));
-    EXPECT_EQ(fileBytesAt(made + "/vardolen.txt"), "50 10 20 65     ");
+    EXPECT_EQ(fileBytes(made + "/vardolen.txt"), "50 10 20 65     ");
 
     put("");
     const std::string unmade = path + "/.local/share/Vardolen";
