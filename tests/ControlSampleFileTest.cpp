@@ -278,6 +278,39 @@ TEST_F(DataFile, SavingMakesAMissingFolderAndNamesOneThatCannotBeMade) {
     EXPECT_TRUE(fs::is_regular_file(path));
 }
 
+// A home its user may not write: the data folder cannot be made in it, and
+// the error names the folder and why. Root may write any folder, so this
+// runs as nobody.
+TEST_F(DataFile, ADataFolderInAReadOnlyHomeIsNamedWithTheReason) {
+    if (::geteuid() != 0) GTEST_SKIP() << "switching to the user nobody needs root";
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    const std::string home = folder + "/casa";
+    ASSERT_TRUE(fs::create_directory(home));  // root's, 0755
+    const std::string data = home + "/.local/share/Vardolen";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        if (::access(home.c_str(), X_OK) != 0) ::_exit(4);  // a private TMPDIR
+        WorksheetValues values;
+        values.fields = {"50", "10", "20", "65", "", "", "", ""};
+        try {
+            writeDataFile(dataFilePath(data, "vardolen.txt"), dataFileContent(values, {}));
+        } catch (const InOutError& e) {
+            const std::string expected =
+                "Impossibile creare la cartella dei dati del campione di controllo " + data + ": Permesso negato";
+            ::_exit(e.what() == expected ? 0 : 5);
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 4) GTEST_SKIP() << "the user nobody may not enter " << folder;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error raised, 3: could not become nobody, 5: another text";
+    EXPECT_TRUE(fs::is_empty(home));
+}
+
 TEST_F(DataFile, GridBlockRoundTrips) {
     // Grid mode takes the grid's size from fields 1 and 2; the fields after
     // the saved ones stay empty, so only blanks stand between.
