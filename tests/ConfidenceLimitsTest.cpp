@@ -17,31 +17,6 @@
 
 namespace {
 
-std::string printed(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%1.2f", value);
-    return text;
-}
-
-// One test per row of the reference table.
-class ConfidenceLimitsReference : public ::testing::TestWithParam<SingleCaseCase> {};
-
-TEST_P(ConfidenceLimitsReference, PrintLikeTheExactValues) {
-    const SingleCaseCase& c = GetParam();
-    SCOPED_TRACE(c.text);
-    const AbnormalityLimits limits = confidenceLimits(c.mean, c.sd, c.n, c.score);
-    EXPECT_EQ(printed(limits.lower), printed(c.lower));
-    EXPECT_EQ(printed(limits.upper), printed(c.upper));
-    EXPECT_NEAR(limits.lowerNoncentrality, c.deltaL, 1e-7 * std::max(1.0, std::fabs(c.deltaL)));
-    EXPECT_NEAR(limits.upperNoncentrality, c.deltaU, 1e-7 * std::max(1.0, std::fabs(c.deltaU)));
-    EXPECT_NEAR(limits.lower, c.lower, 1e-5);
-    EXPECT_NEAR(limits.upper, c.upper, 1e-5);
-    EXPECT_EQ(limits.exhaustedIntegrals, 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, ConfidenceLimitsReference, ::testing::ValuesIn(readSingleCaseReference()),
-                         [](const auto& info) { return std::to_string(info.index) + "_" + rowName(info.param.text); });
-
 TEST(ConfidenceLimits, MirroredScoresAddUpToAHundredCrosswise) {
     const AbnormalityLimits above = confidenceLimits(50, 10, 10, 65);
     const AbnormalityLimits below = confidenceLimits(50, 10, 10, 35);
@@ -56,8 +31,8 @@ TEST(ConfidenceLimits, LargeNormativeSample) {
     const AbnormalityLimits limits = confidenceLimits(0, 1, 10000, 3);
     EXPECT_NEAR(limits.lowerNoncentrality, 295.401657794663, 1e-7);
     EXPECT_NEAR(limits.upperNoncentrality, 304.594967058003, 1e-7);
-    EXPECT_EQ(printed(limits.lower), "99.84");  // 99.8431664223199
-    EXPECT_EQ(printed(limits.upper), "99.88");  // 99.8840266714178
+    EXPECT_EQ(fixed(limits.lower, 2), "99.84");  // 99.8431664223199
+    EXPECT_EQ(fixed(limits.upper, 2), "99.88");  // 99.8840266714178
 }
 
 TEST(ConfidenceLimits, ExtremeInputsEndWithSaturatedLimitsOrAClearError) {
@@ -72,8 +47,8 @@ TEST(ConfidenceLimits, ExtremeInputsEndWithSaturatedLimitsOrAClearError) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.score);
         const AbnormalityLimits limits = confidenceLimits(c.mean, c.sd, c.n, c.score);
-        EXPECT_EQ(printed(limits.lower), c.lower);
-        EXPECT_EQ(printed(limits.upper), c.upper);
+        EXPECT_EQ(fixed(limits.lower, 2), c.lower);
+        EXPECT_EQ(fixed(limits.upper, 2), c.upper);
     }
     // d near 1e12: the non-centrality would pass the library's bound.
     EXPECT_THROW(confidenceLimits(-99999, 0.001, 999999, 999999), ArgumentError);

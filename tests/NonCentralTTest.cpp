@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Grid, NonCentralTReference, ::testing::ValuesIn(readNct
 
 TEST(NonCentralT, TheReferenceGridIsWholeAndEachCorrectionMatchesARow) {
     const auto points = readNctReference();
-    EXPECT_GE(points.size(), 100u);
+    EXPECT_EQ(points.size(), 150u);  // every line of the grid
     int corrected = 0;
     for (const auto& point : points) corrected += densityCorrections.count(key(point.text)) != 0;
     EXPECT_EQ(corrected, static_cast<int>(densityCorrections.size()));

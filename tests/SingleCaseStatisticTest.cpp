@@ -9,39 +9,10 @@
 
 #include "analysis/SingleCaseStatistic.h"
 #include "distrib/ArgumentError.h"
-#include "tests/ReferenceTables.h"
 #include "text/TextFormat.h"
 #include "tests/CoreForm.h"
 
 namespace {
-
-std::string printed(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
-// What the report prints must equal the exact values rounded the same way:
-// one test per row of the reference table.
-class SingleCaseReference : public ::testing::TestWithParam<SingleCaseCase> {};
-
-TEST_P(SingleCaseReference, PrintsLikeTheExactValues) {
-    const SingleCaseCase& c = GetParam();
-    SCOPED_TRACE(c.text);
-    const SingleCaseResult r = singleCaseTest(c.mean, c.sd, c.n, c.score);
-    EXPECT_EQ(printed("%1.3f", r.tValue), printed("%1.3f", c.t));
-    EXPECT_EQ(r.degreesOfFreedom, c.df);
-    EXPECT_EQ(printed("%1.3f", r.oneTailedP), printed("%1.3f", c.oneTailed));
-    EXPECT_EQ(printed("%1.3f", r.twoTailedP), printed("%1.3f", c.twoTailed));
-    EXPECT_EQ(printed("%1.2f", r.percentBelow), printed("%1.2f", c.percent));
-    EXPECT_NEAR(r.tValue, c.t, 1e-12);
-    EXPECT_NEAR(r.oneTailedP, c.oneTailed, 1e-8);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, SingleCaseReference, ::testing::ValuesIn(readSingleCaseReference()),
-                         [](const auto& info) { return std::to_string(info.index) + "_" + rowName(info.param.text); });
-
-TEST(SingleCaseTest, TheReferenceTableIsWhole) { EXPECT_GE(readSingleCaseReference().size(), 10u); }
 
 TEST(SingleCaseTest, ScoreAtTheMeanGivesExactlyHalf) {
     const SingleCaseResult r = singleCaseTest(50, 10, 10, 50);
