@@ -228,7 +228,8 @@ TEST_F(StoreTest, RowsAreEditedWithTheWorksheetsChecks) {
 
 TEST_F(StoreTest, CorrelationsAreKeptInTheSetAndRefusedInWords) {
     KeptSet set = store().importSet(fixture("norme.csv"), "Norme");
-    importCorrelations(set, "", fixture("correlazioni.csv"));
+    // Fluenza's norm was not used, but the set names it.
+    EXPECT_TRUE(importCorrelations(set, "", fixture("correlazioni.csv")).empty());
     store().save(set);
     KeptSet read = store().read(set.id);
     ASSERT_EQ(read.correlations.size(), 1u);
@@ -239,7 +240,6 @@ TEST_F(StoreTest, CorrelationsAreKeptInTheSetAndRefusedInWords) {
     EXPECT_DOUBLE_EQ(table->matrix.at(0, 1), -0.35);
 
     const std::vector<std::pair<std::string, std::string>> refused = {
-        {"a test the set does not have", ";A;Memoria di prosa\nA;1;\nMemoria di prosa;0,2;1\n"},
         {"correlations that cannot all hold",
          ";Memoria di prosa;Tempo di lettura;Vocabolario\nMemoria di prosa;1;;\nTempo di lettura;0,9;1;\n"
          "Vocabolario;0,9;-0,9;1\n"},
@@ -250,6 +250,16 @@ TEST_F(StoreTest, CorrelationsAreKeptInTheSetAndRefusedInWords) {
         EXPECT_THROW(importCorrelations(copy, "9 anni", text, ','), BatchInputError) << what;
         EXPECT_EQ(copy.correlations.size(), 1u) << what;
     }
+    // A file of a matrix per group gives each group its own.
+    KeptSet perGroup = read;
+    // Kept without its norm, Fluenza is a test the set no longer names.
+    EXPECT_EQ(importCorrelations(perGroup, "", fixture("correlazioni_per_gruppo.csv")),
+              std::vector<std::string>({"Fluenza"}));
+    ASSERT_EQ(perGroup.correlations.size(), 3u);  // the set's one and the two groups'
+    EXPECT_DOUBLE_EQ(correlationsFor(perGroup, "9 anni")->matrix.at(1, 0), -0.5);
+    EXPECT_DOUBLE_EQ(correlationsFor(perGroup, "8 anni")->matrix.at(1, 0), -0.35);
+    EXPECT_EQ(importCorrelations(perGroup, "9 anni", ";A;Memoria di prosa\nA;1;\nMemoria di prosa;0,2;1\n", ','),
+              std::vector<std::string>({"A"}));
     // A group's own matrix serves that group; the set's serves the others.
     importCorrelations(read, "9 anni", ";Memoria di prosa;Vocabolario\nMemoria di prosa;1;\nVocabolario;0,5;1\n", ',');
     store().save(read);
