@@ -515,6 +515,8 @@ TEST(BatteryPicture, PointsAndBarsStandWhereTheAxisPutsThem) {
         EXPECT_GT(bars[drawn].points[1].y, layout.rowCentre(k));
         ++drawn;
     }
+    // The caveat whole, even in the page's SVG, which estimates widths.
+    EXPECT_NE(pictureSvg(scene).find(independenceCaveat), std::string::npos);
     // Twenty rows leave room for the axis, its caption and the count.
     EXPECT_LE(layout.plot.bottom(), 500.0);
     EXPECT_GE(layout.rowHeight, 20.0);
