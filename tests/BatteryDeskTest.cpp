@@ -20,6 +20,7 @@
 #include "results/PictureScene.h"
 #include "text/TextFormat.h"
 #include "wording/BatteryReport.h"
+#include "wording/PairReport.h"
 #include "wording/Report.h"
 
 namespace fs = std::filesystem;
@@ -412,6 +413,48 @@ TEST_F(StoreTest, OneControlSampleIsKeptAndTakesTheProfileToItsFTail) {
     EXPECT_EQ(outcome.profile->df1, 3);
     EXPECT_EQ(outcome.profile->df2, 27);
     EXPECT_NE(wordsOf(reportOf(outcome)).find("F con 3 e 27 gradi di libertà (un solo campione di controllo)"),
+              std::string::npos);
+}
+
+TEST_F(StoreTest, TwoTestsOfOneControlSampleAreComparedWithTheTwoTestAnalysis) {
+    KeptSet set = store().importSet("test;media;ds;n;deficit_se;campione_unico\nA;50;10;30;basso;30\n"
+                                    "B;100;15;30;alto;30\nC;20;4;30;basso;30\n",
+                                    "Un campione", '.');
+    importCorrelations(set, "", ";A;B\nA;1;\nB;-0.45;1\n", '.');
+    const Sitting sitting = sittingOf(set, "", {{"A", "30"}, {"B", "120"}, {"C", "19"}});
+    const SittingPair pair = comparePair(sitting, set, "A", "B", ",");
+    ASSERT_TRUE(pair.report) << pair.refusal;
+    // The control sample's size, each test's norms and direction, the
+    // matrix's correlation and the scores as typed.
+    const PairResult expected = scorePair({30, 50, 10, 100, 15, -0.45, 30, 120, false, true});
+    EXPECT_EQ(pair.report->result.standardised.statistic, expected.standardised.statistic);
+    EXPECT_EQ(pair.report->result.verdict, expected.verdict);
+    LineVector lines;
+    writePairReport(lines, *pair.report, ",");
+    const std::string text = wordsOf(lines.lines);
+    EXPECT_NE(text.find("Correlazione tra X e Y nei controlli = -0.45"), std::string::npos) << text;
+    EXPECT_NE(text.find("Punteggio del soggetto a B (Y) = 120"), std::string::npos) << text;
+    EXPECT_NE(text.find("Note: P-017"), std::string::npos) << text;
+    // Each test alone is the battery's row of it.
+    const BatteryOutcome outcome = scoreSitting(sitting, set, ",");
+    EXPECT_EQ(pair.report->result.x.result.analysis.result.tValue, outcome.rows[0].scored->result.analysis.result.tValue);
+
+    struct Refused {
+        const char* what;
+        std::string x, y;
+        const char* words;
+    };
+    for (const Refused& r : std::vector<Refused>{{"no correlation between them", "A", "C", "non comprendono A e C"},
+                                                 {"a test twice", "A", "a", "due test diversi"},
+                                                 {"a test not in the set", "A", "D", "entrambi i test"}}) {
+        const SittingPair refused = comparePair(sitting, set, r.x, r.y, ",");
+        EXPECT_FALSE(refused.report) << r.what;
+        EXPECT_NE(refused.refusal.find(r.words), std::string::npos) << r.what << ": " << refused.refusal;
+    }
+    const KeptSet several = store().importSet(fixture("norme.csv"), "Norme");
+    EXPECT_NE(comparePair(sittingOf(several, "8 anni", {{"Memoria di prosa", "6"}, {"Vocabolario", "900"}}), several,
+                          "Memoria di prosa", "Vocabolario", ",")
+                  .refusal.find("un solo campione di controllo"),
               std::string::npos);
 }
 
