@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
@@ -381,7 +382,10 @@ void BatteryWindow::onSaveSittingClicked() {
         Sitting s = withNorms(sitting(), *set);
         // Only the tests given are kept.
         std::erase_if(s.scores, [](const SittingScore& score) { return score.score.find_first_not_of(" \t") == std::string::npos; });
-        const std::string proposed = s.code.empty() ? sittingName_ : s.code + ".seduta";
+        // The code names the file proposed; a separator in it would name a folder.
+        std::string code = s.code;
+        std::replace_if(code.begin(), code.end(), [](char c) { return c == '/' || c == '\\'; }, '-');
+        const std::string proposed = code.empty() ? sittingName_ : code + ".seduta";
         const auto name = messages_.chooseSaveFile(proposed, {"Seduta di batteria (*.seduta)", "*"});
         if (!name) return;
         writeFile(*name, sittingFile(s), messages_);
