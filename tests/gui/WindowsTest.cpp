@@ -44,8 +44,6 @@ namespace fs = std::filesystem;
 using Kind = MessageRecorder::Kind;
 using Message = MessageRecorder::Message;
 
-const std::string& reportTitle = programTitle;
-
 // The report of mean 50, SD 10, size 10, score 65.
 const std::vector<std::string> report5010 = report50101065(reportTitle);
 

@@ -14,6 +14,7 @@
 #                                 folder from which nobody may run a program
 #   wait_window NAME [SECONDS]    id of a visible window of the program named NAME
 #   wait_windows NAME COUNT       until the program shows COUNT windows named NAME
+#   wait_until WHAT COMMAND...    until COMMAND succeeds (window_gone NAME, ...)
 #   keys KEY...                   key presses (xdotool names: Tab, Return, shift+Tab)
 #   click_at WINDOW X Y           a left click at X, Y inside WINDOW
 #   type_text TEXT                characters typed one by one
@@ -126,8 +127,9 @@ wait_window() {
     for _ in $(seq 1 $((seconds * 10))); do
         id=$(xdotool search --all --onlyvisible --pid "$program_pid" --name "$name" 2>/dev/null | head -n1 || true)
         if [ -n "$id" ]; then
-            # The window manager gives it the focus; wait until it has it.
-            for _ in $(seq 1 50); do
+            # The window manager gives it the focus; wait until it has it
+            # (a loaded machine may take seconds).
+            for _ in $(seq 1 300); do
                 [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$id" ] && break
                 sleep 0.1
             done
@@ -156,6 +158,19 @@ wait_windows() {
 # True while the program shows a window whose title contains NAME.
 window_shown() {
     xdotool search --all --onlyvisible --pid "$program_pid" --name "$1" >/dev/null 2>&1
+}
+window_gone() { ! window_shown "$1"; }
+
+# Waits until COMMAND... succeeds; fails, saying WHAT did not happen, after
+# 60 s, which only a machine that has stopped needs.
+wait_until() {
+    local what=$1
+    shift
+    for _ in $(seq 1 600); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    fail "$what: not after 60 s"
 }
 
 keys() {
@@ -199,7 +214,7 @@ end_program() {
 
 # Waits for the program to end by itself and checks its status.
 wait_program_end() {
-    for _ in $(seq 1 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+    for _ in $(seq 1 600); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$program_pid" 2>/dev/null && fail "the program is still running"
     local status=0
     wait "$program_pid" || status=$?

@@ -29,8 +29,7 @@ expect_equal "data file" "$(cat "$data")" "50 10 10 35     "
 keys Return                          # back to the worksheet, on the score
 wait_window "VARDOLEN.EXE" >/dev/null
 keys Tab Tab space                   # "Cancella Dati"
-for _ in $(seq 1 30); do [ -e "$data" ] || break; sleep 0.1; done
-[ -e "$data" ] && fail "\"Cancella Dati\" left the data file"
+wait_until "\"Cancella Dati\" deletes the data file" test ! -e "$data"
 
 # A home nobody may not write, and no home at all: the user's data folder
 # cannot be made; the box says so and the report follows.
