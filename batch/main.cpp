@@ -247,7 +247,8 @@ int main(int argc, char* argv[]) {
         ->type_name("FILE");
     app.add_option("--correlations,--correlazioni", correlationsPath,
                    "con --norme: le correlazioni tra i test (tabella quadrata con i nomi dei test nella prima "
-                   "riga e nella prima colonna); per ogni paziente una riga \"profilo\"")
+                   "riga e nella prima colonna; una matrice per gruppo con una colonna gruppo); per ogni paziente "
+                   "una riga \"profilo\"")
         ->type_name("FILE");
     app.add_option("--norms-decimal,--decimale-norme", normsDecimal,
                    "separatore decimale del file delle norme: virgola o punto (predefinito: trovato nel file)")
@@ -331,14 +332,14 @@ int main(int argc, char* argv[]) {
         }
         if (norms->norms.empty()) return refuse(normsPath + ": nessuna norma utilizzabile");
     }
-    std::optional<TestCorrelations> correlations;
+    std::optional<CorrelationSet> correlations;
     if (!correlationsPath.empty()) {
         if (!norms) return refuse("--correlazioni vale con --norme");
         std::ifstream correlationsFile(correlationsPath, std::ios::binary);
         if (!correlationsFile) return refuse(correlationsPath + ": impossibile aprire il file delle correlazioni");
         std::istringstream correlationsText(wholeStream(correlationsFile));
         try {
-            correlations = readCorrelations(correlationsText, normsOptions.decimal, std::nullopt);
+            correlations = readCorrelationSet(correlationsText, normsOptions.decimal, std::nullopt);
         } catch (const DecimalMarkQuestion& e) {
             return refuse(correlationsPath + ": " +
                           decimalQuestionText(e, "--decimale-norme virgola o --decimale-norme punto"));
@@ -442,7 +443,8 @@ int main(int argc, char* argv[]) {
         ProgressBar progress(inputSize);
         if (norms) {
             BatteryRunNotes notes;
-            summary = scoreBattery(*in, *norms, write, options, notes, correlations ? &*correlations : nullptr);
+            summary = correlations ? scoreBattery(*in, *norms, write, options, notes, *correlations)
+                                   : scoreBattery(*in, *norms, write, options, notes);
             for (const std::string& column : notes.unknownColumns) {
                 std::cerr << "vardolen-batch: la colonna \"" << column
                           << "\" non è un test delle norme: copiata come dato del paziente\n";

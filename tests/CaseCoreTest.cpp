@@ -9,6 +9,7 @@
 #include <string>
 
 #include "analysis/CaseCore.h"
+#include "tests/CoreForm.h"
 #include "tests/ReferenceTables.h"
 
 namespace {
@@ -225,18 +226,22 @@ const EdgeCase edgeCases[] = {
 // whatever the mantissa. Percentages below the smallest extended real
 // (1e-4951) are 0.
 TEST(CaseCore, FullPrecisionValuesKeepTenDigitsAtTheEdges) {
-    const auto tenDigits = [](long double value, long double expected) {
+    const auto tenDigits = [](long double value, long double expected, long double tolerance = 5e-11L) {
         if (expected == 0) return value == 0;
-        return std::fabs(value / expected - 1) <= 5e-11L;
+        return std::fabs(value / expected - 1) <= tolerance;
     };
+    // In double (the page's core), a non-centrality beyond 1000 comes from
+    // the mixture to about 1e-14, which a percentage deep in its tail
+    // multiplies by (delta/sqrt N)^2: 1600 at 1e-352 %.
+    const auto deepTolerance = [](long double delta) { return std::fabs(delta) > 1000 ? byForm(5e-11, 5e-10) : 5e-11; };
     for (const EdgeCase& c : edgeCases) {
         SCOPED_TRACE(std::to_string(c.n) + " " + std::to_string(c.score));
         const CaseResult r = scoreCase({c.mean, c.sd, c.n, c.score});
         EXPECT_PRED2(tenDigits, r.analysis.result.tValue, c.t);
         EXPECT_PRED2(tenDigits, r.precise.oneTailedP, c.p);
         EXPECT_PRED2(tenDigits, r.precise.percentBelow, c.below);
-        EXPECT_PRED2(tenDigits, r.precise.percentLowerExtended, c.lower);
-        EXPECT_PRED2(tenDigits, r.precise.percentUpperExtended, c.upper);
+        EXPECT_PRED3(tenDigits, r.precise.percentLowerExtended, c.lower, deepTolerance(c.deltaL));
+        EXPECT_PRED3(tenDigits, r.precise.percentUpperExtended, c.upper, deepTolerance(c.deltaU));
         EXPECT_PRED2(tenDigits, r.difference.z, c.z);
         EXPECT_PRED2(tenDigits, r.precise.zLower, c.zLower);
         EXPECT_PRED2(tenDigits, r.precise.zUpper, c.zUpper);

@@ -13,6 +13,7 @@
 #include "tests/ReferenceTables.h"
 
 #include "tests/Expectations.h"
+#include "tests/CoreForm.h"
 
 namespace {
 
@@ -102,8 +103,8 @@ TEST(FindNoncentrality, HugeSamplesEndOnTheirOwnScale) {
 // met by a function that never changes sign and by a bracket allowed too few
 // steps.
 TEST(NoncentralitySearch, EachStageRaisesAtItsCap) {
-    const auto neverCrosses = [](long double) { return 0.25L; };
-    long double a = 0, fa = 0.25L, b = 1, fb = 0.25L;
+    const auto neverCrosses = [](real) { return real(0.25); };
+    real a = 0, fa = 0.25, b = 1, fb = 0.25;
     try {
         bracketRoot(neverCrosses, a, fa, b, fb, 1, 4, 100);
         FAIL() << "no error";
@@ -112,7 +113,7 @@ TEST(NoncentralitySearch, EachStageRaisesAtItsCap) {
         EXPECT_EQ(e.steps(), 100);
         EXPECT_EQ(errorText(e, "."), "La ricerca della non centralità non trova un intervallo dopo 100 passi");
     }
-    const auto cubic = [](long double x) { return 0.3L - x * x * x; };  // falls through 0.3^(1/3)
+    const auto cubic = [](real x) { return 0.3_r - x * x * x; };  // falls through 0.3^(1/3)
     try {
         brent(cubic, 0, cubic(0), 10, cubic(10), 1e-11L, 3);
         FAIL() << "no error";
@@ -167,9 +168,10 @@ TEST(FindNoncentrality, PutsDAtTheRequestedQuantile) {
 TEST(FindNoncentrality, ProbabilityZeroOrOneEndsWhereTheCdfReachesIt) {
     // No non-centrality puts d exactly at the 0- or 1-quantile: the search
     // ends at a finite one where the Cdf has reached 0 or 1 in extended
-    // precision (about 509 and -31 here), well inside the library's range.
+    // precision (about 509 and -31 here; in double, where it reaches them
+    // sooner, about 36 and -8), well inside the library's range.
     struct Case { long double p, lowest, highest; };
-    for (const Case c : {Case{0, 100, 10000}, Case{1, -1000, -10}}) {
+    for (const Case c : {Case{0, byForm(100, 30), 10000}, Case{1, -1000, byForm(-10, -5)}}) {
         const long double delta = findNoncentrality(9, 2, c.p);
         EXPECT_GT(delta, c.lowest) << static_cast<double>(c.p);
         EXPECT_LT(delta, c.highest) << static_cast<double>(c.p);

@@ -14,6 +14,7 @@
 #include <math.h>  // signgam
 
 #include "tests/Expectations.h"
+#include "tests/CoreForm.h"
 
 namespace {
 
@@ -49,6 +50,9 @@ TEST_P(NonCentralTReference, CdfAndDensity) {
     if (const auto found = densityCorrections.find(key(point.text)); found != densityCorrections.end()) {
         expected = found->second;
     }
+    // A density below a double's smallest normal value keeps fewer digits
+    // there.
+    if (!extendedCore && expected < 2.2250738585072014e-308L) return;
     EXPECT_NEAR(D(distribution.density(point.t) / expected), 1, 1e-7);
 }
 
@@ -217,17 +221,17 @@ TEST(NonCentralT, TheSlopeAndCurvatureAreTheCdfsDerivativesInDelta) {
     for (const auto& c : cases) {
         SCOPED_TRACE(D(c.nu));
         SCOPED_TRACE(D(c.delta));
-        long double slope = 0, curvature = 0;
+        real slope = 0, curvature = 0;
         NonCentralTDistribution distribution(c.nu, c.delta);
         distribution.cdfAndDerivatives(c.t, slope, curvature);
         const long double h = 1e-4L * (1 + std::fabs(c.delta));
-        long double slopeUp = 0, slopeDown = 0, unused = 0;
+        real slopeUp = 0, slopeDown = 0, unused = 0;
         NonCentralTDistribution up(c.nu, c.delta + h), down(c.nu, c.delta - h);
         const long double cdfUp = up.cdfAndDerivatives(c.t, slopeUp, unused);
         const long double cdfDown = down.cdfAndDerivatives(c.t, slopeDown, unused);
         EXPECT_NEAR(D(slope / ((cdfUp - cdfDown) / (2 * h))), 1, 1e-6);
         EXPECT_NEAR(D(curvature / ((slopeUp - slopeDown) / (2 * h))), 1, 1e-6);
-        long double slopeOnly = 0;
+        real slopeOnly = 0;
         EXPECT_EQ(distribution.cdfAndSlope(c.t, slopeOnly), distribution.cdf(c.t));
         EXPECT_EQ(slopeOnly, slope);
     }
@@ -263,7 +267,7 @@ TEST(NonCentralT, ATinyTIsNoFault) {
 TEST(NonCentralT, BeyondTheSeriesSignGamIsLeftAlone) {
     signgam = 0;
     NonCentralTDistribution distribution(5, 20000);
-    long double slope = 0;
+    real slope = 0;
     const long double cdf = distribution.cdfAndSlope(21000, slope);
     EXPECT_GT(cdf, 0.4L);
     EXPECT_LT(cdf, 0.6L);
@@ -279,7 +283,7 @@ TEST(NonCentralT, BeyondTheSeriesSignGamIsLeftAlone) {
 // which is the step as delta reaches 0.
 TEST(NonCentralT, AsDeltaTendsToZeroAboveAThousandDegreesOfFreedom) {
     const NormalDistribution normal(0, 1);
-    long double step = 0;
+    real step = 0;
     for (long double t : {-2.5L, -1.6L, 0.7L, 1.96L}) {
         NonCentralTDistribution zero(1001, 0), tiny(1001, 1e-9L), negative(1001, -1e-9L);
         EXPECT_EQ(zero.cdf(t), normal.cdf(t));
@@ -301,7 +305,7 @@ TEST(GaussLegendre, IsExactToDegreeThirtyOneAndRaisesAtItsCap) {
         long double sum = 0;
         for (int i = 0; i < 16; ++i) sum += rule.weight[i] * std::pow(rule.node[i], degree);
         const long double exact = degree % 2 == 0 ? 2.0L / (degree + 1) : 0;
-        EXPECT_NEAR(D(sum), D(exact), 1e-17) << degree;
+        EXPECT_NEAR(D(sum), D(exact), byForm(1e-17, 1e-14)) << degree;
     }
     try {
         GaussLegendre<16> unmeetable(0);

@@ -112,6 +112,7 @@ PictureCurveGeometry curveGeometry(const PictureCase& c, const ScoreAxis& axis) 
 
 PictureScene sceneOf(const PictureSubject& subject) {
     if (const auto* pair = std::get_if<PairPictureCase>(&subject)) return pairPictureScene(*pair);
+    if (const auto* battery = std::get_if<BatteryPictureCase>(&subject)) return batteryPictureScene(*battery);
     return pictureScene(std::get<PictureCase>(subject));
 }
 
@@ -255,6 +256,8 @@ void ResultPictureWindow::showEvent(QShowEvent* event) {
 void ResultPictureWindow::setSubject(const PictureSubject& subject) {
     subject_ = subject;
     scene_ = sceneOf(subject_);
+    setWindowTitle(std::holds_alternative<BatteryPictureCase>(subject_) ? "Profilo della batteria"
+                                                                        : "Grafico dell'ultimo soggetto");
     view_->update();
 }
 

@@ -19,6 +19,9 @@ std::optional<int> handleCommandLine(int argc, char* argv[]);
 // command line says "--coppia" (the desktop menu's entry for it), the
 // single test's otherwise.
 Analysis startingAnalysis(int argc, char* argv[]);
+// Whether the program opens on the window "Batteria" ("--batteria", the
+// desktop menu's entry for it).
+bool startsOnBattery(int argc, char* argv[]);
 
 // The toolkit's own texts (file dialogs, context menus, standard buttons)
 // in Italian, whatever the system's language, from Qt's translations. The

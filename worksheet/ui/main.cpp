@@ -34,6 +34,10 @@ int main(int argc, char* argv[]) {
     // Gone before the windows it watches, which Qt destroys itself at the end.
     DestroyedWindowWatcher watcher({&results});
     worksheets.setOnMade([&watcher](WorksheetWindow& worksheet) { watcher.watch(&worksheet); });
-    worksheets.open(startingAnalysis(argc, argv));
+    if (startsOnBattery(argc, argv)) {
+        worksheets.openBattery();
+    } else {
+        worksheets.open(startingAnalysis(argc, argv));
+    }
     return QApplication::exec();
 }
