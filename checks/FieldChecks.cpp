@@ -18,7 +18,7 @@ char32_t filterNumericKey(char32_t key) {
 
 std::string limitFieldLength(const std::string& text) {
     if (text.empty()) return text;
-    const std::string kept = firstCharacters(text, fieldCharacters);
+    std::string kept = firstCharacters(text, fieldCharacters);
     beep();
     showWarning("Maximum length of input is 6 characters.");
     return kept;
