@@ -148,24 +148,24 @@ CorrelationSet readCorrelationSet(std::istream& in, const std::optional<char>& d
         const SeriesRecord& row = records[r];
         const std::string name = cell(row, nameColumn, windows1252);
         const std::string group = groupColumn ? cell(row, *groupColumn, windows1252) : std::string();
+        const std::string which = name.empty() ? std::to_string(row.row) : "del test " + quotedText(name);
         for (std::size_t extra = header.fields.size(); extra < row.fields.size(); ++extra) {
             if (filled(row, extra)) {
-                throw BatchInputError("la riga " + (name.empty() ? std::to_string(row.row) : "del test " + quotedText(name)) +
-                                      inGroup(group) +
+                throw BatchInputError("la riga " + which + inGroup(group) +
                                       " ha più campi dell'intestazione: forse numeri con la virgola decimale non "
                                       "racchiusi tra virgolette");
             }
         }
+        const bool values =
+            std::any_of(testColumns.begin(), testColumns.end(), [&](std::size_t c) { return filled(row, c); });
         if (name.empty()) {
-            if (std::any_of(testColumns.begin(), testColumns.end(), [&](std::size_t c) { return filled(row, c); })) {
-                throw BatchInputError("la riga " + std::to_string(row.row) +
+            if (values) {
+                throw BatchInputError("la riga " + which +
                                       " della matrice delle correlazioni ha dei valori ma non il nome del test");
             }
             continue;
         }
         const auto k = testOf(name);
-        const bool values =
-            std::any_of(testColumns.begin(), testColumns.end(), [&](std::size_t c) { return filled(row, c); });
         // A note below the table (a source, an edition) holds no value.
         if (!k && !values) continue;
         if (!k) {
