@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <stdexcept>
+#include <algorithm>
 
 #include "batch/BatchRun.h"
 #include "batch/CsvRecords.h"
@@ -35,6 +37,21 @@ inline std::vector<std::vector<std::string>> recordsOf(const std::string& text, 
     std::vector<std::vector<std::string>> records;
     for (CsvRecord record; reader.next(record);) records.push_back(record.fields);
     return records;
+}
+
+// The column named name in a table whose first record is its header; a
+// column the table lacks throws, which fails the test.
+inline std::size_t columnOf(const std::vector<std::vector<std::string>>& records, const std::string& name) {
+    const std::vector<std::string>& header = records.at(0);
+    const auto found = std::find(header.begin(), header.end(), name);
+    if (found == header.end()) throw std::out_of_range("no column " + name);
+    return static_cast<std::size_t>(found - header.begin());
+}
+
+// The field of record row in the column named name.
+inline const std::string& cell(const std::vector<std::vector<std::string>>& records, std::size_t row,
+                               const std::string& name) {
+    return records.at(row).at(columnOf(records, name));
 }
 
 // The command as a user runs it.

@@ -4,56 +4,10 @@
 #include <cstring>
 #include <utility>
 
-namespace {
-MessageSink* g_sink = nullptr;
-}
-
-MessageSink* setMessageSink(MessageSink* sink) {
-    MessageSink* previous = g_sink;
-    g_sink = sink;
-    return previous;
-}
-
-void showWarning(const std::string& text) {
-    if (g_sink) g_sink->warning(text);
-}
-
-void showInformation(const std::string& text) {
-    if (g_sink) g_sink->information(text);
-}
-
-bool askConfirmation(const std::string& text) { return g_sink && g_sink->confirmation(text); }
-
-void showError(const std::string& text) {
-    if (g_sink) g_sink->error(text);
-}
-
-void beep() {
-    if (g_sink) g_sink->beep();
-}
-
-std::optional<std::string> chooseSaveFile(const std::string& defaultName, const std::vector<std::string>& filters) {
-    if (!g_sink) return std::nullopt;
-    return g_sink->chooseSaveFile(defaultName, filters);
-}
-
-std::optional<std::string> chooseOpenFile(const std::string& defaultName) {
-    if (!g_sink) return std::nullopt;
-    return g_sink->chooseOpenFile(defaultName);
-}
-
-void printText(const std::string& text, const std::string& fontFamily, int pointSize) {
-    if (g_sink) g_sink->print(text, fontFamily, pointSize);
-}
-
-void printPicture(const std::string& svg) {
-    if (g_sink) g_sink->printPicture(svg);
-}
-
 std::string MessageSink::systemErrorText(int error) { return italianSystemErrorText(error); }
 
-std::string systemErrorText(int error) {
-    return g_sink ? g_sink->systemErrorText(error) : italianSystemErrorText(error);
+SystemErrorWords systemErrorWords(MessageSink& sink) {
+    return [&sink](int error) { return sink.systemErrorText(error); };
 }
 
 namespace {
