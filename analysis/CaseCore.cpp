@@ -7,10 +7,13 @@
 #include <limits>
 #include <stdexcept>
 
+#include "distrib/NumericHelpers.h"
+
 namespace {
 
-// 100 Phi(x), with Phi's relative accuracy kept in both tails.
-long double percentBelowNormal(long double x) { return 50 * std::erfc(-x / std::sqrt(2.0L)); }
+// 100 Phi(x), with Phi's relative accuracy kept in both tails (and below a
+// double's range, where the page's C library would end at 1e-308).
+long double percentBelowNormal(long double x) { return 50 * erfcWide(-x / std::sqrt(2.0L)); }
 
 // The analysis's non-centralities are as exact as its non-central t Cdf,
 // whose log-gamma (2e-10) leaves them near 1e-9 relative: a tenth digit may

@@ -4,9 +4,10 @@
 // download), their ratio, the browser's memory at its peak above what it
 // held before, and the rows whose printed numbers differ.
 //
-// Usage: node bench/page_series_bench.js VARDOLEN_BATCH [VARDOLEN_HTML [ROWS [RUNS]]]
-//   (defaults: build-web/page/vardolen.html, 100000 rows, 3 runs each;
-//   Playwright from tests/web/node_modules, Debian's Chromium)
+// Usage: node bench/page_series_bench.js VARDOLEN_BATCH [VARDOLEN_HTML [ROWS [RUNS [WORKERS]]]]
+//   (defaults: build-web/page/vardolen.html, 100000 rows, 3 runs each, one
+//   worker and thread per core up to 8; the page is told the machine has
+//   WORKERS cores; Playwright from tests/web/node_modules, Debian's Chromium)
 
 'use strict';
 
@@ -75,7 +76,7 @@ async function main() {
   fs.writeFileSync(input, typicalSeries(rows));
   const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
                                           args: ['--no-sandbox'] });
-  const workers = Math.max(1, Math.min(os.cpus().length, 8));
+  const workers = Number(process.argv[6]) || Math.max(1, Math.min(os.cpus().length, 8));
   console.log(`${rows} typical rows, ${workers} workers and threads, ${runs} runs each (medians)`);
   try {
     for (const reportDigits of [true, false]) {
@@ -95,6 +96,9 @@ async function main() {
         native = fs.readFileSync(out);
 
         const context = await browser.newContext({ acceptDownloads: true });
+        // The page takes one worker per core it is told of.
+        await context.addInitScript((cores) => Object.defineProperty(navigator, 'hardwareConcurrency', { get: () => cores }),
+                                    workers);
         const page = await context.newPage();
         await page.goto('file://' + html);
         await page.waitForSelector('body[data-ready="true"]', { timeout: 60000 });

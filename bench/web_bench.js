@@ -1,8 +1,8 @@
 // The page's module timed under Node.js: one analysis (typed case, report
 // included) and its picture, and 10 000 rows of a case series scored as the page's workers
 // score them, one per core. Given vardolen-batch, it also counts the rows whose numbers
-// differ in a printed digit between the page (128-bit long double) and the
-// native build (80-bit) without --report-digits.
+// differ in a printed digit between the page (whose core computes in double)
+// and the native build (80-bit extended) without --report-digits.
 //
 // Usage: node --no-experimental-fetch bench/web_bench.js [build/vardolen-batch]
 

@@ -6,11 +6,13 @@
 #include <array>
 #include <cstdint>
 
+#include "distrib/Real.h"
+
 struct DistributionParameter {
-    long double value = 0;
+    real value = 0;
     bool isInteger = false;
-    long double lowerBound = 0;  // exclusive
-    long double upperBound = 0;  // exclusive
+    real lowerBound = 0;  // exclusive
+    real upperBound = 0;  // exclusive
 };
 
 class Distribution {
@@ -22,29 +24,29 @@ public:
     // Stores p1..p3 (all three), checks the parameters in use, resets the
     // support to [-2147483647, 2147483647]. Callers pass 0 for parameters the
     // class does not have.
-    virtual bool setParameters(long double p1, long double p2, long double p3);
-    virtual bool inSupport(long double x) const;
-    virtual long double density(long double x) const;
-    virtual long double pointProbability(long double x) const;
-    virtual long double cdf(long double x) const;
-    virtual long double intervalProbability(long double a, long double b) const;
-    virtual long double quantile(const long double& p) const = 0;
+    virtual bool setParameters(real p1, real p2, real p3);
+    virtual bool inSupport(real x) const;
+    virtual real density(real x) const;
+    virtual real pointProbability(real x) const;
+    virtual real cdf(real x) const;
+    virtual real intervalProbability(real a, real b) const;
+    virtual real quantile(const real& p) const = 0;
     virtual bool meanExists() const;
     virtual bool varianceExists() const;
-    virtual long double mean() const = 0;
-    virtual long double variance() const = 0;
-    virtual long double stdDev() const;
-    virtual long double randomValue() const;
+    virtual real mean() const = 0;
+    virtual real variance() const = 0;
+    virtual real stdDev() const;
+    virtual real randomValue() const;
 
     std::uint8_t parameterCount = 0;
     std::array<DistributionParameter, 3> parameters{};  // parameter i is Parameters[i - 1]
-    long double supportLow = 0;
-    long double supportHigh = 0;
+    real supportLow = 0;
+    real supportHigh = 0;
 
 protected:
     Distribution() = default;
     // Declares parameter i (1..3) as a real parameter with exclusive bounds.
-    void declareParameter(int i, long double lowerBound, long double upperBound);
+    void declareParameter(int i, real lowerBound, real upperBound);
 
 private:
     bool checkParameter(int i) const;

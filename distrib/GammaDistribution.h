@@ -6,22 +6,22 @@
 // lambda (the mean is alpha / lambda).
 class GammaDistribution : public ContinuousDistribution {
 public:
-    GammaDistribution(long double alpha, long double lambda);
+    GammaDistribution(real alpha, real lambda);
 
-    bool setParameters(long double p1, long double p2, long double p3) override;
-    bool inSupport(long double x) const override;
-    long double density(long double x) const override;
-    long double cdf(long double x) const override;
-    long double mean() const override;
-    long double variance() const override;
-    long double randomValue() const override;
+    bool setParameters(real p1, real p2, real p3) override;
+    bool inSupport(real x) const override;
+    real density(real x) const override;
+    real cdf(real x) const override;
+    real mean() const override;
+    real variance() const override;
+    real randomValue() const override;
 
-    long double shape = 0;
-    long double rate = 0;
-    long double logNorm = 0;  // alpha ln(lambda) - ln Gamma(alpha)
-    long double genA = 0;     // generator constants, see setParameters
-    long double genB = 0;
+    real shape = 0;
+    real rate = 0;
+    real logNorm = 0;  // alpha ln(lambda) - ln Gamma(alpha)
+    real genA = 0;     // generator constants, see setParameters
+    real genB = 0;
 
 private:
-    long double standardDraw() const;
+    real standardDraw() const;
 };

@@ -21,26 +21,32 @@ struct GaussLegendre {
     // that only a tolerance that cannot be met reaches it, and raises MathError
     // NoConvergence rather than leave a node unconverged.
     static constexpr long maxNodeSteps = 20;
-    static constexpr long double nodeTolerance = 1e-19L;
+    // Near the double's resolution in the page's build, whose core computes
+    // in double.
+#ifdef VARDOLEN_REAL_IS_DOUBLE
+    static constexpr real nodeTolerance = 1e-15;
+#else
+    static constexpr real nodeTolerance = 1e-19L;
+#endif
 
-    std::array<long double, N> node{};
-    std::array<long double, N> weight{};
+    std::array<real, N> node{};
+    std::array<real, N> weight{};
 
-    explicit GaussLegendre(long double tolerance = nodeTolerance) {
+    explicit GaussLegendre(real tolerance = nodeTolerance) {
         for (int i = 0; i < N; ++i) {
-            long double x = std::cos(std::numbers::pi_v<long double> * (i + 0.75L) / (N + 0.5L));
-            long double derivative = 1;
+            real x = std::cos(std::numbers::pi_v<real> * (i + 0.75_r) / (N + 0.5_r));
+            real derivative = 1;
             IterationCap cap(maxNodeSteps);
             for (;;) {
                 cap.step();
-                long double p0 = 1, p1 = x;
+                real p0 = 1, p1 = x;
                 for (int k = 2; k <= N; ++k) {
-                    const long double p2 = ((2 * k - 1) * x * p1 - (k - 1) * p0) / k;
+                    const real p2 = ((2 * k - 1) * x * p1 - (k - 1) * p0) / k;
                     p0 = p1;
                     p1 = p2;
                 }
                 derivative = N * (x * p1 - p0) / (x * x - 1);
-                const long double dx = p1 / derivative;
+                const real dx = p1 / derivative;
                 x -= dx;
                 if (std::fabs(dx) < tolerance) break;
             }

@@ -6,40 +6,40 @@
 #include "distrib/FloatingPoint.h"
 #include "distrib/NumericHelpers.h"
 
-NormalDistribution::NormalDistribution(long double mean, long double variance) {
+NormalDistribution::NormalDistribution(real mean, real variance) {
     parameterCount = 2;
     declareParameter(1, -largestMagnitude, largestMagnitude);
     declareParameter(2, 0, largestMagnitude);
     setParameters(mean, variance, 0);
 }
 
-bool NormalDistribution::setParameters(long double p1, long double p2, long double p3) {
+bool NormalDistribution::setParameters(real p1, real p2, real p3) {
     const bool result = Distribution::setParameters(p1, p2, p3);
     mu = p1;
     sigma2 = p2;
     sigma = std::sqrt(p2);
-    logNorm = -(std::log(2 * std::numbers::pi_v<long double>) + std::log(sigma2)) / 2;
-    rouLimit = std::sqrt(2 / std::numbers::e_v<long double>);
+    logNorm = -(std::log(2 * std::numbers::pi_v<real>) + std::log(sigma2)) / 2;
+    rouLimit = std::sqrt(2 / std::numbers::e_v<real>);
     return result;
 }
 
-long double NormalDistribution::density(long double x) const {
+real NormalDistribution::density(real x) const {
     if (!inSupport(x)) return 0;
     return checked([&] { return std::exp(logNorm - (x - mu) * (x - mu) / (2 * sigma2)); });
 }
 
-long double NormalDistribution::cdf(long double x) const {
+real NormalDistribution::cdf(real x) const {
     if (!inSupport(x)) return Distribution::cdf(x);
     return checked([&] {
-        const long double z = (x - mu) / sigma;
-        const long double p = numeric::incompleteGamma(z * z / 2, 0.5L);
-        return z >= 0 ? 0.5L + 0.5L * p : 0.5L - 0.5L * p;
+        const real z = (x - mu) / sigma;
+        const real p = numeric::incompleteGamma(z * z / 2, 0.5_r);
+        return z >= 0 ? 0.5_r + 0.5_r * p : 0.5_r - 0.5_r * p;
     });
 }
 
-long double NormalDistribution::mean() const { return mu; }
+real NormalDistribution::mean() const { return mu; }
 
-long double NormalDistribution::variance() const { return sigma2; }
+real NormalDistribution::variance() const { return sigma2; }
 
 // A draw by the ratio of uniforms (Kinderman and Monahan, ACM TOMS 3, 1977):
 // (u, v) uniform on (0, 1] x [-sqrt(2/e), sqrt(2/e)], x = v/u is standard
@@ -50,16 +50,16 @@ long double NormalDistribution::variance() const { return sigma2; }
 // any normal draw); 73% of pairs are accepted, so the cap of a million
 // rejections in a row is met only by a generator gone wrong. Relies on
 // randomUniform.
-long double NormalDistribution::randomValue() const {
+real NormalDistribution::randomValue() const {
     return checked([&] {
-        long double x;
+        real x;
         IterationCap cap(maxRejections);
         for (;;) {
             cap.step();
-            const long double u = randomUniform();
-            const long double v = (2 * randomUniform() - 1) * rouLimit;
+            const real u = randomUniform();
+            const real v = (2 * randomUniform() - 1) * rouLimit;
             x = v / u;
-            const long double x2 = x * x;
+            const real x2 = x * x;
             if (x2 <= 6 - 8 * u + 2 * u * u) break;
             if (x2 >= 2 / u - 2 * u) continue;
             if (x2 <= -4 * std::log(u)) break;

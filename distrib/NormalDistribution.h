@@ -5,18 +5,18 @@
 // Normal distribution; parameter 1 is the mean, parameter 2 the variance.
 class NormalDistribution : public ContinuousDistribution {
 public:
-    NormalDistribution(long double mean, long double variance);
+    NormalDistribution(real mean, real variance);
 
-    bool setParameters(long double p1, long double p2, long double p3) override;
-    long double density(long double x) const override;
-    long double cdf(long double x) const override;
-    long double mean() const override;
-    long double variance() const override;
-    long double randomValue() const override;
+    bool setParameters(real p1, real p2, real p3) override;
+    real density(real x) const override;
+    real cdf(real x) const override;
+    real mean() const override;
+    real variance() const override;
+    real randomValue() const override;
 
-    long double mu = 0;
-    long double sigma2 = 0;
-    long double sigma = 0;
-    long double logNorm = 0;   // -(ln(2 pi) + ln(Sigma2)) / 2
-    long double rouLimit = 0;  // sqrt(2 / e), bound of the ratio-of-uniforms generator
+    real mu = 0;
+    real sigma2 = 0;
+    real sigma = 0;
+    real logNorm = 0;   // -(ln(2 pi) + ln(Sigma2)) / 2
+    real rouLimit = 0;  // sqrt(2 / e), bound of the ratio-of-uniforms generator
 };

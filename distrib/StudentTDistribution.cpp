@@ -8,10 +8,10 @@
 
 namespace {
 // Above this many degrees of freedom the Cdf is the standard normal one.
-constexpr long double normalApproximationDf = 1000;
+constexpr real normalApproximationDf = 1000;
 }  // namespace
 
-StudentTDistribution::StudentTDistribution(long double nu) {
+StudentTDistribution::StudentTDistribution(real nu) {
     parameterCount = 1;
     declareParameter(1, 0, largestMagnitude);
     normalPart = std::make_unique<NormalDistribution>(0, 1);
@@ -24,13 +24,13 @@ StudentTDistribution::~StudentTDistribution() {
     gammaPart.reset();
 }
 
-bool StudentTDistribution::setParameters(long double p1, long double p2, long double p3) {
+bool StudentTDistribution::setParameters(real p1, real p2, real p3) {
     const bool result = Distribution::setParameters(p1, p2, p3);
     checked([&] {
-        const long double nu = p1;
+        const real nu = p1;
         df = nu;
         logNorm = numeric::logGamma((nu + 1) / 2) - numeric::logGamma(nu / 2) -
-                  std::log(nu * std::numbers::pi_v<long double>) / 2;
+                  std::log(nu * std::numbers::pi_v<real>) / 2;
         if (nu == 1) {
             rouLimit = 1;
         } else if (nu > 1) {
@@ -43,30 +43,30 @@ bool StudentTDistribution::setParameters(long double p1, long double p2, long do
         } else {
             rouLimit = std::sqrt(nu / 2);
         }
-        return 0.0L;
+        return 0.0_r;
     });
     if (df < 1) gammaPart->setParameters(df / 2, 1, 0);
     return result;
 }
 
-long double StudentTDistribution::density(long double x) const {
+real StudentTDistribution::density(real x) const {
     if (!inSupport(x)) return 0;
     return checked([&] {
-        const long double nu = df;
+        const real nu = df;
         return std::exp((nu + 1) / 2 * std::log(nu / (nu + x * x)) + logNorm);
     });
 }
 
-long double StudentTDistribution::cdf(long double x) const {
+real StudentTDistribution::cdf(real x) const {
     if (!inSupport(x)) return Distribution::cdf(x);
     return checked([&] {
-        const long double nu = df;
+        const real nu = df;
         if (nu > normalApproximationDf) {
-            const long double p = numeric::incompleteGamma(x * x / 2, 0.5L);
+            const real p = numeric::incompleteGamma(x * x / 2, 0.5_r);
             return x > 0 ? (1 + p) / 2 : (1 - p) / 2;
         }
-        const long double b = incompleteBeta(nu / (nu + x * x), nu / 2, 0.5L);
-        return x >= 0 ? 1 - 0.5L * b : 0.5L * b;
+        const real b = incompleteBeta(nu / (nu + x * x), nu / 2, 0.5_r);
+        return x >= 0 ? 1 - 0.5_r * b : 0.5_r * b;
     });
 }
 
@@ -74,12 +74,12 @@ bool StudentTDistribution::meanExists() const { return df > 1; }
 
 bool StudentTDistribution::varianceExists() const { return df > 2; }
 
-long double StudentTDistribution::mean() const {
+real StudentTDistribution::mean() const {
     require(meanExists(), argumentRule::noMean);
     return 0;
 }
 
-long double StudentTDistribution::variance() const {
+real StudentTDistribution::variance() const {
     require(varianceExists(), argumentRule::noVariance);
     return df / (df - 2);
 }
@@ -99,29 +99,29 @@ long double StudentTDistribution::variance() const {
 //   degrees of freedom, the definition of Student's t.
 // Loops are capped at a million rejections in a row. Relies on
 // randomUniform, realPow and the owned normal and gamma distributions.
-long double StudentTDistribution::randomValue() const {
-    const long double nu = df;
+real StudentTDistribution::randomValue() const {
+    const real nu = df;
     if (nu == 1 || nu == 3) {
         // A point uniform in the unit disc.
         return checked([&] {
-            long double a, b;
+            real a, b;
             IterationCap cap(maxRejections);
             do {
                 cap.step();
                 a = 2 * randomUniform() - 1;
                 b = 2 * randomUniform() - 1;
             } while (!(a * a + b * b <= 1));
-            return nu == 1 ? b / a : std::sqrt(3.0L) * b / (a + 1);
+            return nu == 1 ? b / a : std::sqrt(3.0_r) * b / (a + 1);
         });
     }
     if (nu > 1) {
         return checked([&] {
-            long double x;
+            real x;
             IterationCap cap(maxRejections);
             for (;;) {
                 cap.step();
-                const long double u = randomUniform();
-                const long double v = (2 * randomUniform() - 1) * rouLimit;
+                const real u = randomUniform();
+                const real v = (2 * randomUniform() - 1) * rouLimit;
                 x = v / u;
                 if (x * x <= nu * (numeric::realPow(u, -4 / (nu + 1)) - 1)) break;
             }
@@ -130,7 +130,7 @@ long double StudentTDistribution::randomValue() const {
     }
     // nu < 1: a standard normal draw over the square root of a chi-square
     // draw divided by its degrees of freedom.
-    const long double z = normalPart->randomValue();
-    const long double g = gammaPart->randomValue();
+    const real z = normalPart->randomValue();
+    const real g = gammaPart->randomValue();
     return checked([&] { return z * rouLimit / std::sqrt(g); });
 }

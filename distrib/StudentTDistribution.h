@@ -10,21 +10,21 @@
 // number, not necessarily whole.
 class StudentTDistribution : public ContinuousDistribution {
 public:
-    explicit StudentTDistribution(long double nu);
+    explicit StudentTDistribution(real nu);
     ~StudentTDistribution() override;
 
-    bool setParameters(long double p1, long double p2, long double p3) override;
-    long double density(long double x) const override;
-    long double cdf(long double x) const override;
+    bool setParameters(real p1, real p2, real p3) override;
+    real density(real x) const override;
+    real cdf(real x) const override;
     bool meanExists() const override;
     bool varianceExists() const override;
-    long double mean() const override;
-    long double variance() const override;
-    long double randomValue() const override;
+    real mean() const override;
+    real variance() const override;
+    real randomValue() const override;
 
-    long double df = 0;
-    long double logNorm = 0;   // ln Gamma((nu+1)/2) - ln Gamma(nu/2) - ln(nu pi)/2
-    long double rouLimit = 0;  // generator constant, see setParameters
+    real df = 0;
+    real logNorm = 0;   // ln Gamma((nu+1)/2) - ln Gamma(nu/2) - ln(nu pi)/2
+    real rouLimit = 0;  // generator constant, see setParameters
     // Serve the random draws for fewer than one degree of freedom.
     std::unique_ptr<NormalDistribution> normalPart;
     std::unique_ptr<GammaDistribution> gammaPart;

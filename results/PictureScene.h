@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "results/BatteryPicture.h"
 #include "results/PairPicture.h"
 #include "results/ResultPicture.h"
 
@@ -88,9 +89,22 @@ SceneBox pairPlotBox();
 // standardised difference test and the verdict with its reasons.
 PictureScene pairPictureScene(const PairPictureCase& c);
 
-// What a picture shows: one test's result or a comparison of two; and its
-// scene.
-using PictureSubject = std::variant<PictureCase, PairPictureCase>;
+// Where the battery's profile is drawn: percentages 0 to 100 map across
+// its width; rows of the tests top down from its top, rowHeight apart.
+struct BatteryPlotLayout {
+    SceneBox plot;
+    double rowHeight = 0;
+    double x(double percent) const;             // the axis's place of a percentage
+    double rowCentre(std::size_t row) const;  // the middle of a test's row
+};
+BatteryPlotLayout batteryPlotLayout(std::size_t rows);
+
+// The profile of a battery sitting: a row per test given.
+PictureScene batteryPictureScene(const BatteryPictureCase& c);
+
+// What a picture shows: one test's result, a comparison of two, or a
+// battery's profile; and its scene.
+using PictureSubject = std::variant<PictureCase, PairPictureCase, BatteryPictureCase>;
 PictureScene sceneOf(const PictureSubject& subject);
 
 // The scene as an SVG document of pictureWidth x pictureHeight, its texts

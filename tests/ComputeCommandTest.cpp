@@ -14,20 +14,18 @@
 #include "text/Messages.h"
 #include "wording/WorksheetText.h"
 #include "worksheet/ComputeCommand.h"
+#include "worksheet/Configuration.h"
 
 namespace {
-
-const std::string reportTitle =
-    "VARDOLEN.EXE: Stima puntuale ed intervalli di fiducia dell'anormalità di un punteggio ad un test";
 
 WorksheetValues worksheetWith(const std::string& mean, const std::string& sd, const std::string& n,
                           const std::string& score) {
     WorksheetValues values;
     values.fields = {mean, sd, n, score, "", "", "", ""};
-    values.labels = {"Media del campione di controllo :", "Deviazione standard del campione di controllo :",
-                     "Numerosità del campione di controllo:", "Punteggio del soggetto :", "Input 5", "Input 6 :",
-                     "Input 7 :", "Input 8 :"};
-    values.commentsCaption = "Note:";
+    // The worksheet's own captions: the reports and warnings below are
+    // written out.
+    for (std::size_t k = 0; k < 8; ++k) values.labels[k] = fieldCaptions[k];
+    values.commentsCaption = commentsCaption;
     return values;
 }
 

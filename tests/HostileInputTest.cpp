@@ -20,6 +20,8 @@
 #include "worksheet/ControlSampleFile.h"
 
 #include "tests/Expectations.h"
+#include "worksheet/Configuration.h"
+#include "tests/ScratchFolder.h"
 
 namespace {
 
@@ -43,7 +45,7 @@ TEST(HostileText, PastedFieldTexts) {
     for (const auto& c : cases) {
         WorksheetValues worksheet;
         worksheet.fields = {c.text, "10", "20", "65", "", "", "", ""};
-        worksheet.labels[0] = "Media del campione di controllo :";
+        worksheet.labels[0] = fieldCaptions[0];
         const WorksheetOutcome outcome = computeWorksheet(worksheet, singleCaseConfiguration(), ".");
         if (c.number) {
             ASSERT_FALSE(outcome.refusal.has_value()) << outcome.refusal->warning;
@@ -101,9 +103,8 @@ TEST(HostileResultsFile, NulBytesAndVeryLongLines) {
 // A save killed at any moment leaves the old content or the new one, never
 // a mixture, a truncated file or none.
 TEST(InterruptedSaves, TheDataFileIsAlwaysWhole) {
-    std::string pattern = (fs::temp_directory_path() / "vardolen-kill-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const std::string folder = pattern;
+    const ScratchFolder scratch("vardolen-kill");
+    const std::string& folder = scratch.path();
     WorksheetValues first, second;
     first.fields = {"100", "15", "20", "85", "", "", "", ""};
     second.fields = {"123.456", "78.90", "999999", "-42.5", "", "", "", ""};
@@ -135,11 +136,9 @@ TEST(InterruptedSaves, TheDataFileIsAlwaysWhole) {
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        std::ifstream file(dataFilePath(folder, "vardolen.txt"), std::ios::binary);
-        const std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::string content = fileBytes(dataFilePath(folder, "vardolen.txt"));
         ASSERT_TRUE(content == a || content == b) << "after kill " << kill << ": '" << content << "'";
     }
-    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -14,18 +14,15 @@
 #include "wording/InputProblemText.h"
 
 #include "tests/Expectations.h"
+#include "worksheet/Configuration.h"
 
 namespace {
-
-const std::array<std::string, 4> fieldLabels = {
-    "Media del campione di controllo :", "Deviazione standard del campione di controllo :",
-    "Numerosità del campione di controllo:", "Punteggio del soggetto :"};
 
 // The warning the worksheet shows for these four texts.
 std::string worksheetWarning(const std::array<std::string, 4>& texts, const std::string& separator = ".") {
     const CaseCheck check = checkCaseInputs(texts, WorksheetGrammar{});
     if (!check.problem) return "accepted";
-    return worksheetProblemText(*check.problem, fieldLabels[check.problem->field], separator);
+    return worksheetProblemText(*check.problem, fieldCaptions[check.problem->field], separator);
 }
 
 TEST(InputProblemText, TheWorksheetQuotesTheCaptionAndWhatWasTyped) {

@@ -18,6 +18,7 @@
 #include "worksheet/ComputeCommand.h"
 #include "worksheet/Configuration.h"
 #include "worksheet/PairCommand.h"
+#include "tests/ScratchFolder.h"
 
 namespace {
 
@@ -150,21 +151,12 @@ TEST_F(PairCommand, AReportAfterOthersIsSeparatedAsASingleTestsIs) {
 
 class PairDataFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vardolen-pair-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        path = dataFilePath(folder, pairDataFileName);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-    void put(const std::string& bytes) const { std::ofstream(path, std::ios::binary) << bytes; }
-    std::string bytes() const {
-        std::ifstream file(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
+    void put(const std::string& bytes) const { putFileBytes(path, bytes); }
+    std::string bytes() const { return fileBytes(path); }
 
-    std::string folder;
-    std::string path;
+    ScratchFolder scratch{"vardolen-pair"};
+    std::string folder = scratch.path();
+    std::string path = dataFilePath(folder, pairDataFileName);
 };
 
 TEST_F(PairDataFile, KeepsTheSixValuesOfTheSampleAsTypedAndTheDirectionsNotTheScores) {

@@ -10,19 +10,15 @@
 #include "text/Messages.h"
 
 #include "tests/Expectations.h"
+#include "worksheet/Configuration.h"
 
 namespace {
-
-const std::string reportTitle =
-    "VARDOLEN.EXE: Stima puntuale ed intervalli di fiducia dell'anormalità di un punteggio ad un test";
 
 ReportContent singleCase(const std::string& mean, const std::string& sd, const std::string& n, const std::string& score) {
     ReportContent content;
     content.title = reportTitle;
-    content.fields = {{"Media del campione di controllo :", mean},
-                      {"Deviazione standard del campione di controllo :", sd},
-                      {"Numerosità del campione di controllo:", n},
-                      {"Punteggio del soggetto :", score}};
+    // The worksheet's own captions: the report's lines below are written out.
+    content.fields = {{fieldCaptions[0], mean}, {fieldCaptions[1], sd}, {fieldCaptions[2], n}, {fieldCaptions[3], score}};
     const double m = std::stod(mean), s = std::stod(sd), x = std::stod(score);
     const auto size = static_cast<std::int32_t>(std::stod(n));
     content.result = singleCaseTest(m, s, size, x);

@@ -182,6 +182,19 @@ void writeDataFile(const std::string& path, const std::string& content, SystemEr
     const auto fail = [&](const std::string& reason) {
         throw InOutError(dataFileNotSavedText(path, reason));
     };
+    // The user's data folder is made when the sample is first stored; one
+    // that cannot be made (no home, a home the user may not write) is named
+    // as such, rather than as a file that does not exist.
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code missing;
+    if (!folder.empty() && !std::filesystem::exists(folder, missing) && !missing) {
+        std::error_code made;
+        std::filesystem::create_directories(folder, made);
+        if (made) {
+            throw InOutError("Impossibile creare la cartella dei dati del campione di controllo " + folder.string() +
+                             ": " + words(made.value()));
+        }
+    }
     const auto linked = linkTarget(path);
     if (!linked) fail(words(ELOOP));
     const std::string& target = *linked;

@@ -56,8 +56,9 @@ std::string dataFileContent(const WorksheetValues& values, const DataFileLayout&
 // goes to a temporary file in the same folder that is then renamed over the
 // old one, so a failure leaves the old file whole. A path that is a link is
 // written where the link points (the link stays); one that is a folder, a
-// pipe or a device is left alone. Raises InOutError, its reason worded by
-// words.
+// pipe or a device is left alone. A missing folder of path is made first
+// (the user's data folder, at the first save). Raises InOutError, its
+// reason worded by words.
 void writeDataFile(const std::string& path, const std::string& content, SystemErrorWords words = italianSystemErrorText);
 
 // The values of a data file one by one.

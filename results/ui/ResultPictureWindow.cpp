@@ -250,6 +250,8 @@ void ResultPictureWindow::showEvent(QShowEvent* event) {
 void ResultPictureWindow::setSubject(const PictureSubject& subject) {
     subject_ = subject;
     scene_ = sceneOf(subject_);
+    setWindowTitle(std::holds_alternative<BatteryPictureCase>(subject_) ? "Profilo della batteria"
+                                                                        : "Grafico dell'ultimo soggetto");
     view_->update();
 }
 

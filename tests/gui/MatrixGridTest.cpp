@@ -35,11 +35,6 @@ namespace fs = std::filesystem;
 using Kind = MessageRecorder::Kind;
 using Message = MessageRecorder::Message;
 
-std::string fileBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 QLineEdit* cell(QDialog* form, int column, int row) {
     return form->findChild<QLineEdit*>(QString("cell%1x%2").arg(column).arg(row));
 }

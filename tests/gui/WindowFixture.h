@@ -27,28 +27,17 @@
 #include "worksheet/Configuration.h"
 #include "worksheet/ControlSampleFile.h"
 #include "worksheet/ui/WorksheetWindow.h"
-
-
-inline std::string fileBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
+#include "tests/ScratchFolder.h"
 
 class WindowFixture : public ::testing::Test {
 public:
     using Kind = MessageRecorder::Kind;
     using Message = MessageRecorder::Message;
 
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vardolen-gui-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
     void TearDown() override {
         worksheet.reset();
         results.reset();
         QLocale::setDefault(QLocale::c());  // as a test that set another left it
-        std::filesystem::remove_all(folder);
     }
 
     void start(const std::string& dataFolder = {},
@@ -93,7 +82,8 @@ public:
     std::string dataFile() const { return dataFilePath(folder, "vardolen.txt"); }
     QPushButton* resultsButton(const char* name) const { return results->findChild<QPushButton*>(name); }
 
-    std::string folder;
+    ScratchFolder scratch{"vardolen-gui"};
+    std::string folder = scratch.path();
     MessageRecorder recorder;
     // What the windows start() makes say things to: the recorder, unless a
     // test hands them another before.

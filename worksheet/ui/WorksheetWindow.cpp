@@ -137,6 +137,9 @@ void WorksheetWindow::setUpMenu() {
         own->setChecked(true);
         emit analysisChosen(configuration_.analysis == Analysis::Pair ? Analysis::SingleCase : Analysis::Pair);
     });
+    // The battery is a window of its own, not a worksheet: an entry beside them.
+    menu->addSeparator();
+    connect(menu->addAction(fromUtf8("&Batteria di test...")), &QAction::triggered, this, &WorksheetWindow::batteryChosen);
     auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(menuKey, &QShortcut::activated, this, [this] { menuBar_->setActiveAction(menuBar_->actions().first()); });
 }

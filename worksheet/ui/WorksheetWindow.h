@@ -80,6 +80,8 @@ signals:
     void programEnding();
     // The user chose the other analysis in the menu "Analisi".
     void analysisChosen(Analysis analysis);
+    // The user chose "Batteria di test..." in the menu "Analisi".
+    void batteryChosen();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

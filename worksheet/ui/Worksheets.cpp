@@ -1,5 +1,6 @@
 #include "worksheet/ui/Worksheets.h"
 
+#include "battery/ui/BatteryWindow.h"
 #include "results/ui/ResultsWindow.h"
 #include "worksheet/ui/WorksheetWindow.h"
 
@@ -19,6 +20,7 @@ WorksheetWindow& Worksheets::made(Analysis analysis) {
             messages_, dataFolder_, analysis == Analysis::Pair ? pairConfiguration() : singleCaseConfiguration());
         slot->setResultsWindow(&results_);
         connect(slot.get(), &WorksheetWindow::analysisChosen, this, [this](Analysis chosen) { open(chosen); });
+        connect(slot.get(), &WorksheetWindow::batteryChosen, this, [this] { openBattery(); });
         if (onMade_) onMade_(*slot);
     }
     return *slot;
@@ -37,4 +39,14 @@ WorksheetWindow& Worksheets::open(Analysis analysis) {
         next.show();
     }
     return next;
+}
+
+BatteryWindow& Worksheets::openBattery() {
+    WorksheetWindow* shown = single_ && single_->isVisible() ? single_.get() : pair_ && pair_->isVisible() ? pair_.get() : nullptr;
+    if (shown == nullptr) shown = &made(Analysis::SingleCase);
+    if (battery_ == nullptr) battery_ = std::make_unique<BatteryWindow>(messages_, dataFolder_, results_);
+    battery_->setReturnWindow(shown);
+    shown->hide();
+    battery_->show();
+    return *battery_;
 }

@@ -13,6 +13,7 @@
 
 #include "worksheet/Configuration.h"
 
+class BatteryWindow;
 class MessageSink;
 class ResultsWindow;
 class WorksheetWindow;
@@ -28,6 +29,10 @@ public:
     // Shows the worksheet of analysis in place of the one shown, where that
     // one stood; made when first asked for. The results window returns to it.
     WorksheetWindow& open(Analysis analysis);
+    // The window "Batteria", in place of the worksheet shown (the single
+    // test's, made hidden when none is), to which it returns.
+    BatteryWindow& openBattery();
+    BatteryWindow* battery() const { return battery_.get(); }
     // The worksheet of analysis, or nullptr before it is first opened.
     WorksheetWindow* window(Analysis analysis) const;
 
@@ -42,5 +47,6 @@ private:
     ResultsWindow& results_;
     std::unique_ptr<WorksheetWindow> single_;
     std::unique_ptr<WorksheetWindow> pair_;
+    std::unique_ptr<BatteryWindow> battery_;
     std::function<void(WorksheetWindow&)> onMade_;
 };
