@@ -1,6 +1,8 @@
 #include "battery/ui/BatteryWindow.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
@@ -154,7 +156,13 @@ BatteryWindow::BatteryWindow(MessageSink& messages, const std::string& dataFolde
     connect(setChooser_, &QComboBox::currentIndexChanged, this, [this] { runHandler(messages_, [&] { onSetChosen(); }); });
     connect(groupChooser_, &QComboBox::currentIndexChanged, this, [this] { runHandler(messages_, [&] { onGroupChosen(); }); });
     new FreshWindowClickGuard(*this);
-    resize(860, 640);
+    // Its own size where the screen's available area holds it; smaller
+    // otherwise (a large scale factor), the table scrolling inside.
+    QSize size(860, 640);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        size = size.boundedTo(screen->availableGeometry().size() * 0.92);
+    }
+    resize(size);
     reloadSets();
 }
 
