@@ -187,6 +187,7 @@ std::vector<double> atLeastOf(const std::vector<double>& p) {
 std::vector<double> equalCorrelationTails(const std::vector<BatteryNorm>& norms, double rho) {
     const std::size_t m = norms.size();
     std::vector<double> thresholds;
+    thresholds.reserve(m);
     for (const BatteryNorm& norm : norms) thresholds.push_back(deficitThreshold(norm));
     const double a = std::sqrt(rho), b = std::sqrt(1 - rho);
     // Each test's conditional probability turns at F = threshold/a, over b/a.

@@ -11,6 +11,9 @@
 
 namespace {
 
+// Rows read to find the separator: a title or two above the header.
+constexpr std::size_t headerRows = 8;
+
 std::string cell(const SeriesRecord& record, std::size_t column, bool windows1252) {
     if (column >= record.fields.size()) return {};
     const std::string& text = record.fields[column];
@@ -68,22 +71,34 @@ CorrelationSet readCorrelationSet(std::istream& in, const std::optional<char>& d
     if (source->workbook()) {
         records = allRecords(*source);
     } else {
-        // The separator under which the header row is widest.
+        // The separator under which the widest of the first rows (the
+        // header, or a title above it) is widest.
         std::size_t widest = 0;
         char chosen = ';';
         for (char candidate : {';', '\t', ','}) {
             source->setDelimiter(candidate);
-            const auto first = source->firstRecords(1);
-            if (!first.empty() && first[0].fields.size() > widest) {
-                widest = first[0].fields.size();
-                chosen = candidate;
+            for (const SeriesRecord& record : source->firstRecords(headerRows)) {
+                if (record.fields.size() > widest) {
+                    widest = record.fields.size();
+                    chosen = candidate;
+                }
             }
         }
         source->setDelimiter(chosen);
         records = allRecords(*source);
     }
-    if (records.size() < 2) throw BatchInputError("la matrice delle correlazioni è vuota");
-    const SeriesRecord& header = records[0];
+    // A title above the table (its first column alone) is passed over, as
+    // above a norms set's header.
+    const auto titleOnly = [](const SeriesRecord& record) {
+        for (std::size_t column = 1; column < record.fields.size(); ++column) {
+            if (record.fields[column].find_first_not_of(" \t") != std::string::npos) return false;
+        }
+        return true;
+    };
+    std::size_t headerIndex = 0;
+    while (headerIndex < records.size() && titleOnly(records[headerIndex])) ++headerIndex;
+    if (records.size() < headerIndex + 2) throw BatchInputError("la matrice delle correlazioni è vuota");
+    const SeriesRecord& header = records[headerIndex];
     // The group, when the first or the second column is named as the norms
     // name theirs; the tests' names in the other of the two.
     std::optional<std::size_t> groupColumn;
@@ -129,26 +144,30 @@ CorrelationSet readCorrelationSet(std::istream& in, const std::optional<char>& d
     const auto inGroup = [&](const std::string& group) {
         return group.empty() ? std::string() : " del gruppo " + quotedText(group);
     };
-    for (std::size_t r = 1; r < records.size(); ++r) {
+    for (std::size_t r = headerIndex + 1; r < records.size(); ++r) {
         const SeriesRecord& row = records[r];
         const std::string name = cell(row, nameColumn, windows1252);
         const std::string group = groupColumn ? cell(row, *groupColumn, windows1252) : std::string();
+        const std::string which = name.empty() ? std::to_string(row.row) : "del test " + quotedText(name);
         for (std::size_t extra = header.fields.size(); extra < row.fields.size(); ++extra) {
             if (filled(row, extra)) {
-                throw BatchInputError("la riga " + (name.empty() ? std::to_string(row.row) : "del test " + quotedText(name)) +
-                                      inGroup(group) +
+                throw BatchInputError("la riga " + which + inGroup(group) +
                                       " ha più campi dell'intestazione: forse numeri con la virgola decimale non "
                                       "racchiusi tra virgolette");
             }
         }
+        const bool values =
+            std::any_of(testColumns.begin(), testColumns.end(), [&](std::size_t c) { return filled(row, c); });
         if (name.empty()) {
-            if (std::any_of(testColumns.begin(), testColumns.end(), [&](std::size_t c) { return filled(row, c); })) {
-                throw BatchInputError("la riga " + std::to_string(row.row) +
+            if (values) {
+                throw BatchInputError("la riga " + which +
                                       " della matrice delle correlazioni ha dei valori ma non il nome del test");
             }
             continue;
         }
         const auto k = testOf(name);
+        // A note below the table (a source, an edition) holds no value.
+        if (!k && !values) continue;
         if (!k) {
             throw BatchInputError("la riga " + std::to_string(row.row) + " della matrice delle correlazioni nomina " +
                                   quotedText(name) + ", che non è tra i test della prima riga");
@@ -177,7 +196,9 @@ CorrelationSet readCorrelationSet(std::istream& in, const std::optional<char>& d
         DecimalEvidence evidence;
         std::vector<std::string> names(header.fields.size());
         for (std::size_t k = 0; k < m; ++k) names[testColumns[k]] = tests[k];
-        for (std::size_t r = 1; r < records.size(); ++r) evidence.add(records[r], testColumns, names, windows1252);
+        for (std::size_t r = headerIndex + 1; r < records.size(); ++r) {
+            evidence.add(records[r], testColumns, names, windows1252);
+        }
         mark = evidence.decide().value_or(source->workbook() || windows1252 ? ',' : '.');
     }
     const DecimalMark grammar = *mark == ',' ? DecimalMark::Comma : DecimalMark::Point;

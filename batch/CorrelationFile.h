@@ -2,7 +2,8 @@
 // A battery's correlations between its tests: a square table with the test
 // names as its header row and its first column, read with the rules of a
 // case series (CSV or workbook, the decimal mark never guessed). The lower
-// triangle is read; the upper may be empty, or must agree.
+// triangle is read; the upper may be empty, or must agree. A title above
+// the table and notes below it, in its first column alone, are passed over.
 //
 // Where the groups of the norms (age bands, grades) have correlations of
 // their own, the table has a column "gruppo" (or "group", "fascia", "età",

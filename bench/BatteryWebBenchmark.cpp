@@ -27,10 +27,11 @@ int main() {
         seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (run == 0) {
             first = counts.atLeast;
-            std::printf("20 tests, %lld draws, standard error %.4f points; at least 1, 2, 3 deficits: %.2f%% "
-                        "%.2f%% %.2f%%\n",
-                        static_cast<long long>(counts.draws), counts.standardError, counts.atLeast[1],
-                        counts.atLeast[2], counts.atLeast[3]);
+            std::printf(
+                "20 tests, %lld draws, standard error %.4f points; at least 1, 2, 3 deficits: %.2f%% "
+                "%.2f%% %.2f%%\n",
+                static_cast<long long>(counts.draws), counts.standardError, counts.atLeast[1], counts.atLeast[2],
+                counts.atLeast[3]);
         }
         same = same && counts.atLeast == first;
         std::printf("run %d: %.3f s\n", run + 1, seconds.back());

@@ -36,8 +36,8 @@ inline Battery twentyTestBattery() {
         bool timed;
     };
     const Test tests[] = {
-        {0, 0.75, 40, false},  {0, 0.70, 25, false},  {0, 0.65, 60, false}, {0, 0.60, 18, false},
-        {0, 0.55, 100, false}, {0, 0.50, 45, false},  {0, 0.45, 30, false}, {1, 0.80, 200, false},
+        {0, 0.75, 40, false},  {0, 0.70, 25, false},  {0, 0.65, 60, false},  {0, 0.60, 18, false},
+        {0, 0.55, 100, false}, {0, 0.50, 45, false},  {0, 0.45, 30, false},  {1, 0.80, 200, false},
         {1, 0.70, 75, false},  {1, 0.65, 50, false},  {1, 0.60, 120, false}, {1, 0.50, 22, false},
         {1, 0.45, 35, false},  {1, 0.40, 150, false}, {2, -0.70, 80, true},  {2, -0.65, 64, true},
         {2, 0.60, 28, false},  {2, -0.55, 90, true},  {2, 0.50, 110, false}, {2, 0.40, 55, false},
@@ -49,9 +49,9 @@ inline Battery twentyTestBattery() {
     for (std::size_t i = 0; i < m; ++i) {
         battery.norms.push_back({50, 10, tests[i].n, tests[i].timed});
         for (std::size_t j = 0; j < m; ++j) {
-            const double r = i == j ? 1
-                                    : tests[i].loading * tests[j].loading *
-                                          abilities[tests[i].ability][tests[j].ability];
+            const double r = i == j
+                                 ? 1
+                                 : tests[i].loading * tests[j].loading * abilities[tests[i].ability][tests[j].ability];
             battery.matrix.values.push_back(std::round(r * 100) / 100);
         }
     }

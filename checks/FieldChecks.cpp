@@ -17,7 +17,7 @@ char32_t filterNumericKey(char32_t key, MessageSink& messages) {
 
 std::string limitFieldLength(const std::string& text, MessageSink& messages) {
     if (text.empty()) return text;
-    const std::string kept = firstCharacters(text, fieldCharacters);
+    std::string kept = firstCharacters(text, fieldCharacters);
     messages.beep();
     messages.warning("Maximum length of input is 6 characters.");
     return kept;

@@ -236,8 +236,10 @@ TEST(Battery, EachGroupItsOwnCorrelations) {
     EXPECT_EQ(correlationsForGroup(set, "10 anni"), nullptr);
     EXPECT_EQ(correlationsForGroup(set, ""), nullptr);
     // Rows without a group: the matrix of every group without its own. A
-    // group may leave out a test (no row, no value in its column).
-    std::istringstream mixed("test,gruppo,A,B,C\nA,,1,,\nB,,0.2,1,\nC,,0.1,0.3,1\nA,9 anni,1,,\nC,9 anni,0.5,,1\n");
+    // group may leave out a test (no row, no value in its column). A title
+    // above the table and a note below it are passed over.
+    std::istringstream mixed("\"Correlazioni, manuale\"\ntest,gruppo,A,B,C\nA,,1,,\nB,,0.2,1,\nC,,0.1,0.3,1\n"
+                             "A,9 anni,1,,\nC,9 anni,0.5,,1\nFonte: manuale di prova,,,,\n");
     const CorrelationSet withDefault = readCorrelationSet(mixed, '.', std::nullopt);
     ASSERT_EQ(withDefault.matrices.size(), 2u);
     EXPECT_EQ(correlationsForGroup(withDefault, "8 anni"), &withDefault.matrices[0]);

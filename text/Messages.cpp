@@ -10,6 +10,19 @@ SystemErrorWords systemErrorWords(MessageSink& sink) {
     return [&sink](int error) { return sink.systemErrorText(error); };
 }
 
+namespace {
+
+// strerror_r in either of its forms: the XSI one (musl, the page's) fills
+// the buffer and returns 0; glibc's GNU one returns the text, in the buffer
+// or not. strerror itself may keep its text in a buffer shared by the
+// threads.
+[[maybe_unused]] std::string strerrorText(int result, const char* buffer) {
+    return result == 0 ? std::string(buffer) : std::string("errore sconosciuto");
+}
+[[maybe_unused]] std::string strerrorText(const char* text, const char*) { return text; }
+
+}  // namespace
+
 std::string italianSystemErrorText(int error) {
     switch (error) {
     case EACCES: return "Permesso negato";
@@ -30,7 +43,10 @@ std::string italianSystemErrorText(int error) {
     case EXDEV: return "Collegamento tra dispositivi diversi non valido";
     case EPIPE: return "Pipe interrotta";
     case ENXIO: return "Dispositivo o indirizzo inesistente";
-    default: return std::strerror(error);
+    default: {
+        char buffer[256] = "";
+        return strerrorText(strerror_r(error, buffer, sizeof buffer), buffer);
+    }
     }
 }
 

@@ -80,7 +80,9 @@ bool isUndefinedIn1252(std::uint32_t code) {
 class Conversion {
 public:
     Conversion(const char* to, const char* from) : descriptor_(::iconv_open(to, from)) {
-        if (descriptor_ == reinterpret_cast<iconv_t>(-1)) {
+        // iconv_open's failure is the value (iconv_t) -1, which only a cast
+        // can name.
+        if (descriptor_ == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
             throw std::runtime_error(std::string("Conversione di caratteri non disponibile: ") + from + " -> " + to);
         }
     }
