@@ -95,7 +95,7 @@ std::string healthyShareText(const BatteryOutcome& outcome, const std::string& s
     const auto k = static_cast<std::size_t>(outcome.deficits);
     if (k >= outcome.counts->atLeast.size()) return {};
     const bool independent = outcome.counts->method == DeficitCounts::Method::Independent;
-    return "Persone sane con almeno " + std::to_string(k) + (k == 1 ? " deficit" : " deficit") + " sugli stessi " +
+    return "Persone sane con almeno " + std::to_string(k) + " deficit" + " sugli stessi " +
            std::to_string(outcome.scored) + " test: " + number.percent(outcome.counts->atLeast[k]) +
            (independent ? " (test presi come indipendenti)" : " (date le correlazioni tra i test)");
 }
@@ -166,6 +166,7 @@ void writeBatteryReport(ReportSink& sink, const BatteryOutcome& outcome, const s
         return line;
     };
     std::vector<std::string> headings;
+    headings.reserve(columns.size());
     for (const Column& column : columns) headings.push_back(column.heading);
     sink.appendLine(tableLine(headings));
     for (std::size_t i = 0; i < outcome.rows.size(); ++i) {
@@ -176,6 +177,7 @@ void writeBatteryReport(ReportSink& sink, const BatteryOutcome& outcome, const s
             continue;
         }
         std::vector<std::string> cells;
+        cells.reserve(columns.size());
         for (const Column& column : columns) cells.push_back(column.cells[i]);
         sink.appendLine(tableLine(cells));
     }
