@@ -208,17 +208,31 @@ void NormsStore::remove(const std::string& id) {
     if (error) throw NormsStoreError("Impossibile eliminare l'insieme di norme: " + error.message());
 }
 
-void importCorrelations(KeptSet& set, const std::string& group, const std::string& bytes,
-                        std::optional<char> decimal) {
+std::vector<std::string> importCorrelations(KeptSet& set, const std::string& group, const std::string& bytes,
+                                            std::optional<char> decimal) {
     std::istringstream in(bytes);
-    TestCorrelations table = readCorrelations(in, decimal, std::nullopt);
-    for (const std::string& test : table.tests) {
-        if (!hasTest(set.norms, test)) {
-            throw BatchInputError("il test " + quotedText(test) + " della matrice non è nelle norme");
+    CorrelationSet read = readCorrelationSet(in, decimal, std::nullopt);
+    std::vector<std::string> unknown;
+    for (const TestCorrelations& table : read.matrices) {
+        for (const std::string& test : table.tests) {
+            if (!hasTest(set.norms, test) && std::find(unknown.begin(), unknown.end(), test) == unknown.end()) {
+                unknown.push_back(test);
+            }
         }
     }
-    removeCorrelations(set, group);
-    set.correlations.emplace_back(group, std::move(table));
+    // One matrix is the group's asked for; a file of a matrix per group
+    // gives each group its own, as the batch reads it.
+    if (read.matrices.size() == 1 && read.matrices.front().group.empty()) {
+        removeCorrelations(set, group);
+        set.correlations.emplace_back(group, std::move(read.matrices.front()));
+        return unknown;
+    }
+    for (TestCorrelations& table : read.matrices) {
+        removeCorrelations(set, table.group);
+        const std::string own = table.group;
+        set.correlations.emplace_back(own, std::move(table));
+    }
+    return unknown;
 }
 
 void removeCorrelations(KeptSet& set, const std::string& group) {

@@ -66,12 +66,16 @@ private:
     SystemErrorWords words_;
 };
 
-// The correlations of group read from the bytes of a square table, with the
-// rules of the batch's --correlazioni; tests the set does not name are
-// refused. Replaces the group's earlier matrix. Raises BatchInputError (in
-// words naming the tests) and DecimalMarkQuestion.
-void importCorrelations(KeptSet& set, const std::string& group, const std::string& bytes,
-                        std::optional<char> decimal = {});
+// The correlations read from the bytes of a square table, with the rules of
+// the batch's --correlazioni: a file of one matrix gives group's ("" for
+// every group without its own), a file with a matrix per group (a column
+// "gruppo") gives each of those groups its own. Replaces the groups' earlier
+// matrices. Returns the matrices' tests the set does not name (a misspelt
+// name, or a test whose norms were not imported): kept, they serve no
+// sitting. Raises BatchInputError (in words naming the tests) and
+// DecimalMarkQuestion.
+std::vector<std::string> importCorrelations(KeptSet& set, const std::string& group, const std::string& bytes,
+                                            std::optional<char> decimal = {});
 void removeCorrelations(KeptSet& set, const std::string& group);
 // The matrix that serves group: its own, or the set's one ("").
 const TestCorrelations* correlationsFor(const KeptSet& set, const std::string& group);

@@ -311,6 +311,69 @@ std::string batteryCsv(const BatteryOutcome& outcome, char delimiter, char decim
     return utf8ToWindows1252(text);
 }
 
+SittingPair comparePair(const Sitting& sitting, const KeptSet& set, const std::string& testX,
+                        const std::string& testY, const std::string& separator) {
+    SittingPair pair;
+    if (!set.norms.singleSample) {
+        pair.refusal = "Il confronto tra due test richiede che tutti i test delle norme vengano da un solo campione di "
+                       "controllo (la colonna campione_unico).";
+        return pair;
+    }
+    if (sameName(testX, testY)) {
+        pair.refusal = "Scegliere due test diversi.";
+        return pair;
+    }
+    const NormRow* x = findNorm(set.norms, testX, sitting.group);
+    const NormRow* y = findNorm(set.norms, testY, sitting.group);
+    const auto scoreOf = [&](const std::string& test) -> std::string {
+        for (const SittingScore& score : sitting.scores) {
+            if (sameName(score.test, test)) return trimmed(score.score);
+        }
+        return {};
+    };
+    if (x == nullptr || y == nullptr || scoreOf(testX).empty() || scoreOf(testY).empty()) {
+        pair.refusal = "Il confronto richiede i punteggi di entrambi i test.";
+        return pair;
+    }
+    const TestCorrelations* table = correlationsFor(set, sitting.group);
+    const std::optional<CorrelationMatrix> matrix =
+        table ? correlationsOf(*table, {x->test, y->test}) : std::optional<CorrelationMatrix>();
+    if (!matrix) {
+        pair.refusal = "Le correlazioni delle norme non comprendono " + x->test + " e " + y->test + ".";
+        return pair;
+    }
+    std::array<std::string, pairFieldCount> texts;
+    texts[PairN] = std::to_string(*set.norms.singleSample);
+    texts[PairMeanX] = shortestDecimal(x->mean);
+    texts[PairSdX] = shortestDecimal(x->sd);
+    texts[PairMeanY] = shortestDecimal(y->mean);
+    texts[PairSdY] = shortestDecimal(y->sd);
+    texts[PairR] = shortestDecimal(matrix->at(1, 0));
+    texts[PairScoreX] = scoreOf(testX);
+    texts[PairScoreY] = scoreOf(testY);
+    const std::array<std::string, pairFieldCount> captions = {
+        "Numerosità del campione di controllo :",
+        "Media di " + x->test + " (X) nei controlli :",
+        "Deviazione standard di " + x->test + " (X) nei controlli :",
+        "Media di " + y->test + " (Y) nei controlli :",
+        "Deviazione standard di " + y->test + " (Y) nei controlli :",
+        "Correlazione tra X e Y nei controlli :",
+        "Punteggio del soggetto a " + x->test + " (X) :",
+        "Punteggio del soggetto a " + y->test + " (Y) :"};
+    const PairCheck check = checkPairInputs(texts, WorksheetGrammar{}, x->highIsDeficit, y->highIsDeficit);
+    if (!check.problems.empty()) {
+        const CaseInputProblem& problem = check.problems.front();
+        pair.refusal = oneLine(worksheetProblemText(problem, captions[problem.field], separator));
+        return pair;
+    }
+    PairReportContent content;
+    if (!sitting.code.empty()) content.commentLines.push_back(sitting.code);
+    for (std::size_t k = 0; k < pairFieldCount; ++k) content.fields.push_back({captions[k], texts[k]});
+    content.result = scorePair(*check.inputs);
+    pair.report = std::move(content);
+    return pair;
+}
+
 std::string todayText() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};

@@ -14,6 +14,7 @@
 #include "analysis/BatteryAbnormality.h"
 #include "battery/NormsStore.h"
 #include "wording/BatteryReport.h"
+#include "wording/PairReport.h"
 
 struct SittingScore {
     std::string test;
@@ -62,6 +63,20 @@ BatteryOutcome scoreSitting(const Sitting& sitting, const KeptSet& set, const st
 // test's columns at full precision, p_deficit, deficit, error), then a row
 // "profilo" with the count and the figures.
 std::string batteryCsv(const BatteryOutcome& outcome, char delimiter, char decimal);
+
+// Two tests of the sitting compared with the two-test analysis, when the
+// set says all its tests come from one control sample: its size, each
+// test's norms, their correlation from the set's matrix for the group, the
+// patient's two scores as typed (each test's direction its norms'). The
+// report's content, its fields named after the tests; or, in words, why the
+// two cannot be compared (no one control sample, no correlation between
+// them, a score not given or refused).
+struct SittingPair {
+    std::optional<PairReportContent> report;
+    std::string refusal;
+};
+SittingPair comparePair(const Sitting& sitting, const KeptSet& set, const std::string& testX,
+                        const std::string& testY, const std::string& separator);
 
 // Today's date as the report writes it (dd/mm/yyyy).
 std::string todayText();

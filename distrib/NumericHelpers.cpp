@@ -350,29 +350,56 @@ real incompleteGammaAccurate(real x, real a, bool upper) {
 // at all, and incompleteBeta mirrors such arguments. Shapes above about
 // 1e13 need more steps than the cap allows (a = b = 1e15 near x = 1/2), and
 // then it raises MathError NoConvergence.
-real betaFraction(real x, real a, real b) {
-    const real qab = a + b, qap = a + 1, qam = a - 1;
-    real am = 1, bm = 1, az = 1;
-    real bz = 1 - qab * x / qap;
+template <class T>
+T betaFractionIn(T x, T a, T b) {
+    const T qab = a + b, qap = a + 1, qam = a - 1;
+    T am = 1, bm = 1, az = 1;
+    T bz = 1 - qab * x / qap;
     IterationCap cap(maxFractionSteps);
     for (long m = 1;; ++m) {
-        const real tem = 2.0_r * m;
-        real d = m * (b - m) * x / ((qam + tem) * (a + tem));
-        const real ap = az + d * am;
-        const real bp = bz + d * bm;
+        const T tem = T(2) * m;
+        T d = m * (b - m) * x / ((qam + tem) * (a + tem));
+        const T ap = az + d * am;
+        const T bp = bz + d * bm;
         d = -(a + m) * (qab + m) * x / ((qap + tem) * (a + tem));
-        const real app = ap + d * az;
-        const real bpp = bp + d * bz;
-        const real aold = az;
+        const T app = ap + d * az;
+        const T bpp = bp + d * bz;
+        const T aold = az;
         am = ap / bpp;
         bm = bp / bpp;
         az = app / bpp;
         bz = 1;
-        if (std::fabs(az - aold) < convergenceTolerance * std::fabs(az)) break;
+        if (std::fabs(az - aold) < static_cast<T>(convergenceTolerance) * std::fabs(az)) break;
         if (!std::isfinite(az)) raiseMathFault();
         cap.step();
     }
     return az;
+}
+
+real betaFraction(real x, real a, real b) { return betaFractionIn<real>(x, a, b); }
+
+// In double (the page's core) the fraction at large shapes with x near 1
+// moves with x's rounding times the shapes (a double's x = 1 - 1e-9 at a =
+// 5e8 left the Student t tail 2e-8 relative wrong, where the extended core
+// keeps 5e-11), and its own rounding over O(sqrt(max(a, b))) steps grows. From
+// shape 1e5 the page runs it in its long double instead, from x formed as 1 -
+// y there: WebAssembly's long double arithmetic is software, slow but exact
+// to 1e-34, and the fraction needs no library function. Only control samples
+// of some 200 000 and more meet it. On the host this is betaFraction.
+#ifdef VARDOLEN_REAL_IS_DOUBLE
+constexpr real wideFractionShape = 1e5;
+#endif
+
+real betaFraction(real x, real y, real a, real b) {
+#ifdef VARDOLEN_REAL_IS_DOUBLE
+    if (std::max(a, b) >= wideFractionShape) {
+        const long double wideX = x < 0.5 ? static_cast<long double>(x) : 1 - static_cast<long double>(y);
+        return static_cast<real>(betaFractionIn<long double>(wideX, a, b));
+    }
+#else
+    static_cast<void>(y);
+#endif
+    return betaFractionIn<real>(x, a, b);
 }
 
 }  // namespace numeric
@@ -446,9 +473,9 @@ real incompleteBetaBy(real x, real y, real a, real b, Prefix&& lnPrefix) {
         if (scope.faulted(bt)) return 1;
         real result;
         if (x < (a + 1) / (a + b + 2)) {
-            result = bt * numeric::betaFraction(x, a, b) / a;
+            result = bt * numeric::betaFraction(x, y, a, b) / a;
         } else {
-            result = 1 - bt * numeric::betaFraction(y, b, a) / b;
+            result = 1 - bt * numeric::betaFraction(y, x, b, a) / b;
         }
         if (scope.faulted(result)) return 1;
         return result;
@@ -481,7 +508,7 @@ real logIncompleteBeta(real x, real y, real a, real b, real lnX) {
     }
     return checked([&] {
         const BetaLogs logs{std::isnan(lnX) ? betaLog(x, y, a, b) : lnX, betaLog(y, x, a, b)};
-        return betaPrefixLogOf(x, y, logs, a, b) + std::log(numeric::betaFraction(x, a, b) / a);
+        return betaPrefixLogOf(x, y, logs, a, b) + std::log(numeric::betaFraction(x, y, a, b) / a);
     });
 }
 

@@ -121,6 +121,8 @@ real incompleteGamma(real x, real a);
 real incompleteGammaComplement(real x, real a);
 real incompleteGammaAccurate(real x, real a, bool upper);
 real betaFraction(real x, real a, real b);
+// The same given y = 1 - x, which the page's core takes where x is near 1.
+real betaFraction(real x, real y, real a, real b);
 // ln(x^a e^-x / Gamma(a)), the incomplete gamma functions' prefactor, with
 // ln Gamma(a) from accurateLogGamma, or from shape 1e6 by Stirling's series
 // in a form that keeps its digits (a ln a alone is rounded to about 4e-9 at

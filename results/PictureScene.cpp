@@ -548,7 +548,8 @@ PictureScene batteryPictureScene(const BatteryPictureCase& c) {
     items.push_back(text(across(countTop, 18), 13, black, c.count, SceneText::Align::Centre, true));
     if (!c.share.empty()) items.push_back(text(across(countTop + profileShareBelowCount, 16), 12, black, c.share));
     if (!c.caveat.empty()) {
-        SceneText caveat = text(across(countTop + profileCaveatBelowCount, 14), 10, cutColour, c.caveat);
+        // Small enough that the whole sentence fits the width.
+        SceneText caveat = text(across(countTop + profileCaveatBelowCount, 14), 9, cutColour, c.caveat);
         caveat.elide = true;
         items.push_back(caveat);
     }

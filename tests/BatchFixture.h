@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <malloc.h>
 #include <stdexcept>
 #include <algorithm>
 
@@ -76,6 +77,10 @@ protected:
     // before, when given, runs in the child first (a limit, a locale).
     Result command(const std::vector<std::string>& arguments, void (*before)() = nullptr) {
         const std::string out = (folder / "stdout").string(), err = (folder / "stderr").string();
+        // The child's peak counts the pages it was forked with: what this
+        // process freed but kept (an earlier test's long field) goes back
+        // first, or the command's own peak could not be told.
+        ::malloc_trim(0);
         const pid_t child = ::fork();
         if (child == 0) {
             if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr)) ::_exit(99);

@@ -20,6 +20,7 @@
 #include "results/PictureScene.h"
 #include "text/TextFormat.h"
 #include "wording/BatteryReport.h"
+#include "wording/PairReport.h"
 #include "wording/Report.h"
 
 namespace fs = std::filesystem;
@@ -228,7 +229,8 @@ TEST_F(StoreTest, RowsAreEditedWithTheWorksheetsChecks) {
 
 TEST_F(StoreTest, CorrelationsAreKeptInTheSetAndRefusedInWords) {
     KeptSet set = store().importSet(fixture("norme.csv"), "Norme");
-    importCorrelations(set, "", fixture("correlazioni.csv"));
+    // Fluenza's norm was not used, but the set names it.
+    EXPECT_TRUE(importCorrelations(set, "", fixture("correlazioni.csv")).empty());
     store().save(set);
     KeptSet read = store().read(set.id);
     ASSERT_EQ(read.correlations.size(), 1u);
@@ -239,7 +241,6 @@ TEST_F(StoreTest, CorrelationsAreKeptInTheSetAndRefusedInWords) {
     EXPECT_DOUBLE_EQ(table->matrix.at(0, 1), -0.35);
 
     const std::vector<std::pair<std::string, std::string>> refused = {
-        {"a test the set does not have", ";A;Memoria di prosa\nA;1;\nMemoria di prosa;0,2;1\n"},
         {"correlations that cannot all hold",
          ";Memoria di prosa;Tempo di lettura;Vocabolario\nMemoria di prosa;1;;\nTempo di lettura;0,9;1;\n"
          "Vocabolario;0,9;-0,9;1\n"},
@@ -250,6 +251,16 @@ TEST_F(StoreTest, CorrelationsAreKeptInTheSetAndRefusedInWords) {
         EXPECT_THROW(importCorrelations(copy, "9 anni", text, ','), BatchInputError) << what;
         EXPECT_EQ(copy.correlations.size(), 1u) << what;
     }
+    // A file of a matrix per group gives each group its own.
+    KeptSet perGroup = read;
+    // Kept without its norm, Fluenza is a test the set no longer names.
+    EXPECT_EQ(importCorrelations(perGroup, "", fixture("correlazioni_per_gruppo.csv")),
+              std::vector<std::string>({"Fluenza"}));
+    ASSERT_EQ(perGroup.correlations.size(), 3u);  // the set's one and the two groups'
+    EXPECT_DOUBLE_EQ(correlationsFor(perGroup, "9 anni")->matrix.at(1, 0), -0.5);
+    EXPECT_DOUBLE_EQ(correlationsFor(perGroup, "8 anni")->matrix.at(1, 0), -0.35);
+    EXPECT_EQ(importCorrelations(perGroup, "9 anni", ";A;Memoria di prosa\nA;1;\nMemoria di prosa;0,2;1\n", ','),
+              std::vector<std::string>({"A"}));
     // A group's own matrix serves that group; the set's serves the others.
     importCorrelations(read, "9 anni", ";Memoria di prosa;Vocabolario\nMemoria di prosa;1;\nVocabolario;0,5;1\n", ',');
     store().save(read);
@@ -405,6 +416,48 @@ TEST_F(StoreTest, OneControlSampleIsKeptAndTakesTheProfileToItsFTail) {
               std::string::npos);
 }
 
+TEST_F(StoreTest, TwoTestsOfOneControlSampleAreComparedWithTheTwoTestAnalysis) {
+    KeptSet set = store().importSet("test;media;ds;n;deficit_se;campione_unico\nA;50;10;30;basso;30\n"
+                                    "B;100;15;30;alto;30\nC;20;4;30;basso;30\n",
+                                    "Un campione", '.');
+    importCorrelations(set, "", ";A;B\nA;1;\nB;-0.45;1\n", '.');
+    const Sitting sitting = sittingOf(set, "", {{"A", "30"}, {"B", "120"}, {"C", "19"}});
+    const SittingPair pair = comparePair(sitting, set, "A", "B", ",");
+    ASSERT_TRUE(pair.report) << pair.refusal;
+    // The control sample's size, each test's norms and direction, the
+    // matrix's correlation and the scores as typed.
+    const PairResult expected = scorePair({30, 50, 10, 100, 15, -0.45, 30, 120, false, true});
+    EXPECT_EQ(pair.report->result.standardised.statistic, expected.standardised.statistic);
+    EXPECT_EQ(pair.report->result.verdict, expected.verdict);
+    LineVector lines;
+    writePairReport(lines, *pair.report, ",");
+    const std::string text = wordsOf(lines.lines);
+    EXPECT_NE(text.find("Correlazione tra X e Y nei controlli = -0.45"), std::string::npos) << text;
+    EXPECT_NE(text.find("Punteggio del soggetto a B (Y) = 120"), std::string::npos) << text;
+    EXPECT_NE(text.find("Note: P-017"), std::string::npos) << text;
+    // Each test alone is the battery's row of it.
+    const BatteryOutcome outcome = scoreSitting(sitting, set, ",");
+    EXPECT_EQ(pair.report->result.x.result.analysis.result.tValue, outcome.rows[0].scored->result.analysis.result.tValue);
+
+    struct Refused {
+        const char* what;
+        std::string x, y;
+        const char* words;
+    };
+    for (const Refused& r : std::vector<Refused>{{"no correlation between them", "A", "C", "non comprendono A e C"},
+                                                 {"a test twice", "A", "a", "due test diversi"},
+                                                 {"a test not in the set", "A", "D", "entrambi i test"}}) {
+        const SittingPair refused = comparePair(sitting, set, r.x, r.y, ",");
+        EXPECT_FALSE(refused.report) << r.what;
+        EXPECT_NE(refused.refusal.find(r.words), std::string::npos) << r.what << ": " << refused.refusal;
+    }
+    const KeptSet several = store().importSet(fixture("norme.csv"), "Norme");
+    EXPECT_NE(comparePair(sittingOf(several, "8 anni", {{"Memoria di prosa", "6"}, {"Vocabolario", "900"}}), several,
+                          "Memoria di prosa", "Vocabolario", ",")
+                  .refusal.find("un solo campione di controllo"),
+              std::string::npos);
+}
+
 TEST_F(StoreTest, ASittingSavedAndReopenedGivesTheSameReport) {
     const KeptSet set = store().importSet(fixture("norme.csv"), "Norme");
     Sitting sitting = sittingOf(set, "8 anni",
@@ -505,6 +558,8 @@ TEST(BatteryPicture, PointsAndBarsStandWhereTheAxisPutsThem) {
         EXPECT_GT(bars[drawn].points[1].y, layout.rowCentre(k));
         ++drawn;
     }
+    // The caveat whole, even in the page's SVG, which estimates widths.
+    EXPECT_NE(pictureSvg(scene).find(independenceCaveat), std::string::npos);
     // Twenty rows leave room for the axis, its caption and the count.
     EXPECT_LE(layout.plot.bottom(), 500.0);
     EXPECT_GE(layout.rowHeight, 20.0);

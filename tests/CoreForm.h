@@ -3,9 +3,9 @@
 // in double as the page computes, against which core_double_tests compiles
 // the same tests. byForm gives a check its bound in each: where a double
 // cannot hold what is checked (values below 1e-308, the C library's extended
-// log-gamma, a continued fraction's rounding over 10^4 steps at shapes near
-// 1e9) the double form's bound is its own (README, "Benchmark", says which
-// printed digits that moves).
+// log-gamma, the rounding of 10^5 terms at shapes near 1e9) the double
+// form's bound is its own (README, "Benchmark", says which printed digits
+// that moves).
 
 #include "distrib/Real.h"
 

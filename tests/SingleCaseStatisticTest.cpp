@@ -90,10 +90,7 @@ TEST(StudentTUpperTail, LargeSamplesKeepTenDigits) {
         {20000000, 2, 0.022750138697050181634L},
     };
     for (const auto& c : cases) {
-        // In double the fraction's rounding over some 10^4 steps (x near 1)
-        // leaves such sizes 2e-8 relative.
-        EXPECT_NEAR(static_cast<double>(studentTUpperTailExtended(c.n, c.t) / c.tail - 1), 0, byForm(1e-11, 5e-8))
-            << c.n << " " << c.t;
+        EXPECT_NEAR(static_cast<double>(studentTUpperTailExtended(c.n, c.t) / c.tail - 1), 0, 1e-11) << c.n << " " << c.t;
     }
     // The case of the batch: mean 0, SD 1, N 2147483647, score -1.5 prints
     // 0.06680720139 (it printed 0.06680720067).

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,6 +17,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
@@ -23,6 +26,7 @@
 #include "battery/ui/NormsManager.h"
 #include "distrib/DecimalText.h"
 #include "results/BatteryPicture.h"
+#include "results/PairPicture.h"
 #include "results/ui/ResultsWindow.h"
 #include "text/Messages.h"
 #include "text/TextFormat.h"
@@ -134,6 +138,7 @@ BatteryWindow::BatteryWindow(MessageSink& messages, const std::string& dataFolde
     };
     button("C&alcola", "computeButton", &BatteryWindow::onComputeClicked);
     button("Gra&fico", "pictureButton", &BatteryWindow::onPictureClicked);
+    button("C&onfronta due test...", "pairButton", &BatteryWindow::onPairClicked);
     button("Salva C&SV...", "csvButton", &BatteryWindow::onSaveCsvClicked);
     button("Sal&va la seduta...", "saveSittingButton", &BatteryWindow::onSaveSittingClicked);
     button("A&pri una seduta...", "openSittingButton", &BatteryWindow::onOpenSittingClicked);
@@ -377,7 +382,10 @@ void BatteryWindow::onSaveSittingClicked() {
         Sitting s = withNorms(sitting(), *set);
         // Only the tests given are kept.
         std::erase_if(s.scores, [](const SittingScore& score) { return score.score.find_first_not_of(" \t") == std::string::npos; });
-        const std::string proposed = s.code.empty() ? sittingName_ : s.code + ".seduta";
+        // The code names the file proposed; a separator in it would name a folder.
+        std::string code = s.code;
+        std::replace_if(code.begin(), code.end(), [](char c) { return c == '/' || c == '\\'; }, '-');
+        const std::string proposed = code.empty() ? sittingName_ : code + ".seduta";
         const auto name = messages_.chooseSaveFile(proposed, {"Seduta di batteria (*.seduta)", "*"});
         if (!name) return;
         writeFile(*name, sittingFile(s), messages_);
@@ -417,6 +425,54 @@ void BatteryWindow::onOpenSittingClicked() {
                 }
             }
         }
+    });
+}
+
+void BatteryWindow::onPairClicked() {
+    runHandler(messages_, [&] {
+        const std::optional<KeptSet> set = chosenSet();
+        if (!set) return;
+        const Sitting current = withNorms(sitting(), *set);
+        QStringList given;
+        for (const SittingScore& score : current.scores) {
+            if (score.score.find_first_not_of(" \t") != std::string::npos) given << fromUtf8(score.test);
+        }
+        if (given.size() < 2) {
+            messages_.warning("Il confronto richiede i punteggi di almeno due test.");
+            return;
+        }
+        // Which two: a small dialog of the tests given.
+        QDialog ask(this);
+        ask.setWindowTitle(fromUtf8("Confronto tra due test"));
+        auto* form = new QFormLayout(&ask);
+        auto* x = new QComboBox(&ask);
+        auto* y = new QComboBox(&ask);
+        x->addItems(given);
+        y->addItems(given);
+        y->setCurrentIndex(1);
+        form->addRow(fromUtf8("Test &X:"), x);
+        form->addRow(fromUtf8("Test &Y:"), y);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &ask);
+        form->addRow(buttons);
+        connect(buttons, &QDialogButtonBox::accepted, &ask, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, &ask, &QDialog::reject);
+        if (ask.exec() != QDialog::Accepted) return;
+        const std::string separator = regionalDecimalSeparator();
+        const SittingPair pair = comparePair(current, *set, toUtf8(x->currentText()), toUtf8(y->currentText()), separator);
+        if (!pair.report) {
+            messages_.warning(pair.refusal);
+            return;
+        }
+        results_.show();
+        hide();
+        results_.setWindowTitle(fromUtf8(std::string("Visualizzatore dei risultati: ") + pairTitle));
+        results_.setWorksheet(this);
+        const std::size_t firstLine = results_.lineCount();
+        ResultsMemo memo(results_);
+        writePairReport(memo, *pair.report, separator);
+        results_.setLastCase(
+            pairPictureCaseFor(pair.report->result, pair.report->commentLines, pair.report->fields, separator));
+        results_.showLine(firstLine);
     });
 }
 

@@ -3,7 +3,8 @@
 // set and its group, the patient's code, the date and a note, a row per
 // test of the group (its norms and a score cell; an empty cell is a test
 // not given); "Calcola" sends the report to the results window, "Grafico"
-// opens the profile picture, the report's CSV and the sitting are saved,
+// opens the profile picture, two tests of one control sample are compared,
+// the report's CSV and the sitting are saved,
 // and a sitting is reopened. The sets are kept and edited in the norms
 // manager. The window only carries texts between its widgets and the
 // battery's Qt-free functions.
@@ -59,6 +60,7 @@ public slots:
     void onSaveCsvClicked();
     void onSaveSittingClicked();
     void onOpenSittingClicked();
+    void onPairClicked();
     void onManageClicked();
     void onCloseClicked();
 

@@ -205,10 +205,14 @@ void NormsManager::onCorrelationsClicked() {
         std::optional<char> decimal;
         for (;;) {
             try {
-                importCorrelations(*set_, group, file->second, decimal);
+                const std::vector<std::string> unknown = importCorrelations(*set_, group, file->second, decimal);
                 store_.save(*set_);
-                messages_.information("Correlazioni importate per " +
-                                (group.empty() ? std::string("tutti i gruppi") : "il gruppo " + group) + ".");
+                std::string text = "Correlazioni importate.";
+                if (!unknown.empty()) {
+                    text += "\rQuesti test della matrice non sono nelle norme (un nome scritto diversamente?):";
+                    for (const std::string& test : unknown) text += "\r" + test;
+                }
+                messages_.information(text);
                 return;
             } catch (const DecimalMarkQuestion& question) {
                 if (decimal) throw;

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -227,4 +228,46 @@ TEST_F(BatteryDesk, TheNormsManagerChecksRowsAsTheWorksheetChecksItsFields) {
         named = named || (message.kind == Kind::Information && message.text.find("riga 6: media: valore mancante") != std::string::npos);
     }
     EXPECT_TRUE(named);
+}
+
+TEST_F(BatteryDesk, TwoTestsOfOneControlSampleAreComparedFromTheBattery) {
+    openFromMenu();
+    // The example's norms are of several samples: the comparison says why it cannot be.
+    QTest::keyClicks(battery->scoreCell(0), "4");
+    QTest::keyClicks(battery->scoreCell(1), "2");
+    recorder.messages.clear();
+    QTimer::singleShot(0, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    button("pairButton")->click();
+    settle();
+    ASSERT_FALSE(recorder.messages.empty());
+    EXPECT_NE(recorder.messages.back().text.find("un solo campione di controllo"), std::string::npos);
+
+    KeptSet one = battery->store().importSet("test;media;ds;n;deficit_se;campione_unico\nA;50;10;30;basso;30\n"
+                                             "B;100;15;30;alto;30\n",
+                                             "Un campione", '.');
+    importCorrelations(one, "", ";A;B\nA;1;\nB;-0.45;1\n", '.');
+    battery->store().save(one);
+    battery->reloadSets(one.id);
+    ASSERT_EQ(battery->table()->rowCount(), 2);
+    QTest::keyClicks(battery->scoreCell(0), "30");
+    QTest::keyClicks(battery->scoreCell(1), "120");
+    // The dialog opens on X = A, Y = B: Enter accepts it.
+    QTimer::singleShot(0, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    button("pairButton")->click();
+    settle();
+    EXPECT_TRUE(results->isVisible());
+    const std::string report = memo();
+    for (const char* line : {"Confronto tra due test: la differenza tra i punteggi è anormale?",
+                             " Numerosità del campione di controllo = 30", " Correlazione tra X e Y nei controlli = -0.45",
+                             " Punteggio del soggetto a B (Y) = 120"}) {
+        EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+    }
+    results->onShowPictureTriggered();
+    settle();
+    ASSERT_NE(results->pictureWindow(), nullptr);
+    EXPECT_TRUE(std::holds_alternative<PairPictureCase>(results->pictureWindow()->subject()));
 }
