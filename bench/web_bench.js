@@ -80,11 +80,14 @@ createVardolenCore().then(async (core) => {
   for (let round = 0; round < 25; ++round) {
     for (const texts of pairs) {
       let start = process.hrtime.bigint();
-      core.computePair(texts, false, false, [], ',', false);
+      const pair = core.computePair(texts, false, false, [], ',', false);
       pairTimes.push(Number(process.hrtime.bigint() - start) / 1e6);
       start = process.hrtime.bigint();
-      core.computeCase([texts[1], texts[2], texts[0], texts[6]], [], ',', false);
+      const x = core.computeCase([texts[1], texts[2], texts[0], texts[6]], [], ',', false);
       xTimes.push(Number(process.hrtime.bigint() - start) / 1e6);
+      // The pictures the computes kept, not drawn here.
+      pair.picture.delete();
+      x.picture.delete();
     }
   }
   const median = (list) => list.sort((a, b) => a - b)[list.length >> 1];

@@ -23,6 +23,7 @@
 #include "analysis/CaseCore.h"
 #include "batch/BatchRun.h"
 #include "results/PictureScene.h"
+#include "web/CasePicture.h"
 #include "text/TextFormat.h"
 #include "wording/ErrorText.h"
 #include "wording/InputProblemText.h"
@@ -98,18 +99,6 @@ private:
     std::uint64_t size_;
     std::uint64_t next_ = 0;  // the file's offset just past the buffer
     std::vector<char> buffer_;
-};
-
-// A case's picture, which the page keeps from the case's compute until it
-// draws it, after the report has shown (its curve and axis take several
-// times as long as the analysis). The page deletes it once drawn.
-class CasePicture {
-public:
-    explicit CasePicture(PictureSubject subject) : subject_(std::move(subject)) {}
-    std::string svg() const { return pictureSvg(sceneOf(subject_)); }
-
-private:
-    PictureSubject subject_;
 };
 
 val worksheetTexts() {

@@ -426,7 +426,8 @@
     // The comparison of two tests (pair.js), its own form beside this one.
     if (window.vardolenPair) {
       window.vardolenPair.setUp({ core: core, decimalSeparator: decimalSeparator, shown: shown,
-                                  commentLines: commentLines, addReport: addReport, showPicture: showPicture,
+                                  commentLines: commentLines, addReport: addReport, drawnOnce: drawnOnce,
+                                  showPicture: showPicture,
                                   reportsFollow: () => reports.length > 0 });
     }
     document.body.dataset.ready = 'true';
