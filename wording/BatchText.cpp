@@ -86,6 +86,22 @@ std::string undecidedDecimalMarkText(const std::string& ambiguousSighting, const
            "Indicare il separatore decimale con " + howToChoose;
 }
 
+std::string notValueColumnText(const std::string& item) {
+    return "\"" + item + "\" non è nella forma valore=colonna (per esempio media=B)";
+}
+
+std::string unknownValueText(const std::string& value, const std::string& known) {
+    return "\"" + value + "\" non è un valore da indicare (si indicano " + known + ")";
+}
+
+std::string missingColumnText(const std::string& value) { return "a \"" + value + "\" manca la colonna"; }
+
+std::string valueTwiceText(const std::string& value) { return "\"" + value + "\" è indicato due volte"; }
+
+std::string notAColumnText(const std::string& column) {
+    return "\"" + column + "\" non è né una lettera di colonna né un nome";
+}
+
 std::string summaryText(std::int64_t rows, std::int64_t failed, std::int64_t blank, const std::string& where) {
     const std::int64_t scored = rows - failed - blank;
     std::string text = std::to_string(rows) + (rows == 1 ? " riga: " : " righe: ") + std::to_string(scored) +

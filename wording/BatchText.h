@@ -63,6 +63,15 @@ std::string twoDecimalMarksText(const std::string& commaSighting, const std::str
                                 const std::optional<std::string>& ambiguousSighting, const std::string& howToChoose);
 std::string undecidedDecimalMarkText(const std::string& ambiguousSighting, const std::string& howToChoose);
 
+// --colonne's: an item not of the form value=column, a value no column is
+// chosen for (the values that are), one without its column, one given twice,
+// a column that is neither letters nor a name.
+std::string notValueColumnText(const std::string& item);
+std::string unknownValueText(const std::string& value, const std::string& known);
+std::string missingColumnText(const std::string& value);
+std::string valueTwiceText(const std::string& value);
+std::string notAColumnText(const std::string& column);
+
 // What a run did: rows read, with a result, without, blank; where the output
 // went.
 std::string summaryText(std::int64_t rows, std::int64_t failed, std::int64_t blank, const std::string& where);
