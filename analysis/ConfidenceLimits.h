@@ -8,11 +8,13 @@
 
 #include <cstdint>
 
+#include "distrib/Real.h"
+
 // The non-centrality delta at which the p-quantile of the non-central t with
 // df degrees of freedom equals d, that is cdf(d; df, delta) = p. Raises
 // ArgumentError for df <= 0, p outside [0, 1], or a root whose magnitude
 // reaches 2147483647.
-long double findNoncentrality(long double df, long double d, long double p);
+Real findNoncentrality(Real df, Real d, Real p);
 
 // exp(-x^2/2) times 1/sqrt(2 pi) rounded to eight decimals.
 double normalDensity(double x);

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+#include "distrib/Real.h"
+
 #include "analysis/AnalysisErrors.h"
 
 // From a, f(a) = fa and a first point b, f(b) = fb, both on the same side of
@@ -21,14 +23,14 @@
 // secant's steps grow only linearly), a step four times the last, which
 // reaches the end of the non-centrality's range in a few dozen steps.
 template <class F>
-void bracketRoot(F&& f, long double& a, long double& fa, long double& b, long double& fb, long double direction,
+void bracketRoot(F&& f, Real& a, Real& fa, Real& b, Real& fb, Real direction,
                  int secantSteps, int maxSteps) {
     for (int steps = 0; (fb > 0) == (fa > 0) && fb != 0; ++steps) {
         if (steps == maxSteps) throw NoncentralitySearchError(NoncentralitySearchError::Stage::Bracket, maxSteps);
-        long double next = b + direction * 4 * std::fabs(b - a);
+        Real next = b + direction * 4 * std::fabs(b - a);
         if (fb != fa && steps < secantSteps) {
-            const long double secant = -fb * (b - a) / (fb - fa);
-            if (secant * direction > 0) next = b + 1.5L * secant;
+            const Real secant = -fb * (b - a) / (fb - fa);
+            if (secant * direction > 0) next = b + Real(1.5L) * secant;
         }
         a = b;
         fa = fb;
@@ -42,10 +44,10 @@ void bracketRoot(F&& f, long double& a, long double& fa, long double& b, long do
 // 1). It at least halves the bracket every other step, so a bracket of any
 // width needs far fewer than maxSteps.
 template <class F>
-long double brent(F&& f, long double a, long double fa, long double b, long double fb, long double tolerance,
+Real brent(F&& f, Real a, Real fa, Real b, Real fb, Real tolerance,
                   int maxSteps) {
-    constexpr long double eps = std::numeric_limits<long double>::epsilon();
-    long double c = a, fc = fa, d = b - a, e = d;
+    constexpr Real eps = std::numeric_limits<Real>::epsilon();
+    Real c = a, fc = fa, d = b - a, e = d;
     for (int step = 0; step < maxSteps; ++step) {
         if ((fb > 0) == (fc > 0)) {
             c = a;
@@ -56,13 +58,13 @@ long double brent(F&& f, long double a, long double fa, long double b, long doub
             a = b; b = c; c = a;
             fa = fb; fb = fc; fc = fa;
         }
-        const long double tol = 2 * eps * std::fabs(b) + 0.5L * tolerance * std::max(1.0L, std::fabs(b));
-        const long double m = 0.5L * (c - b);
+        const Real tol = 2 * eps * std::fabs(b) + Real(0.5L) * tolerance * std::max(Real(1.0L), std::fabs(b));
+        const Real m = Real(0.5L) * (c - b);
         if (std::fabs(m) <= tol || fb == 0) return b;
         if (std::fabs(e) >= tol && std::fabs(fa) > std::fabs(fb)) {
             // Secant or inverse quadratic interpolation.
-            long double p, q, r;
-            const long double s = fb / fa;
+            Real p, q, r;
+            const Real s = fb / fa;
             if (a == c) {
                 p = 2 * m * s;
                 q = 1 - s;

@@ -1,6 +1,7 @@
 #include "analysis/SingleCaseStatistic.h"
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "analysis/AnalysisErrors.h"
@@ -17,34 +18,49 @@ namespace {
 // n/2 (1 - x rounded from x left the tail 1e-8 relative wrong). Both forms
 // are sums of positive terms: the tail never comes out below 0 or above one
 // half, whatever n and t.
-long double tailBeyond(std::int32_t n, double t) {
+template <class R, class Beta>
+R tailBeyond(std::int32_t n, double t, Beta&& beta) {
     if (n < 1) raiseMathFault();
-    const long double nu = n;
-    const long double t2 = static_cast<long double>(t) * t;
-    const long double a = nu / 2, b = 0.5L;
-    const long double x = nu / (nu + t2);
-    const long double y = t2 / (nu + t2);
-    if (x < (a + 1) / (a + b + 2)) return incompleteBeta(x, y, a, b) / 2;
-    return (1 - incompleteBeta(y, x, b, a)) / 2;
+    const R nu = n;
+    const R t2 = static_cast<R>(t) * t;
+    const R a = nu / 2, b = R(0.5L);
+    const R x = nu / (nu + t2);
+    const R y = t2 / (nu + t2);
+    if (x < (a + 1) / (a + b + 2)) return beta(x, y, a, b) / 2;
+    return (1 - beta(y, x, b, a)) / 2;
+}
+
+// In the page's double the prefactor's ln Gamma terms cancel to 1e-9 of the
+// tail for samples in the hundreds of thousands (a ln a is 6.5e6 at n = 10^6,
+// rounded to 7e-10): the tail is computed in long double there, as on the
+// host. Below that double keeps the host's ten digits, and is the page's
+// pace.
+constexpr std::int32_t doubleTailBelow = 20000;
+
+Real tailBeyond(std::int32_t n, double t) {
+    if (std::numeric_limits<Real>::digits < 64 && n >= doubleTailBelow) {
+        return static_cast<Real>(tailBeyond<long double>(n, t, incompleteBetaExtended));
+    }
+    return tailBeyond<Real>(n, t, [](Real x, Real y, Real a, Real b) { return incompleteBeta(x, y, a, b); });
 }
 
 }  // namespace
 
 double studentTUpperTail(std::int32_t n, double t) {
     FloatingPointScope scope;
-    const long double tail = tailBeyond(n, t);
+    const Real tail = tailBeyond(n, t);
     return static_cast<double>(scope.check(t >= 0 ? tail : 1 - tail));
 }
 
 long double studentTUpperTailExtended(std::int32_t n, double t) {
     FloatingPointScope scope;
-    const long double tail = tailBeyond(n, t);
+    const long double tail = tailBeyond<long double>(n, t, incompleteBetaExtended);
     return scope.check(t >= 0 ? tail : 1 - tail);
 }
 
 double studentTProbability(std::int32_t n, double x) {
     FloatingPointScope scope;
-    const long double tail = tailBeyond(n, x);
+    const Real tail = tailBeyond(n, x);
     return static_cast<double>(scope.check(x >= 0 ? 1 - tail : tail));
 }
 

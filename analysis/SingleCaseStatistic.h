@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "distrib/Real.h"
+
 struct SingleCaseResult {
     double tValue = 0;
     std::int32_t degreesOfFreedom = 0;  // controlN - 1

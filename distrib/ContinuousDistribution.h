@@ -6,7 +6,7 @@
 // Density.
 class ContinuousDistribution : public Distribution {
 public:
-    long double quantile(const long double& p) const override;
+    Real quantile(const Real& p) const override;
 
 protected:
     ContinuousDistribution() = default;

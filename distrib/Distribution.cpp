@@ -5,17 +5,17 @@
 #include "distrib/FloatingPoint.h"
 #include "distrib/NumericHelpers.h"
 
-void Distribution::declareParameter(int i, long double lowerBound, long double upperBound) {
+void Distribution::declareParameter(int i, Real lowerBound, Real upperBound) {
     DistributionParameter& parameter = parameters[i - 1];
     parameter.isInteger = false;
     parameter.lowerBound = lowerBound;
     parameter.upperBound = upperBound;
 }
 
-bool Distribution::setParameters(long double p1, long double p2, long double p3) {
+bool Distribution::setParameters(Real p1, Real p2, Real p3) {
     // Refused parameters leave the distribution as it was: checked in
     // place, and put back when a check raises.
-    const long double previous[3] = {parameters[0].value, parameters[1].value, parameters[2].value};
+    const Real previous[3] = {parameters[0].value, parameters[1].value, parameters[2].value};
     parameters[0].value = p1;
     parameters[1].value = p2;
     parameters[2].value = p3;
@@ -33,7 +33,7 @@ bool Distribution::setParameters(long double p1, long double p2, long double p3)
 bool Distribution::checkParameter(int i) const {
     const DistributionParameter& parameter = parameters[i - 1];
     const argumentRule::ParameterRules& rules = argumentRule::parameterRules[i - 1];
-    const long double v = parameter.value;
+    const Real v = parameter.value;
     if (!parameter.isInteger) {
         checkArgument(rules.above, v, parameter.lowerBound);
         checkArgument(argumentRule::parameterBelow, v, parameter.upperBound);
@@ -47,23 +47,23 @@ bool Distribution::checkParameter(int i) const {
     return true;
 }
 
-bool Distribution::inSupport(long double x) const { return supportLow <= x && x <= supportHigh; }
+bool Distribution::inSupport(Real x) const { return supportLow <= x && x <= supportHigh; }
 
-long double Distribution::density(long double) const { return 0; }
+Real Distribution::density(Real) const { return 0; }
 
-long double Distribution::pointProbability(long double) const { return 0; }
+Real Distribution::pointProbability(Real) const { return 0; }
 
-long double Distribution::cdf(long double x) const {
+Real Distribution::cdf(Real x) const {
     if (x < supportLow) return 0;
     if (x >= supportHigh) return 1;
     return intervalProbability(supportLow, x);
 }
 
-long double Distribution::intervalProbability(long double a, long double b) const {
+Real Distribution::intervalProbability(Real a, Real b) const {
     return checked([&] {
-        long double lo = a < supportLow ? supportLow : a;
-        long double hi = b > supportHigh ? supportHigh : b;
-        long double r;
+        Real lo = a < supportLow ? supportLow : a;
+        Real hi = b > supportHigh ? supportHigh : b;
+        Real r;
         if (hi >= largestMagnitude) {
             r = 1 - cdf(lo) + pointProbability(lo);
         } else if (lo <= -largestMagnitude) {
@@ -71,8 +71,8 @@ long double Distribution::intervalProbability(long double a, long double b) cons
         } else {
             r = cdf(hi) - cdf(lo) + pointProbability(lo);
         }
-        if (r < 0) return 0.0L;
-        if (r > 1) return 1.0L;
+        if (r < 0) return Real(0.0L);
+        if (r > 1) return Real(1.0L);
         return r;
     });
 }
@@ -81,12 +81,12 @@ bool Distribution::meanExists() const { return true; }
 
 bool Distribution::varianceExists() const { return true; }
 
-long double Distribution::stdDev() const {
+Real Distribution::stdDev() const {
     require(varianceExists(), argumentRule::noVariance);
     return checked([&] { return std::sqrt(variance()); });
 }
 
-long double Distribution::randomValue() const {
-    const long double u = randomUniform();
+Real Distribution::randomValue() const {
+    const Real u = randomUniform();
     return quantile(u);
 }

@@ -10,69 +10,69 @@ namespace {
 // Above this shape the Cdf uses the Wilson-Hilferty cube-root approximation
 // (the incomplete gamma series itself runs to convergence at any shape; its
 // terms are capped only by maxSeriesTerms).
-constexpr long double wilsonHilfertyShape = 500;
+constexpr Real wilsonHilfertyShape = 500;
 }  // namespace
 
-GammaDistribution::GammaDistribution(long double alpha, long double lambda) {
+GammaDistribution::GammaDistribution(Real alpha, Real lambda) {
     parameterCount = 2;
     declareParameter(1, 0, largestMagnitude);
     declareParameter(2, 0, largestMagnitude);
     setParameters(alpha, lambda, 0);
 }
 
-bool GammaDistribution::setParameters(long double p1, long double p2, long double p3) {
+bool GammaDistribution::setParameters(Real p1, Real p2, Real p3) {
     const bool result = Distribution::setParameters(p1, p2, p3);
     checked([&] {
         shape = p1;
         rate = p2;
-        const long double alpha = shape;
+        const Real alpha = shape;
         logNorm = alpha * std::log(rate) - numeric::logGamma(alpha);
         supportLow = 0;
         supportHigh = largestMagnitude;
         if (alpha > 1) {
             // Bounds of v in the ratio-of-uniforms region about the mode.
-            const long double s = std::sqrt(2 * alpha - 1);
+            const Real s = std::sqrt(2 * alpha - 1);
             genA = (1 - s) * std::sqrt(std::exp((alpha - 1) * (std::log(alpha - s) - std::log(alpha - 1)) + s - 1));
             genB = (1 + s) * std::sqrt(std::exp((alpha - 1) * (std::log(alpha + s) - std::log(alpha - 1)) - s - 1));
         } else if (alpha < 1) {
-            genA = (std::numbers::e_v<long double> + alpha) / std::numbers::e_v<long double>;
+            genA = (std::numbers::e_v<Real> + alpha) / std::numbers::e_v<Real>;
             genB = 1 / alpha;
         }
-        return 0.0L;
+        return Real(0.0L);
     });
     return result;
 }
 
-bool GammaDistribution::inSupport(long double x) const {
+bool GammaDistribution::inSupport(Real x) const {
     // For alpha < 1 the density is infinite at 0, which is left out.
     if (shape < 1) return supportLow < x && x <= supportHigh;
     return Distribution::inSupport(x);
 }
 
-long double GammaDistribution::density(long double x) const {
+Real GammaDistribution::density(Real x) const {
     return checked([&] {
         if (inSupport(x) && x > 0) return std::exp((shape - 1) * std::log(x) + logNorm - rate * x);
         if (sameValue(shape, 1) && x == 0) return rate;
-        return 0.0L;
+        return Real(0.0L);
     });
 }
 
-long double GammaDistribution::cdf(long double x) const {
-    if (!inSupport(x)) return x <= 0 ? 0.0L : 1.0L;
+Real GammaDistribution::cdf(Real x) const {
+    if (!inSupport(x)) return x <= 0 ? Real(0.0L) : Real(1.0L);
     return checked([&] {
         if (shape <= wilsonHilfertyShape) return numeric::incompleteGamma(rate * x, shape);
-        const long double t = numeric::realPow(rate * x / shape, 1.0L / 3);
-        const long double y = t - 1 + 1 / (9 * shape);
-        const long double p = numeric::incompleteGamma(4.5L * shape * y * y, 0.5L);
+        const Real t = numeric::realPow(rate * x / shape, Real(1.0L) / 3);
+        const Real y = t - 1 + 1 / (9 * shape);
+        const Real p = numeric::incompleteGamma(Real(4.5L) * shape * y * y, Real(0.5L));
         return y >= 0 ? (1 + p) / 2 : (1 - p) / 2;
     });
 }
 
-long double GammaDistribution::mean() const { return shape / rate; }
+Real GammaDistribution::mean() const { return shape / rate; }
 
-long double GammaDistribution::variance() const { return shape / (rate * rate); }
+Real GammaDistribution::variance() const { return shape / (rate * rate); }
 
-long double GammaDistribution::randomValue() const {
+Real GammaDistribution::randomValue() const {
     return checked([&] { return standardDraw() / rate; });
 }
 
@@ -91,8 +91,8 @@ long double GammaDistribution::randomValue() const {
 //   b = (e + alpha)/e; it accepts at least 72% of draws.
 // Every loop is capped at a million rejections in a row, which only a
 // generator gone wrong reaches. Relies on randomUniform and realPow.
-long double GammaDistribution::standardDraw() const {
-    const long double alpha = shape;
+Real GammaDistribution::standardDraw() const {
+    const Real alpha = shape;
     if (alpha == 1) return -std::log(randomUniform());
 
     if (alpha > 1) {
@@ -101,11 +101,11 @@ long double GammaDistribution::standardDraw() const {
         IterationCap cap(maxRejections);
         for (;;) {
             cap.step();
-            const long double u = randomUniform();
-            const long double v = genA + randomUniform() * (genB - genA);
-            const long double y = v / u;
-            const long double x = y + alpha - 1;
-            const long double w = -2 * u * u + 8 * u - 6;
+            const Real u = randomUniform();
+            const Real v = genA + randomUniform() * (genB - genA);
+            const Real y = v / u;
+            const Real x = y + alpha - 1;
+            const Real w = -2 * u * u + 8 * u - 6;
             if (y >= 0) {
                 if (x * x * w <= -y * y * (x + y)) return x;
                 if (-u * y * y <= x * (2 * u * u - 2)) continue;
@@ -122,13 +122,13 @@ long double GammaDistribution::standardDraw() const {
     IterationCap cap(maxRejections);
     for (;;) {
         cap.step();
-        const long double p = genA * randomUniform();
-        const long double u = randomUniform();
+        const Real p = genA * randomUniform();
+        const Real u = randomUniform();
         if (p <= 1) {
-            const long double x = numeric::realPow(p, 1 / alpha);
+            const Real x = numeric::realPow(p, 1 / alpha);
             if (std::log(u) <= -x) return x;
         } else {
-            const long double x = -std::log((genA - p) / alpha);
+            const Real x = -std::log((genA - p) / alpha);
             if (u <= numeric::realPow(x, alpha - 1)) return x;
         }
     }

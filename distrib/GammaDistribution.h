@@ -6,22 +6,22 @@
 // lambda (the mean is alpha / lambda).
 class GammaDistribution : public ContinuousDistribution {
 public:
-    GammaDistribution(long double alpha, long double lambda);
+    GammaDistribution(Real alpha, Real lambda);
 
-    bool setParameters(long double p1, long double p2, long double p3) override;
-    bool inSupport(long double x) const override;
-    long double density(long double x) const override;
-    long double cdf(long double x) const override;
-    long double mean() const override;
-    long double variance() const override;
-    long double randomValue() const override;
+    bool setParameters(Real p1, Real p2, Real p3) override;
+    bool inSupport(Real x) const override;
+    Real density(Real x) const override;
+    Real cdf(Real x) const override;
+    Real mean() const override;
+    Real variance() const override;
+    Real randomValue() const override;
 
-    long double shape = 0;
-    long double rate = 0;
-    long double logNorm = 0;  // alpha ln(lambda) - ln Gamma(alpha)
-    long double genA = 0;     // generator constants, see setParameters
-    long double genB = 0;
+    Real shape = 0;
+    Real rate = 0;
+    Real logNorm = 0;  // alpha ln(lambda) - ln Gamma(alpha)
+    Real genA = 0;     // generator constants, see setParameters
+    Real genB = 0;
 
 private:
-    long double standardDraw() const;
+    Real standardDraw() const;
 };

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "distrib/NumericHelpers.h"
@@ -21,26 +22,28 @@ struct GaussLegendre {
     // that only a tolerance that cannot be met reaches it, and raises MathError
     // NoConvergence rather than leave a node unconverged.
     static constexpr long maxNodeSteps = 20;
-    static constexpr long double nodeTolerance = 1e-19L;
+    // In the page's double a Newton step cannot fall below 1e-19: there the
+    // nodes are held to 1e-15, near a double's rounding.
+    static constexpr Real nodeTolerance = std::numeric_limits<Real>::digits >= 64 ? Real(1e-19L) : Real(1e-15L);
 
-    std::array<long double, N> node{};
-    std::array<long double, N> weight{};
+    std::array<Real, N> node{};
+    std::array<Real, N> weight{};
 
-    explicit GaussLegendre(long double tolerance = nodeTolerance) {
+    explicit GaussLegendre(Real tolerance = nodeTolerance) {
         for (int i = 0; i < N; ++i) {
-            long double x = std::cos(std::numbers::pi_v<long double> * (i + 0.75L) / (N + 0.5L));
-            long double derivative = 1;
+            Real x = std::cos(std::numbers::pi_v<Real> * (i + Real(0.75L)) / (N + Real(0.5L)));
+            Real derivative = 1;
             IterationCap cap(maxNodeSteps);
             for (;;) {
                 cap.step();
-                long double p0 = 1, p1 = x;
+                Real p0 = 1, p1 = x;
                 for (int k = 2; k <= N; ++k) {
-                    const long double p2 = ((2 * k - 1) * x * p1 - (k - 1) * p0) / k;
+                    const Real p2 = ((2 * k - 1) * x * p1 - (k - 1) * p0) / k;
                     p0 = p1;
                     p1 = p2;
                 }
                 derivative = N * (x * p1 - p0) / (x * x - 1);
-                const long double dx = p1 / derivative;
+                const Real dx = p1 / derivative;
                 x -= dx;
                 if (std::fabs(dx) < tolerance) break;
             }

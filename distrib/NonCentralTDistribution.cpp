@@ -58,16 +58,16 @@
 
 namespace {
 
-constexpr long double ln2 = std::numbers::ln2_v<long double>;
+constexpr Real ln2 = std::numbers::ln2_v<Real>;
 // Terms summed below the mode, in standard deviations of the Poisson weights.
-constexpr long double backwardSpread = 8;
+constexpr Real backwardSpread = 8;
 // Forward pass stops when the remaining weight times I_y is below this.
-constexpr long double cdfForwardBound = 2.5e-12L;
+constexpr Real cdfForwardBound = Real(2.5e-12L);
 // Below this the series' density is recomputed by quadrature: the series is
 // accurate to about 1e-10 absolute, not relative.
-constexpr long double seriesDensityFloor = 1e-3L;
+constexpr Real seriesDensityFloor = Real(1e-3L);
 // Beyond this delta the density is always taken from the quadrature.
-constexpr long double seriesDensityDeltaLimit = 100;
+constexpr Real seriesDensityDeltaLimit = 100;
 // Past the mode the Poisson weights fall off within a few dozen standard
 // deviations, sqrt(lambda) <= 710 here: the forward passes of the series
 // need far fewer terms than this cap, and the density's quadrature far fewer
@@ -78,10 +78,10 @@ constexpr long maxForwardTerms = 10'000'000;
 // in the weights' sum (about 2e-11 relative), so they differ by that much
 // where they meet; this far out no search for a limit (at 0.025 or 0.975)
 // ends.
-constexpr long double farRightTail = 1e-3L;
+constexpr Real farRightTail = Real(1e-3L);
 constexpr long maxQuadratureSteps = 100'000;
 
-long double normalCdf(long double r) { return std::erfc(-r / std::numbers::sqrt2_v<long double>) / 2; }
+Real normalCdf(Real r) { return std::erfc(-r / std::numbers::sqrt2_v<Real>) / 2; }
 
 // Lower and start indices of the series: the mode of the Poisson weights,
 // and 8 standard deviations below it, both at least 0.
@@ -90,7 +90,7 @@ struct SeriesRange {
     std::int32_t k;
 };
 
-SeriesRange range(long double lambda) {
+SeriesRange range(Real lambda) {
     std::int32_t lo = floorToInteger(lambda - backwardSpread * std::sqrt(lambda));
     if (lo < 0) lo = 0;
     std::int32_t k = static_cast<std::int32_t>(std::nearbyint(lambda));
@@ -103,14 +103,14 @@ SeriesRange range(long double lambda) {
 // rounds to 1 in extended precision while (1 - y)^h, with h = nu/2 near 0,
 // is far from 0 (nu = 0.0019, t = 6e8: 1 - y = 5e-21, I_y(a, h) near 0.04).
 struct BetaArgument {
-    long double y;
-    long double oneMinusY;
-    long double lnY;
-    long double ln1mY;
+    Real y;
+    Real oneMinusY;
+    Real lnY;
+    Real ln1mY;
 };
 
-BetaArgument argumentOf(long double t, long double nu, long double lnNu) {
-    const long double t2 = t * t;
+BetaArgument argumentOf(Real t, Real nu, Real lnNu) {
+    const Real t2 = t * t;
     BetaArgument arg;
     arg.y = t2 / (t2 + nu);
     arg.oneMinusY = nu / (t2 + nu);
@@ -119,7 +119,7 @@ BetaArgument argumentOf(long double t, long double nu, long double lnNu) {
     // of the mean) 1 - y is 1 and its logarithm divides by zero.
     if (arg.y <= 0) {
         arg.lnY = 0;
-    } else if (arg.y < 0.5L) {
+    } else if (arg.y < Real(0.5L)) {
         arg.lnY = std::log(arg.y);
     } else {
         arg.lnY = std::log1p(-arg.oneMinusY);
@@ -130,7 +130,7 @@ BetaArgument argumentOf(long double t, long double nu, long double lnNu) {
 
 }  // namespace
 
-NonCentralTDistribution::NonCentralTDistribution(long double nu, long double delta) {
+NonCentralTDistribution::NonCentralTDistribution(Real nu, Real delta) {
     parameterCount = 2;
     declareParameter(1, 0, largestMagnitude);
     declareParameter(2, -largestMagnitude, largestMagnitude);
@@ -140,7 +140,7 @@ NonCentralTDistribution::NonCentralTDistribution(long double nu, long double del
 
 NonCentralTDistribution::~NonCentralTDistribution() { central_.reset(); }
 
-bool NonCentralTDistribution::setParameters(long double p1, long double p2, long double p3) {
+bool NonCentralTDistribution::setParameters(Real p1, Real p2, Real p3) {
     const bool result = Distribution::setParameters(p1, p2, p3);
     delta_ = p2;
     // A search changes delta many times at one nu: what depends on nu alone
@@ -155,17 +155,17 @@ bool NonCentralTDistribution::setParameters(long double p1, long double p2, long
     return result;
 }
 
-long double NonCentralTDistribution::cdf(long double t) const { return cdfWithDerivatives(t, nullptr, nullptr); }
+Real NonCentralTDistribution::cdf(Real t) const { return cdfWithDerivatives(t, nullptr, nullptr); }
 
-long double NonCentralTDistribution::cdfAndSlope(long double t, long double& slope) const {
+Real NonCentralTDistribution::cdfAndSlope(Real t, Real& slope) const {
     return cdfWithDerivatives(t, &slope, nullptr);
 }
 
-long double NonCentralTDistribution::cdfAndDerivatives(long double t, long double& slope, long double& curvature) const {
+Real NonCentralTDistribution::cdfAndDerivatives(Real t, Real& slope, Real& curvature) const {
     return cdfWithDerivatives(t, &slope, &curvature);
 }
 
-long double NonCentralTDistribution::cdfWithDerivatives(long double t, long double* slope, long double* curvature) const {
+Real NonCentralTDistribution::cdfWithDerivatives(Real t, Real* slope, Real* curvature) const {
     // Unknown (0): at delta = 0 and outside the support.
     if (slope != nullptr) *slope = 0;
     if (curvature != nullptr) *curvature = 0;
@@ -176,13 +176,13 @@ long double NonCentralTDistribution::cdfWithDerivatives(long double t, long doub
         // F(t; delta) = Q(-t; -delta) for delta < 0, the upper tail of the
         // reflected distribution; its slope in -delta changes sign, its
         // curvature does not.
-        const long double q = upperOf(-t, -delta_, slope, curvature);
+        const Real q = upperOf(-t, -delta_, slope, curvature);
         if (slope != nullptr) *slope = -*slope;
         return q;
     });
 }
 
-long double NonCentralTDistribution::upperTail(long double t) const {
+Real NonCentralTDistribution::upperTail(Real t) const {
     // Student's t is symmetric about 0.
     if (sameValue(delta_, 0)) return central_->cdf(-t);
     if (t < supportLow) return 1;
@@ -193,9 +193,9 @@ long double NonCentralTDistribution::upperTail(long double t) const {
     });
 }
 
-long double NonCentralTDistribution::upperOf(long double t, long double d, long double* slope,
-                                             long double* curvature) const {
-    const long double f = tail(t, d, false, slope, curvature);
+Real NonCentralTDistribution::upperOf(Real t, Real d, Real* slope,
+                                             Real* curvature) const {
+    const Real f = tail(t, d, false, slope, curvature);
     if (f <= 1 - farRightTail) {
         if (slope != nullptr) *slope = -*slope;
         if (curvature != nullptr) *curvature = -*curvature;
@@ -204,15 +204,15 @@ long double NonCentralTDistribution::upperOf(long double t, long double d, long 
     return tail(t, d, true, slope, curvature);
 }
 
-long double NonCentralTDistribution::tail(long double t, long double d, bool upper, long double* slope,
-                                          long double* curvature) const {
+Real NonCentralTDistribution::tail(Real t, Real d, bool upper, Real* slope,
+                                          Real* curvature) const {
     if (d > seriesDeltaLimit) {
         if (t > 0) return mixture(t, d, upper, slope, curvature);
         // At or below 0 the distribution function is Phi(-d) at most, below
         // the smallest extended real.
         if (slope != nullptr) *slope = 0;
         if (curvature != nullptr) *curvature = 0;
-        return upper ? 1.0L : 0.0L;
+        return upper ? Real(1.0L) : Real(0.0L);
     }
     return upper ? series<true>(t, d, slope, curvature) : series<false>(t, d, slope, curvature);
 }
@@ -224,24 +224,24 @@ namespace {
 // and I_y(k+1, h) (bp0, bq0), their complements (cp0, cq0), and their steps
 // to the next index (gp0, gq0).
 struct SeriesStart {
-    long double lambda, h, y, sign;
+    Real lambda, h, y, sign;
     std::int32_t lo, k;
-    long double p0, q0, bp0, bq0, cp0, cq0, gp0, gq0;
+    Real p0, q0, bp0, bq0, cp0, cq0, gp0, gq0;
 };
 
 // Sums over the series' terms T_j: S = sum T_j, J = sum j T_j, K = sum j^2
 // T_j, for the p-terms and the q-terms; S with and without Q's weight sum
 // (1 - s) p_j (whose derivatives add up to 0).
 struct SeriesSums {
-    long double sp = 0, sq = 0;  // the value's sums
-    long double wp = 0, wq = 0;  // the derivatives' S
-    long double jp = 0, jq = 0;
-    long double kp = 0, kq = 0;
+    Real sp = 0, sq = 0;  // the value's sums
+    Real wp = 0, wq = 0;  // the derivatives' S
+    Real jp = 0, jq = 0;
+    Real kp = 0, kq = 0;
 };
 
 // Below this the loops' terms could leave a double's range: the series is
 // then summed in extended precision throughout.
-constexpr long double doubleLoopFloor = 1e-280L;
+constexpr Real doubleLoopFloor = Real(1e-280L);
 
 // Backward from the mode over 8 sqrt(lambda) indices, then forward until
 // the remaining weight is negligible; each term from the last by
@@ -251,7 +251,7 @@ constexpr long double doubleLoopFloor = 1e-280L;
 // otherwise and for Q, which keeps relative accuracy where it is tiny. The
 // x87's extended arithmetic was two thirds of the analysis's time.
 template <bool upper, class Real>
-SeriesSums sumSeries(const SeriesStart& start, long maxForwardTerms, long double forwardBound) {
+SeriesSums sumSeries(const SeriesStart& start, long maxForwardTerms, Real forwardBound) {
     const Real lambda = static_cast<Real>(start.lambda), h = static_cast<Real>(start.h);
     const Real y = static_cast<Real>(start.y), sign = static_cast<Real>(start.sign);
     const std::int32_t k = start.k, lo = start.lo;
@@ -397,43 +397,43 @@ SeriesSums sumSeries(const SeriesStart& start, long maxForwardTerms, long double
 // the same sums over the complementary betas give its derivatives (the
 // weights' derivatives sum to 0 and to phi(delta), which cancels Phi's).
 template <bool upper>
-long double NonCentralTDistribution::series(long double t, long double d, long double* slope,
-                                            long double* curvature) const {
+Real NonCentralTDistribution::series(Real t, Real d, Real* slope,
+                                            Real* curvature) const {
     SeriesStart start;
     start.lambda = d * d / 2;
-    const long double lambda = start.lambda;
+    const Real lambda = start.lambda;
     const SeriesRange indices = range(lambda);
     start.lo = indices.lo;
     start.k = indices.k;
     const std::int32_t k = start.k;
-    const long double h = h_;
+    const Real h = h_;
     start.h = h;
     const BetaArgument arg = argumentOf(t, nu_, lnNu_);
-    const long double y = arg.y;
+    const Real y = arg.y;
     start.y = y;
     start.sign = t >= 0 ? 1 : -1;
 
     // The log-gamma values at the start index, each computed once: the
     // weights, the betas' prefactors and their steps share them.
-    const long double lnLambda = std::log(lambda);
-    const long double lnGammaH = lnGammaH_;
-    const long double lnGammaK1 = numeric::logGamma(k + 1.0L);
-    const long double lnGammaK15 = numeric::logGamma(k + 1.5L);
-    start.p0 = 0.5L * std::exp(k * lnLambda - lambda - lnGammaK1);
-    start.q0 = 0.5L * d * std::exp(k * lnLambda - lambda - ln2 / 2 - lnGammaK15);
+    const Real lnLambda = std::log(lambda);
+    const Real lnGammaH = lnGammaH_;
+    const Real lnGammaK1 = numeric::logGamma(k + Real(1.0L));
+    const Real lnGammaK15 = numeric::logGamma(k + Real(1.5L));
+    start.p0 = Real(0.5L) * std::exp(k * lnLambda - lambda - lnGammaK1);
+    start.q0 = Real(0.5L) * d * std::exp(k * lnLambda - lambda - ln2 / 2 - lnGammaK15);
     // The steps to the next index are I_y(a, h) - I_y(a+1, h) = y^a (1-y)^h /
     // (a B(a, h)); the beta nearer 0 of each pair is computed as such.
     start.bp0 = start.bq0 = start.gp0 = start.gq0 = 0;
     start.cp0 = start.cq0 = 1;
     if (y > 0) {
-        const long double lnY = arg.lnY;
-        const long double ln1mY = arg.ln1mY;
-        const long double lnGammaP = numeric::logGamma(k + 0.5L + h);
-        const long double lnGammaQ = numeric::logGamma(k + 1.0L + h);
-        const long double powersP = (k + 0.5L) * lnY + h * ln1mY;
-        const long double powersQ = (k + 1.0L) * lnY + h * ln1mY;
-        const auto betaPair = [&](long double a, long double lnPrefix, long double& b, long double& c) {
-            if (y < 0.5L) {
+        const Real lnY = arg.lnY;
+        const Real ln1mY = arg.ln1mY;
+        const Real lnGammaP = numeric::logGamma(k + Real(0.5L) + h);
+        const Real lnGammaQ = numeric::logGamma(k + Real(1.0L) + h);
+        const Real powersP = (k + Real(0.5L)) * lnY + h * ln1mY;
+        const Real powersQ = (k + Real(1.0L)) * lnY + h * ln1mY;
+        const auto betaPair = [&](Real a, Real lnPrefix, Real& b, Real& c) {
+            if (y < Real(0.5L)) {
                 b = incompleteBetaWithPrefix(y, arg.oneMinusY, a, h, lnPrefix);
                 c = 1 - b;
             } else {
@@ -441,35 +441,35 @@ long double NonCentralTDistribution::series(long double t, long double d, long d
                 b = 1 - c;
             }
         };
-        betaPair(k + 0.5L, lnGammaP - numeric::logGamma(k + 0.5L) - lnGammaH + powersP, start.bp0, start.cp0);
-        betaPair(k + 1.0L, lnGammaQ - lnGammaK1 - lnGammaH + powersQ, start.bq0, start.cq0);
+        betaPair(k + Real(0.5L), lnGammaP - numeric::logGamma(k + Real(0.5L)) - lnGammaH + powersP, start.bp0, start.cp0);
+        betaPair(k + Real(1.0L), lnGammaQ - lnGammaK1 - lnGammaH + powersQ, start.bq0, start.cq0);
         start.gp0 = std::exp(lnGammaP - lnGammaK15 - lnGammaH + powersP);
-        start.gq0 = std::exp(lnGammaQ - numeric::logGamma(k + 2.0L) - lnGammaH + powersQ);
+        start.gq0 = std::exp(lnGammaQ - numeric::logGamma(k + Real(2.0L)) - lnGammaH + powersQ);
     }
     bool inDoubleRange = !upper;
-    for (long double term : {start.p0, start.q0, start.bp0, start.bq0, start.gp0, start.gq0}) {
+    for (Real term : {start.p0, start.q0, start.bp0, start.bq0, start.gp0, start.gq0}) {
         if (term != 0 && !(term > doubleLoopFloor)) inDoubleRange = false;
     }
     const SeriesSums sums = inDoubleRange ? sumSeries<upper, double>(start, maxForwardTerms, cdfForwardBound)
-                                          : sumSeries<upper, long double>(start, maxForwardTerms, cdfForwardBound);
+                                          : sumSeries<upper, Real>(start, maxForwardTerms, cdfForwardBound);
 
-    long double value = sums.sp + sums.sq;
-    long double phi = 0;
+    Real value = sums.sp + sums.sq;
+    Real phi = 0;
     if constexpr (!upper) {
-        value += 0.5L * (1 - numeric::incompleteGamma(lambda, 0.5L));  // Phi(-d)
+        value += Real(0.5L) * (1 - numeric::incompleteGamma(lambda, Real(0.5L)));  // Phi(-d)
         if (slope != nullptr || curvature != nullptr) {
-            phi = std::exp(-lambda) / std::sqrt(2 * std::numbers::pi_v<long double>);
+            phi = std::exp(-lambda) / std::sqrt(2 * std::numbers::pi_v<Real>);
         }
     }
     if (d > 0) {
-        const long double d2 = d * d;
+        const Real d2 = d * d;
         if (slope != nullptr) {
-            const long double sum = (2 * sums.jp + 2 * sums.jq + sums.wq - d2 * (sums.wp + sums.wq)) / d;
+            const Real sum = (2 * sums.jp + 2 * sums.jq + sums.wq - d2 * (sums.wp + sums.wq)) / d;
             *slope = upper ? sum : -phi + sum;
         }
         if (curvature != nullptr) {
-            const long double pPart = (4 * sums.kp - 4 * d2 * sums.jp + d2 * d2 * sums.wp - 2 * sums.jp) / d2 - sums.wp;
-            const long double qPart =
+            const Real pPart = (4 * sums.kp - 4 * d2 * sums.jp + d2 * d2 * sums.wp - 2 * sums.jp) / d2 - sums.wp;
+            const Real qPart =
                 (4 * sums.kq + 2 * sums.jq - 4 * d2 * sums.jq - 2 * d2 * sums.wq + d2 * d2 * sums.wq) / d2 - sums.wq;
             *curvature = upper ? pPart + qPart : d * phi + pPart + qPart;
         }
@@ -477,19 +477,19 @@ long double NonCentralTDistribution::series(long double t, long double d, long d
     return value;
 }
 
-long double NonCentralTDistribution::density(long double t) const {
+Real NonCentralTDistribution::density(Real t) const {
     if (sameValue(delta_, 0)) return central_->density(t);
     if (!inSupport(t)) return 0;
     return checked([&] {
         const bool reflected = delta_ < 0;
-        const long double x = reflected ? -t : t;
-        const long double d = reflected ? -delta_ : delta_;
-        if (d > seriesDeltaLimit) return x > 0 ? quadratureDensity(x, d) : 0.0L;
+        const Real x = reflected ? -t : t;
+        const Real d = reflected ? -delta_ : delta_;
+        if (d > seriesDeltaLimit) return x > 0 ? quadratureDensity(x, d) : Real(0.0L);
         // The series' terms lose relative accuracy as lambda grows (1.3e-5
         // at delta = 1e4, nu = 99999): the quadrature is as fast there and
         // right to the floor of logGamma.
         if (d > seriesDensityDeltaLimit) return quadratureDensity(x, d);
-        const long double series = seriesDensity(x, d);
+        const Real series = seriesDensity(x, d);
         if (series < seriesDensityFloor && x != 0) return quadratureDensity(x, d);
         return series;
     });
@@ -508,88 +508,88 @@ long double NonCentralTDistribution::density(long double t) const {
 // geometrically; a step of a quarter of the bell's width and terms down to
 // e^-50 of the peak give close to full precision (the floor is logGamma's
 // 2e-10).
-long double NonCentralTDistribution::quadratureDensity(long double t, long double d) const {
-    constexpr long double stepsPerWidth = 4;
-    constexpr long double negligibleLog = -50;  // log of a term relative to the peak
-    const long double nu = nu_;
-    const long double a = t * t + nu;
+Real NonCentralTDistribution::quadratureDensity(Real t, Real d) const {
+    constexpr Real stepsPerWidth = 4;
+    constexpr Real negligibleLog = -50;  // log of a term relative to the peak
+    const Real nu = nu_;
+    const Real a = t * t + nu;
     // Peak of (nu+1) ln w - (t w - d)^2 / 2 - nu w^2 / 2, the log of the
     // integrand in u, and the width from its second derivative there.
-    const long double w0 = (t * d + std::sqrt(t * t * d * d + 4 * (nu + 1) * a)) / (2 * a);
-    const long double width = 1 / std::sqrt(a * w0 * w0 + nu + 1);
-    const long double h = width / stepsPerWidth;
-    const auto logTerm = [&](long double u) {
-        const long double w = w0 * std::exp(u);
-        const long double z = t * w - d;
+    const Real w0 = (t * d + std::sqrt(t * t * d * d + 4 * (nu + 1) * a)) / (2 * a);
+    const Real width = 1 / std::sqrt(a * w0 * w0 + nu + 1);
+    const Real h = width / stepsPerWidth;
+    const auto logTerm = [&](Real u) {
+        const Real w = w0 * std::exp(u);
+        const Real z = t * w - d;
         return (nu + 1) * std::log(w) - z * z / 2 - nu * w * w / 2;
     };
-    const long double peak = logTerm(0);
-    long double sum = 1;
+    const Real peak = logTerm(0);
+    Real sum = 1;
     for (int direction : {1, -1}) {
         IterationCap cap(maxQuadratureSteps);
         for (long i = 1;; ++i) {
             cap.step();
-            const long double m = logTerm(direction * i * h) - peak;
+            const Real m = logTerm(direction * i * h) - peak;
             sum += std::exp(m);
             if (m < negligibleLog) break;
         }
     }
-    const long double logConstant = std::log(2.0L) + nu / 2 * std::log(nu / 2) - numeric::logGamma(nu / 2) -
-                                    std::log(2 * std::numbers::pi_v<long double>) / 2;
+    const Real logConstant = std::log(Real(2.0L)) + nu / 2 * std::log(nu / 2) - numeric::logGamma(nu / 2) -
+                                    std::log(2 * std::numbers::pi_v<Real>) / 2;
     return std::exp(logConstant + peak) * h * sum;
 }
 
-long double NonCentralTDistribution::seriesDensity(long double t, long double d) const {
-    const long double lambda = d * d / 2;
+Real NonCentralTDistribution::seriesDensity(Real t, Real d) const {
+    const Real lambda = d * d / 2;
     auto [lo, k] = range(lambda);
     if (t == 0) k = 0;
-    const long double h = nu_ / 2;
-    const long double t2 = t * t;
-    const long double sign = t >= 0 ? 1 : -1;
+    const Real h = nu_ / 2;
+    const Real t2 = t * t;
+    const Real sign = t >= 0 ? 1 : -1;
 
-    const long double lnLambda = std::log(lambda);
-    const long double lnGammaH = lnGammaH_;
-    const long double lnGammaHalf = std::log(std::numbers::pi_v<long double>) / 2;
+    const Real lnLambda = std::log(lambda);
+    const Real lnGammaH = lnGammaH_;
+    const Real lnGammaHalf = std::log(std::numbers::pi_v<Real>) / 2;
 
-    long double p0 = std::exp(k * lnLambda - lambda - numeric::logGamma(k + 1.0L));
-    long double q0 = d * std::exp(k * lnLambda - lambda - ln2 / 2 - numeric::logGamma(k + 1.5L));
+    Real p0 = std::exp(k * lnLambda - lambda - numeric::logGamma(k + Real(1.0L)));
+    Real q0 = d * std::exp(k * lnLambda - lambda - ln2 / 2 - numeric::logGamma(k + Real(1.5L)));
     // Half the t-derivatives of I_y(k+1/2, h) and I_y(k+1, h).
-    long double a0, b0;
+    Real a0, b0;
     if (t != 0) {
         const BetaArgument arg = argumentOf(t, nu_, lnNu_);
-        const long double lnY = arg.lnY;
-        const long double ln1mY = arg.ln1mY;
-        const long double dydt = nu_ * t / ((t2 + nu_) * (t2 + nu_));
-        a0 = std::exp(numeric::logGamma(k + 0.5L + h) - numeric::logGamma(k + 0.5L) - lnGammaH + (k - 0.5L) * lnY + (h - 1) * ln1mY) * dydt;
-        b0 = std::exp(numeric::logGamma(k + 1.0L + h) - numeric::logGamma(k + 1.0L) - lnGammaH + k * lnY + (h - 1) * ln1mY) * dydt;
+        const Real lnY = arg.lnY;
+        const Real ln1mY = arg.ln1mY;
+        const Real dydt = nu_ * t / ((t2 + nu_) * (t2 + nu_));
+        a0 = std::exp(numeric::logGamma(k + Real(0.5L) + h) - numeric::logGamma(k + Real(0.5L)) - lnGammaH + (k - Real(0.5L)) * lnY + (h - 1) * ln1mY) * dydt;
+        b0 = std::exp(numeric::logGamma(k + Real(1.0L) + h) - numeric::logGamma(k + Real(1.0L)) - lnGammaH + k * lnY + (h - 1) * ln1mY) * dydt;
     } else {
-        a0 = k == 0 ? std::exp(numeric::logGamma(h + 0.5L) - lnGammaHalf - lnGammaH - std::log(nu_) / 2) : 0;
+        a0 = k == 0 ? std::exp(numeric::logGamma(h + Real(0.5L)) - lnGammaHalf - lnGammaH - std::log(nu_) / 2) : 0;
         b0 = 0;
     }
-    long double sum = sign * p0 * a0 + q0 * b0;
+    Real sum = sign * p0 * a0 + q0 * b0;
 
-    const long double up = t2 / (t2 + nu_);
+    const Real up = t2 / (t2 + nu_);
     {
-        const long double down = t != 0 ? (t2 + nu_) / t2 : 0;
-        long double p = p0, q = q0, a = a0, b = b0;
+        const Real down = t != 0 ? (t2 + nu_) / t2 : 0;
+        Real p = p0, q = q0, a = a0, b = b0;
         for (std::int32_t j = k - 1; j >= lo; --j) {
             p = p * (j + 1) / lambda;
-            q = q * (j + 1.5L) / lambda;
+            q = q * (j + Real(1.5L)) / lambda;
             if (t != 0) {
-                a = a * down * (j + 0.5L) / (j + 0.5L + h);
-                b = b * down * (j + 1.0L) / (j + 1.0L + h);
+                a = a * down * (j + Real(0.5L)) / (j + Real(0.5L) + h);
+                b = b * down * (j + Real(1.0L)) / (j + Real(1.0L) + h);
             }
             sum += sign * p * a + q * b;
         }
     }
 
-    long double p = p0, q = q0, a = a0, b = b0;
+    Real p = p0, q = q0, a = a0, b = b0;
     IterationCap cap(maxForwardTerms);
     for (std::int32_t j = k + 1;; ++j) {
         cap.step();
         p = p * lambda / j;
-        q = q * lambda / (j + 0.5L);
-        a = a * up * (j - 0.5L + h) / (j - 0.5L);
+        q = q * lambda / (j + Real(0.5L));
+        a = a * up * (j - Real(0.5L) + h) / (j - Real(0.5L));
         b = b * up * (j + h) / j;
         sum += sign * p * a + q * b;
         if (std::fabs(q * b) < convergenceTolerance) break;
@@ -602,14 +602,14 @@ bool NonCentralTDistribution::meanExists() const { return nu_ > 1; }
 
 bool NonCentralTDistribution::varianceExists() const { return nu_ > 2; }
 
-long double NonCentralTDistribution::mean() const {
+Real NonCentralTDistribution::mean() const {
     return checked([&] {
         return delta_ * std::sqrt(nu_ / 2) * std::exp(numeric::logGamma((nu_ - 1) / 2) - numeric::logGamma(nu_ / 2));
     });
 }
 
-long double NonCentralTDistribution::variance() const {
-    const long double m = mean();
+Real NonCentralTDistribution::variance() const {
+    const Real m = mean();
     return checked([&] { return (delta_ * delta_ + 1) * nu_ / (nu_ - 2) - m * m; });
 }
 
@@ -628,53 +628,53 @@ long double NonCentralTDistribution::variance() const {
 // the panels resolve. The constant c and the chi-square tails take ln
 // Gamma(nu/2) from the C library (accurateLogGamma), not from logGamma,
 // whose 2e-10 would otherwise be the integral's error.
-long double NonCentralTDistribution::mixture(long double t, long double d, bool upper, long double* slope,
-                                            long double* curvature) const {
-    constexpr long double stepReach = 40;  // Phi(-40) = 4e-350
-    constexpr long double bellReach = 60;  // h below e^-60 of its peak is left out
+Real NonCentralTDistribution::mixture(Real t, Real d, bool upper, Real* slope,
+                                            Real* curvature) const {
+    constexpr Real stepReach = 40;  // Phi(-40) = 4e-350
+    constexpr Real bellReach = 60;  // h below e^-60 of its peak is left out
     constexpr long maxPanels = 100'000;
     // Built on each call (a few microseconds, against the hundreds of the
     // integral): the library keeps no state beyond the generators' seeds.
     const GaussLegendre<16> rule;
-    const long double nu = nu_;
+    const Real nu = nu_;
 
     // ln h(u) - ln h(0): concave, 0 at its peak u = 0.
-    const auto shape = [nu](long double u) { return nu * (u - std::expm1(2 * u) / 2); };
-    long double bellLo = -(bellReach + nu / 2) / nu - 1;
-    long double bellHi = 1;
+    const auto shape = [nu](Real u) { return nu * (u - std::expm1(2 * u) / 2); };
+    Real bellLo = -(bellReach + nu / 2) / nu - 1;
+    Real bellHi = 1;
     for (IterationCap cap(100); shape(bellHi) > -bellReach; bellHi *= 2) cap.step();
-    for (long double* end : {&bellLo, &bellHi}) {
-        long double inner = 0, outer = *end;  // shape(inner) = 0 > -reach >= shape(outer)
+    for (Real* end : {&bellLo, &bellHi}) {
+        Real inner = 0, outer = *end;  // shape(inner) = 0 > -reach >= shape(outer)
         for (int i = 0; i < 80; ++i) {
-            const long double mid = (inner + outer) / 2;
+            const Real mid = (inner + outer) / 2;
             (shape(mid) > -bellReach ? inner : outer) = mid;
         }
         *end = outer;
     }
 
-    const long double uLo = std::log((d - stepReach) / t);
-    const long double uHi = std::log((d + stepReach) / t);
+    const Real uLo = std::log((d - stepReach) / t);
+    const Real uHi = std::log((d + stepReach) / t);
     // Outside the window, from the chi-square distribution of nu W^2: F's
     // part above it, P(W > e^uHi) = Q(nu/2, nu e^(2 uHi) / 2), or Q's part
     // below it, P(W < e^uLo) = P(nu/2, nu e^(2 uLo) / 2).
-    long double outside = 0;
+    Real outside = 0;
     if (!upper) {
         if (uHi < bellLo) {
             outside = 1;
         } else if (uHi < bellHi) {
-            const long double x = std::min(nu * std::exp(2 * uHi) / 2, largestMagnitude);
+            const Real x = std::min(nu * std::exp(2 * uHi) / 2, largestMagnitude);
             outside = numeric::incompleteGammaAccurate(x, nu / 2, true);
         }
     } else {
         if (uLo > bellHi) {
             outside = 1;
         } else if (uLo > bellLo) {
-            const long double x = std::min(nu * std::exp(2 * uLo) / 2, largestMagnitude);
+            const Real x = std::min(nu * std::exp(2 * uLo) / 2, largestMagnitude);
             outside = numeric::incompleteGammaAccurate(x, nu / 2, false);
         }
     }
-    const long double a = std::max(uLo, bellLo);
-    const long double b = std::min(uHi, bellHi);
+    const Real a = std::max(uLo, bellLo);
+    const Real b = std::min(uHi, bellHi);
     if (slope != nullptr) *slope = 0;
     if (curvature != nullptr) *curvature = 0;
     if (a >= b) return outside;
@@ -683,22 +683,22 @@ long double NonCentralTDistribution::mixture(long double t, long double d, bool 
     // - (e^(2u) - 1) / 2); c - nu/2 = ln 2 + ln((nu/2)^(nu/2) e^(-nu/2) /
     // Gamma(nu/2)) is formed without its large terms cancelling (for nu = 2e9
     // they are 2e10 and leave 4e-9).
-    const long double c = std::log(2.0L) + numeric::accurateGammaPrefixLog(nu / 2, nu / 2);
-    const long double scale = std::min(1 / (d + stepReach), 1 / std::sqrt(2 * nu * std::exp(2 * b)));
-    const long double panels = std::ceil((b - a) / scale);
+    const Real c = std::log(Real(2.0L)) + numeric::accurateGammaPrefixLog(nu / 2, nu / 2);
+    const Real scale = std::min(1 / (d + stepReach), 1 / std::sqrt(2 * nu * std::exp(2 * b)));
+    const Real panels = std::ceil((b - a) / scale);
     if (!(panels <= maxPanels)) throw MathError(MathError::Kind::NoConvergence);
     const long n = static_cast<long>(panels);
-    const long double width = (b - a) / n;
-    long double window = 0, density = 0, bend = 0;
+    const Real width = (b - a) / n;
+    Real window = 0, density = 0, bend = 0;
     for (long i = 0; i < n; ++i) {
-        const long double centre = a + (i + 0.5L) * width;
-        long double panel = 0, panelDensity = 0, panelBend = 0;
+        const Real centre = a + (i + Real(0.5L)) * width;
+        Real panel = 0, panelDensity = 0, panelBend = 0;
         for (int k = 0; k < 16; ++k) {
-            const long double u = centre + rule.node[k] * width / 2;
-            const long double weight = rule.weight[k] * std::exp(c + shape(u));
-            const long double z = t * std::exp(u) - d;
+            const Real u = centre + rule.node[k] * width / 2;
+            const Real weight = rule.weight[k] * std::exp(c + shape(u));
+            const Real z = t * std::exp(u) - d;
             panel += weight * normalCdf(upper ? -z : z);
-            const long double phi = weight * std::exp(-z * z / 2);
+            const Real phi = weight * std::exp(-z * z / 2);
             panelDensity += phi;
             panelBend += z * phi;
         }
@@ -708,7 +708,7 @@ long double NonCentralTDistribution::mixture(long double t, long double d, bool 
     }
     // dF/d delta = -E[phi(z)] = -dQ/d delta and d2F/d delta2 = -E[z phi(z)] =
     // -d2Q/d delta2, z = t W - delta, all of it from the window.
-    const long double root2Pi = std::sqrt(2 * std::numbers::pi_v<long double>);
+    const Real root2Pi = std::sqrt(2 * std::numbers::pi_v<Real>);
     if (slope != nullptr) *slope = (upper ? density : -density) / root2Pi;
     if (curvature != nullptr) *curvature = (upper ? bend : -bend) / root2Pi;
     return outside + window;

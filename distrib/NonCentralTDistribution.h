@@ -10,55 +10,55 @@
 // Parameter 1 is nu (real, > 0), parameter 2 the non-centrality delta.
 class NonCentralTDistribution : public ContinuousDistribution {
 public:
-    NonCentralTDistribution(long double nu, long double delta);
+    NonCentralTDistribution(Real nu, Real delta);
     ~NonCentralTDistribution() override;
 
-    bool setParameters(long double p1, long double p2, long double p3) override;
-    long double density(long double t) const override;
-    long double cdf(long double t) const override;
+    bool setParameters(Real p1, Real p2, Real p3) override;
+    Real density(Real t) const override;
+    Real cdf(Real t) const override;
     bool meanExists() const override;
     bool varianceExists() const override;
-    long double mean() const override;
-    long double variance() const override;
+    Real mean() const override;
+    Real variance() const override;
 
     // The Cdf at t and, in slope, its derivative in delta (negative: the
     // distribution moves right as delta grows), from the same terms; slope
     // is 0, for unknown, at delta = 0 and outside the support.
-    long double cdfAndSlope(long double t, long double& slope) const;
+    Real cdfAndSlope(Real t, Real& slope) const;
     // The same with the second derivative in delta, for Halley's method.
-    long double cdfAndDerivatives(long double t, long double& slope, long double& curvature) const;
+    Real cdfAndDerivatives(Real t, Real& slope, Real& curvature) const;
 
     // P(T > t), summed as such rather than as 1 - cdf(t): in the far right
     // tail, where cdf(t) is within rounding of 1, it keeps its relative
     // accuracy.
-    long double upperTail(long double t) const;
+    Real upperTail(Real t) const;
 
-    long double nu() const { return nu_; }
-    long double delta() const { return delta_; }
+    Real nu() const { return nu_; }
+    Real delta() const { return delta_; }
 
     // Up to this |delta| Cdf and Density sum the Poisson-weighted series;
     // beyond it they integrate over the chi variable (see the .cpp file).
-    static constexpr long double seriesDeltaLimit = 1000;
+    static constexpr Real seriesDeltaLimit = 1000;
 
 private:
-    long double cdfWithDerivatives(long double t, long double* slope, long double* curvature) const;
+    Real cdfWithDerivatives(Real t, Real* slope, Real* curvature) const;
     // For the non-centrality d >= 0: the distribution function at t, or its
     // upper tail, with its first and second derivatives in d when asked.
-    long double tail(long double t, long double d, bool upper, long double* slope, long double* curvature) const;
+    Real tail(Real t, Real d, bool upper, Real* slope, Real* curvature) const;
     // Its upper tail, as one less the distribution function, or summed as
     // such where that would lose digits; derivatives in d.
-    long double upperOf(long double t, long double d, long double* slope, long double* curvature) const;
+    Real upperOf(Real t, Real d, Real* slope, Real* curvature) const;
     template <bool upper>
-    long double series(long double t, long double d, long double* slope, long double* curvature) const;
-    long double mixture(long double t, long double d, bool upper, long double* slope, long double* curvature) const;
-    long double seriesDensity(long double t, long double d) const;
-    long double quadratureDensity(long double t, long double d) const;
+    Real series(Real t, Real d, Real* slope, Real* curvature) const;
+    Real mixture(Real t, Real d, bool upper, Real* slope, Real* curvature) const;
+    Real seriesDensity(Real t, Real d) const;
+    Real quadratureDensity(Real t, Real d) const;
 
-    long double nu_ = 0;
-    long double delta_ = 0;
+    Real nu_ = 0;
+    Real delta_ = 0;
     std::unique_ptr<StudentTDistribution> central_;  // same nu; used when delta is 0
     // Worked out when nu changes: nu / 2, ln Gamma(nu / 2), ln nu.
-    long double h_ = 0;
-    long double lnGammaH_ = 0;
-    long double lnNu_ = 0;
+    Real h_ = 0;
+    Real lnGammaH_ = 0;
+    Real lnNu_ = 0;
 };

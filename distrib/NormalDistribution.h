@@ -5,18 +5,18 @@
 // Normal distribution; parameter 1 is the mean, parameter 2 the variance.
 class NormalDistribution : public ContinuousDistribution {
 public:
-    NormalDistribution(long double mean, long double variance);
+    NormalDistribution(Real mean, Real variance);
 
-    bool setParameters(long double p1, long double p2, long double p3) override;
-    long double density(long double x) const override;
-    long double cdf(long double x) const override;
-    long double mean() const override;
-    long double variance() const override;
-    long double randomValue() const override;
+    bool setParameters(Real p1, Real p2, Real p3) override;
+    Real density(Real x) const override;
+    Real cdf(Real x) const override;
+    Real mean() const override;
+    Real variance() const override;
+    Real randomValue() const override;
 
-    long double mu = 0;
-    long double sigma2 = 0;
-    long double sigma = 0;
-    long double logNorm = 0;   // -(ln(2 pi) + ln(Sigma2)) / 2
-    long double rouLimit = 0;  // sqrt(2 / e), bound of the ratio-of-uniforms generator
+    Real mu = 0;
+    Real sigma2 = 0;
+    Real sigma = 0;
+    Real logNorm = 0;   // -(ln(2 pi) + ln(Sigma2)) / 2
+    Real rouLimit = 0;  // sqrt(2 / e), bound of the ratio-of-uniforms generator
 };

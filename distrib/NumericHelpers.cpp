@@ -6,6 +6,7 @@
 
 #include <math.h>  // lgammal_r
 
+#include "distrib/ExtendedMath.h"
 #include "distrib/FloatingPoint.h"
 
 namespace {
@@ -36,65 +37,113 @@ constexpr long maxSeriesTerms = 10'000'000;
 // 1e-19, 4e-9 at a = 1e9 (the tail of Student's t with 2^31 - 2 degrees of
 // freedom came out 1e-8 relative wrong). Below it that loss is under 1.5e-12
 // and the prefactors keep their classical form.
-constexpr long double largeShape = 1e6L;
+constexpr Real largeShape = Real(1e6L);
 
 // incompleteGammaAccurate runs its series and fraction to this tolerance, not
 // the library's 5e-12: the mixture it serves is otherwise exact to about
 // 1e-18, and a limit's percentage deep in a tail (1e-352 %) multiplies the
 // relative error of the non-centrality by some 1600.
-constexpr long double accurateTolerance = 1e-18L;
+// A double's rounding (1.1e-16) allows no such tolerance: the page's form
+// stops at 1e-15.
+constexpr Real accurateTolerance = std::numeric_limits<Real>::digits >= 64 ? Real(1e-18L) : Real(1e-15L);
+
+// Lanczos-type series with six coefficients (Numerical Recipes' gammln);
+// |error| of Gamma below 2e-10 relative for x > 0. The shift to x - 1
+// replaces the usual division by x. Written for both reals: the tails below
+// a double's range take it in long double.
+template <class R>
+R logGammaOf(R x) {
+    static constexpr R k[6] = {R(76.18009172947146L),   -R(86.50532032941677L),
+                               R(24.01409824083091L),   -R(1.231739572450155L),
+                               R(0.1208650973866179e-2L), -R(0.5395239384953e-5L)};
+    R y = x - 1;
+    R t = y + R(5.5L);
+    t = (y + R(0.5L)) * logOf(t) - t;
+    R s = 1;
+    for (R kj : k) {
+        y += 1;
+        s += kj / y;
+    }
+    return logOf(R(2.5066282746310005L) * s) + t;
+}
+
+// ln Gamma(x) for x > 0 from the C library's re-entrant lgamma (see
+// accurateLogGamma), in either real.
+inline double accurateLogGammaOf(double x) {
+    int sign = 0;
+    return ::lgamma_r(x, &sign);
+}
+inline long double accurateLogGammaOf(long double x) {
+    int sign = 0;
+    return ::lgammal_r(x, &sign);
+}
 
 // ln Gamma(z) - ((z - 1/2) ln z - z + ln(2 pi) / 2), Stirling's series: for
 // z >= largeShape the third term, 1/(1260 z^5), is below 1e-33.
-long double stirlingCorrection(long double z) {
-    const long double r = 1 / z;
+template <class R>
+R stirlingCorrection(R z) {
+    const R r = 1 / z;
     return r / 12 - r * r * r / 360;
 }
 
 constexpr long double lnTwoPi = 1.837877066409345483560659472811235L;
 
 // ln(x^a e^-x / Gamma(a)), the prefactor of P(a, x) and Q(a, x).
-long double gammaPrefixLog(long double x, long double a) {
-    if (a < largeShape) return a * std::log(x) - x - numeric::logGamma(a);
-    // a ln(x/a) + a - x + ln(a / 2 pi) / 2 - correction(a), with the first
-    // two as a (ln(1 + u) - u), u = (x - a)/a: both of order (x - a)^2 / a.
-    const long double excess = x - a;
-    return a * std::log1p(excess / a) - excess + (std::log(a) - lnTwoPi) / 2 - stirlingCorrection(a);
+// The same by Stirling's series, for large shapes:
+// a ln(x/a) + a - x + ln(a / 2 pi) / 2 - correction(a), with the first two as
+// a (ln(1 + u) - u), u = (x - a)/a: both of order (x - a)^2 / a.
+Real stirlingGammaPrefixLog(Real x, Real a) {
+    const Real excess = x - a;
+    return a * std::log1p(excess / a) - excess + (std::log(a) - Real(lnTwoPi)) / 2 - stirlingCorrection(a);
 }
 
+Real gammaPrefixLog(Real x, Real a) {
+    if (a < largeShape) return a * std::log(x) - x - numeric::logGamma(a);
+    return stirlingGammaPrefixLog(x, a);
+}
+
+// From this shape accurateGammaPrefixLog takes Stirling's series. In the
+// page's double the classical form's cancellation, a ln a against ln
+// Gamma(a) (6.5e6 at a = 5e5, rounded to 7e-10), was the error of the
+// mixture's every weight, and of the limits' percentages deep in a tail
+// some 1e-9 (N = 10^6, z = -40); there the series, whose third term is
+// below 1e-18 from shape 1e3, takes over from 1e3.
+constexpr Real accurateLargeShape = std::numeric_limits<Real>::digits >= 64 ? largeShape : Real(1e3L);
+
 // ln(x^a y^b / B(a, b)) with y = 1 - x, the prefactor of I_x(a, b).
-long double betaPrefixLog(long double x, long double y, long double a, long double b) {
-    const long double big = std::max(a, b), small = std::min(a, b);
+template <class R>
+R betaPrefixLog(R x, R y, R a, R b) {
+    const R big = std::max(a, b), small = std::min(a, b);
     if (big < largeShape) {
-        return numeric::logGamma(a + b) + a * std::log(x) + b * std::log(y) - numeric::logGamma(a) - numeric::logGamma(b);
+        return logGammaOf(a + b) + a * logOf(x) + b * logOf(y) - logGammaOf(a) - logGammaOf(b);
     }
     // Each logarithm from the argument that holds its digits: ln x near 0 as
     // ln(1 - y) from y, and ln y likewise (with b = 1e9, ln y is multiplied
     // by 1e9).
-    const long double lnX = x < 0.5L ? std::log(x) : std::log1p(-y);
-    const long double lnY = y < 0.5L ? std::log(y) : std::log1p(-x);
+    const R lnX = x < R(0.5L) ? logOf(x) : log1pOf(-y);
+    const R lnY = y < R(0.5L) ? logOf(y) : log1pOf(-x);
     if (small >= largeShape) {
         // a ln(x / x0) + b ln(y / y0), x0 = a / (a + b), y0 = b / (a + b),
         // with x (a + b) - a = x b - y a = -(y (a + b) - b), and Stirling's
         // series for the three gamma functions.
-        const long double e = x * b - y * a;
-        return a * std::log1p(e / a) + b * std::log1p(-e / b) + (std::log(a * b / (a + b)) - lnTwoPi) / 2 +
-               stirlingCorrection(a + b) - stirlingCorrection(a) - stirlingCorrection(b);
+        const R e = x * b - y * a;
+        return a * log1pOf(e / a) + b * log1pOf(-e / b) + (logOf(a * b / (a + b)) - R(lnTwoPi)) / 2 +
+               stirlingCorrection<R>(a + b) - stirlingCorrection<R>(a) - stirlingCorrection<R>(b);
     }
     // ln Gamma(big + small) - ln Gamma(big) = (big - 1/2) ln(1 + small/big)
     // + small ln(big + small) - small + corrections; the second joins the
     // small shape's own logarithm, small ln(x (a + b)) or small ln(y (a + b)).
-    const long double lnSmallSide = (a <= b ? lnX : lnY) + std::log(a + b);
-    const long double lnBigSide = a <= b ? lnY : lnX;
-    return (big - 0.5L) * std::log1p(small / big) + small * lnSmallSide - small + big * lnBigSide +
-           stirlingCorrection(big + small) - stirlingCorrection(big) - accurateLogGamma(small);
+    const R lnSmallSide = (a <= b ? lnX : lnY) + logOf(a + b);
+    const R lnBigSide = a <= b ? lnY : lnX;
+    return (big - R(0.5L)) * log1pOf(small / big) + small * lnSmallSide - small + big * lnBigSide +
+           stirlingCorrection<R>(big + small) - stirlingCorrection<R>(big) - accurateLogGammaOf(small);
 }
 
 }  // namespace
 
-bool sameValue(long double a, long double b) { return std::fabs(a - b) < convergenceTolerance; }
+bool sameValue(Real a, Real b) { return std::fabs(a - b) < convergenceTolerance; }
 
-bool isWhole(long double x) {
+bool isWhole(Real x) {
     if (!(std::fabs(x) < largestMagnitude)) return false;
     return sameValue(x, std::nearbyint(x));
 }
@@ -104,7 +153,7 @@ bool require(bool condition, int identifier) {
     return true;
 }
 
-bool checkArgument(int identifier, long double value, long double bound) {
+bool checkArgument(int identifier, Real value, Real bound) {
     bool passes = true;
     using namespace argumentRule;
     switch (identifier) {
@@ -118,12 +167,12 @@ bool checkArgument(int identifier, long double value, long double bound) {
     return true;
 }
 
-std::int32_t floorToInteger(long double x) {
+std::int32_t floorToInteger(Real x) {
     // Outside the 32-bit range the conversion has no result.
-    if (!(x >= -2147483648.0L && x < 2147483648.0L)) {
+    if (!(x >= -Real(2147483648.0L) && x < Real(2147483648.0L))) {
         throw MathError(MathError::Kind::InvalidOperation);
     }
-    const long double whole = std::trunc(x);
+    const Real whole = std::trunc(x);
     auto t = static_cast<std::int64_t>(whole);
     if (x - whole < 0) --t;
     if (t < std::numeric_limits<std::int32_t>::min()) throw MathError(MathError::Kind::InvalidOperation);
@@ -141,10 +190,10 @@ namespace {
 // near x = a the terms fall slowly, and for large shapes the classical test
 // leaves a tail thousands of times the last term (3.9e-8 of P(2.1e9,
 // 2.09995e9)).
-long double gammaSeriesSum(long double x, long double a, long double tolerance, bool boundedTail) {
-    long double ap = a;
-    long double del = 1 / a;
-    long double sum = del;
+Real gammaSeriesSum(Real x, Real a, Real tolerance, bool boundedTail) {
+    Real ap = a;
+    Real del = 1 / a;
+    Real sum = del;
     IterationCap cap(maxSeriesTerms);
     for (;;) {
         ap += 1;
@@ -163,14 +212,14 @@ long double gammaSeriesSum(long double x, long double a, long double tolerance, 
 
 // The fraction of gammaFraction without its prefactor, to the tolerance
 // given (a relative change of a convergent).
-long double gammaFractionValue(long double x, long double a, long double tolerance = convergenceTolerance) {
-    long double a0 = 1, a1 = x, b0 = 0, b1 = 1, fac = 1, g = 0, gold = 1;
+Real gammaFractionValue(Real x, Real a, Real tolerance = convergenceTolerance) {
+    Real a0 = 1, a1 = x, b0 = 0, b1 = 1, fac = 1, g = 0, gold = 1;
     IterationCap cap(maxFractionSteps);
     for (long n = 1;; ++n) {
-        const long double ana = n - a;
+        const Real ana = n - a;
         a0 = (a1 + a0 * ana) * fac;
         b0 = (b1 + b0 * ana) * fac;
-        const long double anf = n * fac;
+        const Real anf = n * fac;
         a1 = x * a0 + anf * a1;
         b1 = x * b0 + anf * b1;
         if (a1 != 0) {
@@ -178,7 +227,7 @@ long double gammaFractionValue(long double x, long double a, long double toleran
             fac = 1 / a1;
             g = b1 * fac;
         }
-        const long double change = std::fabs((g - gold) / g);
+        const Real change = std::fabs((g - gold) / g);
         if (change < tolerance) break;
         if (!std::isfinite(change)) raiseMathFault();
         cap.step();
@@ -188,14 +237,14 @@ long double gammaFractionValue(long double x, long double a, long double toleran
 
 }  // namespace
 
-long double intPow(long double base, std::int32_t exponent) {
+Real intPow(Real base, std::int32_t exponent) {
     // Powering by repeated squaring; the magnitude is taken unsigned so that
     // -2147483648 works.
     std::uint32_t m = exponent < 0 ? 0u - static_cast<std::uint32_t>(exponent)
                                    : static_cast<std::uint32_t>(exponent);
-    long double r = 1;
+    Real r = 1;
     if (m == 0) return 1;
-    long double p = base;
+    Real p = base;
     for (;;) {
         const bool bit = (m & 1u) != 0;
         m >>= 1;
@@ -208,7 +257,7 @@ long double intPow(long double base, std::int32_t exponent) {
     return exponent < 0 ? 1 / r : r;
 }
 
-long double realPow(long double base, long double exponent) {
+Real realPow(Real base, Real exponent) {
     if (exponent == 0) return 1;
     if (base == 0 && exponent > 0) return 0;
     if (std::trunc(exponent) == exponent && std::fabs(exponent) <= largestMagnitude) {
@@ -217,23 +266,7 @@ long double realPow(long double base, long double exponent) {
     return std::exp(exponent * std::log(base));
 }
 
-long double logGamma(long double x) {
-    // Lanczos-type series with six coefficients (Numerical Recipes' gammln);
-    // |error| of Gamma below 2e-10 relative for x > 0. The shift to x - 1
-    // replaces the usual division by x.
-    static constexpr long double k[6] = {76.18009172947146L,   -86.50532032941677L,
-                                         24.01409824083091L,   -1.231739572450155L,
-                                         0.1208650973866179e-2L, -0.5395239384953e-5L};
-    long double y = x - 1;
-    long double t = y + 5.5L;
-    t = (y + 0.5L) * std::log(t) - t;
-    long double s = 1;
-    for (long double kj : k) {
-        y += 1;
-        s += kj / y;
-    }
-    return std::log(2.5066282746310005L * s) + t;
-}
+Real logGamma(Real x) { return logGammaOf(x); }
 
 // P(a, x) by its power series (Abramowitz and Stegun 6.5.29),
 //
@@ -246,7 +279,7 @@ long double logGamma(long double x) {
 // series. Weak region: near x = a + 1 for large a it needs about
 // sqrt(2 a ln(1/5e-12)) terms (3e5 at a = 2^31); the cap only stops a loop
 // fed with a NaN. Relies on logGamma.
-long double gammaSeries(long double x, long double a) {
+Real gammaSeries(Real x, Real a) {
     // Only x = 0 itself gives 0: near 0, P(a, x) behaves like x^a / Gamma(a+1),
     // which for the shape 1/2 of the normal distribution is still 2.5e-6 at
     // x = 5e-12 (the normal Cdf within 3e-6 of its centre).
@@ -267,11 +300,11 @@ long double gammaSeries(long double x, long double a) {
 // relative, with an error of about that size, times the prefactor's as in
 // gammaSeries. Weak region: below x = a + 1, where incompleteGamma never
 // calls it, convergence slows. Relies on logGamma.
-long double gammaFraction(long double x, long double a) {
+Real gammaFraction(Real x, Real a) {
     return gammaFractionValue(x, a) * std::exp(gammaPrefixLog(x, a));
 }
 
-long double incompleteGamma(long double x, long double a) {
+Real incompleteGamma(Real x, Real a) {
     checkArgument(argumentRule::atLeast, x, 0);
     require(x <= largestMagnitude, argumentRule::gammaArgumentTooLarge);
     checkArgument(argumentRule::firstAbove, a, 0);
@@ -280,7 +313,7 @@ long double incompleteGamma(long double x, long double a) {
     return 1 - gammaFraction(x, a);
 }
 
-long double incompleteGammaComplement(long double x, long double a) {
+Real incompleteGammaComplement(Real x, Real a) {
     checkArgument(argumentRule::atLeast, x, 0);
     require(x <= largestMagnitude, argumentRule::gammaArgumentTooLarge);
     checkArgument(argumentRule::firstAbove, a, 0);
@@ -289,23 +322,23 @@ long double incompleteGammaComplement(long double x, long double a) {
     return gammaFraction(x, a);
 }
 
-long double accurateGammaPrefixLog(long double x, long double a) {
-    if (a < largeShape) return a * std::log(x) - x - accurateLogGamma(a);
-    return gammaPrefixLog(x, a);
+Real accurateGammaPrefixLog(Real x, Real a) {
+    if (a < accurateLargeShape) return a * std::log(x) - x - accurateLogGamma(a);
+    return stirlingGammaPrefixLog(x, a);
 }
 
-long double incompleteGammaAccurate(long double x, long double a, bool upper) {
+Real incompleteGammaAccurate(Real x, Real a, bool upper) {
     checkArgument(argumentRule::atLeast, x, 0);
     require(x <= largestMagnitude, argumentRule::gammaArgumentTooLarge);
     checkArgument(argumentRule::firstAbove, a, 0);
     require(a <= largestMagnitude, argumentRule::gammaArgumentTooLarge);
     if (x == 0) return upper ? 1 : 0;
-    const long double prefix = std::exp(accurateGammaPrefixLog(x, a));
+    const Real prefix = std::exp(accurateGammaPrefixLog(x, a));
     if (x < a + 1) {
-        const long double p = gammaSeriesSum(x, a, accurateTolerance, true) * prefix;
+        const Real p = gammaSeriesSum(x, a, accurateTolerance, true) * prefix;
         return upper ? 1 - p : p;
     }
-    const long double q = gammaFractionValue(x, a, accurateTolerance) * prefix;
+    const Real q = gammaFractionValue(x, a, accurateTolerance) * prefix;
     return upper ? q : 1 - q;
 }
 
@@ -323,20 +356,21 @@ long double incompleteGammaAccurate(long double x, long double a, bool upper) {
 // at all, and incompleteBeta mirrors such arguments. Shapes above about
 // 1e13 need more steps than the cap allows (a = b = 1e15 near x = 1/2), and
 // then it raises MathError NoConvergence.
-long double betaFraction(long double x, long double a, long double b) {
-    const long double qab = a + b, qap = a + 1, qam = a - 1;
-    long double am = 1, bm = 1, az = 1;
-    long double bz = 1 - qab * x / qap;
+template <class R>
+R betaFractionOf(R x, R a, R b) {
+    const R qab = a + b, qap = a + 1, qam = a - 1;
+    R am = 1, bm = 1, az = 1;
+    R bz = 1 - qab * x / qap;
     IterationCap cap(maxFractionSteps);
     for (long m = 1;; ++m) {
-        const long double tem = 2.0L * m;
-        long double d = m * (b - m) * x / ((qam + tem) * (a + tem));
-        const long double ap = az + d * am;
-        const long double bp = bz + d * bm;
+        const R tem = R(2.0L) * m;
+        R d = m * (b - m) * x / ((qam + tem) * (a + tem));
+        const R ap = az + d * am;
+        const R bp = bz + d * bm;
         d = -(a + m) * (qab + m) * x / ((qap + tem) * (a + tem));
-        const long double app = ap + d * az;
-        const long double bpp = bp + d * bz;
-        const long double aold = az;
+        const R app = ap + d * az;
+        const R bpp = bp + d * bz;
+        const R aold = az;
         am = ap / bpp;
         bm = bp / bpp;
         az = app / bpp;
@@ -348,46 +382,45 @@ long double betaFraction(long double x, long double a, long double b) {
     return az;
 }
 
+Real betaFraction(Real x, Real a, Real b) { return betaFractionOf(x, a, b); }
+
 }  // namespace numeric
 
-long double intPow(long double base, std::int32_t exponent) {
+Real intPow(Real base, std::int32_t exponent) {
     return checked([&] { return numeric::intPow(base, exponent); });
 }
 
-long double realPow(long double base, long double exponent) {
+Real realPow(Real base, Real exponent) {
     return checked([&] { return numeric::realPow(base, exponent); });
 }
 
-long double logGamma(long double x) {
+Real logGamma(Real x) {
     return checked([&] { return numeric::logGamma(x); });
 }
 
-long double gammaSeries(long double x, long double a) {
+Real gammaSeries(Real x, Real a) {
     return checked([&] { return numeric::gammaSeries(x, a); });
 }
 
-long double gammaFraction(long double x, long double a) {
+Real gammaFraction(Real x, Real a) {
     return checked([&] { return numeric::gammaFraction(x, a); });
 }
 
-long double incompleteGamma(long double x, long double a) {
+Real incompleteGamma(Real x, Real a) {
     return checked([&] { return numeric::incompleteGamma(x, a); });
 }
 
-long double incompleteGammaComplement(long double x, long double a) {
+Real incompleteGammaComplement(Real x, Real a) {
     return checked([&] { return numeric::incompleteGammaComplement(x, a); });
 }
 
-long double incompleteGammaAccurate(long double x, long double a, bool upper) {
+Real incompleteGammaAccurate(Real x, Real a, bool upper) {
     return checked([&] { return numeric::incompleteGammaAccurate(x, a, upper); });
 }
 
-long double accurateLogGamma(long double x) {
-    int sign = 0;
-    return ::lgammal_r(x, &sign);
-}
+Real accurateLogGamma(Real x) { return accurateLogGammaOf(x); }
 
-long double betaFraction(long double x, long double a, long double b) {
+Real betaFraction(Real x, Real a, Real b) {
     return checked([&] { return numeric::betaFraction(x, a, b); });
 }
 
@@ -403,8 +436,8 @@ namespace {
 // its digits. Weak region: the mirrored branch is one less a fraction, so an
 // I near 1 carries only absolute accuracy; callers wanting a small upper
 // tail ask for I_y(b, a) themselves.
-template <class Prefix>
-long double incompleteBetaBy(long double x, long double y, long double a, long double b, Prefix&& lnPrefix) {
+template <class R, class Prefix>
+R incompleteBetaBy(R x, R y, R a, R b, Prefix&& lnPrefix) {
     if (!(x > 0)) return 0;
     if (!(y > 0)) return 1;
     // A floating-point fault from here on gives 1, as the function's contract
@@ -414,14 +447,14 @@ long double incompleteBetaBy(long double x, long double y, long double a, long d
     // caller.
     FloatingPointScope scope;
     try {
-        const long double bt = std::exp(lnPrefix());
+        const R bt = expOf(lnPrefix());
         // A fault here would feed the fraction non-finite values.
         if (scope.faulted(bt)) return 1;
-        long double result;
+        R result;
         if (x < (a + 1) / (a + b + 2)) {
-            result = bt * numeric::betaFraction(x, a, b) / a;
+            result = bt * numeric::betaFractionOf(x, a, b) / a;
         } else {
-            result = 1 - bt * numeric::betaFraction(y, b, a) / b;
+            result = 1 - bt * numeric::betaFractionOf(y, b, a) / b;
         }
         if (scope.faulted(result)) return 1;
         return result;
@@ -433,22 +466,25 @@ long double incompleteBetaBy(long double x, long double y, long double a, long d
 
 }  // namespace
 
-long double incompleteBeta(long double x, long double a, long double b) {
+Real incompleteBeta(Real x, Real a, Real b) {
     if (!(x > 0)) return 0;
     if (x >= 1) return 1;
     return incompleteBeta(x, 1 - x, a, b);
 }
 
-long double incompleteBeta(long double x, long double y, long double a, long double b) {
+Real incompleteBeta(Real x, Real y, Real a, Real b) {
     return incompleteBetaBy(x, y, a, b, [&] { return betaPrefixLog(x, y, a, b); });
 }
 
-long double incompleteBetaWithPrefix(long double x, long double y, long double a, long double b,
-                                     long double lnPrefix) {
+Real incompleteBetaWithPrefix(Real x, Real y, Real a, Real b, Real lnPrefix) {
     return incompleteBetaBy(x, y, a, b, [&] { return lnPrefix; });
 }
 
-long double randomUniform() {
+long double incompleteBetaExtended(long double x, long double y, long double a, long double b) {
+    return incompleteBetaBy(x, y, a, b, [&] { return betaPrefixLog(x, y, a, b); });
+}
+
+Real randomUniform() {
     // L'Ecuyer (1988), combined multiplicative congruential generator with
     // Schrage's decomposition: every product fits in 32 signed bits.
     std::int32_t k = g_s1 / 53668;
@@ -459,7 +495,7 @@ long double randomUniform() {
     if (g_s2 < 0) g_s2 += 2147483399;
     std::int32_t z = g_s1 - g_s2;
     if (z < 1) z += 2147483562;
-    return z * 4.656613e-10L;
+    return z * Real(4.656613e-10L);
 }
 
 void resetRandomUniform() {

@@ -10,21 +10,21 @@
 // number, not necessarily whole.
 class StudentTDistribution : public ContinuousDistribution {
 public:
-    explicit StudentTDistribution(long double nu);
+    explicit StudentTDistribution(Real nu);
     ~StudentTDistribution() override;
 
-    bool setParameters(long double p1, long double p2, long double p3) override;
-    long double density(long double x) const override;
-    long double cdf(long double x) const override;
+    bool setParameters(Real p1, Real p2, Real p3) override;
+    Real density(Real x) const override;
+    Real cdf(Real x) const override;
     bool meanExists() const override;
     bool varianceExists() const override;
-    long double mean() const override;
-    long double variance() const override;
-    long double randomValue() const override;
+    Real mean() const override;
+    Real variance() const override;
+    Real randomValue() const override;
 
-    long double df = 0;
-    long double logNorm = 0;   // ln Gamma((nu+1)/2) - ln Gamma(nu/2) - ln(nu pi)/2
-    long double rouLimit = 0;  // generator constant, see setParameters
+    Real df = 0;
+    Real logNorm = 0;   // ln Gamma((nu+1)/2) - ln Gamma(nu/2) - ln(nu pi)/2
+    Real rouLimit = 0;  // generator constant, see setParameters
     // Serve the random draws for fewer than one degree of freedom.
     std::unique_ptr<NormalDistribution> normalPart;
     std::unique_ptr<GammaDistribution> gammaPart;
