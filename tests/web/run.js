@@ -415,6 +415,63 @@ tests.aCaseSeriesIsScoredAsTheBatchDoes = async (context, url) => {
   check(/righe/.test(status), 'the status says how many rows: ' + status);
 };
 
+// A decimal text as a mantissa and a power of ten, so that values below a
+// double's range (4.033068075e-1283, which Number reads as 0) compare.
+function decimalParts(text) {
+  const match = /^(-?)(\d+)(?:\.(\d*))?(?:e([-+]?\d+))?$/.exec(text);
+  if (!match) return null;
+  const digits = (match[2] + (match[3] || '')).replace(/^0+(?=\d)/, '');
+  const exponent = Number(match[4] || 0) - (match[3] || '').length;
+  if (/^0+$/.test(digits)) return { mantissa: 0, exponent: 0 };
+  // mantissa in [1, 10), times 10^exponent
+  const scale = digits.length - 1;
+  return { mantissa: (match[1] ? -1 : 1) * Number(digits[0] + '.' + digits.slice(1)), exponent: exponent + scale };
+}
+
+// A file of scores hundreds and thousands of SDs from the mean, with
+// samples up to millions, whose tails fall far below a double's range (to
+// 1e-4793): the page computes them in long double and prints them as
+// vardolen-batch does, where before it printed 0. With the report's digits
+// byte for byte; with ten significant digits the one-tailed p and the
+// percentage below, where below 1e-300, the same digits, every other number
+// within 1e-9 relative (the limits' percentages that deep carry their
+// non-centrality's error some 10^4 times over), and none 0 where the
+// batch's is not.
+tests.tailsBelowADoublesRangeAreTheBatchs = async (context, url) => {
+  const page = await opened(context, url);
+  const fixture = path.join(root, 'tests', 'web', 'extreme_tails.csv');
+  await page.setInputFiles('#series-file', fixture);
+  await page.setChecked('#report-digits', true);
+  const rounded = await download(page, () => page.click('#score-series'));
+  sameBytes(rounded, batchOutput(['--report-digits', fixture]), 'extreme_tails.csv');
+  await page.waitForFunction(() => !document.getElementById('score-series').disabled);
+  await page.setChecked('#report-digits', false);
+  const full = (await download(page, () => page.click('#score-series'))).toString('latin1').split('\n');
+  const native = batchOutput([fixture]).toString('latin1').split('\n');
+  check(full.length === native.length, 'as many lines');
+  const names = native[0].split(',');
+  let tiny = 0;
+  native.forEach((line, k) => {
+    const theirs = line.split(','), ours = full[k].split(',');
+    check(ours.length === theirs.length, `line ${k + 1}: as many fields`);
+    theirs.forEach((text, j) => {
+      const where = `line ${k + 1} ${names[j]}: ${ours[j]} against ${text}`;
+      const b = decimalParts(text);
+      if (b && b.mantissa !== 0 && b.exponent < -300 && ['p_one_tailed', 'percent_below'].includes(names[j])) {
+        ++tiny;
+        check(ours[j] === text, where);
+        return;
+      }
+      if (ours[j] === text) return;
+      const a = decimalParts(ours[j]);
+      check(a && b && b.mantissa !== 0, where);
+      const difference = Math.abs(a.mantissa * Math.pow(10, a.exponent - b.exponent) - b.mantissa);
+      check(difference <= 1e-9 * Math.abs(b.mantissa), where);
+    });
+  });
+  check(tiny >= 10, `only ${tiny} tails below 1e-300 in the fixture`);
+};
+
 // A file whose numbers do not say their decimal mark (1.100 in a file
 // separated by commas) gets the question, and no file; the choice on the
 // page answers it.
