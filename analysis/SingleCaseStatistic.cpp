@@ -30,12 +30,13 @@ R tailBeyond(std::int32_t n, double t, Beta&& beta) {
     return (1 - beta(y, x, b, a)) / 2;
 }
 
-// In the page's double the prefactor's ln Gamma terms cancel to 1e-9 of the
-// tail for samples in the hundreds of thousands (a ln a is 6.5e6 at n = 10^6,
-// rounded to 7e-10): the tail is computed in long double there, as on the
-// host. Below that double keeps the host's ten digits, and is the page's
-// pace.
-constexpr std::int32_t doubleTailBelow = 20000;
+// In the page's double the prefactor's ln Gamma terms, near a ln a with a =
+// n/2, cancel and leave their rounding in the tail: 7e-10 of it at n =
+// 10^6, 1e-12 at 5000, where a few tails in a thousand printed another
+// tenth digit. From 300 degrees of freedom (below 1e-13) the tail is
+// computed in long double, as on the host; below, double keeps the host's
+// ten digits and the page's pace.
+constexpr std::int32_t doubleTailBelow = 300;
 
 Real tailBeyond(std::int32_t n, double t) {
     if (std::numeric_limits<Real>::digits < 64 && n >= doubleTailBelow) {

@@ -245,22 +245,22 @@ constexpr Real doubleLoopFloor = Real(1e-280L);
 
 // Backward from the mode over 8 sqrt(lambda) indices, then forward until
 // the remaining weight is negligible; each term from the last by
-// recurrences. Real is the loops' arithmetic: double where every start term
+// recurrences. Loop is the loops' arithmetic: double where every start term
 // lies far inside its range (each step then rounds at 1e-16, some 1e-13
 // over a thousand terms, far below the 2.5e-12 the series keeps), extended
 // otherwise and for Q, which keeps relative accuracy where it is tiny. The
 // x87's extended arithmetic was two thirds of the analysis's time.
-template <bool upper, class Real>
+template <bool upper, class Loop>
 SeriesSums sumSeries(const SeriesStart& start, long maxForwardTerms, Real forwardBound) {
-    const Real lambda = static_cast<Real>(start.lambda), h = static_cast<Real>(start.h);
-    const Real y = static_cast<Real>(start.y), sign = static_cast<Real>(start.sign);
+    const Loop lambda = static_cast<Loop>(start.lambda), h = static_cast<Loop>(start.h);
+    const Loop y = static_cast<Loop>(start.y), sign = static_cast<Loop>(start.sign);
     const std::int32_t k = start.k, lo = start.lo;
     // F's terms are s p_j I_p + q_j I_q; Q's p_j ((1 - s) + s C_p) + q_j C_q,
     // with C = 1 - I.
-    const Real offset = 1 - sign;
-    Real sp = 0, sq = 0, wp = 0, wq = 0, jp = 0, jq = 0, kp = 0, kq = 0;
-    const auto add = [&](std::int32_t j, Real p, Real q, Real b, Real bq, Real c, Real cq) {
-        Real tp, tq, vp;
+    const Loop offset = 1 - sign;
+    Loop sp = 0, sq = 0, wp = 0, wq = 0, jp = 0, jq = 0, kp = 0, kq = 0;
+    const auto add = [&](std::int32_t j, Loop p, Loop q, Loop b, Loop bq, Loop c, Loop cq) {
+        Loop tp, tq, vp;
         if constexpr (upper) {
             tp = p * (offset + sign * c);
             tq = q * cq;
@@ -274,35 +274,35 @@ SeriesSums sumSeries(const SeriesStart& start, long maxForwardTerms, Real forwar
         sq += tq;
         wp += vp;
         wq += tq;
-        const Real jr = static_cast<Real>(j);
+        const Loop jr = static_cast<Loop>(j);
         jp += jr * vp;
         jq += jr * tq;
         kp += jr * jr * vp;
         kq += jr * jr * tq;
     };
-    const Real p0 = static_cast<Real>(start.p0), q0 = static_cast<Real>(start.q0);
-    const Real bp0 = static_cast<Real>(start.bp0), bq0 = static_cast<Real>(start.bq0);
-    const Real cp0 = static_cast<Real>(start.cp0), cq0 = static_cast<Real>(start.cq0);
-    const Real gp0 = static_cast<Real>(start.gp0), gq0 = static_cast<Real>(start.gq0);
+    const Loop p0 = static_cast<Loop>(start.p0), q0 = static_cast<Loop>(start.q0);
+    const Loop bp0 = static_cast<Loop>(start.bp0), bq0 = static_cast<Loop>(start.bq0);
+    const Loop cp0 = static_cast<Loop>(start.cp0), cq0 = static_cast<Loop>(start.cq0);
+    const Loop gp0 = static_cast<Loop>(start.gp0), gq0 = static_cast<Loop>(start.gq0);
     add(k, p0, q0, bp0, bq0, cp0, cq0);
-    Real r = Real(0.5) - p0;
+    Loop r = Loop(0.5) - p0;
 
     // Backward from the mode: weights and beta functions of lower indices.
     {
         // One division a term: divisions are several times slower than
         // multiplications.
-        const Real invLambda = 1 / lambda;
-        const Real invY = y > 0 ? 1 / y : 0;
-        Real p = p0, q = q0, bp = bp0, bq = bq0, cp = cp0, cq = cq0, gp = gp0, gq = gq0;
+        const Loop invLambda = 1 / lambda;
+        const Loop invY = y > 0 ? 1 / y : 0;
+        Loop p = p0, q = q0, bp = bp0, bq = bq0, cp = cp0, cq = cq0, gp = gp0, gq = gq0;
         for (std::int32_t j = k - 1; j >= lo; --j) {
             p *= (j + 1) * invLambda;
-            q *= (j + Real(1.5)) * invLambda;
+            q *= (j + Loop(1.5)) * invLambda;
             r -= p;
             if (y > 0) {
-                const Real a = j + Real(0.5) + h, b = j + Real(1) + h;
-                const Real common = invY / (a * b);
-                gp *= (j + Real(1.5)) * b * common;
-                gq *= (j + Real(2)) * a * common;
+                const Loop a = j + Loop(0.5) + h, b = j + Loop(1) + h;
+                const Loop common = invY / (a * b);
+                gp *= (j + Loop(1.5)) * b * common;
+                gq *= (j + Loop(2)) * a * common;
             }
             if constexpr (upper) {
                 cp -= gp;
@@ -316,12 +316,12 @@ SeriesSums sumSeries(const SeriesStart& start, long maxForwardTerms, Real forwar
     }
 
     // Forward from the mode until the remaining weight is negligible.
-    Real p = p0, q = q0, bp = bp0, bq = bq0, cp = cp0, cq = cq0, gp = gp0, gq = gq0;
+    Loop p = p0, q = q0, bp = bp0, bq = bq0, cp = cp0, cq = cq0, gp = gp0, gq = gq0;
     IterationCap cap(maxForwardTerms);
     for (std::int32_t j = k + 1;; ++j) {
         cap.step();
-        const Real weights = lambda / (j * (j + Real(0.5)));
-        p *= (j + Real(0.5)) * weights;
+        const Loop weights = lambda / (j * (j + Loop(0.5)));
+        p *= (j + Loop(0.5)) * weights;
         q *= j * weights;
         r -= p;
         if constexpr (upper) {
@@ -332,9 +332,9 @@ SeriesSums sumSeries(const SeriesStart& start, long maxForwardTerms, Real forwar
             bq -= gq;
         }
         add(j, p, q, bp, bq, cp, cq);
-        const Real betas = y / ((j + Real(0.5)) * (j + Real(1)));
-        gp *= (j - Real(0.5) + h) * (j + Real(1)) * betas;
-        gq *= (j + h) * (j + Real(0.5)) * betas;
+        const Loop betas = y / ((j + Loop(0.5)) * (j + Loop(1)));
+        gp *= (j - Loop(0.5) + h) * (j + Loop(1)) * betas;
+        gq *= (j + h) * (j + Loop(0.5)) * betas;
         // r is one half minus the weights summed so far, and reaches zero
         // only if the weights sum to one; they do not quite: logGamma's 2e-10
         // error is in every weight, and for lambda in the millions the start
@@ -354,13 +354,13 @@ SeriesSums sumSeries(const SeriesStart& start, long maxForwardTerms, Real forwar
             // Relative to the sum, but not below the smallest normal value:
             // a tail that is 0 in extended precision (every complementary
             // beta underflowed) would otherwise never end.
-            const Real gap = j + 1 - lambda;
-            const Real scale = std::clamp(sp + sq, std::numeric_limits<Real>::min(), Real(1));
+            const Loop gap = j + 1 - lambda;
+            const Loop scale = std::clamp(sp + sq, std::numeric_limits<Loop>::min(), Loop(1));
             if (2 * p * (j + 1) <= forwardBound * scale * gap) break;
         } else {
-            const Real beta = bp - gp;
+            const Loop beta = bp - gp;
             if (j + 1 > lambda) {
-                const Real gap = j + 1 - lambda;
+                const Loop gap = j + 1 - lambda;
                 if (std::min(r * gap, p * (j + 1)) * beta < forwardBound * gap) break;
             } else if (r * beta < forwardBound) {
                 break;
