@@ -1,5 +1,6 @@
 #include "analysis/BatteryAbnormality.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -17,10 +18,15 @@ constexpr double quantileWidth = 1e-13;
 constexpr int maxBisectionSteps = 200;
 // A pivot of the Cholesky factor below this is no positive definite matrix.
 constexpr double smallestPivot = 1e-10;
-// Two tests' quadrature: the normal density is negligible beyond this many
-// SDs, and this many Simpson intervals take the integral to about 1e-12.
+// The quadratures: the normal density is negligible beyond this many SDs,
+// and this many Simpson intervals take a smooth integrand to about 1e-12.
+// Where a conditional probability turns from 0 to 1 over a narrow width
+// (a correlation near 1 or -1), the steps within this many widths of the
+// turn are at most this fraction of it.
 constexpr double quadratureReach = 12;
 constexpr int quadratureIntervals = 8000;
+constexpr double turnReach = 10;
+constexpr double turnStep = 1.0 / 200;
 constexpr std::uint64_t simulationSeed = 20261216;
 
 double normalCdf(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
@@ -87,21 +93,47 @@ Orthant orthant(const std::vector<BatteryNorm>& norms, const CorrelationMatrix& 
     return o;
 }
 
+// Composite Simpson's rule over [from, to]: visit(x, weight) for each node.
+// Steps of (to - from)/quadratureIntervals, and within turnReach widths of
+// each turn, where the integrand climbs from one value to another over
+// about width, steps of at most turnStep widths.
+template <class Visit>
+void simpsonNodes(double from, double to, const std::vector<double>& turns, double width, Visit visit) {
+    std::vector<double> cuts = {from, to};
+    for (double turn : turns) {
+        for (double edge : {turn - turnReach * width, turn + turnReach * width}) {
+            if (edge > from && edge < to) cuts.push_back(edge);
+        }
+    }
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    const double coarse = (to - from) / quadratureIntervals;
+    for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
+        const double lo = cuts[c], hi = cuts[c + 1], middle = (lo + hi) / 2;
+        const bool steep = std::any_of(turns.begin(), turns.end(),
+                                       [&](double turn) { return std::fabs(middle - turn) < turnReach * width; });
+        const double step = steep ? std::min(coarse, turnStep * width) : coarse;
+        const int intervals = 2 * std::max(1, static_cast<int>(std::ceil((hi - lo) / (2 * step))));
+        const double h = (hi - lo) / intervals;
+        for (int k = 0; k <= intervals; ++k) visit(lo + k * h, h / 3 * (k == 0 || k == intervals ? 1 : k % 2 ? 4 : 2));
+    }
+}
+
 // P(W0 below a0 and W1 below a1) when lowerBoth, P(W0 above a0 and W1 above
 // a1) otherwise, for correlation rho: Simpson's rule over W0.
 double bivariate(double a0, double a1, double rho, bool lowerBoth) {
     const double from = lowerBoth ? -quadratureReach : a0;
     const double to = lowerBoth ? a0 : quadratureReach;
     if (!(to > from)) return 0;
-    const double h = (to - from) / quadratureIntervals;
     const double scale = std::sqrt(1 - rho * rho);
-    const auto f = [&](double x) {
+    // W1's conditional probability turns at W0 = a1/rho, over scale/|rho|.
+    const std::vector<double> turns = rho != 0 ? std::vector<double>{a1 / rho} : std::vector<double>{};
+    double sum = 0;
+    simpsonNodes(from, to, turns, rho != 0 ? scale / std::fabs(rho) : 1, [&](double x, double weight) {
         const double inner = normalCdf((a1 - rho * x) / scale);
-        return normalDensity(x) * (lowerBoth ? inner : 1 - inner);
-    };
-    double sum = f(from) + f(to);
-    for (int k = 1; k < quadratureIntervals; ++k) sum += f(from + k * h) * (k % 2 ? 4 : 2);
-    return sum * h / 3;
+        sum += weight * normalDensity(x) * (lowerBoth ? inner : 1 - inner);
+    });
+    return sum;
 }
 
 // Box-Muller normal pairs from a Mersenne twister: the same sequence on
@@ -155,22 +187,24 @@ std::vector<double> atLeastOf(const std::vector<double>& p) {
 std::vector<double> equalCorrelationTails(const std::vector<BatteryNorm>& norms, double rho) {
     const std::size_t m = norms.size();
     std::vector<double> thresholds;
+    thresholds.reserve(m);
     for (const BatteryNorm& norm : norms) thresholds.push_back(deficitThreshold(norm));
-    const double h = 2 * quadratureReach / quadratureIntervals;
     const double a = std::sqrt(rho), b = std::sqrt(1 - rho);
+    // Each test's conditional probability turns at F = threshold/a, over b/a.
+    std::vector<double> turns;
+    if (a > 0) {
+        for (double threshold : thresholds) turns.push_back(threshold / a);
+    }
     std::vector<double> sums(m + 1, 0.0);
     std::vector<double> p(m);
-    for (int k = 0; k <= quadratureIntervals; ++k) {
-        const double f = -quadratureReach + k * h;
+    simpsonNodes(-quadratureReach, quadratureReach, turns, a > 0 ? b / a : 1, [&](double f, double weight) {
         for (std::size_t i = 0; i < m; ++i) {
             const double below = normalCdf((thresholds[i] - a * f) / b);
             p[i] = norms[i].highIsDeficit ? 1 - below : below;
         }
         const std::vector<double> tails = atLeastOf(p);
-        const double weight = normalDensity(f) * (k == 0 || k == quadratureIntervals ? 1 : k % 2 ? 4 : 2);
-        for (std::size_t j = 0; j <= m; ++j) sums[j] += weight * tails[j];
-    }
-    for (double& sum : sums) sum *= h / 3;
+        for (std::size_t j = 0; j <= m; ++j) sums[j] += weight * normalDensity(f) * tails[j];
+    });
     return sums;
 }
 

@@ -12,13 +12,16 @@
 //   deficits among the m tests, k = 0..m. One test: the normal
 //   probability itself; one common non-negative correlation between all
 //   tests: a one-dimensional integral over the common factor, by Simpson's
-//   rule (error below 1e-9); two tests: the bivariate normal probabilities
-//   by Simpson's rule over the first score (error below 1e-10); otherwise
-//   a simulation of 3 000 000 healthy profiles from a seeded
-//   generator (Mersenne twister, Box-Muller), the same figures on every run,
-//   with a standard error of at most 0.029 percentage points. Without a
-//   matrix the tests are independent and the count follows the
-//   Poisson-binomial distribution of their rates, computed exactly.
+//   rule, finer where a test's conditional rate turns (3e-10 points from
+//   mpmath's, the threshold's own error, for correlations up to 1 - 1e-8);
+//   two tests: the bivariate normal probabilities by the same rule over the
+//   first score (1.2e-10 points); otherwise a simulation of 3 000 000
+//   healthy profiles from a seeded generator (Mersenne twister,
+//   Box-Muller), the same figures on every run, with a standard error of
+//   at most 0.029 percentage points. Without a matrix the tests are
+//   independent and the count follows the Poisson-binomial distribution of
+//   their rates, computed exactly. docs/numerics.md gives the methods and
+//   their measured errors.
 // - profileAbnormality: D^2 = z' R^-1 z and its upper tail: chi-square
 //   with m degrees of freedom, or, when all tests come from one control
 //   sample of size n > m, F = ((n - m)/(m (n - 1))) (n/(n + 1)) D^2 with

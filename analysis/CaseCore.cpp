@@ -7,13 +7,13 @@
 #include <limits>
 #include <stdexcept>
 
-#include "distrib/ExtendedMath.h"
+#include "distrib/NumericHelpers.h"
 
 namespace {
 
-// 100 Phi(x), with Phi's relative accuracy kept in both tails (below a
-// double's range too, in the page's build: ExtendedMath.h).
-long double percentBelowNormal(long double x) { return 50 * extendedErfc(-x / extendedSqrt(2.0L)); }
+// 100 Phi(x), with Phi's relative accuracy kept in both tails (and below a
+// double's range, where the page's C library would end at 1e-308).
+long double percentBelowNormal(long double x) { return 50 * erfcWide(-x / std::sqrt(2.0L)); }
 
 // The analysis's non-centralities are as exact as its non-central t Cdf,
 // whose log-gamma (2e-10) leaves them near 1e-9 relative: a tenth digit may
@@ -148,7 +148,7 @@ CaseResult scoreCase(const CaseInputs& inputs) {
     }
     // The observed value as the limits' search takes it.
     const double d = std::sqrt(static_cast<double>(inputs.n)) * result.difference.z;
-    const long double rootN = extendedSqrt(static_cast<long double>(inputs.n));
+    const long double rootN = std::sqrt(static_cast<long double>(inputs.n));
     CaseResult::Precise& precise = result.precise;
     precise.lowerNoncentrality = polished(r.degreesOfFreedom, d, 0.975, l.lowerNoncentrality);
     precise.upperNoncentrality = polished(r.degreesOfFreedom, d, 0.025, l.upperNoncentrality);

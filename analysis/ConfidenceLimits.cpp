@@ -29,7 +29,7 @@ constexpr double normalIntegrationLimit = 40;
 
 // Tolerance of the non-centrality search: relative to |delta| (absolute
 // below 1). The printed percentages need delta to about 1e-8.
-constexpr Real noncentralityTolerance = Real(1e-11L);
+constexpr real noncentralityTolerance = 1e-11_r;
 // Secant steps tried while bracketing the root before the steps grow
 // geometrically.
 constexpr int secantSteps = 4;
@@ -47,8 +47,8 @@ constexpr int maxSearchSteps = 400;
 // tolerance relative to |delta| alone was too loose where the spread is
 // small beside delta (N = 2^31 - 1, delta = -69508.6: 4.7e-10 relative off).
 constexpr int newtonSteps = 8;
-constexpr Real newtonTolerance = Real(1e-7L);
-constexpr Real halleyTolerance = Real(2e-15L);
+constexpr real newtonTolerance = 1e-7_r;
+constexpr real halleyTolerance = 2e-15_r;
 // Steps that widen the bracket: they grow fourfold, so a few dozen reach the
 // end of the non-centrality's range, where the distribution refuses delta.
 constexpr int maxBracketSteps = 100;
@@ -56,16 +56,16 @@ constexpr int maxBracketSteps = 100;
 // The standard normal quantile: the rough inverse of Abramowitz and Stegun
 // 26.2.23 (|error| < 4.5e-4), then three Newton steps on erfc, which take it
 // to erfc's accuracy (the error squares at each step). 0 for p outside (0, 1).
-Real normalQuantile(Real p) {
+real normalQuantile(real p) {
     if (p <= 0 || p >= 1) return 0;
-    const Real q = p < Real(0.5L) ? p : 1 - p;
-    const Real t = std::sqrt(-2 * std::log(q));
-    Real z = t - (Real(2.515517L) + Real(0.802853L) * t + Real(0.010328L) * t * t) /
-                            (1 + Real(1.432788L) * t + Real(0.189269L) * t * t + Real(0.001308L) * t * t * t);
-    if (p < Real(0.5L)) z = -z;
+    const real q = p < 0.5_r ? p : 1 - p;
+    const real t = std::sqrt(-2 * std::log(q));
+    real z = t - (2.515517_r + 0.802853_r * t + 0.010328_r * t * t) /
+                            (1 + 1.432788_r * t + 0.189269_r * t * t + 0.001308_r * t * t * t);
+    if (p < 0.5_r) z = -z;
     for (int step = 0; step < 3; ++step) {
-        const Real f = std::erfc(-z / std::numbers::sqrt2_v<Real>) / 2 - p;
-        z -= f / (std::exp(-z * z / 2) / std::sqrt(2 * std::numbers::pi_v<Real>));
+        const real f = std::erfc(-z / std::numbers::sqrt2_v<real>) / 2 - p;
+        z -= f / (std::exp(-z * z / 2) / std::sqrt(2 * std::numbers::pi_v<real>));
     }
     return z;
 }
@@ -74,7 +74,7 @@ Real normalQuantile(Real p) {
 // third to fifth cumulants of W = sqrt(V/df) from its moments; beyond, they
 // are lost to cancellation (they fall as df^-2 to df^-4), and W is so
 // nearly normal that the normal start is as good.
-constexpr Real cornishFisherDf = Real(1e4L);
+constexpr real cornishFisherDf = 1e4_r;
 
 // Where the non-centrality search starts: the root delta is the upper
 // p-quantile of X = d W - Z (P(T <= d) = P(Z + delta <= d W)), with W =
@@ -96,34 +96,34 @@ constexpr Real cornishFisherDf = Real(1e4L);
 // first evaluation. Where the corrections grow past a standard deviation
 // (few degrees of freedom and a huge d) the normal start is taken.
 struct SearchStart {
-    Real guess;   // the expansion's root
-    Real normal;  // the normal approximation's root
-    Real spread;  // sigma
-    Real z;       // the standard normal quantile of 1 - p
+    real guess;   // the expansion's root
+    real normal;  // the normal approximation's root
+    real spread;  // sigma
+    real z;       // the standard normal quantile of 1 - p
 };
 
-SearchStart searchStart(Real df, Real d, Real p, Real c) {
+SearchStart searchStart(real df, real d, real p, real c) {
     SearchStart start;
-    const Real varianceW = std::max(Real(0.0L), 1 - c * c);
+    const real varianceW = std::max(0.0_r, 1 - c * c);
     start.spread = std::sqrt(1 + d * d * varianceW);
     start.z = -normalQuantile(p);
-    const Real z = start.z;
+    const real z = start.z;
     start.normal = d * c + z * start.spread;
     start.guess = start.normal;
     if (!(df <= cornishFisherDf)) return start;
     // Cumulants from the raw moments m1 = c, m2 = 1, m3, m4, m5.
-    const Real m1 = c, m3 = c * (df + 1) / df, m4 = 1 + 2 / df, m5 = c * (df + 1) * (df + 3) / (df * df);
-    const Real m1s = m1 * m1;
-    const Real k3 = m3 - 3 * m1 + 2 * m1s * m1;
-    const Real k4 = m4 - 4 * m3 * m1 - 3 + 12 * m1s - 6 * m1s * m1s;
-    const Real k5 = m5 - 5 * m4 * m1 - 10 * m3 + 20 * m3 * m1s + 30 * m1 - 60 * m1s * m1 + 24 * m1s * m1s * m1;
-    const Real s = start.spread;
-    const Real u = d / s;  // each cumulant of order r scales as (d / sigma)^r
-    const Real g1 = u * u * u * k3;
-    const Real g2 = u * u * u * u * k4;
-    const Real g3 = u * u * u * u * u * k5;
-    const Real z2 = z * z, z3 = z2 * z, z4 = z2 * z2;
-    const Real correction = (z2 - 1) * g1 / 6 + (z3 - 3 * z) * g2 / 24 - (2 * z3 - 5 * z) * g1 * g1 / 36 +
+    const real m1 = c, m3 = c * (df + 1) / df, m4 = 1 + 2 / df, m5 = c * (df + 1) * (df + 3) / (df * df);
+    const real m1s = m1 * m1;
+    const real k3 = m3 - 3 * m1 + 2 * m1s * m1;
+    const real k4 = m4 - 4 * m3 * m1 - 3 + 12 * m1s - 6 * m1s * m1s;
+    const real k5 = m5 - 5 * m4 * m1 - 10 * m3 + 20 * m3 * m1s + 30 * m1 - 60 * m1s * m1 + 24 * m1s * m1s * m1;
+    const real s = start.spread;
+    const real u = d / s;  // each cumulant of order r scales as (d / sigma)^r
+    const real g1 = u * u * u * k3;
+    const real g2 = u * u * u * u * k4;
+    const real g3 = u * u * u * u * u * k5;
+    const real z2 = z * z, z3 = z2 * z, z4 = z2 * z2;
+    const real correction = (z2 - 1) * g1 / 6 + (z3 - 3 * z) * g2 / 24 - (2 * z3 - 5 * z) * g1 * g1 / 36 +
                                    (z4 - 6 * z2 + 3) * g3 / 120 - (z4 - 5 * z2 + 2) * g1 * g2 / 24 +
                                    (12 * z4 - 53 * z2 + 17) * g1 * g1 * g1 / 324;
     if (std::fabs(correction) <= 1) start.guess = start.normal + s * correction;
@@ -141,26 +141,26 @@ SearchStart searchStart(Real df, Real d, Real p, Real c) {
 // inputs); where they cannot, a step from the normal approximation with its
 // slope, then secant steps, carry on until the root is bracketed, and
 // Brent's method narrows the bracket to 1e-11 relative.
-Real findNoncentrality(Real df, Real d, Real p) {
+real findNoncentrality(real df, real d, real p) {
     checkArgument(argumentRule::atLeast, p, 0);
     checkArgument(argumentRule::probabilityAtMost, p, 1);
-    NonCentralTDistribution distribution(df, Real(1.0L));
-    const auto excess = [&](Real delta) {
+    NonCentralTDistribution distribution(df, 1.0_r);
+    const auto excess = [&](real delta) {
         distribution.setParameters(df, delta, 0);
         return distribution.cdf(d) - p;  // falls as delta rises
     };
-    const auto excessAndDerivatives = [&](Real delta, Real& slope, Real& curvature) {
+    const auto excessAndDerivatives = [&](real delta, real& slope, real& curvature) {
         distribution.setParameters(df, delta, 0);
         return distribution.cdfAndDerivatives(d, slope, curvature) - p;
     };
-    const Real c = checked([&] {
+    const real c = checked([&] {
         return std::sqrt(2 / df) *
                std::exp(numeric::logGamma((df + 1) / 2) - numeric::logGamma(df / 2));
     });
     const SearchStart start = searchStart(df, d, p, c);
-    const Real spread = start.spread;
-    const Real z = -start.z;  // the standard normal quantile of p
-    const Real guess = start.normal;
+    const real spread = start.spread;
+    const real z = -start.z;  // the standard normal quantile of p
+    const real guess = start.normal;
 
     // Halley's method with the slope and curvature the series gives
     // alongside the Cdf: from the expansion's start it usually ends on its
@@ -168,24 +168,24 @@ Real findNoncentrality(Real df, Real d, Real p) {
     // and gives way to the search below when a step would leave it, or when
     // the slope is unknown or of the wrong sign.
     {
-        Real x = start.guess;
-        Real below = -std::numeric_limits<Real>::infinity();  // excess > 0 there
-        Real above = std::numeric_limits<Real>::infinity();   // excess < 0 there
+        real x = start.guess;
+        real below = -std::numeric_limits<real>::infinity();  // excess > 0 there
+        real above = std::numeric_limits<real>::infinity();   // excess < 0 there
         for (int step = 0; step < newtonSteps; ++step) {
-            Real slope = 0, curvature = 0;
-            const Real f = excessAndDerivatives(x, slope, curvature);
+            real slope = 0, curvature = 0;
+            const real f = excessAndDerivatives(x, slope, curvature);
             if (f == 0) return x;
             (f > 0 ? below : above) = x;
             if (!(slope < 0)) break;
             // Halley's step is Newton's divided by 1 - f f'' / (2 f'^2); where
             // that correction is large the curvature is no guide.
-            const Real correction = f * curvature / (2 * slope * slope);
-            const bool halley = std::fabs(correction) < Real(0.5L);
-            const Real next = x - f / slope / (halley ? 1 - correction : 1);
+            const real correction = f * curvature / (2 * slope * slope);
+            const bool halley = std::fabs(correction) < 0.5_r;
+            const real next = x - f / slope / (halley ? 1 - correction : 1);
             if (!(next > below && next < above)) break;
-            const Real change = std::fabs(next - x);
+            const real change = std::fabs(next - x);
             x = next;
-            const Real scale = spread * std::max(Real(1.0L), std::fabs(x));
+            const real scale = spread * std::max(1.0_r, std::fabs(x));
             if (halley ? change * change * change <= halleyTolerance * spread * scale
                        : change * change <= newtonTolerance * newtonTolerance * scale) {
                 return x;
@@ -193,17 +193,17 @@ Real findNoncentrality(Real df, Real d, Real p) {
         }
     }
 
-    Real a = guess;
-    Real fa = excess(a);
+    real a = guess;
+    real fa = excess(a);
     if (fa == 0) return a;
     // Newton step with the approximation's slope -phi(z) / spread, taken a
     // tenth further so that it usually lands past the root; never longer
     // than ten spreads, never shorter than the search's resolution.
-    const Real slope = -std::exp(-z * z / 2) / std::sqrt(2 * std::numbers::pi_v<Real>) / spread;
-    const Real direction = fa > 0 ? 1 : -1;  // towards the root
-    Real step = std::clamp(std::fabs(Real(1.1L) * fa / slope), Real(1e-9L) * std::max(Real(1.0L), std::fabs(a)), 10 * spread);
-    Real b = a + direction * step;
-    Real fb = excess(b);
+    const real slope = -std::exp(-z * z / 2) / std::sqrt(2 * std::numbers::pi_v<real>) / spread;
+    const real direction = fa > 0 ? 1 : -1;  // towards the root
+    real step = std::clamp(std::fabs(1.1_r * fa / slope), 1e-9_r * std::max(1.0_r, std::fabs(a)), 10 * spread);
+    real b = a + direction * step;
+    real fb = excess(b);
     bracketRoot(excess, a, fa, b, fb, direction, secantSteps, maxBracketSteps);
     if (fb == 0) return b;
     return brent(excess, a, fa, b, fb, noncentralityTolerance, maxSearchSteps);
@@ -267,8 +267,8 @@ AbnormalityLimits confidenceLimits(double controlMean, double controlSD, std::in
     const double d = rootN * ((subjectScore - controlMean) / controlSD);
     scope.check(d);
     AbnormalityLimits limits;
-    limits.lowerNoncentrality = static_cast<double>(findNoncentrality(controlN - Real(1.0L), d, Real(0.975L)));
-    limits.upperNoncentrality = static_cast<double>(findNoncentrality(controlN - Real(1.0L), d, Real(0.025L)));
+    limits.lowerNoncentrality = static_cast<double>(findNoncentrality(controlN - 1.0_r, d, 0.975_r));
+    limits.upperNoncentrality = static_cast<double>(findNoncentrality(controlN - 1.0_r, d, 0.025_r));
     limits.upper = normalProbability(limits.upperNoncentrality / rootN, &limits.exhaustedIntegrals) * 100;
     limits.lower = normalProbability(limits.lowerNoncentrality / rootN, &limits.exhaustedIntegrals) * 100;
     scope.check(limits.upper + limits.lower);

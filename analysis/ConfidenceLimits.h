@@ -14,7 +14,7 @@
 // df degrees of freedom equals d, that is cdf(d; df, delta) = p. Raises
 // ArgumentError for df <= 0, p outside [0, 1], or a root whose magnitude
 // reaches 2147483647.
-Real findNoncentrality(Real df, Real d, Real p);
+real findNoncentrality(real df, real d, real p);
 
 // exp(-x^2/2) times 1/sqrt(2 pi) rounded to eight decimals.
 double normalDensity(double x);

@@ -10,9 +10,8 @@
 #include <cmath>
 #include <limits>
 
-#include "distrib/Real.h"
-
 #include "analysis/AnalysisErrors.h"
+#include "distrib/Real.h"
 
 // From a, f(a) = fa and a first point b, f(b) = fb, both on the same side of
 // the root, towards it in direction (+1 or -1): widens [a, b] until f(b) has
@@ -23,14 +22,14 @@
 // secant's steps grow only linearly), a step four times the last, which
 // reaches the end of the non-centrality's range in a few dozen steps.
 template <class F>
-void bracketRoot(F&& f, Real& a, Real& fa, Real& b, Real& fb, Real direction,
+void bracketRoot(F&& f, real& a, real& fa, real& b, real& fb, real direction,
                  int secantSteps, int maxSteps) {
     for (int steps = 0; (fb > 0) == (fa > 0) && fb != 0; ++steps) {
         if (steps == maxSteps) throw NoncentralitySearchError(NoncentralitySearchError::Stage::Bracket, maxSteps);
-        Real next = b + direction * 4 * std::fabs(b - a);
+        real next = b + direction * 4 * std::fabs(b - a);
         if (fb != fa && steps < secantSteps) {
-            const Real secant = -fb * (b - a) / (fb - fa);
-            if (secant * direction > 0) next = b + Real(1.5L) * secant;
+            const real secant = -fb * (b - a) / (fb - fa);
+            if (secant * direction > 0) next = b + 1.5_r * secant;
         }
         a = b;
         fa = fb;
@@ -44,10 +43,10 @@ void bracketRoot(F&& f, Real& a, Real& fa, Real& b, Real& fb, Real direction,
 // 1). It at least halves the bracket every other step, so a bracket of any
 // width needs far fewer than maxSteps.
 template <class F>
-Real brent(F&& f, Real a, Real fa, Real b, Real fb, Real tolerance,
+real brent(F&& f, real a, real fa, real b, real fb, real tolerance,
                   int maxSteps) {
-    constexpr Real eps = std::numeric_limits<Real>::epsilon();
-    Real c = a, fc = fa, d = b - a, e = d;
+    constexpr real eps = std::numeric_limits<real>::epsilon();
+    real c = a, fc = fa, d = b - a, e = d;
     for (int step = 0; step < maxSteps; ++step) {
         if ((fb > 0) == (fc > 0)) {
             c = a;
@@ -58,13 +57,13 @@ Real brent(F&& f, Real a, Real fa, Real b, Real fb, Real tolerance,
             a = b; b = c; c = a;
             fa = fb; fb = fc; fc = fa;
         }
-        const Real tol = 2 * eps * std::fabs(b) + Real(0.5L) * tolerance * std::max(Real(1.0L), std::fabs(b));
-        const Real m = Real(0.5L) * (c - b);
+        const real tol = 2 * eps * std::fabs(b) + 0.5_r * tolerance * std::max(1.0_r, std::fabs(b));
+        const real m = 0.5_r * (c - b);
         if (std::fabs(m) <= tol || fb == 0) return b;
         if (std::fabs(e) >= tol && std::fabs(fa) > std::fabs(fb)) {
             // Secant or inverse quadratic interpolation.
-            Real p, q, r;
-            const Real s = fb / fa;
+            real p, q, r;
+            const real s = fb / fa;
             if (a == c) {
                 p = 2 * m * s;
                 q = 1 - s;

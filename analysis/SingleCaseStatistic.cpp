@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <stdexcept>
 
 #include "analysis/AnalysisErrors.h"
@@ -18,50 +19,71 @@ namespace {
 // n/2 (1 - x rounded from x left the tail 1e-8 relative wrong). Both forms
 // are sums of positive terms: the tail never comes out below 0 or above one
 // half, whatever n and t.
-template <class R, class Beta>
-R tailBeyond(std::int32_t n, double t, Beta&& beta) {
+struct TailArguments {
+    real a, b, x, y;
+    bool small;  // x below the fraction's switch: the integral itself is the tail
+};
+
+// Beyond this |t|, t^2 would overflow the core's type (only where it is a
+// double: a double's t never comes near it in extended precision).
+const real hugeT = std::sqrt(std::numeric_limits<real>::max()) / 4;
+
+TailArguments tailArguments(std::int32_t n, double t) {
     if (n < 1) raiseMathFault();
-    const R nu = n;
-    const R t2 = static_cast<R>(t) * t;
-    const R a = nu / 2, b = R(0.5L);
-    const R x = nu / (nu + t2);
-    const R y = t2 / (nu + t2);
-    if (x < (a + 1) / (a + b + 2)) return beta(x, y, a, b) / 2;
-    return (1 - beta(y, x, b, a)) / 2;
+    const real nu = n;
+    const real a = nu / 2, b = 0.5;
+    if (std::fabs(t) > hugeT) {
+        const real q = nu / t / t;  // may underflow to 0
+        return {a, b, q / (1 + q), 1 / (1 + q), true};
+    }
+    const real t2 = static_cast<real>(t) * t;
+    const real x = nu / (nu + t2);
+    const real y = t2 / (nu + t2);
+    return {a, b, x, y, x < (a + 1) / (a + b + 2)};
 }
 
-// In the page's double the prefactor's ln Gamma terms, near a ln a with a =
-// n/2, cancel and leave their rounding in the tail: 7e-10 of it at n =
-// 10^6, 1e-12 at 5000, where a few tails in a thousand printed another
-// tenth digit. From 300 degrees of freedom (below 1e-13) the tail is
-// computed in long double, as on the host; below, double keeps the host's
-// ten digits and the page's pace.
-constexpr std::int32_t doubleTailBelow = 300;
-
-Real tailBeyond(std::int32_t n, double t) {
-    if (std::numeric_limits<Real>::digits < 64 && n >= doubleTailBelow) {
-        return static_cast<Real>(tailBeyond<long double>(n, t, incompleteBetaExtended));
-    }
-    return tailBeyond<Real>(n, t, [](Real x, Real y, Real a, Real b) { return incompleteBeta(x, y, a, b); });
+real tailBeyond(std::int32_t n, double t) {
+    const TailArguments g = tailArguments(n, t);
+    if (g.small) return incompleteBeta(g.x, g.y, g.a, g.b) / 2;
+    return (1 - incompleteBeta(g.y, g.x, g.b, g.a)) / 2;
 }
 
 }  // namespace
 
 double studentTUpperTail(std::int32_t n, double t) {
     FloatingPointScope scope;
-    const Real tail = tailBeyond(n, t);
+    const real tail = tailBeyond(n, t);
     return static_cast<double>(scope.check(t >= 0 ? tail : 1 - tail));
 }
 
-long double studentTUpperTailExtended(std::int32_t n, double t) {
+long double studentTUpperTailLog(std::int32_t n, double t) {
     FloatingPointScope scope;
-    const long double tail = tailBeyond<long double>(n, t, incompleteBetaExtended);
+    const TailArguments g = tailArguments(n, std::fabs(t));
+    // Where x underflowed (|t| near 1e300 in double), ln x = ln(nu / t^2) -
+    // ln(1 + nu / t^2) from logarithms.
+    const real lnX = g.x == 0 ? std::log(static_cast<real>(n)) - 2 * std::log(std::fabs(static_cast<real>(t))) -
+                                    std::log1p(static_cast<real>(n) / t / t)
+                              : std::numeric_limits<real>::quiet_NaN();
+    const real lnTail = g.small ? logIncompleteBeta(g.x, g.y, g.a, g.b, lnX) - std::numbers::ln2_v<real>
+                                : std::log((1 - incompleteBeta(g.y, g.x, g.b, g.a)) / 2);
+    if (t >= 0) return scope.check(lnTail);
+    return scope.check(std::log1p(-std::exp(lnTail)));
+}
+
+long double studentTUpperTailExtended(std::int32_t n, double t) {
+#ifdef VARDOLEN_REAL_IS_DOUBLE
+    // A double holds no tail below 1e-308: its logarithm does.
+    return expWide(studentTUpperTailLog(n, t));
+#else
+    FloatingPointScope scope;
+    const long double tail = tailBeyond(n, t);
     return scope.check(t >= 0 ? tail : 1 - tail);
+#endif
 }
 
 double studentTProbability(std::int32_t n, double x) {
     FloatingPointScope scope;
-    const Real tail = tailBeyond(n, x);
+    const real tail = tailBeyond(n, x);
     return static_cast<double>(scope.check(x >= 0 ? 1 - tail : tail));
 }
 

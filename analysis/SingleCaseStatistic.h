@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-#include "distrib/Real.h"
-
 struct SingleCaseResult {
     double tValue = 0;
     std::int32_t degreesOfFreedom = 0;  // controlN - 1
@@ -28,8 +26,14 @@ SingleCaseResult singleCaseTest(double controlMean, double controlSD, std::int32
 double studentTUpperTail(std::int32_t n, double t);
 
 // The same tail in extended precision, for the deep tails below a double's
-// range (down to about 1e-4900).
+// range (down to about 1e-4900). Where the core computes in double (the
+// page), from studentTUpperTailLog.
 long double studentTUpperTailExtended(std::int32_t n, double t);
+
+// ln P(T > t), from the logarithm of the incomplete beta's prefactor where
+// the tail is the integral itself: it holds tails far below any
+// floating-point type's range.
+long double studentTUpperTailLog(std::int32_t n, double t);
 
 // P(T <= x), computed the same way.
 double studentTProbability(std::int32_t n, double x);

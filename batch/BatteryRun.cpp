@@ -97,7 +97,7 @@ struct Layout {
     std::string lineEnd;
     bool reportDigits;
     bool windows1252;
-    const TestCorrelations* correlations;
+    const CorrelationSet* correlations;
     std::optional<std::int32_t> singleSample;
     DeficitCountCache* cache;
 };
@@ -224,7 +224,17 @@ std::string patientLines(const SeriesRecord& record, const NormsSet& norms, cons
     std::string figures(5, layout.delimiter), error;
     if (profileFailed) {
         error = "il profilo si calcola quando ogni test dato ha un risultato";
-    } else if (const auto matrix = correlationsOf(*layout.correlations, scoredTests)) {
+    } else if (const TestCorrelations* table = correlationsForGroup(*layout.correlations, group); !table) {
+        error = group.empty() ? "le correlazioni sono per gruppo: manca il gruppo del paziente"
+                              : "il gruppo " + quotedText(group) + " non ha una matrice delle correlazioni";
+    } else if (const auto missing = std::find_if(scoredTests.begin(), scoredTests.end(),
+                                                 [&](const std::string& test) {
+                                                     return !correlationsOf(*table, {test});
+                                                 });
+               missing != scoredTests.end()) {
+        error = "il test " + quotedText(*missing) + " non è nella matrice delle correlazioni" +
+                (table->group.empty() ? std::string() : " del gruppo " + quotedText(table->group));
+    } else if (const auto matrix = correlationsOf(*table, scoredTests)) {
         try {
             std::string key = group;
             for (const std::string& test : scoredTests) key += '\n' + test;
@@ -242,8 +252,6 @@ std::string patientLines(const SeriesRecord& record, const NormsSet& norms, cons
         } catch (const std::exception& e) {
             error = e.what();
         }
-    } else {
-        error = "un test dato non è nella matrice delle correlazioni";
     }
     if (!error.empty()) {
         error = "riga " + std::to_string(record.row) + ": " + error;
@@ -256,11 +264,31 @@ std::string patientLines(const SeriesRecord& record, const NormsSet& norms, cons
     return out;
 }
 
+BatchSummary scoreBatteryWith(std::istream& patients, const NormsSet& norms,
+                              const std::function<bool(const std::string&)>& write, const BatchOptions& options,
+                              BatteryRunNotes& notes, const CorrelationSet* correlations);
+
 }  // namespace
 
 BatchSummary scoreBattery(std::istream& patients, const NormsSet& norms,
                           const std::function<bool(const std::string&)>& write, const BatchOptions& options,
                           BatteryRunNotes& notes, const TestCorrelations* correlations) {
+    if (!correlations) return scoreBatteryWith(patients, norms, write, options, notes, nullptr);
+    const CorrelationSet set{{*correlations}};
+    return scoreBatteryWith(patients, norms, write, options, notes, &set);
+}
+
+BatchSummary scoreBattery(std::istream& patients, const NormsSet& norms,
+                          const std::function<bool(const std::string&)>& write, const BatchOptions& options,
+                          BatteryRunNotes& notes, const CorrelationSet& correlations) {
+    return scoreBatteryWith(patients, norms, write, options, notes, &correlations);
+}
+
+namespace {
+
+BatchSummary scoreBatteryWith(std::istream& patients, const NormsSet& norms,
+                              const std::function<bool(const std::string&)>& write, const BatchOptions& options,
+                              BatteryRunNotes& notes, const CorrelationSet* correlations) {
     std::unique_ptr<SeriesSource> source = openSeries(patients, options.sheet);
     BatchSummary summary;
     summary.workbook = source->workbook();
@@ -380,3 +408,5 @@ BatchSummary scoreBattery(std::istream& patients, const NormsSet& norms,
     }
     return summary;
 }
+
+}  // namespace

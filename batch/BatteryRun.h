@@ -27,7 +27,12 @@ struct BatteryRunNotes {
 // the patients' decimal mark, the output's, a workbook's sheet). With the
 // tests' correlations, each patient's lines are followed by a line "profilo":
 // the count of deficits, the percentage of healthy people with at least as
-// many, the profile's Mahalanobis distance and its tail.
+// many, the profile's Mahalanobis distance and its tail; with a matrix per
+// group, the patient's group's (or the one for every group).
+BatchSummary scoreBattery(std::istream& patients, const NormsSet& norms,
+                          const std::function<bool(const std::string&)>& write, const BatchOptions& options,
+                          BatteryRunNotes& notes, const CorrelationSet& correlations);
+// One matrix for every group, or none.
 BatchSummary scoreBattery(std::istream& patients, const NormsSet& norms,
                           const std::function<bool(const std::string&)>& write, const BatchOptions& options,
                           BatteryRunNotes& notes, const TestCorrelations* correlations = nullptr);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "distrib/DecimalText.h"
@@ -27,7 +28,9 @@ std::string unsigned0(std::string text) {
 // Ten significant digits of an extended value, in exponent form as
 // generalText writes it: no trailing zeros.
 std::string extendedText(long double value) {
-    const std::string text = scientificText(value, 9);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.9Le", value);
+    const std::string text = buffer;
     const std::size_t e = text.find('e');
     std::string mantissa = text.substr(0, e);
     if (mantissa.find('.') != std::string::npos) {

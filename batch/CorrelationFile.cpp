@@ -11,6 +11,9 @@
 
 namespace {
 
+// Rows read to find the separator: a title or two above the header.
+constexpr std::size_t headerRows = 8;
+
 std::string cell(const SeriesRecord& record, std::size_t column, bool windows1252) {
     if (column >= record.fields.size()) return {};
     const std::string& text = record.fields[column];
@@ -28,6 +31,15 @@ std::vector<SeriesRecord> allRecords(SeriesSource& source) {
     }
     source.checkRead();
     return records;
+}
+
+// A header cell that names the group, as the norms file names its column.
+bool isGroupName(const std::string& utf8) {
+    const std::string folded = foldedHeaderName(utf8);
+    for (const char* name : {"group", "gruppo", "fascia", "fasciadieta", "eta", "classe"}) {
+        if (folded == name) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -51,7 +63,7 @@ std::string correlationErrorText(const CorrelationMatrixError& e, const std::vec
     return e.what();
 }
 
-TestCorrelations readCorrelations(std::istream& in, const std::optional<char>& decimal,
+CorrelationSet readCorrelationSet(std::istream& in, const std::optional<char>& decimal,
                                   const std::optional<std::string>& sheet) {
     std::unique_ptr<SeriesSource> source = openSeries(in, sheet);
     const bool windows1252 = source->windows1252();
@@ -59,102 +71,224 @@ TestCorrelations readCorrelations(std::istream& in, const std::optional<char>& d
     if (source->workbook()) {
         records = allRecords(*source);
     } else {
-        // The separator under which the header row is widest.
+        // The separator under which the widest of the first rows (the
+        // header, or a title above it) is widest.
         std::size_t widest = 0;
         char chosen = ';';
         for (char candidate : {';', '\t', ','}) {
             source->setDelimiter(candidate);
-            const auto first = source->firstRecords(1);
-            if (!first.empty() && first[0].fields.size() > widest) {
-                widest = first[0].fields.size();
-                chosen = candidate;
+            for (const SeriesRecord& record : source->firstRecords(headerRows)) {
+                if (record.fields.size() > widest) {
+                    widest = record.fields.size();
+                    chosen = candidate;
+                }
             }
         }
         source->setDelimiter(chosen);
         records = allRecords(*source);
     }
-    if (records.size() < 2) throw BatchInputError("la matrice delle correlazioni è vuota");
-    TestCorrelations table;
-    const SeriesRecord& header = records[0];
-    for (std::size_t column = 1; column < header.fields.size(); ++column) {
-        const std::string name = cell(header, column, windows1252);
-        if (!name.empty()) table.tests.push_back(name);
-    }
-    const std::size_t m = table.tests.size();
-    if (m == 0) throw BatchInputError("la matrice delle correlazioni non ha i nomi dei test nella prima riga");
-    // Rows by the test in their first column.
-    std::vector<const SeriesRecord*> rows(m, nullptr);
-    for (std::size_t r = 1; r < records.size(); ++r) {
-        const std::string name = foldedHeaderName(cell(records[r], 0, windows1252));
-        for (std::size_t k = 0; k < m; ++k) {
-            if (foldedHeaderName(table.tests[k]) == name) rows[k] = &records[r];
+    // A title above the table (its first column alone) is passed over, as
+    // above a norms set's header.
+    const auto titleOnly = [](const SeriesRecord& record) {
+        for (std::size_t column = 1; column < record.fields.size(); ++column) {
+            if (record.fields[column].find_first_not_of(" \t") != std::string::npos) return false;
         }
+        return true;
+    };
+    std::size_t headerIndex = 0;
+    while (headerIndex < records.size() && titleOnly(records[headerIndex])) ++headerIndex;
+    if (records.size() < headerIndex + 2) throw BatchInputError("la matrice delle correlazioni è vuota");
+    const SeriesRecord& header = records[headerIndex];
+    // The group, when the first or the second column is named as the norms
+    // name theirs; the tests' names in the other of the two.
+    std::optional<std::size_t> groupColumn;
+    std::size_t nameColumn = 0;
+    if (isGroupName(cell(header, 0, windows1252))) {
+        groupColumn = 0;
+        nameColumn = 1;
+    } else if (isGroupName(cell(header, 1, windows1252))) {
+        groupColumn = 1;
     }
-    for (std::size_t k = 0; k < m; ++k) {
-        for (std::size_t extra = m + 1; rows[k] && extra < rows[k]->fields.size(); ++extra) {
-            if (rows[k]->fields[extra].find_first_not_of(" \t") != std::string::npos) {
-                throw BatchInputError("la riga del test " + quotedText(table.tests[k]) +
+    const std::size_t firstTest = groupColumn ? 2 : 1;
+    std::vector<std::string> tests;
+    std::vector<std::size_t> testColumns;
+    for (std::size_t column = firstTest; column < header.fields.size(); ++column) {
+        const std::string name = cell(header, column, windows1252);
+        if (name.empty()) continue;
+        for (const std::string& earlier : tests) {
+            if (foldedHeaderName(earlier) == foldedHeaderName(name)) {
+                throw BatchInputError("il test " + quotedText(name) +
+                                      " compare due volte nella prima riga della matrice delle correlazioni");
+            }
+        }
+        tests.push_back(name);
+        testColumns.push_back(column);
+    }
+    const std::size_t m = tests.size();
+    if (m == 0) throw BatchInputError("la matrice delle correlazioni non ha i nomi dei test nella prima riga");
+    const auto testOf = [&](const std::string& name) -> std::optional<std::size_t> {
+        for (std::size_t k = 0; k < m; ++k) {
+            if (foldedHeaderName(tests[k]) == foldedHeaderName(name)) return k;
+        }
+        return std::nullopt;
+    };
+    const auto filled = [](const SeriesRecord& row, std::size_t column) {
+        return column < row.fields.size() && row.fields[column].find_first_not_of(" \t") != std::string::npos;
+    };
+    // Each group's rows by their test, in the file's order of groups.
+    struct Block {
+        std::string group;
+        std::vector<const SeriesRecord*> rows;
+    };
+    std::vector<Block> blocks;
+    const auto inGroup = [&](const std::string& group) {
+        return group.empty() ? std::string() : " del gruppo " + quotedText(group);
+    };
+    for (std::size_t r = headerIndex + 1; r < records.size(); ++r) {
+        const SeriesRecord& row = records[r];
+        const std::string name = cell(row, nameColumn, windows1252);
+        const std::string group = groupColumn ? cell(row, *groupColumn, windows1252) : std::string();
+        const std::string which = name.empty() ? std::to_string(row.row) : "del test " + quotedText(name);
+        for (std::size_t extra = header.fields.size(); extra < row.fields.size(); ++extra) {
+            if (filled(row, extra)) {
+                throw BatchInputError("la riga " + which + inGroup(group) +
                                       " ha più campi dell'intestazione: forse numeri con la virgola decimale non "
                                       "racchiusi tra virgolette");
             }
         }
-        if (!rows[k]) {
-            throw BatchInputError("nella matrice delle correlazioni manca la riga del test " +
-                                  quotedText(table.tests[k]));
+        const bool values =
+            std::any_of(testColumns.begin(), testColumns.end(), [&](std::size_t c) { return filled(row, c); });
+        if (name.empty()) {
+            if (values) {
+                throw BatchInputError("la riga " + which +
+                                      " della matrice delle correlazioni ha dei valori ma non il nome del test");
+            }
+            continue;
+        }
+        const auto k = testOf(name);
+        // A note below the table (a source, an edition) holds no value.
+        if (!k && !values) continue;
+        if (!k) {
+            throw BatchInputError("la riga " + std::to_string(row.row) + " della matrice delle correlazioni nomina " +
+                                  quotedText(name) + ", che non è tra i test della prima riga");
+        }
+        auto block = std::find_if(blocks.begin(), blocks.end(), [&](const Block& b) {
+            return foldedHeaderName(b.group) == foldedHeaderName(group);
+        });
+        if (block == blocks.end()) {
+            blocks.push_back({group, std::vector<const SeriesRecord*>(m, nullptr)});
+            block = blocks.end() - 1;
+        }
+        if (block->rows[*k]) {
+            throw BatchInputError("nella matrice delle correlazioni la riga del test " + quotedText(tests[*k]) +
+                                  inGroup(group) + " compare due volte (righe " + std::to_string(block->rows[*k]->row) +
+                                  " e " + std::to_string(row.row) + ")");
+        }
+        block->rows[*k] = &row;
+    }
+    for (std::size_t k = 0; k < m; ++k) {
+        if (std::none_of(blocks.begin(), blocks.end(), [&](const Block& b) { return b.rows[k] != nullptr; })) {
+            throw BatchInputError("nella matrice delle correlazioni manca la riga del test " + quotedText(tests[k]));
         }
     }
     std::optional<char> mark = decimal;
     if (!mark) {
         DecimalEvidence evidence;
-        std::vector<std::size_t> columns;
-        for (std::size_t k = 1; k <= m; ++k) columns.push_back(k);
-        std::vector<std::string> names(m + 1);
-        for (std::size_t k = 0; k < m; ++k) names[k + 1] = table.tests[k];
-        for (const SeriesRecord* row : rows) evidence.add(*row, columns, names, windows1252);
+        std::vector<std::string> names(header.fields.size());
+        for (std::size_t k = 0; k < m; ++k) names[testColumns[k]] = tests[k];
+        for (std::size_t r = headerIndex + 1; r < records.size(); ++r) {
+            evidence.add(records[r], testColumns, names, windows1252);
+        }
         mark = evidence.decide().value_or(source->workbook() || windows1252 ? ',' : '.');
     }
     const DecimalMark grammar = *mark == ',' ? DecimalMark::Comma : DecimalMark::Point;
-    table.matrix.size = m;
-    table.matrix.values.assign(m * m, 0.0);
-    const auto value = [&](std::size_t i, std::size_t j) -> std::optional<double> {
-        const SeriesRecord& row = *rows[i];
-        std::string text = j + 1 < row.fields.size() ? row.fields[j + 1] : std::string();
-        if (row.kind(j + 1) == FieldKind::Number && grammar == DecimalMark::Comma) {
-            std::replace(text.begin(), text.end(), '.', ',');
+    CorrelationSet set;
+    for (const Block& block : blocks) {
+        // Where the file has groups, every refusal says whose matrix it is.
+        const std::string whose = !groupColumn ? std::string()
+                                  : block.group.empty() ? "nelle righe senza gruppo: "
+                                                        : "nel gruppo " + quotedText(block.group) + ": ";
+        std::vector<std::size_t> present;  // the tests with a row, in the header's order
+        for (std::size_t k = 0; k < m; ++k) {
+            if (block.rows[k]) present.push_back(k);
         }
-        const NumberReading reading = readNumberText(text, grammar);
-        if (reading.problem == NumberProblem::Missing) return std::nullopt;
-        if (reading.problem != NumberProblem::None) {
-            throw BatchInputError("la correlazione tra " + quotedText(table.tests[i]) + " e " +
-                                  quotedText(table.tests[j]) + " non è un numero: " + quotedText(text));
+        for (std::size_t i : present) {
+            for (std::size_t j = 0; j < m; ++j) {
+                if (!block.rows[j] && filled(*block.rows[i], testColumns[j])) {
+                    throw BatchInputError(whose + "c'è la correlazione tra " + quotedText(tests[i]) + " e " +
+                                          quotedText(tests[j]) + ", ma manca la riga del test " +
+                                          quotedText(tests[j]));
+                }
+            }
         }
-        return reading.value;
-    };
-    for (std::size_t i = 0; i < m; ++i) {
-        for (std::size_t j = 0; j <= i; ++j) {
-            const auto lower = value(i, j);
-            if (i == j) {
-                table.matrix.values[i * m + i] = lower.value_or(1.0);
-                continue;
+        const auto value = [&](std::size_t i, std::size_t j) -> std::optional<double> {
+            const SeriesRecord& row = *block.rows[i];
+            const std::size_t column = testColumns[j];
+            std::string text = column < row.fields.size() ? row.fields[column] : std::string();
+            if (row.kind(column) == FieldKind::Number && grammar == DecimalMark::Comma) {
+                std::replace(text.begin(), text.end(), '.', ',');
             }
-            if (!lower) {
-                throw BatchInputError("manca la correlazione tra " + quotedText(table.tests[i]) + " e " +
-                                      quotedText(table.tests[j]));
+            const NumberReading reading = readNumberText(text, grammar);
+            if (reading.problem == NumberProblem::Missing) return std::nullopt;
+            if (reading.problem != NumberProblem::None) {
+                throw BatchInputError(whose + "la correlazione tra " + quotedText(tests[i]) + " e " +
+                                      quotedText(tests[j]) + " non è un numero: " + quotedText(text));
             }
-            const auto upper = value(j, i);
-            if (upper && *upper != *lower) {
-                throw BatchInputError(correlationErrorText(
-                    CorrelationMatrixError(CorrelationMatrixError::Kind::Asymmetric, j, i), table.tests));
+            return reading.value;
+        };
+        TestCorrelations table;
+        table.group = block.group;
+        const std::size_t size = present.size();
+        for (std::size_t k : present) table.tests.push_back(tests[k]);
+        table.matrix.size = size;
+        table.matrix.values.assign(size * size, 0.0);
+        for (std::size_t a = 0; a < size; ++a) {
+            for (std::size_t b = 0; b <= a; ++b) {
+                const std::size_t i = present[a], j = present[b];
+                const auto lower = value(i, j);
+                if (a == b) {
+                    table.matrix.values[a * size + a] = lower.value_or(1.0);
+                    continue;
+                }
+                if (!lower) {
+                    throw BatchInputError(whose + "manca la correlazione tra " + quotedText(tests[i]) + " e " +
+                                          quotedText(tests[j]));
+                }
+                const auto upper = value(j, i);
+                if (upper && *upper != *lower) {
+                    throw BatchInputError(whose + correlationErrorText(CorrelationMatrixError(
+                                                      CorrelationMatrixError::Kind::Asymmetric, b, a),
+                                                  table.tests));
+                }
+                table.matrix.values[a * size + b] = table.matrix.values[b * size + a] = *lower;
             }
-            table.matrix.values[i * m + j] = table.matrix.values[j * m + i] = *lower;
         }
+        try {
+            checkCorrelationMatrix(table.matrix);
+        } catch (const CorrelationMatrixError& e) {
+            throw BatchInputError(whose + correlationErrorText(e, table.tests));
+        }
+        set.matrices.push_back(std::move(table));
     }
-    try {
-        checkCorrelationMatrix(table.matrix);
-    } catch (const CorrelationMatrixError& e) {
-        throw BatchInputError(correlationErrorText(e, table.tests));
+    return set;
+}
+
+TestCorrelations readCorrelations(std::istream& in, const std::optional<char>& decimal,
+                                  const std::optional<std::string>& sheet) {
+    CorrelationSet set = readCorrelationSet(in, decimal, sheet);
+    if (set.matrices.size() != 1 || !set.matrices[0].group.empty()) {
+        throw BatchInputError("qui serve una sola matrice delle correlazioni, per tutti i gruppi");
     }
-    return table;
+    return std::move(set.matrices[0]);
+}
+
+const TestCorrelations* correlationsForGroup(const CorrelationSet& set, const std::string& group) {
+    const TestCorrelations* everyGroup = nullptr;
+    for (const TestCorrelations& table : set.matrices) {
+        if (!table.group.empty() && foldedHeaderName(table.group) == foldedHeaderName(group)) return &table;
+        if (table.group.empty()) everyGroup = &table;
+    }
+    return everyGroup;
 }
 
 std::optional<CorrelationMatrix> correlationsOf(const TestCorrelations& table, const std::vector<std::string>& tests) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::size_t chunkBytes = 64 * 1024;
+constexpr std::size_t chunkBytes = std::size_t{64} * 1024;
 
 struct Collected {
     std::vector<std::string> fields;

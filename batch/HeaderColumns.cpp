@@ -114,6 +114,7 @@ HeaderMatch matchHeader(const std::vector<std::string>& header, const std::vecto
     std::vector<bool> chosen(roles.size(), false);
     HeaderMatch match;
     std::vector<std::string> folded;
+    folded.reserve(header.size());
     for (const std::string& name : header) folded.push_back(foldedHeaderName(name));
     for (const ColumnChoice& choice : choices) {
         chosen[choice.role] = true;

@@ -94,13 +94,17 @@ NormsSet readNormsSet(std::istream& in, const NormsOptions& options) {
     std::unique_ptr<SeriesSource> source = openSeries(in, options.sheet);
     const bool windows1252 = source->windows1252();
     std::optional<NormsHeader> header;
+    char delimiter = ';';
     if (source->workbook()) {
         header = findHeader(source->firstRecords(headerSearchRows), windows1252);
     } else {
         for (char candidate : {';', '\t', ','}) {
             source->setDelimiter(candidate);
             header = findHeader(source->firstRecords(headerSearchRows), windows1252);
-            if (header && header->names.size() > 1) break;
+            if (header && header->names.size() > 1) {
+                delimiter = candidate;
+                break;
+            }
             header.reset();
         }
     }
@@ -113,6 +117,7 @@ NormsSet readNormsSet(std::istream& in, const NormsOptions& options) {
     const std::vector<std::size_t> numbers = {header->columns[MeanRole], header->columns[SdRole],
                                               header->columns[NRole]};
     NormsSet set;
+    set.delimiter = delimiter;
     if (options.decimal) {
         set.decimal = *options.decimal;
     } else {
@@ -236,12 +241,14 @@ std::int64_t unusableRow(const NormsSet& set, const std::string& test, const std
 
 std::string normsCsv(const NormsSet& set, char delimiter, char decimal) {
     const std::string d(1, delimiter);
-    std::string text = "test" + d + "gruppo" + d + "media" + d + "ds" + d + "n" + d + "deficit_se" + d + "nota\r\n";
+    const std::string oneSample = set.singleSample ? d + std::to_string(*set.singleSample) : std::string();
+    std::string text = "test" + d + "gruppo" + d + "media" + d + "ds" + d + "n" + d + "deficit_se" + d + "nota" +
+                       (set.singleSample ? d + "campione_unico" : std::string()) + "\r\n";
     for (const NormRow& norm : set.norms) {
         text += csvField(norm.test, delimiter) + d + csvField(norm.group, delimiter) + d +
                 csvField(fixedNumber(norm.mean, decimal), delimiter) + d +
                 csvField(fixedNumber(norm.sd, decimal), delimiter) + d + std::to_string(norm.n) + d +
-                (norm.highIsDeficit ? "alto" : "basso") + d + csvField(norm.note, delimiter) + "\r\n";
+                (norm.highIsDeficit ? "alto" : "basso") + d + csvField(norm.note, delimiter) + oneSample + "\r\n";
     }
     return text;
 }

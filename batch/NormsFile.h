@@ -28,6 +28,7 @@ struct NormsSet {
     // one is told why it has no norm.
     std::vector<std::pair<std::string, std::int64_t>> unusable;
     char decimal = '.';
+    char delimiter = ';';  // the file's (a workbook's: ';')
     // Every test from one control sample of this size (a column
     // "campione_unico" holding it on every row).
     std::optional<std::int32_t> singleSample;
@@ -53,5 +54,6 @@ bool hasTest(const NormsSet& set, const std::string& test);
 std::int64_t unusableRow(const NormsSet& set, const std::string& test, const std::string& group);
 
 // The set as a CSV file in the given dialect: the columns test, gruppo,
-// media, ds, n, deficit_se, nota, numbers with decimal as their mark.
+// media, ds, n, deficit_se, nota (and campione_unico when the set has one
+// control sample), numbers with decimal as their mark.
 std::string normsCsv(const NormsSet& set, char delimiter, char decimal);

@@ -9,7 +9,7 @@
 namespace {
 
 // What is read ahead to find the dialect.
-constexpr std::size_t sampleBytes = 64 * 1024;
+constexpr std::size_t sampleBytes = std::size_t{64} * 1024;
 
 const std::string utf8Mark = "\xEF\xBB\xBF";
 

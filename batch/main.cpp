@@ -61,9 +61,11 @@ public:
     SignalsHeld() {
         sigemptyset(&held_);
         for (int signal : endingSignals) sigaddset(&held_, signal);
-        ::sigprocmask(SIG_BLOCK, &held_, &before_);
+        ::pthread_sigmask(SIG_BLOCK, &held_, &before_);
     }
-    ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+    // pthread_sigmask, not sigprocmask, whose effect POSIX leaves
+    // unspecified once a process has threads (the scoring's).
+    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
     SignalsHeld(const SignalsHeld&) = delete;
     SignalsHeld& operator=(const SignalsHeld&) = delete;
 
@@ -141,7 +143,7 @@ std::string parseErrorText(const CLI::App& app, const CLI::ParseError& error) {
         // CLI11 names the option first: "--mean: 1 required TEXT missing".
         const std::string text = error.what();
         const std::size_t colon = text.find(':');
-        if (colon != std::string::npos && text.rfind("-", 0) == 0) {
+        if (colon != std::string::npos && text.rfind('-', 0) == 0) {
             return "all'opzione " + text.substr(0, colon) + " manca il valore";
         }
         return "un'opzione non ha il suo valore; --help per l'uso";
@@ -193,9 +195,8 @@ constexpr const char* helpFooter =
     "Esito: 0 se ogni riga ha un risultato, 1 se qualche riga non lo ha, 2 se gli argomenti\n"
     "sono sbagliati o il file non si può leggere o scrivere.";
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+// The program, which main guards.
+int run(int argc, char* argv[]) {
     // A write's failure is told with its reason rather than ending the run
     // without a word: a closed pipe, and a file past the size limit (ulimit
     // -f), which is then said as a full disk is, its temporary file removed.
@@ -247,7 +248,8 @@ int main(int argc, char* argv[]) {
         ->type_name("FILE");
     app.add_option("--correlations,--correlazioni", correlationsPath,
                    "con --norme: le correlazioni tra i test (tabella quadrata con i nomi dei test nella prima "
-                   "riga e nella prima colonna); per ogni paziente una riga \"profilo\"")
+                   "riga e nella prima colonna; una matrice per gruppo con una colonna gruppo); per ogni paziente "
+                   "una riga \"profilo\"")
         ->type_name("FILE");
     app.add_option("--norms-decimal,--decimale-norme", normsDecimal,
                    "separatore decimale del file delle norme: virgola o punto (predefinito: trovato nel file)")
@@ -331,14 +333,14 @@ int main(int argc, char* argv[]) {
         }
         if (norms->norms.empty()) return refuse(normsPath + ": nessuna norma utilizzabile");
     }
-    std::optional<TestCorrelations> correlations;
+    std::optional<CorrelationSet> correlations;
     if (!correlationsPath.empty()) {
         if (!norms) return refuse("--correlazioni vale con --norme");
         std::ifstream correlationsFile(correlationsPath, std::ios::binary);
         if (!correlationsFile) return refuse(correlationsPath + ": impossibile aprire il file delle correlazioni");
         std::istringstream correlationsText(wholeStream(correlationsFile));
         try {
-            correlations = readCorrelations(correlationsText, normsOptions.decimal, std::nullopt);
+            correlations = readCorrelationSet(correlationsText, normsOptions.decimal, std::nullopt);
         } catch (const DecimalMarkQuestion& e) {
             return refuse(correlationsPath + ": " +
                           decimalQuestionText(e, "--decimale-norme virgola o --decimale-norme punto"));
@@ -442,7 +444,8 @@ int main(int argc, char* argv[]) {
         ProgressBar progress(inputSize);
         if (norms) {
             BatteryRunNotes notes;
-            summary = scoreBattery(*in, *norms, write, options, notes, correlations ? &*correlations : nullptr);
+            summary = correlations ? scoreBattery(*in, *norms, write, options, notes, *correlations)
+                                   : scoreBattery(*in, *norms, write, options, notes);
             for (const std::string& column : notes.unknownColumns) {
                 std::cerr << "vardolen-batch: la colonna \"" << column
                           << "\" non è un test delle norme: copiata come dato del paziente\n";
@@ -478,4 +481,18 @@ int main(int argc, char* argv[]) {
     std::cerr << "vardolen-batch: " << summaryText(summary, writer ? "in " + output : "sullo standard output") << "\n";
     if (summary.failed > 0) return someNotScored;
     return allScored;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    // Whatever escapes the steps' own handling (memory exhausted while the
+    // arguments or the norms are read) is said, never an abort.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        return refuse(std::string("esecuzione interrotta: ") + e.what());
+    } catch (...) {
+        return refuse("esecuzione interrotta da un errore imprevisto");
+    }
 }

@@ -6,10 +6,8 @@
 //
 // Usage: node bench/page_series_bench.js VARDOLEN_BATCH [VARDOLEN_HTML [ROWS [RUNS [WORKERS]]]]
 //   (defaults: build-web/page/vardolen.html, 100000 rows, 3 runs each, one
-//   worker and thread per core up to 8; Playwright from
-//   tests/web/node_modules, Debian's Chromium). WORKERS sets the page's
-//   count as the browser's navigator.hardwareConcurrency would, and the
-//   batch's --threads.
+//   worker and thread per core up to 8; the page is told the machine has
+//   WORKERS cores; Playwright from tests/web/node_modules, Debian's Chromium)
 
 'use strict';
 
@@ -25,7 +23,6 @@ const batch = path.resolve(process.argv[2] || path.join(root, 'build', 'vardolen
 const html = path.resolve(process.argv[3] || path.join(root, 'build-web', 'page', 'vardolen.html'));
 const rows = Number(process.argv[4] || 100000);
 const runs = Number(process.argv[5] || 3);
-const workers = Number(process.argv[6] || Math.max(1, Math.min(os.cpus().length, 8)));
 
 const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 
@@ -79,6 +76,7 @@ async function main() {
   fs.writeFileSync(input, typicalSeries(rows));
   const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
                                           args: ['--no-sandbox'] });
+  const workers = Number(process.argv[6]) || Math.max(1, Math.min(os.cpus().length, 8));
   console.log(`${rows} typical rows, ${workers} workers and threads, ${runs} runs each (medians)`);
   try {
     for (const reportDigits of [true, false]) {
@@ -98,10 +96,9 @@ async function main() {
         native = fs.readFileSync(out);
 
         const context = await browser.newContext({ acceptDownloads: true });
-        // The page makes one worker per core the browser reports.
-        await context.addInitScript((count) => {
-          Object.defineProperty(Navigator.prototype, 'hardwareConcurrency', { get: () => count });
-        }, workers);
+        // The page takes one worker per core it is told of.
+        await context.addInitScript((cores) => Object.defineProperty(navigator, 'hardwareConcurrency', { get: () => cores }),
+                                    workers);
         const page = await context.newPage();
         await page.goto('file://' + html);
         await page.waitForSelector('body[data-ready="true"]', { timeout: 60000 });

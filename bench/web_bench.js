@@ -1,10 +1,10 @@
 // The page's module timed under Node.js: one analysis (typed case, report
 // included) and its picture, and 10 000 rows of a case series scored as the page's workers
-// score them, one per core (or WORKERS). Given vardolen-batch, it also counts the rows whose numbers
+// score them, one per core. Given vardolen-batch, it also counts the rows whose numbers
 // differ in a printed digit between the page (whose core computes in double)
-// and the native build (80-bit long double) without --report-digits.
+// and the native build (80-bit extended) without --report-digits.
 //
-// Usage: node --no-experimental-fetch bench/web_bench.js [build/vardolen-batch [WORKERS]]
+// Usage: node --no-experimental-fetch bench/web_bench.js [build/vardolen-batch]
 
 'use strict';
 
@@ -83,7 +83,7 @@ createVardolenCore().then(async (core) => {
   console.log(`its picture (after the report): median ${pictures[pictures.length >> 1].toFixed(1)} ms`);
 
   const input = series(10000);
-  const shares = Number(process.argv[3] || os.cpus().length);
+  const shares = os.cpus().length;
   for (const reportDigits of [true, false]) {
     const start = process.hrtime.bigint();
     const outcomes = await Promise.all([...Array(shares).keys()].map((share) => scoreShare(input, reportDigits, shares, share)));

@@ -12,9 +12,9 @@ namespace {
 // beyond |x| = 4.6e7 neighbouring extended reals lie farther apart than
 // 5e-12, and Newton steps of one unit there crept on for tens of thousands
 // of iterations (nu = 0.0019, delta = -1028, p = 6e-8).
-bool converged(Real x, Real xold) {
-    const Real step = std::fabs(x - xold);
-    return step < convergenceTolerance || step <= 4 * std::numeric_limits<Real>::epsilon() * std::fabs(x);
+bool converged(real x, real xold) {
+    const real step = std::fabs(x - xold);
+    return step < convergenceTolerance || step <= 4 * std::numeric_limits<real>::epsilon() * std::fabs(x);
 }
 
 // The bracket grows eightfold a step and stops at the end of the support;
@@ -38,18 +38,18 @@ constexpr long maxRefinementSteps = 10'000;
 // below 5e-12 or above 1 - 5e-12 can be had from it. The program asks for
 // none: the limits are found without quantiles (findNoncentrality), and
 // the picture asks for 0.001 and 0.999.
-Real ContinuousDistribution::quantile(const Real& p) const {
+real ContinuousDistribution::quantile(const real& p) const {
     checkArgument(argumentRule::atLeast, p, 0);
     if (sameValue(p, 0)) return supportLow;
     checkArgument(argumentRule::probabilityAtMost, p, 1);
     if (sameValue(p, 1)) return supportHigh;
 
     return checked([&] {
-        const Real centre = meanExists() ? mean() : (supportLow + supportHigh) / 2;
-        const Real w = varianceExists() ? 2 * stdDev() : 8;
+        const real centre = meanExists() ? mean() : (supportLow + supportHigh) / 2;
+        const real w = varianceExists() ? 2 * stdDev() : 8;
 
-        Real lo = supportLow;
-        Real hi = supportHigh;
+        real lo = supportLow;
+        real hi = supportHigh;
         if (hi > centre + w) hi = centre + w;
         if (lo < centre - w) lo = centre - w;
 
@@ -72,19 +72,19 @@ Real ContinuousDistribution::quantile(const Real& p) const {
             }
         }
 
-        Real x = (lo + hi) / 2;
-        Real xold;
+        real x = (lo + hi) / 2;
+        real xold;
         // The step before last: a Newton step must also be less than half of
         // it, or the search bisects. Without this a Cdf that is flat within
         // its rounding where the density is not let Newton creep across a
         // bracket of 1e9 in steps of 2e4.
-        Real stepBeforeLast = hi - lo;
-        Real lastStep = hi - lo;
+        real stepBeforeLast = hi - lo;
+        real lastStep = hi - lo;
         IterationCap refinement(maxRefinementSteps);
         do {
             refinement.step();
-            const Real f = cdf(x) - p;
-            const Real d = density(x);
+            const real f = cdf(x) - p;
+            const real d = density(x);
             xold = x;
             if (f <= 0) lo = x;
             if (f >= 0) hi = x;

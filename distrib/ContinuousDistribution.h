@@ -6,7 +6,7 @@
 // Density.
 class ContinuousDistribution : public Distribution {
 public:
-    Real quantile(const Real& p) const override;
+    real quantile(const real& p) const override;
 
 protected:
     ContinuousDistribution() = default;

@@ -1,12 +1,9 @@
 #include "distrib/DecimalText.h"
 
-#include "distrib/Real.h"
-
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdint>
 #include <cstdlib>
 
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
@@ -152,71 +149,7 @@ DecimalReading readDecimal(std::string_view text, double& value) {
     return DecimalReading::Read;
 }
 
-std::string scientificText(long double value, int decimals) {
-    if (!std::isfinite(value) || decimals < 0 || decimals > 17) return printed("%.*Le", decimals, value);
-    std::string sign = std::signbit(value) ? "-" : "";
-    long double magnitude = std::fabs(value);
-    const int digits = decimals + 1;
-    std::int64_t limit = 1;  // 10^digits
-    for (int k = 0; k < digits; ++k) limit *= 10;
-    std::int64_t mantissa = 0;
-    int exponent = 0;
-    if (magnitude != 0) {
-        // The decimal exponent from the binary one, then the value scaled to
-        // digits whole digits (by two powers of ten, either of which alone
-        // could overflow), rounded half to even; once more if the estimate
-        // was one off.
-        int binary = 0;
-        const long double fraction = std::frexp(magnitude, &binary);
-        exponent = static_cast<int>(std::floor(std::log10(static_cast<double>(fraction)) + binary * 0.30102999566398120));
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            const int shift = digits - 1 - exponent;
-            const auto power = [](int n) {
-                long double result = 1, base = 10;
-                for (unsigned m = static_cast<unsigned>(n); m != 0; m >>= 1) {
-                    if (m & 1u) result *= base;
-                    base *= base;
-                }
-                return result;
-            };
-            // 0.1 is inexact: negative powers are taken as one over the
-            // positive ones.
-            const auto scaled = [&](long double x, int n) { return n >= 0 ? x * power(n) : x / power(-n); };
-            const long double exact = scaled(scaled(magnitude, shift / 2), shift - shift / 2);
-            mantissa = static_cast<std::int64_t>(exact);
-            const long double rest = exact - static_cast<long double>(mantissa);
-            if (rest > 0.5L || (rest == 0.5L && (mantissa & 1) != 0)) ++mantissa;
-            if (mantissa >= limit) {
-                if (mantissa == limit && exact < static_cast<long double>(limit)) {
-                    mantissa = limit / 10;  // rounded up to the next power of ten
-                    ++exponent;
-                    break;
-                }
-                ++exponent;
-            } else if (mantissa < limit / 10) {
-                --exponent;
-            } else {
-                break;
-            }
-        }
-    }
-    std::string text = std::to_string(mantissa);
-    if (text.size() < static_cast<std::size_t>(digits)) text.insert(0, static_cast<std::size_t>(digits) - text.size(), '0');
-    if (decimals > 0) text.insert(1, ".");
-    std::string power = std::to_string(exponent < 0 ? -exponent : exponent);
-    if (power.size() < 2) power.insert(0, "0");
-    return sign + text + (exponent < 0 ? "e-" : "e+") + power;
-}
-
 }  // namespace portable
-
-std::string scientificText(long double value, int decimals) {
-#ifdef VARDOLEN_PAGE_FORM
-    return portable::scientificText(value, decimals);
-#else
-    return portable::printed("%.*Le", decimals, value);
-#endif
-}
 
 #ifdef VARDOLEN_FLOATING_CHARCONV
 

@@ -18,9 +18,6 @@ std::string generalText(double value, int digits);
 // (0.00005, 1234567) and in scientific notation (5e-05).
 std::string shortestFixedText(double value);
 std::string shortestScientificText(double value);
-// printf's "%.*Le": a long double in scientific notation with decimals
-// decimals (up to 17), whatever its magnitude.
-std::string scientificText(long double value, int decimals);
 
 // A whole text of digits read as a double, with <charconv>'s rules: no
 // space, no "+", an optional "-", digits with an optional point, an optional
@@ -40,10 +37,4 @@ std::string generalText(double value, int digits);
 std::string shortestFixedText(double value);
 std::string shortestScientificText(double value);
 DecimalReading readDecimal(std::string_view text, double& value);
-// Its digits worked out in long double arithmetic: WebAssembly's printf
-// prints a long double as a double, and so 0 for every value below a
-// double's range. Exact as long as the digits asked are well within the
-// type's own: ten of the host's 80-bit type, which scales by powers of ten
-// to about 1e-17, or of the page's 128-bit.
-std::string scientificText(long double value, int decimals);
 }  // namespace portable

@@ -5,17 +5,17 @@
 #include "distrib/FloatingPoint.h"
 #include "distrib/NumericHelpers.h"
 
-void Distribution::declareParameter(int i, Real lowerBound, Real upperBound) {
+void Distribution::declareParameter(int i, real lowerBound, real upperBound) {
     DistributionParameter& parameter = parameters[i - 1];
     parameter.isInteger = false;
     parameter.lowerBound = lowerBound;
     parameter.upperBound = upperBound;
 }
 
-bool Distribution::setParameters(Real p1, Real p2, Real p3) {
+bool Distribution::setParameters(real p1, real p2, real p3) {
     // Refused parameters leave the distribution as it was: checked in
     // place, and put back when a check raises.
-    const Real previous[3] = {parameters[0].value, parameters[1].value, parameters[2].value};
+    const real previous[3] = {parameters[0].value, parameters[1].value, parameters[2].value};
     parameters[0].value = p1;
     parameters[1].value = p2;
     parameters[2].value = p3;
@@ -33,7 +33,7 @@ bool Distribution::setParameters(Real p1, Real p2, Real p3) {
 bool Distribution::checkParameter(int i) const {
     const DistributionParameter& parameter = parameters[i - 1];
     const argumentRule::ParameterRules& rules = argumentRule::parameterRules[i - 1];
-    const Real v = parameter.value;
+    const real v = parameter.value;
     if (!parameter.isInteger) {
         checkArgument(rules.above, v, parameter.lowerBound);
         checkArgument(argumentRule::parameterBelow, v, parameter.upperBound);
@@ -47,23 +47,23 @@ bool Distribution::checkParameter(int i) const {
     return true;
 }
 
-bool Distribution::inSupport(Real x) const { return supportLow <= x && x <= supportHigh; }
+bool Distribution::inSupport(real x) const { return supportLow <= x && x <= supportHigh; }
 
-Real Distribution::density(Real) const { return 0; }
+real Distribution::density(real) const { return 0; }
 
-Real Distribution::pointProbability(Real) const { return 0; }
+real Distribution::pointProbability(real) const { return 0; }
 
-Real Distribution::cdf(Real x) const {
+real Distribution::cdf(real x) const {
     if (x < supportLow) return 0;
     if (x >= supportHigh) return 1;
     return intervalProbability(supportLow, x);
 }
 
-Real Distribution::intervalProbability(Real a, Real b) const {
+real Distribution::intervalProbability(real a, real b) const {
     return checked([&] {
-        Real lo = a < supportLow ? supportLow : a;
-        Real hi = b > supportHigh ? supportHigh : b;
-        Real r;
+        real lo = a < supportLow ? supportLow : a;
+        real hi = b > supportHigh ? supportHigh : b;
+        real r;
         if (hi >= largestMagnitude) {
             r = 1 - cdf(lo) + pointProbability(lo);
         } else if (lo <= -largestMagnitude) {
@@ -71,8 +71,8 @@ Real Distribution::intervalProbability(Real a, Real b) const {
         } else {
             r = cdf(hi) - cdf(lo) + pointProbability(lo);
         }
-        if (r < 0) return Real(0.0L);
-        if (r > 1) return Real(1.0L);
+        if (r < 0) return 0.0_r;
+        if (r > 1) return 1.0_r;
         return r;
     });
 }
@@ -81,12 +81,12 @@ bool Distribution::meanExists() const { return true; }
 
 bool Distribution::varianceExists() const { return true; }
 
-Real Distribution::stdDev() const {
+real Distribution::stdDev() const {
     require(varianceExists(), argumentRule::noVariance);
     return checked([&] { return std::sqrt(variance()); });
 }
 
-Real Distribution::randomValue() const {
-    const Real u = randomUniform();
+real Distribution::randomValue() const {
+    const real u = randomUniform();
     return quantile(u);
 }

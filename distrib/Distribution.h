@@ -9,10 +9,10 @@
 #include "distrib/Real.h"
 
 struct DistributionParameter {
-    Real value = 0;
+    real value = 0;
     bool isInteger = false;
-    Real lowerBound = 0;  // exclusive
-    Real upperBound = 0;  // exclusive
+    real lowerBound = 0;  // exclusive
+    real upperBound = 0;  // exclusive
 };
 
 class Distribution {
@@ -24,29 +24,29 @@ public:
     // Stores p1..p3 (all three), checks the parameters in use, resets the
     // support to [-2147483647, 2147483647]. Callers pass 0 for parameters the
     // class does not have.
-    virtual bool setParameters(Real p1, Real p2, Real p3);
-    virtual bool inSupport(Real x) const;
-    virtual Real density(Real x) const;
-    virtual Real pointProbability(Real x) const;
-    virtual Real cdf(Real x) const;
-    virtual Real intervalProbability(Real a, Real b) const;
-    virtual Real quantile(const Real& p) const = 0;
+    virtual bool setParameters(real p1, real p2, real p3);
+    virtual bool inSupport(real x) const;
+    virtual real density(real x) const;
+    virtual real pointProbability(real x) const;
+    virtual real cdf(real x) const;
+    virtual real intervalProbability(real a, real b) const;
+    virtual real quantile(const real& p) const = 0;
     virtual bool meanExists() const;
     virtual bool varianceExists() const;
-    virtual Real mean() const = 0;
-    virtual Real variance() const = 0;
-    virtual Real stdDev() const;
-    virtual Real randomValue() const;
+    virtual real mean() const = 0;
+    virtual real variance() const = 0;
+    virtual real stdDev() const;
+    virtual real randomValue() const;
 
     std::uint8_t parameterCount = 0;
     std::array<DistributionParameter, 3> parameters{};  // parameter i is Parameters[i - 1]
-    Real supportLow = 0;
-    Real supportHigh = 0;
+    real supportLow = 0;
+    real supportHigh = 0;
 
 protected:
     Distribution() = default;
     // Declares parameter i (1..3) as a real parameter with exclusive bounds.
-    void declareParameter(int i, Real lowerBound, Real upperBound);
+    void declareParameter(int i, real lowerBound, real upperBound);
 
 private:
     bool checkParameter(int i) const;

@@ -10,69 +10,69 @@ namespace {
 // Above this shape the Cdf uses the Wilson-Hilferty cube-root approximation
 // (the incomplete gamma series itself runs to convergence at any shape; its
 // terms are capped only by maxSeriesTerms).
-constexpr Real wilsonHilfertyShape = 500;
+constexpr real wilsonHilfertyShape = 500;
 }  // namespace
 
-GammaDistribution::GammaDistribution(Real alpha, Real lambda) {
+GammaDistribution::GammaDistribution(real alpha, real lambda) {
     parameterCount = 2;
     declareParameter(1, 0, largestMagnitude);
     declareParameter(2, 0, largestMagnitude);
     setParameters(alpha, lambda, 0);
 }
 
-bool GammaDistribution::setParameters(Real p1, Real p2, Real p3) {
+bool GammaDistribution::setParameters(real p1, real p2, real p3) {
     const bool result = Distribution::setParameters(p1, p2, p3);
     checked([&] {
         shape = p1;
         rate = p2;
-        const Real alpha = shape;
+        const real alpha = shape;
         logNorm = alpha * std::log(rate) - numeric::logGamma(alpha);
         supportLow = 0;
         supportHigh = largestMagnitude;
         if (alpha > 1) {
             // Bounds of v in the ratio-of-uniforms region about the mode.
-            const Real s = std::sqrt(2 * alpha - 1);
+            const real s = std::sqrt(2 * alpha - 1);
             genA = (1 - s) * std::sqrt(std::exp((alpha - 1) * (std::log(alpha - s) - std::log(alpha - 1)) + s - 1));
             genB = (1 + s) * std::sqrt(std::exp((alpha - 1) * (std::log(alpha + s) - std::log(alpha - 1)) - s - 1));
         } else if (alpha < 1) {
-            genA = (std::numbers::e_v<Real> + alpha) / std::numbers::e_v<Real>;
+            genA = (std::numbers::e_v<real> + alpha) / std::numbers::e_v<real>;
             genB = 1 / alpha;
         }
-        return Real(0.0L);
+        return 0.0_r;
     });
     return result;
 }
 
-bool GammaDistribution::inSupport(Real x) const {
+bool GammaDistribution::inSupport(real x) const {
     // For alpha < 1 the density is infinite at 0, which is left out.
     if (shape < 1) return supportLow < x && x <= supportHigh;
     return Distribution::inSupport(x);
 }
 
-Real GammaDistribution::density(Real x) const {
+real GammaDistribution::density(real x) const {
     return checked([&] {
         if (inSupport(x) && x > 0) return std::exp((shape - 1) * std::log(x) + logNorm - rate * x);
         if (sameValue(shape, 1) && x == 0) return rate;
-        return Real(0.0L);
+        return 0.0_r;
     });
 }
 
-Real GammaDistribution::cdf(Real x) const {
-    if (!inSupport(x)) return x <= 0 ? Real(0.0L) : Real(1.0L);
+real GammaDistribution::cdf(real x) const {
+    if (!inSupport(x)) return x <= 0 ? 0.0_r : 1.0_r;
     return checked([&] {
         if (shape <= wilsonHilfertyShape) return numeric::incompleteGamma(rate * x, shape);
-        const Real t = numeric::realPow(rate * x / shape, Real(1.0L) / 3);
-        const Real y = t - 1 + 1 / (9 * shape);
-        const Real p = numeric::incompleteGamma(Real(4.5L) * shape * y * y, Real(0.5L));
+        const real t = numeric::realPow(rate * x / shape, 1.0_r / 3);
+        const real y = t - 1 + 1 / (9 * shape);
+        const real p = numeric::incompleteGamma(4.5_r * shape * y * y, 0.5_r);
         return y >= 0 ? (1 + p) / 2 : (1 - p) / 2;
     });
 }
 
-Real GammaDistribution::mean() const { return shape / rate; }
+real GammaDistribution::mean() const { return shape / rate; }
 
-Real GammaDistribution::variance() const { return shape / (rate * rate); }
+real GammaDistribution::variance() const { return shape / (rate * rate); }
 
-Real GammaDistribution::randomValue() const {
+real GammaDistribution::randomValue() const {
     return checked([&] { return standardDraw() / rate; });
 }
 
@@ -91,8 +91,8 @@ Real GammaDistribution::randomValue() const {
 //   b = (e + alpha)/e; it accepts at least 72% of draws.
 // Every loop is capped at a million rejections in a row, which only a
 // generator gone wrong reaches. Relies on randomUniform and realPow.
-Real GammaDistribution::standardDraw() const {
-    const Real alpha = shape;
+real GammaDistribution::standardDraw() const {
+    const real alpha = shape;
     if (alpha == 1) return -std::log(randomUniform());
 
     if (alpha > 1) {
@@ -101,11 +101,11 @@ Real GammaDistribution::standardDraw() const {
         IterationCap cap(maxRejections);
         for (;;) {
             cap.step();
-            const Real u = randomUniform();
-            const Real v = genA + randomUniform() * (genB - genA);
-            const Real y = v / u;
-            const Real x = y + alpha - 1;
-            const Real w = -2 * u * u + 8 * u - 6;
+            const real u = randomUniform();
+            const real v = genA + randomUniform() * (genB - genA);
+            const real y = v / u;
+            const real x = y + alpha - 1;
+            const real w = -2 * u * u + 8 * u - 6;
             if (y >= 0) {
                 if (x * x * w <= -y * y * (x + y)) return x;
                 if (-u * y * y <= x * (2 * u * u - 2)) continue;
@@ -122,13 +122,13 @@ Real GammaDistribution::standardDraw() const {
     IterationCap cap(maxRejections);
     for (;;) {
         cap.step();
-        const Real p = genA * randomUniform();
-        const Real u = randomUniform();
+        const real p = genA * randomUniform();
+        const real u = randomUniform();
         if (p <= 1) {
-            const Real x = numeric::realPow(p, 1 / alpha);
+            const real x = numeric::realPow(p, 1 / alpha);
             if (std::log(u) <= -x) return x;
         } else {
-            const Real x = -std::log((genA - p) / alpha);
+            const real x = -std::log((genA - p) / alpha);
             if (u <= numeric::realPow(x, alpha - 1)) return x;
         }
     }

@@ -6,22 +6,22 @@
 // lambda (the mean is alpha / lambda).
 class GammaDistribution : public ContinuousDistribution {
 public:
-    GammaDistribution(Real alpha, Real lambda);
+    GammaDistribution(real alpha, real lambda);
 
-    bool setParameters(Real p1, Real p2, Real p3) override;
-    bool inSupport(Real x) const override;
-    Real density(Real x) const override;
-    Real cdf(Real x) const override;
-    Real mean() const override;
-    Real variance() const override;
-    Real randomValue() const override;
+    bool setParameters(real p1, real p2, real p3) override;
+    bool inSupport(real x) const override;
+    real density(real x) const override;
+    real cdf(real x) const override;
+    real mean() const override;
+    real variance() const override;
+    real randomValue() const override;
 
-    Real shape = 0;
-    Real rate = 0;
-    Real logNorm = 0;  // alpha ln(lambda) - ln Gamma(alpha)
-    Real genA = 0;     // generator constants, see setParameters
-    Real genB = 0;
+    real shape = 0;
+    real rate = 0;
+    real logNorm = 0;  // alpha ln(lambda) - ln Gamma(alpha)
+    real genA = 0;     // generator constants, see setParameters
+    real genB = 0;
 
 private:
-    Real standardDraw() const;
+    real standardDraw() const;
 };

@@ -11,7 +11,6 @@
 
 #include <array>
 #include <cmath>
-#include <limits>
 #include <numbers>
 
 #include "distrib/NumericHelpers.h"
@@ -22,28 +21,32 @@ struct GaussLegendre {
     // that only a tolerance that cannot be met reaches it, and raises MathError
     // NoConvergence rather than leave a node unconverged.
     static constexpr long maxNodeSteps = 20;
-    // In the page's double a Newton step cannot fall below 1e-19: there the
-    // nodes are held to 1e-15, near a double's rounding.
-    static constexpr Real nodeTolerance = std::numeric_limits<Real>::digits >= 64 ? Real(1e-19L) : Real(1e-15L);
+    // Near the double's resolution in the page's build, whose core computes
+    // in double.
+#ifdef VARDOLEN_REAL_IS_DOUBLE
+    static constexpr real nodeTolerance = 1e-15;
+#else
+    static constexpr real nodeTolerance = 1e-19L;
+#endif
 
-    std::array<Real, N> node{};
-    std::array<Real, N> weight{};
+    std::array<real, N> node{};
+    std::array<real, N> weight{};
 
-    explicit GaussLegendre(Real tolerance = nodeTolerance) {
+    explicit GaussLegendre(real tolerance = nodeTolerance) {
         for (int i = 0; i < N; ++i) {
-            Real x = std::cos(std::numbers::pi_v<Real> * (i + Real(0.75L)) / (N + Real(0.5L)));
-            Real derivative = 1;
+            real x = std::cos(std::numbers::pi_v<real> * (i + 0.75_r) / (N + 0.5_r));
+            real derivative = 1;
             IterationCap cap(maxNodeSteps);
             for (;;) {
                 cap.step();
-                Real p0 = 1, p1 = x;
+                real p0 = 1, p1 = x;
                 for (int k = 2; k <= N; ++k) {
-                    const Real p2 = ((2 * k - 1) * x * p1 - (k - 1) * p0) / k;
+                    const real p2 = ((2 * k - 1) * x * p1 - (k - 1) * p0) / k;
                     p0 = p1;
                     p1 = p2;
                 }
                 derivative = N * (x * p1 - p0) / (x * x - 1);
-                const Real dx = p1 / derivative;
+                const real dx = p1 / derivative;
                 x -= dx;
                 if (std::fabs(dx) < tolerance) break;
             }

@@ -58,16 +58,16 @@
 
 namespace {
 
-constexpr Real ln2 = std::numbers::ln2_v<Real>;
+constexpr real ln2 = std::numbers::ln2_v<real>;
 // Terms summed below the mode, in standard deviations of the Poisson weights.
-constexpr Real backwardSpread = 8;
+constexpr real backwardSpread = 8;
 // Forward pass stops when the remaining weight times I_y is below this.
-constexpr Real cdfForwardBound = Real(2.5e-12L);
+constexpr real cdfForwardBound = 2.5e-12_r;
 // Below this the series' density is recomputed by quadrature: the series is
 // accurate to about 1e-10 absolute, not relative.
-constexpr Real seriesDensityFloor = Real(1e-3L);
+constexpr real seriesDensityFloor = 1e-3_r;
 // Beyond this delta the density is always taken from the quadrature.
-constexpr Real seriesDensityDeltaLimit = 100;
+constexpr real seriesDensityDeltaLimit = 100;
 // Past the mode the Poisson weights fall off within a few dozen standard
 // deviations, sqrt(lambda) <= 710 here: the forward passes of the series
 // need far fewer terms than this cap, and the density's quadrature far fewer
@@ -78,10 +78,10 @@ constexpr long maxForwardTerms = 10'000'000;
 // in the weights' sum (about 2e-11 relative), so they differ by that much
 // where they meet; this far out no search for a limit (at 0.025 or 0.975)
 // ends.
-constexpr Real farRightTail = Real(1e-3L);
+constexpr real farRightTail = 1e-3_r;
 constexpr long maxQuadratureSteps = 100'000;
 
-Real normalCdf(Real r) { return std::erfc(-r / std::numbers::sqrt2_v<Real>) / 2; }
+real normalCdf(real r) { return std::erfc(-r / std::numbers::sqrt2_v<real>) / 2; }
 
 // Lower and start indices of the series: the mode of the Poisson weights,
 // and 8 standard deviations below it, both at least 0.
@@ -90,7 +90,7 @@ struct SeriesRange {
     std::int32_t k;
 };
 
-SeriesRange range(Real lambda) {
+SeriesRange range(real lambda) {
     std::int32_t lo = floorToInteger(lambda - backwardSpread * std::sqrt(lambda));
     if (lo < 0) lo = 0;
     std::int32_t k = static_cast<std::int32_t>(std::nearbyint(lambda));
@@ -103,14 +103,14 @@ SeriesRange range(Real lambda) {
 // rounds to 1 in extended precision while (1 - y)^h, with h = nu/2 near 0,
 // is far from 0 (nu = 0.0019, t = 6e8: 1 - y = 5e-21, I_y(a, h) near 0.04).
 struct BetaArgument {
-    Real y;
-    Real oneMinusY;
-    Real lnY;
-    Real ln1mY;
+    real y;
+    real oneMinusY;
+    real lnY;
+    real ln1mY;
 };
 
-BetaArgument argumentOf(Real t, Real nu, Real lnNu) {
-    const Real t2 = t * t;
+BetaArgument argumentOf(real t, real nu, real lnNu) {
+    const real t2 = t * t;
     BetaArgument arg;
     arg.y = t2 / (t2 + nu);
     arg.oneMinusY = nu / (t2 + nu);
@@ -119,7 +119,7 @@ BetaArgument argumentOf(Real t, Real nu, Real lnNu) {
     // of the mean) 1 - y is 1 and its logarithm divides by zero.
     if (arg.y <= 0) {
         arg.lnY = 0;
-    } else if (arg.y < Real(0.5L)) {
+    } else if (arg.y < 0.5_r) {
         arg.lnY = std::log(arg.y);
     } else {
         arg.lnY = std::log1p(-arg.oneMinusY);
@@ -130,7 +130,7 @@ BetaArgument argumentOf(Real t, Real nu, Real lnNu) {
 
 }  // namespace
 
-NonCentralTDistribution::NonCentralTDistribution(Real nu, Real delta) {
+NonCentralTDistribution::NonCentralTDistribution(real nu, real delta) {
     parameterCount = 2;
     declareParameter(1, 0, largestMagnitude);
     declareParameter(2, -largestMagnitude, largestMagnitude);
@@ -140,7 +140,7 @@ NonCentralTDistribution::NonCentralTDistribution(Real nu, Real delta) {
 
 NonCentralTDistribution::~NonCentralTDistribution() { central_.reset(); }
 
-bool NonCentralTDistribution::setParameters(Real p1, Real p2, Real p3) {
+bool NonCentralTDistribution::setParameters(real p1, real p2, real p3) {
     const bool result = Distribution::setParameters(p1, p2, p3);
     delta_ = p2;
     // A search changes delta many times at one nu: what depends on nu alone
@@ -155,17 +155,17 @@ bool NonCentralTDistribution::setParameters(Real p1, Real p2, Real p3) {
     return result;
 }
 
-Real NonCentralTDistribution::cdf(Real t) const { return cdfWithDerivatives(t, nullptr, nullptr); }
+real NonCentralTDistribution::cdf(real t) const { return cdfWithDerivatives(t, nullptr, nullptr); }
 
-Real NonCentralTDistribution::cdfAndSlope(Real t, Real& slope) const {
+real NonCentralTDistribution::cdfAndSlope(real t, real& slope) const {
     return cdfWithDerivatives(t, &slope, nullptr);
 }
 
-Real NonCentralTDistribution::cdfAndDerivatives(Real t, Real& slope, Real& curvature) const {
+real NonCentralTDistribution::cdfAndDerivatives(real t, real& slope, real& curvature) const {
     return cdfWithDerivatives(t, &slope, &curvature);
 }
 
-Real NonCentralTDistribution::cdfWithDerivatives(Real t, Real* slope, Real* curvature) const {
+real NonCentralTDistribution::cdfWithDerivatives(real t, real* slope, real* curvature) const {
     // Unknown (0): at delta = 0 and outside the support.
     if (slope != nullptr) *slope = 0;
     if (curvature != nullptr) *curvature = 0;
@@ -176,13 +176,13 @@ Real NonCentralTDistribution::cdfWithDerivatives(Real t, Real* slope, Real* curv
         // F(t; delta) = Q(-t; -delta) for delta < 0, the upper tail of the
         // reflected distribution; its slope in -delta changes sign, its
         // curvature does not.
-        const Real q = upperOf(-t, -delta_, slope, curvature);
+        const real q = upperOf(-t, -delta_, slope, curvature);
         if (slope != nullptr) *slope = -*slope;
         return q;
     });
 }
 
-Real NonCentralTDistribution::upperTail(Real t) const {
+real NonCentralTDistribution::upperTail(real t) const {
     // Student's t is symmetric about 0.
     if (sameValue(delta_, 0)) return central_->cdf(-t);
     if (t < supportLow) return 1;
@@ -193,9 +193,9 @@ Real NonCentralTDistribution::upperTail(Real t) const {
     });
 }
 
-Real NonCentralTDistribution::upperOf(Real t, Real d, Real* slope,
-                                             Real* curvature) const {
-    const Real f = tail(t, d, false, slope, curvature);
+real NonCentralTDistribution::upperOf(real t, real d, real* slope,
+                                             real* curvature) const {
+    const real f = tail(t, d, false, slope, curvature);
     if (f <= 1 - farRightTail) {
         if (slope != nullptr) *slope = -*slope;
         if (curvature != nullptr) *curvature = -*curvature;
@@ -204,15 +204,15 @@ Real NonCentralTDistribution::upperOf(Real t, Real d, Real* slope,
     return tail(t, d, true, slope, curvature);
 }
 
-Real NonCentralTDistribution::tail(Real t, Real d, bool upper, Real* slope,
-                                          Real* curvature) const {
+real NonCentralTDistribution::tail(real t, real d, bool upper, real* slope,
+                                          real* curvature) const {
     if (d > seriesDeltaLimit) {
         if (t > 0) return mixture(t, d, upper, slope, curvature);
         // At or below 0 the distribution function is Phi(-d) at most, below
         // the smallest extended real.
         if (slope != nullptr) *slope = 0;
         if (curvature != nullptr) *curvature = 0;
-        return upper ? Real(1.0L) : Real(0.0L);
+        return upper ? 1.0_r : 0.0_r;
     }
     return upper ? series<true>(t, d, slope, curvature) : series<false>(t, d, slope, curvature);
 }
@@ -224,43 +224,45 @@ namespace {
 // and I_y(k+1, h) (bp0, bq0), their complements (cp0, cq0), and their steps
 // to the next index (gp0, gq0).
 struct SeriesStart {
-    Real lambda, h, y, sign;
+    real lambda, h, y, sign;
     std::int32_t lo, k;
-    Real p0, q0, bp0, bq0, cp0, cq0, gp0, gq0;
+    real p0, q0, bp0, bq0, cp0, cq0, gp0, gq0;
 };
 
 // Sums over the series' terms T_j: S = sum T_j, J = sum j T_j, K = sum j^2
 // T_j, for the p-terms and the q-terms; S with and without Q's weight sum
 // (1 - s) p_j (whose derivatives add up to 0).
 struct SeriesSums {
-    Real sp = 0, sq = 0;  // the value's sums
-    Real wp = 0, wq = 0;  // the derivatives' S
-    Real jp = 0, jq = 0;
-    Real kp = 0, kq = 0;
+    real sp = 0, sq = 0;  // the value's sums
+    real wp = 0, wq = 0;  // the derivatives' S
+    real jp = 0, jq = 0;
+    real kp = 0, kq = 0;
 };
 
 // Below this the loops' terms could leave a double's range: the series is
-// then summed in extended precision throughout.
-constexpr Real doubleLoopFloor = Real(1e-280L);
+// then summed in the core's type throughout (extended on the host; in the
+// page, whose core computes in double, such terms are lost, which moves no
+// limit: a limit's Cdf is 0.025 or 0.975).
+constexpr real doubleLoopFloor = 1e-280_r;
 
 // Backward from the mode over 8 sqrt(lambda) indices, then forward until
 // the remaining weight is negligible; each term from the last by
-// recurrences. Loop is the loops' arithmetic: double where every start term
+// recurrences. Real is the loops' arithmetic: double where every start term
 // lies far inside its range (each step then rounds at 1e-16, some 1e-13
 // over a thousand terms, far below the 2.5e-12 the series keeps), extended
 // otherwise and for Q, which keeps relative accuracy where it is tiny. The
 // x87's extended arithmetic was two thirds of the analysis's time.
-template <bool upper, class Loop>
-SeriesSums sumSeries(const SeriesStart& start, long maxForwardTerms, Real forwardBound) {
-    const Loop lambda = static_cast<Loop>(start.lambda), h = static_cast<Loop>(start.h);
-    const Loop y = static_cast<Loop>(start.y), sign = static_cast<Loop>(start.sign);
+template <bool upper, class Real>
+SeriesSums sumSeries(const SeriesStart& start, long maxForwardTerms, real forwardBound) {
+    const Real lambda = static_cast<Real>(start.lambda), h = static_cast<Real>(start.h);
+    const Real y = static_cast<Real>(start.y), sign = static_cast<Real>(start.sign);
     const std::int32_t k = start.k, lo = start.lo;
     // F's terms are s p_j I_p + q_j I_q; Q's p_j ((1 - s) + s C_p) + q_j C_q,
     // with C = 1 - I.
-    const Loop offset = 1 - sign;
-    Loop sp = 0, sq = 0, wp = 0, wq = 0, jp = 0, jq = 0, kp = 0, kq = 0;
-    const auto add = [&](std::int32_t j, Loop p, Loop q, Loop b, Loop bq, Loop c, Loop cq) {
-        Loop tp, tq, vp;
+    const Real offset = 1 - sign;
+    Real sp = 0, sq = 0, wp = 0, wq = 0, jp = 0, jq = 0, kp = 0, kq = 0;
+    const auto add = [&](std::int32_t j, Real p, Real q, Real b, Real bq, Real c, Real cq) {
+        Real tp, tq, vp;
         if constexpr (upper) {
             tp = p * (offset + sign * c);
             tq = q * cq;
@@ -274,35 +276,35 @@ SeriesSums sumSeries(const SeriesStart& start, long maxForwardTerms, Real forwar
         sq += tq;
         wp += vp;
         wq += tq;
-        const Loop jr = static_cast<Loop>(j);
+        const Real jr = static_cast<Real>(j);
         jp += jr * vp;
         jq += jr * tq;
         kp += jr * jr * vp;
         kq += jr * jr * tq;
     };
-    const Loop p0 = static_cast<Loop>(start.p0), q0 = static_cast<Loop>(start.q0);
-    const Loop bp0 = static_cast<Loop>(start.bp0), bq0 = static_cast<Loop>(start.bq0);
-    const Loop cp0 = static_cast<Loop>(start.cp0), cq0 = static_cast<Loop>(start.cq0);
-    const Loop gp0 = static_cast<Loop>(start.gp0), gq0 = static_cast<Loop>(start.gq0);
+    const Real p0 = static_cast<Real>(start.p0), q0 = static_cast<Real>(start.q0);
+    const Real bp0 = static_cast<Real>(start.bp0), bq0 = static_cast<Real>(start.bq0);
+    const Real cp0 = static_cast<Real>(start.cp0), cq0 = static_cast<Real>(start.cq0);
+    const Real gp0 = static_cast<Real>(start.gp0), gq0 = static_cast<Real>(start.gq0);
     add(k, p0, q0, bp0, bq0, cp0, cq0);
-    Loop r = Loop(0.5) - p0;
+    Real r = Real(0.5) - p0;
 
     // Backward from the mode: weights and beta functions of lower indices.
     {
         // One division a term: divisions are several times slower than
         // multiplications.
-        const Loop invLambda = 1 / lambda;
-        const Loop invY = y > 0 ? 1 / y : 0;
-        Loop p = p0, q = q0, bp = bp0, bq = bq0, cp = cp0, cq = cq0, gp = gp0, gq = gq0;
+        const Real invLambda = 1 / lambda;
+        const Real invY = y > 0 ? 1 / y : 0;
+        Real p = p0, q = q0, bp = bp0, bq = bq0, cp = cp0, cq = cq0, gp = gp0, gq = gq0;
         for (std::int32_t j = k - 1; j >= lo; --j) {
             p *= (j + 1) * invLambda;
-            q *= (j + Loop(1.5)) * invLambda;
+            q *= (j + Real(1.5)) * invLambda;
             r -= p;
             if (y > 0) {
-                const Loop a = j + Loop(0.5) + h, b = j + Loop(1) + h;
-                const Loop common = invY / (a * b);
-                gp *= (j + Loop(1.5)) * b * common;
-                gq *= (j + Loop(2)) * a * common;
+                const Real a = j + Real(0.5) + h, b = j + Real(1) + h;
+                const Real common = invY / (a * b);
+                gp *= (j + Real(1.5)) * b * common;
+                gq *= (j + Real(2)) * a * common;
             }
             if constexpr (upper) {
                 cp -= gp;
@@ -316,12 +318,12 @@ SeriesSums sumSeries(const SeriesStart& start, long maxForwardTerms, Real forwar
     }
 
     // Forward from the mode until the remaining weight is negligible.
-    Loop p = p0, q = q0, bp = bp0, bq = bq0, cp = cp0, cq = cq0, gp = gp0, gq = gq0;
+    Real p = p0, q = q0, bp = bp0, bq = bq0, cp = cp0, cq = cq0, gp = gp0, gq = gq0;
     IterationCap cap(maxForwardTerms);
     for (std::int32_t j = k + 1;; ++j) {
         cap.step();
-        const Loop weights = lambda / (j * (j + Loop(0.5)));
-        p *= (j + Loop(0.5)) * weights;
+        const Real weights = lambda / (j * (j + Real(0.5)));
+        p *= (j + Real(0.5)) * weights;
         q *= j * weights;
         r -= p;
         if constexpr (upper) {
@@ -332,9 +334,9 @@ SeriesSums sumSeries(const SeriesStart& start, long maxForwardTerms, Real forwar
             bq -= gq;
         }
         add(j, p, q, bp, bq, cp, cq);
-        const Loop betas = y / ((j + Loop(0.5)) * (j + Loop(1)));
-        gp *= (j - Loop(0.5) + h) * (j + Loop(1)) * betas;
-        gq *= (j + h) * (j + Loop(0.5)) * betas;
+        const Real betas = y / ((j + Real(0.5)) * (j + Real(1)));
+        gp *= (j - Real(0.5) + h) * (j + Real(1)) * betas;
+        gq *= (j + h) * (j + Real(0.5)) * betas;
         // r is one half minus the weights summed so far, and reaches zero
         // only if the weights sum to one; they do not quite: logGamma's 2e-10
         // error is in every weight, and for lambda in the millions the start
@@ -354,13 +356,13 @@ SeriesSums sumSeries(const SeriesStart& start, long maxForwardTerms, Real forwar
             // Relative to the sum, but not below the smallest normal value:
             // a tail that is 0 in extended precision (every complementary
             // beta underflowed) would otherwise never end.
-            const Loop gap = j + 1 - lambda;
-            const Loop scale = std::clamp(sp + sq, std::numeric_limits<Loop>::min(), Loop(1));
+            const Real gap = j + 1 - lambda;
+            const Real scale = std::clamp(sp + sq, std::numeric_limits<Real>::min(), Real(1));
             if (2 * p * (j + 1) <= forwardBound * scale * gap) break;
         } else {
-            const Loop beta = bp - gp;
+            const Real beta = bp - gp;
             if (j + 1 > lambda) {
-                const Loop gap = j + 1 - lambda;
+                const Real gap = j + 1 - lambda;
                 if (std::min(r * gap, p * (j + 1)) * beta < forwardBound * gap) break;
             } else if (r * beta < forwardBound) {
                 break;
@@ -397,43 +399,43 @@ SeriesSums sumSeries(const SeriesStart& start, long maxForwardTerms, Real forwar
 // the same sums over the complementary betas give its derivatives (the
 // weights' derivatives sum to 0 and to phi(delta), which cancels Phi's).
 template <bool upper>
-Real NonCentralTDistribution::series(Real t, Real d, Real* slope,
-                                            Real* curvature) const {
+real NonCentralTDistribution::series(real t, real d, real* slope,
+                                            real* curvature) const {
     SeriesStart start;
     start.lambda = d * d / 2;
-    const Real lambda = start.lambda;
+    const real lambda = start.lambda;
     const SeriesRange indices = range(lambda);
     start.lo = indices.lo;
     start.k = indices.k;
     const std::int32_t k = start.k;
-    const Real h = h_;
+    const real h = h_;
     start.h = h;
     const BetaArgument arg = argumentOf(t, nu_, lnNu_);
-    const Real y = arg.y;
+    const real y = arg.y;
     start.y = y;
     start.sign = t >= 0 ? 1 : -1;
 
     // The log-gamma values at the start index, each computed once: the
     // weights, the betas' prefactors and their steps share them.
-    const Real lnLambda = std::log(lambda);
-    const Real lnGammaH = lnGammaH_;
-    const Real lnGammaK1 = numeric::logGamma(k + Real(1.0L));
-    const Real lnGammaK15 = numeric::logGamma(k + Real(1.5L));
-    start.p0 = Real(0.5L) * std::exp(k * lnLambda - lambda - lnGammaK1);
-    start.q0 = Real(0.5L) * d * std::exp(k * lnLambda - lambda - ln2 / 2 - lnGammaK15);
+    const real lnLambda = std::log(lambda);
+    const real lnGammaH = lnGammaH_;
+    const real lnGammaK1 = numeric::logGamma(k + 1.0_r);
+    const real lnGammaK15 = numeric::logGamma(k + 1.5_r);
+    start.p0 = 0.5_r * std::exp(k * lnLambda - lambda - lnGammaK1);
+    start.q0 = 0.5_r * d * std::exp(k * lnLambda - lambda - ln2 / 2 - lnGammaK15);
     // The steps to the next index are I_y(a, h) - I_y(a+1, h) = y^a (1-y)^h /
     // (a B(a, h)); the beta nearer 0 of each pair is computed as such.
     start.bp0 = start.bq0 = start.gp0 = start.gq0 = 0;
     start.cp0 = start.cq0 = 1;
     if (y > 0) {
-        const Real lnY = arg.lnY;
-        const Real ln1mY = arg.ln1mY;
-        const Real lnGammaP = numeric::logGamma(k + Real(0.5L) + h);
-        const Real lnGammaQ = numeric::logGamma(k + Real(1.0L) + h);
-        const Real powersP = (k + Real(0.5L)) * lnY + h * ln1mY;
-        const Real powersQ = (k + Real(1.0L)) * lnY + h * ln1mY;
-        const auto betaPair = [&](Real a, Real lnPrefix, Real& b, Real& c) {
-            if (y < Real(0.5L)) {
+        const real lnY = arg.lnY;
+        const real ln1mY = arg.ln1mY;
+        const real lnGammaP = numeric::logGamma(k + 0.5_r + h);
+        const real lnGammaQ = numeric::logGamma(k + 1.0_r + h);
+        const real powersP = (k + 0.5_r) * lnY + h * ln1mY;
+        const real powersQ = (k + 1.0_r) * lnY + h * ln1mY;
+        const auto betaPair = [&](real a, real lnPrefix, real& b, real& c) {
+            if (y < 0.5_r) {
                 b = incompleteBetaWithPrefix(y, arg.oneMinusY, a, h, lnPrefix);
                 c = 1 - b;
             } else {
@@ -441,35 +443,35 @@ Real NonCentralTDistribution::series(Real t, Real d, Real* slope,
                 b = 1 - c;
             }
         };
-        betaPair(k + Real(0.5L), lnGammaP - numeric::logGamma(k + Real(0.5L)) - lnGammaH + powersP, start.bp0, start.cp0);
-        betaPair(k + Real(1.0L), lnGammaQ - lnGammaK1 - lnGammaH + powersQ, start.bq0, start.cq0);
+        betaPair(k + 0.5_r, lnGammaP - numeric::logGamma(k + 0.5_r) - lnGammaH + powersP, start.bp0, start.cp0);
+        betaPair(k + 1.0_r, lnGammaQ - lnGammaK1 - lnGammaH + powersQ, start.bq0, start.cq0);
         start.gp0 = std::exp(lnGammaP - lnGammaK15 - lnGammaH + powersP);
-        start.gq0 = std::exp(lnGammaQ - numeric::logGamma(k + Real(2.0L)) - lnGammaH + powersQ);
+        start.gq0 = std::exp(lnGammaQ - numeric::logGamma(k + 2.0_r) - lnGammaH + powersQ);
     }
     bool inDoubleRange = !upper;
-    for (Real term : {start.p0, start.q0, start.bp0, start.bq0, start.gp0, start.gq0}) {
+    for (real term : {start.p0, start.q0, start.bp0, start.bq0, start.gp0, start.gq0}) {
         if (term != 0 && !(term > doubleLoopFloor)) inDoubleRange = false;
     }
     const SeriesSums sums = inDoubleRange ? sumSeries<upper, double>(start, maxForwardTerms, cdfForwardBound)
-                                          : sumSeries<upper, Real>(start, maxForwardTerms, cdfForwardBound);
+                                          : sumSeries<upper, real>(start, maxForwardTerms, cdfForwardBound);
 
-    Real value = sums.sp + sums.sq;
-    Real phi = 0;
+    real value = sums.sp + sums.sq;
+    real phi = 0;
     if constexpr (!upper) {
-        value += Real(0.5L) * (1 - numeric::incompleteGamma(lambda, Real(0.5L)));  // Phi(-d)
+        value += 0.5_r * (1 - numeric::incompleteGamma(lambda, 0.5_r));  // Phi(-d)
         if (slope != nullptr || curvature != nullptr) {
-            phi = std::exp(-lambda) / std::sqrt(2 * std::numbers::pi_v<Real>);
+            phi = std::exp(-lambda) / std::sqrt(2 * std::numbers::pi_v<real>);
         }
     }
     if (d > 0) {
-        const Real d2 = d * d;
+        const real d2 = d * d;
         if (slope != nullptr) {
-            const Real sum = (2 * sums.jp + 2 * sums.jq + sums.wq - d2 * (sums.wp + sums.wq)) / d;
+            const real sum = (2 * sums.jp + 2 * sums.jq + sums.wq - d2 * (sums.wp + sums.wq)) / d;
             *slope = upper ? sum : -phi + sum;
         }
         if (curvature != nullptr) {
-            const Real pPart = (4 * sums.kp - 4 * d2 * sums.jp + d2 * d2 * sums.wp - 2 * sums.jp) / d2 - sums.wp;
-            const Real qPart =
+            const real pPart = (4 * sums.kp - 4 * d2 * sums.jp + d2 * d2 * sums.wp - 2 * sums.jp) / d2 - sums.wp;
+            const real qPart =
                 (4 * sums.kq + 2 * sums.jq - 4 * d2 * sums.jq - 2 * d2 * sums.wq + d2 * d2 * sums.wq) / d2 - sums.wq;
             *curvature = upper ? pPart + qPart : d * phi + pPart + qPart;
         }
@@ -477,19 +479,19 @@ Real NonCentralTDistribution::series(Real t, Real d, Real* slope,
     return value;
 }
 
-Real NonCentralTDistribution::density(Real t) const {
+real NonCentralTDistribution::density(real t) const {
     if (sameValue(delta_, 0)) return central_->density(t);
     if (!inSupport(t)) return 0;
     return checked([&] {
         const bool reflected = delta_ < 0;
-        const Real x = reflected ? -t : t;
-        const Real d = reflected ? -delta_ : delta_;
-        if (d > seriesDeltaLimit) return x > 0 ? quadratureDensity(x, d) : Real(0.0L);
+        const real x = reflected ? -t : t;
+        const real d = reflected ? -delta_ : delta_;
+        if (d > seriesDeltaLimit) return x > 0 ? quadratureDensity(x, d) : 0.0_r;
         // The series' terms lose relative accuracy as lambda grows (1.3e-5
         // at delta = 1e4, nu = 99999): the quadrature is as fast there and
         // right to the floor of logGamma.
         if (d > seriesDensityDeltaLimit) return quadratureDensity(x, d);
-        const Real series = seriesDensity(x, d);
+        const real series = seriesDensity(x, d);
         if (series < seriesDensityFloor && x != 0) return quadratureDensity(x, d);
         return series;
     });
@@ -508,88 +510,88 @@ Real NonCentralTDistribution::density(Real t) const {
 // geometrically; a step of a quarter of the bell's width and terms down to
 // e^-50 of the peak give close to full precision (the floor is logGamma's
 // 2e-10).
-Real NonCentralTDistribution::quadratureDensity(Real t, Real d) const {
-    constexpr Real stepsPerWidth = 4;
-    constexpr Real negligibleLog = -50;  // log of a term relative to the peak
-    const Real nu = nu_;
-    const Real a = t * t + nu;
+real NonCentralTDistribution::quadratureDensity(real t, real d) const {
+    constexpr real stepsPerWidth = 4;
+    constexpr real negligibleLog = -50;  // log of a term relative to the peak
+    const real nu = nu_;
+    const real a = t * t + nu;
     // Peak of (nu+1) ln w - (t w - d)^2 / 2 - nu w^2 / 2, the log of the
     // integrand in u, and the width from its second derivative there.
-    const Real w0 = (t * d + std::sqrt(t * t * d * d + 4 * (nu + 1) * a)) / (2 * a);
-    const Real width = 1 / std::sqrt(a * w0 * w0 + nu + 1);
-    const Real h = width / stepsPerWidth;
-    const auto logTerm = [&](Real u) {
-        const Real w = w0 * std::exp(u);
-        const Real z = t * w - d;
+    const real w0 = (t * d + std::sqrt(t * t * d * d + 4 * (nu + 1) * a)) / (2 * a);
+    const real width = 1 / std::sqrt(a * w0 * w0 + nu + 1);
+    const real h = width / stepsPerWidth;
+    const auto logTerm = [&](real u) {
+        const real w = w0 * std::exp(u);
+        const real z = t * w - d;
         return (nu + 1) * std::log(w) - z * z / 2 - nu * w * w / 2;
     };
-    const Real peak = logTerm(0);
-    Real sum = 1;
+    const real peak = logTerm(0);
+    real sum = 1;
     for (int direction : {1, -1}) {
         IterationCap cap(maxQuadratureSteps);
         for (long i = 1;; ++i) {
             cap.step();
-            const Real m = logTerm(direction * i * h) - peak;
+            const real m = logTerm(direction * i * h) - peak;
             sum += std::exp(m);
             if (m < negligibleLog) break;
         }
     }
-    const Real logConstant = std::log(Real(2.0L)) + nu / 2 * std::log(nu / 2) - numeric::logGamma(nu / 2) -
-                                    std::log(2 * std::numbers::pi_v<Real>) / 2;
+    const real logConstant = std::log(2.0_r) + nu / 2 * std::log(nu / 2) - numeric::logGamma(nu / 2) -
+                                    std::log(2 * std::numbers::pi_v<real>) / 2;
     return std::exp(logConstant + peak) * h * sum;
 }
 
-Real NonCentralTDistribution::seriesDensity(Real t, Real d) const {
-    const Real lambda = d * d / 2;
+real NonCentralTDistribution::seriesDensity(real t, real d) const {
+    const real lambda = d * d / 2;
     auto [lo, k] = range(lambda);
     if (t == 0) k = 0;
-    const Real h = nu_ / 2;
-    const Real t2 = t * t;
-    const Real sign = t >= 0 ? 1 : -1;
+    const real h = nu_ / 2;
+    const real t2 = t * t;
+    const real sign = t >= 0 ? 1 : -1;
 
-    const Real lnLambda = std::log(lambda);
-    const Real lnGammaH = lnGammaH_;
-    const Real lnGammaHalf = std::log(std::numbers::pi_v<Real>) / 2;
+    const real lnLambda = std::log(lambda);
+    const real lnGammaH = lnGammaH_;
+    const real lnGammaHalf = std::log(std::numbers::pi_v<real>) / 2;
 
-    Real p0 = std::exp(k * lnLambda - lambda - numeric::logGamma(k + Real(1.0L)));
-    Real q0 = d * std::exp(k * lnLambda - lambda - ln2 / 2 - numeric::logGamma(k + Real(1.5L)));
+    real p0 = std::exp(k * lnLambda - lambda - numeric::logGamma(k + 1.0_r));
+    real q0 = d * std::exp(k * lnLambda - lambda - ln2 / 2 - numeric::logGamma(k + 1.5_r));
     // Half the t-derivatives of I_y(k+1/2, h) and I_y(k+1, h).
-    Real a0, b0;
+    real a0, b0;
     if (t != 0) {
         const BetaArgument arg = argumentOf(t, nu_, lnNu_);
-        const Real lnY = arg.lnY;
-        const Real ln1mY = arg.ln1mY;
-        const Real dydt = nu_ * t / ((t2 + nu_) * (t2 + nu_));
-        a0 = std::exp(numeric::logGamma(k + Real(0.5L) + h) - numeric::logGamma(k + Real(0.5L)) - lnGammaH + (k - Real(0.5L)) * lnY + (h - 1) * ln1mY) * dydt;
-        b0 = std::exp(numeric::logGamma(k + Real(1.0L) + h) - numeric::logGamma(k + Real(1.0L)) - lnGammaH + k * lnY + (h - 1) * ln1mY) * dydt;
+        const real lnY = arg.lnY;
+        const real ln1mY = arg.ln1mY;
+        const real dydt = nu_ * t / ((t2 + nu_) * (t2 + nu_));
+        a0 = std::exp(numeric::logGamma(k + 0.5_r + h) - numeric::logGamma(k + 0.5_r) - lnGammaH + (k - 0.5_r) * lnY + (h - 1) * ln1mY) * dydt;
+        b0 = std::exp(numeric::logGamma(k + 1.0_r + h) - numeric::logGamma(k + 1.0_r) - lnGammaH + k * lnY + (h - 1) * ln1mY) * dydt;
     } else {
-        a0 = k == 0 ? std::exp(numeric::logGamma(h + Real(0.5L)) - lnGammaHalf - lnGammaH - std::log(nu_) / 2) : 0;
+        a0 = k == 0 ? std::exp(numeric::logGamma(h + 0.5_r) - lnGammaHalf - lnGammaH - std::log(nu_) / 2) : 0;
         b0 = 0;
     }
-    Real sum = sign * p0 * a0 + q0 * b0;
+    real sum = sign * p0 * a0 + q0 * b0;
 
-    const Real up = t2 / (t2 + nu_);
+    const real up = t2 / (t2 + nu_);
     {
-        const Real down = t != 0 ? (t2 + nu_) / t2 : 0;
-        Real p = p0, q = q0, a = a0, b = b0;
+        const real down = t != 0 ? (t2 + nu_) / t2 : 0;
+        real p = p0, q = q0, a = a0, b = b0;
         for (std::int32_t j = k - 1; j >= lo; --j) {
             p = p * (j + 1) / lambda;
-            q = q * (j + Real(1.5L)) / lambda;
+            q = q * (j + 1.5_r) / lambda;
             if (t != 0) {
-                a = a * down * (j + Real(0.5L)) / (j + Real(0.5L) + h);
-                b = b * down * (j + Real(1.0L)) / (j + Real(1.0L) + h);
+                a = a * down * (j + 0.5_r) / (j + 0.5_r + h);
+                b = b * down * (j + 1.0_r) / (j + 1.0_r + h);
             }
             sum += sign * p * a + q * b;
         }
     }
 
-    Real p = p0, q = q0, a = a0, b = b0;
+    real p = p0, q = q0, a = a0, b = b0;
     IterationCap cap(maxForwardTerms);
     for (std::int32_t j = k + 1;; ++j) {
         cap.step();
         p = p * lambda / j;
-        q = q * lambda / (j + Real(0.5L));
-        a = a * up * (j - Real(0.5L) + h) / (j - Real(0.5L));
+        q = q * lambda / (j + 0.5_r);
+        a = a * up * (j - 0.5_r + h) / (j - 0.5_r);
         b = b * up * (j + h) / j;
         sum += sign * p * a + q * b;
         if (std::fabs(q * b) < convergenceTolerance) break;
@@ -602,14 +604,14 @@ bool NonCentralTDistribution::meanExists() const { return nu_ > 1; }
 
 bool NonCentralTDistribution::varianceExists() const { return nu_ > 2; }
 
-Real NonCentralTDistribution::mean() const {
+real NonCentralTDistribution::mean() const {
     return checked([&] {
         return delta_ * std::sqrt(nu_ / 2) * std::exp(numeric::logGamma((nu_ - 1) / 2) - numeric::logGamma(nu_ / 2));
     });
 }
 
-Real NonCentralTDistribution::variance() const {
-    const Real m = mean();
+real NonCentralTDistribution::variance() const {
+    const real m = mean();
     return checked([&] { return (delta_ * delta_ + 1) * nu_ / (nu_ - 2) - m * m; });
 }
 
@@ -628,53 +630,53 @@ Real NonCentralTDistribution::variance() const {
 // the panels resolve. The constant c and the chi-square tails take ln
 // Gamma(nu/2) from the C library (accurateLogGamma), not from logGamma,
 // whose 2e-10 would otherwise be the integral's error.
-Real NonCentralTDistribution::mixture(Real t, Real d, bool upper, Real* slope,
-                                            Real* curvature) const {
-    constexpr Real stepReach = 40;  // Phi(-40) = 4e-350
-    constexpr Real bellReach = 60;  // h below e^-60 of its peak is left out
+real NonCentralTDistribution::mixture(real t, real d, bool upper, real* slope,
+                                            real* curvature) const {
+    constexpr real stepReach = 40;  // Phi(-40) = 4e-350
+    constexpr real bellReach = 60;  // h below e^-60 of its peak is left out
     constexpr long maxPanels = 100'000;
     // Built on each call (a few microseconds, against the hundreds of the
     // integral): the library keeps no state beyond the generators' seeds.
     const GaussLegendre<16> rule;
-    const Real nu = nu_;
+    const real nu = nu_;
 
     // ln h(u) - ln h(0): concave, 0 at its peak u = 0.
-    const auto shape = [nu](Real u) { return nu * (u - std::expm1(2 * u) / 2); };
-    Real bellLo = -(bellReach + nu / 2) / nu - 1;
-    Real bellHi = 1;
+    const auto shape = [nu](real u) { return nu * (u - std::expm1(2 * u) / 2); };
+    real bellLo = -(bellReach + nu / 2) / nu - 1;
+    real bellHi = 1;
     for (IterationCap cap(100); shape(bellHi) > -bellReach; bellHi *= 2) cap.step();
-    for (Real* end : {&bellLo, &bellHi}) {
-        Real inner = 0, outer = *end;  // shape(inner) = 0 > -reach >= shape(outer)
+    for (real* end : {&bellLo, &bellHi}) {
+        real inner = 0, outer = *end;  // shape(inner) = 0 > -reach >= shape(outer)
         for (int i = 0; i < 80; ++i) {
-            const Real mid = (inner + outer) / 2;
+            const real mid = (inner + outer) / 2;
             (shape(mid) > -bellReach ? inner : outer) = mid;
         }
         *end = outer;
     }
 
-    const Real uLo = std::log((d - stepReach) / t);
-    const Real uHi = std::log((d + stepReach) / t);
+    const real uLo = std::log((d - stepReach) / t);
+    const real uHi = std::log((d + stepReach) / t);
     // Outside the window, from the chi-square distribution of nu W^2: F's
     // part above it, P(W > e^uHi) = Q(nu/2, nu e^(2 uHi) / 2), or Q's part
     // below it, P(W < e^uLo) = P(nu/2, nu e^(2 uLo) / 2).
-    Real outside = 0;
+    real outside = 0;
     if (!upper) {
         if (uHi < bellLo) {
             outside = 1;
         } else if (uHi < bellHi) {
-            const Real x = std::min(nu * std::exp(2 * uHi) / 2, largestMagnitude);
+            const real x = std::min(nu * std::exp(2 * uHi) / 2, largestMagnitude);
             outside = numeric::incompleteGammaAccurate(x, nu / 2, true);
         }
     } else {
         if (uLo > bellHi) {
             outside = 1;
         } else if (uLo > bellLo) {
-            const Real x = std::min(nu * std::exp(2 * uLo) / 2, largestMagnitude);
+            const real x = std::min(nu * std::exp(2 * uLo) / 2, largestMagnitude);
             outside = numeric::incompleteGammaAccurate(x, nu / 2, false);
         }
     }
-    const Real a = std::max(uLo, bellLo);
-    const Real b = std::min(uHi, bellHi);
+    const real a = std::max(uLo, bellLo);
+    const real b = std::min(uHi, bellHi);
     if (slope != nullptr) *slope = 0;
     if (curvature != nullptr) *curvature = 0;
     if (a >= b) return outside;
@@ -683,22 +685,22 @@ Real NonCentralTDistribution::mixture(Real t, Real d, bool upper, Real* slope,
     // - (e^(2u) - 1) / 2); c - nu/2 = ln 2 + ln((nu/2)^(nu/2) e^(-nu/2) /
     // Gamma(nu/2)) is formed without its large terms cancelling (for nu = 2e9
     // they are 2e10 and leave 4e-9).
-    const Real c = std::log(Real(2.0L)) + numeric::accurateGammaPrefixLog(nu / 2, nu / 2);
-    const Real scale = std::min(1 / (d + stepReach), 1 / std::sqrt(2 * nu * std::exp(2 * b)));
-    const Real panels = std::ceil((b - a) / scale);
+    const real c = std::log(2.0_r) + numeric::accurateGammaPrefixLog(nu / 2, nu / 2);
+    const real scale = std::min(1 / (d + stepReach), 1 / std::sqrt(2 * nu * std::exp(2 * b)));
+    const real panels = std::ceil((b - a) / scale);
     if (!(panels <= maxPanels)) throw MathError(MathError::Kind::NoConvergence);
     const long n = static_cast<long>(panels);
-    const Real width = (b - a) / n;
-    Real window = 0, density = 0, bend = 0;
+    const real width = (b - a) / n;
+    real window = 0, density = 0, bend = 0;
     for (long i = 0; i < n; ++i) {
-        const Real centre = a + (i + Real(0.5L)) * width;
-        Real panel = 0, panelDensity = 0, panelBend = 0;
+        const real centre = a + (i + 0.5_r) * width;
+        real panel = 0, panelDensity = 0, panelBend = 0;
         for (int k = 0; k < 16; ++k) {
-            const Real u = centre + rule.node[k] * width / 2;
-            const Real weight = rule.weight[k] * std::exp(c + shape(u));
-            const Real z = t * std::exp(u) - d;
+            const real u = centre + rule.node[k] * width / 2;
+            const real weight = rule.weight[k] * std::exp(c + shape(u));
+            const real z = t * std::exp(u) - d;
             panel += weight * normalCdf(upper ? -z : z);
-            const Real phi = weight * std::exp(-z * z / 2);
+            const real phi = weight * std::exp(-z * z / 2);
             panelDensity += phi;
             panelBend += z * phi;
         }
@@ -708,7 +710,7 @@ Real NonCentralTDistribution::mixture(Real t, Real d, bool upper, Real* slope,
     }
     // dF/d delta = -E[phi(z)] = -dQ/d delta and d2F/d delta2 = -E[z phi(z)] =
     // -d2Q/d delta2, z = t W - delta, all of it from the window.
-    const Real root2Pi = std::sqrt(2 * std::numbers::pi_v<Real>);
+    const real root2Pi = std::sqrt(2 * std::numbers::pi_v<real>);
     if (slope != nullptr) *slope = (upper ? density : -density) / root2Pi;
     if (curvature != nullptr) *curvature = (upper ? bend : -bend) / root2Pi;
     return outside + window;

@@ -10,55 +10,55 @@
 // Parameter 1 is nu (real, > 0), parameter 2 the non-centrality delta.
 class NonCentralTDistribution : public ContinuousDistribution {
 public:
-    NonCentralTDistribution(Real nu, Real delta);
+    NonCentralTDistribution(real nu, real delta);
     ~NonCentralTDistribution() override;
 
-    bool setParameters(Real p1, Real p2, Real p3) override;
-    Real density(Real t) const override;
-    Real cdf(Real t) const override;
+    bool setParameters(real p1, real p2, real p3) override;
+    real density(real t) const override;
+    real cdf(real t) const override;
     bool meanExists() const override;
     bool varianceExists() const override;
-    Real mean() const override;
-    Real variance() const override;
+    real mean() const override;
+    real variance() const override;
 
     // The Cdf at t and, in slope, its derivative in delta (negative: the
     // distribution moves right as delta grows), from the same terms; slope
     // is 0, for unknown, at delta = 0 and outside the support.
-    Real cdfAndSlope(Real t, Real& slope) const;
+    real cdfAndSlope(real t, real& slope) const;
     // The same with the second derivative in delta, for Halley's method.
-    Real cdfAndDerivatives(Real t, Real& slope, Real& curvature) const;
+    real cdfAndDerivatives(real t, real& slope, real& curvature) const;
 
     // P(T > t), summed as such rather than as 1 - cdf(t): in the far right
     // tail, where cdf(t) is within rounding of 1, it keeps its relative
     // accuracy.
-    Real upperTail(Real t) const;
+    real upperTail(real t) const;
 
-    Real nu() const { return nu_; }
-    Real delta() const { return delta_; }
+    real nu() const { return nu_; }
+    real delta() const { return delta_; }
 
     // Up to this |delta| Cdf and Density sum the Poisson-weighted series;
     // beyond it they integrate over the chi variable (see the .cpp file).
-    static constexpr Real seriesDeltaLimit = 1000;
+    static constexpr real seriesDeltaLimit = 1000;
 
 private:
-    Real cdfWithDerivatives(Real t, Real* slope, Real* curvature) const;
+    real cdfWithDerivatives(real t, real* slope, real* curvature) const;
     // For the non-centrality d >= 0: the distribution function at t, or its
     // upper tail, with its first and second derivatives in d when asked.
-    Real tail(Real t, Real d, bool upper, Real* slope, Real* curvature) const;
+    real tail(real t, real d, bool upper, real* slope, real* curvature) const;
     // Its upper tail, as one less the distribution function, or summed as
     // such where that would lose digits; derivatives in d.
-    Real upperOf(Real t, Real d, Real* slope, Real* curvature) const;
+    real upperOf(real t, real d, real* slope, real* curvature) const;
     template <bool upper>
-    Real series(Real t, Real d, Real* slope, Real* curvature) const;
-    Real mixture(Real t, Real d, bool upper, Real* slope, Real* curvature) const;
-    Real seriesDensity(Real t, Real d) const;
-    Real quadratureDensity(Real t, Real d) const;
+    real series(real t, real d, real* slope, real* curvature) const;
+    real mixture(real t, real d, bool upper, real* slope, real* curvature) const;
+    real seriesDensity(real t, real d) const;
+    real quadratureDensity(real t, real d) const;
 
-    Real nu_ = 0;
-    Real delta_ = 0;
+    real nu_ = 0;
+    real delta_ = 0;
     std::unique_ptr<StudentTDistribution> central_;  // same nu; used when delta is 0
     // Worked out when nu changes: nu / 2, ln Gamma(nu / 2), ln nu.
-    Real h_ = 0;
-    Real lnGammaH_ = 0;
-    Real lnNu_ = 0;
+    real h_ = 0;
+    real lnGammaH_ = 0;
+    real lnNu_ = 0;
 };

@@ -6,40 +6,40 @@
 #include "distrib/FloatingPoint.h"
 #include "distrib/NumericHelpers.h"
 
-NormalDistribution::NormalDistribution(Real mean, Real variance) {
+NormalDistribution::NormalDistribution(real mean, real variance) {
     parameterCount = 2;
     declareParameter(1, -largestMagnitude, largestMagnitude);
     declareParameter(2, 0, largestMagnitude);
     setParameters(mean, variance, 0);
 }
 
-bool NormalDistribution::setParameters(Real p1, Real p2, Real p3) {
+bool NormalDistribution::setParameters(real p1, real p2, real p3) {
     const bool result = Distribution::setParameters(p1, p2, p3);
     mu = p1;
     sigma2 = p2;
     sigma = std::sqrt(p2);
-    logNorm = -(std::log(2 * std::numbers::pi_v<Real>) + std::log(sigma2)) / 2;
-    rouLimit = std::sqrt(2 / std::numbers::e_v<Real>);
+    logNorm = -(std::log(2 * std::numbers::pi_v<real>) + std::log(sigma2)) / 2;
+    rouLimit = std::sqrt(2 / std::numbers::e_v<real>);
     return result;
 }
 
-Real NormalDistribution::density(Real x) const {
+real NormalDistribution::density(real x) const {
     if (!inSupport(x)) return 0;
     return checked([&] { return std::exp(logNorm - (x - mu) * (x - mu) / (2 * sigma2)); });
 }
 
-Real NormalDistribution::cdf(Real x) const {
+real NormalDistribution::cdf(real x) const {
     if (!inSupport(x)) return Distribution::cdf(x);
     return checked([&] {
-        const Real z = (x - mu) / sigma;
-        const Real p = numeric::incompleteGamma(z * z / 2, Real(0.5L));
-        return z >= 0 ? Real(0.5L) + Real(0.5L) * p : Real(0.5L) - Real(0.5L) * p;
+        const real z = (x - mu) / sigma;
+        const real p = numeric::incompleteGamma(z * z / 2, 0.5_r);
+        return z >= 0 ? 0.5_r + 0.5_r * p : 0.5_r - 0.5_r * p;
     });
 }
 
-Real NormalDistribution::mean() const { return mu; }
+real NormalDistribution::mean() const { return mu; }
 
-Real NormalDistribution::variance() const { return sigma2; }
+real NormalDistribution::variance() const { return sigma2; }
 
 // A draw by the ratio of uniforms (Kinderman and Monahan, ACM TOMS 3, 1977):
 // (u, v) uniform on (0, 1] x [-sqrt(2/e), sqrt(2/e)], x = v/u is standard
@@ -50,16 +50,16 @@ Real NormalDistribution::variance() const { return sigma2; }
 // any normal draw); 73% of pairs are accepted, so the cap of a million
 // rejections in a row is met only by a generator gone wrong. Relies on
 // randomUniform.
-Real NormalDistribution::randomValue() const {
+real NormalDistribution::randomValue() const {
     return checked([&] {
-        Real x;
+        real x;
         IterationCap cap(maxRejections);
         for (;;) {
             cap.step();
-            const Real u = randomUniform();
-            const Real v = (2 * randomUniform() - 1) * rouLimit;
+            const real u = randomUniform();
+            const real v = (2 * randomUniform() - 1) * rouLimit;
             x = v / u;
-            const Real x2 = x * x;
+            const real x2 = x * x;
             if (x2 <= 6 - 8 * u + 2 * u * u) break;
             if (x2 >= 2 / u - 2 * u) continue;
             if (x2 <= -4 * std::log(u)) break;

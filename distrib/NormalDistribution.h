@@ -5,18 +5,18 @@
 // Normal distribution; parameter 1 is the mean, parameter 2 the variance.
 class NormalDistribution : public ContinuousDistribution {
 public:
-    NormalDistribution(Real mean, Real variance);
+    NormalDistribution(real mean, real variance);
 
-    bool setParameters(Real p1, Real p2, Real p3) override;
-    Real density(Real x) const override;
-    Real cdf(Real x) const override;
-    Real mean() const override;
-    Real variance() const override;
-    Real randomValue() const override;
+    bool setParameters(real p1, real p2, real p3) override;
+    real density(real x) const override;
+    real cdf(real x) const override;
+    real mean() const override;
+    real variance() const override;
+    real randomValue() const override;
 
-    Real mu = 0;
-    Real sigma2 = 0;
-    Real sigma = 0;
-    Real logNorm = 0;   // -(ln(2 pi) + ln(Sigma2)) / 2
-    Real rouLimit = 0;  // sqrt(2 / e), bound of the ratio-of-uniforms generator
+    real mu = 0;
+    real sigma2 = 0;
+    real sigma = 0;
+    real logNorm = 0;   // -(ln(2 pi) + ln(Sigma2)) / 2
+    real rouLimit = 0;  // sqrt(2 / e), bound of the ratio-of-uniforms generator
 };

@@ -6,7 +6,6 @@
 
 #include <math.h>  // lgammal_r
 
-#include "distrib/ExtendedMath.h"
 #include "distrib/FloatingPoint.h"
 
 namespace {
@@ -37,113 +36,92 @@ constexpr long maxSeriesTerms = 10'000'000;
 // 1e-19, 4e-9 at a = 1e9 (the tail of Student's t with 2^31 - 2 degrees of
 // freedom came out 1e-8 relative wrong). Below it that loss is under 1.5e-12
 // and the prefactors keep their classical form.
-constexpr Real largeShape = Real(1e6L);
+// In double (the page's core) the loss is a ln a times 1e-16, 1e-12 from
+// shape 1e4, and Stirling's series takes over there (its next term,
+// 1/(1260 z^5), is below 1e-23): shapes from 1e4 to 1e6 then keep the
+// digits the extended core keeps.
+#ifdef VARDOLEN_REAL_IS_DOUBLE
+constexpr real largeShape = 1e4;
+#else
+constexpr real largeShape = 1e6L;
+#endif
 
 // incompleteGammaAccurate runs its series and fraction to this tolerance, not
 // the library's 5e-12: the mixture it serves is otherwise exact to about
 // 1e-18, and a limit's percentage deep in a tail (1e-352 %) multiplies the
 // relative error of the non-centrality by some 1600.
-// A double's rounding (1.1e-16) allows no such tolerance: the page's form
-// stops at 1e-15.
-constexpr Real accurateTolerance = std::numeric_limits<Real>::digits >= 64 ? Real(1e-18L) : Real(1e-15L);
-
-// Lanczos-type series with six coefficients (Numerical Recipes' gammln);
-// |error| of Gamma below 2e-10 relative for x > 0. The shift to x - 1
-// replaces the usual division by x. Written for both reals: the tails below
-// a double's range take it in long double.
-template <class R>
-R logGammaOf(R x) {
-    static constexpr R k[6] = {R(76.18009172947146L),   -R(86.50532032941677L),
-                               R(24.01409824083091L),   -R(1.231739572450155L),
-                               R(0.1208650973866179e-2L), -R(0.5395239384953e-5L)};
-    R y = x - 1;
-    R t = y + R(5.5L);
-    t = (y + R(0.5L)) * logOf(t) - t;
-    R s = 1;
-    for (R kj : k) {
-        y += 1;
-        s += kj / y;
-    }
-    return logOf(R(2.5066282746310005L) * s) + t;
-}
-
-// ln Gamma(x) for x > 0 from the C library's re-entrant lgamma (see
-// accurateLogGamma), in either real.
-inline double accurateLogGammaOf(double x) {
-    int sign = 0;
-    return ::lgamma_r(x, &sign);
-}
-inline long double accurateLogGammaOf(long double x) {
-    int sign = 0;
-    return ::lgammal_r(x, &sign);
-}
+#ifdef VARDOLEN_REAL_IS_DOUBLE
+// In double (the page's build) the nearest a relative change can come to 0.
+constexpr real accurateTolerance = 4e-16;
+#else
+constexpr real accurateTolerance = 1e-18L;
+#endif
 
 // ln Gamma(z) - ((z - 1/2) ln z - z + ln(2 pi) / 2), Stirling's series: for
 // z >= largeShape the third term, 1/(1260 z^5), is below 1e-33.
-template <class R>
-R stirlingCorrection(R z) {
-    const R r = 1 / z;
+real stirlingCorrection(real z) {
+    const real r = 1 / z;
     return r / 12 - r * r * r / 360;
 }
 
-constexpr long double lnTwoPi = 1.837877066409345483560659472811235L;
+constexpr real lnTwoPi = 1.837877066409345483560659472811235_r;
 
 // ln(x^a e^-x / Gamma(a)), the prefactor of P(a, x) and Q(a, x).
-// The same by Stirling's series, for large shapes:
-// a ln(x/a) + a - x + ln(a / 2 pi) / 2 - correction(a), with the first two as
-// a (ln(1 + u) - u), u = (x - a)/a: both of order (x - a)^2 / a.
-Real stirlingGammaPrefixLog(Real x, Real a) {
-    const Real excess = x - a;
-    return a * std::log1p(excess / a) - excess + (std::log(a) - Real(lnTwoPi)) / 2 - stirlingCorrection(a);
-}
-
-Real gammaPrefixLog(Real x, Real a) {
+real gammaPrefixLog(real x, real a) {
     if (a < largeShape) return a * std::log(x) - x - numeric::logGamma(a);
-    return stirlingGammaPrefixLog(x, a);
+    // a ln(x/a) + a - x + ln(a / 2 pi) / 2 - correction(a), with the first
+    // two as a (ln(1 + u) - u), u = (x - a)/a: both of order (x - a)^2 / a.
+    const real excess = x - a;
+    return a * std::log1p(excess / a) - excess + (std::log(a) - lnTwoPi) / 2 - stirlingCorrection(a);
 }
 
-// From this shape accurateGammaPrefixLog takes Stirling's series. In the
-// page's double the classical form's cancellation, a ln a against ln
-// Gamma(a) (6.5e6 at a = 5e5, rounded to 7e-10), was the error of the
-// mixture's every weight, and of the limits' percentages deep in a tail
-// some 1e-9 (N = 10^6, z = -40); there the series, whose third term is
-// below 1e-18 from shape 1e3, takes over from 1e3.
-constexpr Real accurateLargeShape = std::numeric_limits<Real>::digits >= 64 ? largeShape : Real(1e3L);
+// ln x and ln y as the prefactor of I_x(a, b) takes them: from shape 1e6
+// each from the argument that holds its digits, ln x near 0 as ln(1 - y)
+// from y, and ln y likewise (with b = 1e9, ln y is multiplied by 1e9).
+struct BetaLogs {
+    real lnX, lnY;
+};
 
-// ln(x^a y^b / B(a, b)) with y = 1 - x, the prefactor of I_x(a, b).
-template <class R>
-R betaPrefixLog(R x, R y, R a, R b) {
-    const R big = std::max(a, b), small = std::min(a, b);
+// ln x, with 1 - x = y (and ln y with the two exchanged).
+real betaLog(real x, real y, real a, real b) {
+    if (std::max(a, b) < largeShape) return std::log(x);
+    return x < 0.5_r ? std::log(x) : std::log1p(-y);
+}
+
+BetaLogs betaLogs(real x, real y, real a, real b) { return {betaLog(x, y, a, b), betaLog(y, x, a, b)}; }
+
+// ln(x^a y^b / B(a, b)) with y = 1 - x, the prefactor of I_x(a, b), from the
+// logarithms betaLogs gives.
+real betaPrefixLogOf(real x, real y, BetaLogs logs, real a, real b) {
+    const real big = std::max(a, b), small = std::min(a, b);
+    const real lnX = logs.lnX, lnY = logs.lnY;
     if (big < largeShape) {
-        return logGammaOf(a + b) + a * logOf(x) + b * logOf(y) - logGammaOf(a) - logGammaOf(b);
+        return numeric::logGamma(a + b) + a * lnX + b * lnY - numeric::logGamma(a) - numeric::logGamma(b);
     }
-    // Each logarithm from the argument that holds its digits: ln x near 0 as
-    // ln(1 - y) from y, and ln y likewise (with b = 1e9, ln y is multiplied
-    // by 1e9).
-    const R lnX = x < R(0.5L) ? logOf(x) : log1pOf(-y);
-    const R lnY = y < R(0.5L) ? logOf(y) : log1pOf(-x);
     if (small >= largeShape) {
         // a ln(x / x0) + b ln(y / y0), x0 = a / (a + b), y0 = b / (a + b),
         // with x (a + b) - a = x b - y a = -(y (a + b) - b), and Stirling's
         // series for the three gamma functions.
-        const R e = x * b - y * a;
-        return a * log1pOf(e / a) + b * log1pOf(-e / b) + (logOf(a * b / (a + b)) - R(lnTwoPi)) / 2 +
-               stirlingCorrection<R>(a + b) - stirlingCorrection<R>(a) - stirlingCorrection<R>(b);
+        const real e = x * b - y * a;
+        return a * std::log1p(e / a) + b * std::log1p(-e / b) + (std::log(a * b / (a + b)) - lnTwoPi) / 2 +
+               stirlingCorrection(a + b) - stirlingCorrection(a) - stirlingCorrection(b);
     }
     // ln Gamma(big + small) - ln Gamma(big) = (big - 1/2) ln(1 + small/big)
     // + small ln(big + small) - small + corrections; the second joins the
     // small shape's own logarithm, small ln(x (a + b)) or small ln(y (a + b)).
-    const R lnSmallSide = (a <= b ? lnX : lnY) + logOf(a + b);
-    const R lnBigSide = a <= b ? lnY : lnX;
-    return (big - R(0.5L)) * log1pOf(small / big) + small * lnSmallSide - small + big * lnBigSide +
-           stirlingCorrection<R>(big + small) - stirlingCorrection<R>(big) - accurateLogGammaOf(small);
+    const real lnSmallSide = (a <= b ? lnX : lnY) + std::log(a + b);
+    const real lnBigSide = a <= b ? lnY : lnX;
+    return (big - 0.5_r) * std::log1p(small / big) + small * lnSmallSide - small + big * lnBigSide +
+           stirlingCorrection(big + small) - stirlingCorrection(big) - accurateLogGamma(small);
 }
+
+real betaPrefixLog(real x, real y, real a, real b) { return betaPrefixLogOf(x, y, betaLogs(x, y, a, b), a, b); }
 
 }  // namespace
 
-bool sameValue(Real a, Real b) { return std::fabs(a - b) < convergenceTolerance; }
+bool sameValue(real a, real b) { return std::fabs(a - b) < convergenceTolerance; }
 
-bool isWhole(Real x) {
+bool isWhole(real x) {
     if (!(std::fabs(x) < largestMagnitude)) return false;
     return sameValue(x, std::nearbyint(x));
 }
@@ -153,7 +131,7 @@ bool require(bool condition, int identifier) {
     return true;
 }
 
-bool checkArgument(int identifier, Real value, Real bound) {
+bool checkArgument(int identifier, real value, real bound) {
     bool passes = true;
     using namespace argumentRule;
     switch (identifier) {
@@ -167,12 +145,12 @@ bool checkArgument(int identifier, Real value, Real bound) {
     return true;
 }
 
-std::int32_t floorToInteger(Real x) {
+std::int32_t floorToInteger(real x) {
     // Outside the 32-bit range the conversion has no result.
-    if (!(x >= -Real(2147483648.0L) && x < Real(2147483648.0L))) {
+    if (!(x >= -2147483648.0_r && x < 2147483648.0_r)) {
         throw MathError(MathError::Kind::InvalidOperation);
     }
-    const Real whole = std::trunc(x);
+    const real whole = std::trunc(x);
     auto t = static_cast<std::int64_t>(whole);
     if (x - whole < 0) --t;
     if (t < std::numeric_limits<std::int32_t>::min()) throw MathError(MathError::Kind::InvalidOperation);
@@ -190,10 +168,10 @@ namespace {
 // near x = a the terms fall slowly, and for large shapes the classical test
 // leaves a tail thousands of times the last term (3.9e-8 of P(2.1e9,
 // 2.09995e9)).
-Real gammaSeriesSum(Real x, Real a, Real tolerance, bool boundedTail) {
-    Real ap = a;
-    Real del = 1 / a;
-    Real sum = del;
+real gammaSeriesSum(real x, real a, real tolerance, bool boundedTail) {
+    real ap = a;
+    real del = 1 / a;
+    real sum = del;
     IterationCap cap(maxSeriesTerms);
     for (;;) {
         ap += 1;
@@ -212,14 +190,14 @@ Real gammaSeriesSum(Real x, Real a, Real tolerance, bool boundedTail) {
 
 // The fraction of gammaFraction without its prefactor, to the tolerance
 // given (a relative change of a convergent).
-Real gammaFractionValue(Real x, Real a, Real tolerance = convergenceTolerance) {
-    Real a0 = 1, a1 = x, b0 = 0, b1 = 1, fac = 1, g = 0, gold = 1;
+real gammaFractionValue(real x, real a, real tolerance = convergenceTolerance) {
+    real a0 = 1, a1 = x, b0 = 0, b1 = 1, fac = 1, g = 0, gold = 1;
     IterationCap cap(maxFractionSteps);
     for (long n = 1;; ++n) {
-        const Real ana = n - a;
+        const real ana = n - a;
         a0 = (a1 + a0 * ana) * fac;
         b0 = (b1 + b0 * ana) * fac;
-        const Real anf = n * fac;
+        const real anf = n * fac;
         a1 = x * a0 + anf * a1;
         b1 = x * b0 + anf * b1;
         if (a1 != 0) {
@@ -227,7 +205,7 @@ Real gammaFractionValue(Real x, Real a, Real tolerance = convergenceTolerance) {
             fac = 1 / a1;
             g = b1 * fac;
         }
-        const Real change = std::fabs((g - gold) / g);
+        const real change = std::fabs((g - gold) / g);
         if (change < tolerance) break;
         if (!std::isfinite(change)) raiseMathFault();
         cap.step();
@@ -237,14 +215,14 @@ Real gammaFractionValue(Real x, Real a, Real tolerance = convergenceTolerance) {
 
 }  // namespace
 
-Real intPow(Real base, std::int32_t exponent) {
+real intPow(real base, std::int32_t exponent) {
     // Powering by repeated squaring; the magnitude is taken unsigned so that
     // -2147483648 works.
     std::uint32_t m = exponent < 0 ? 0u - static_cast<std::uint32_t>(exponent)
                                    : static_cast<std::uint32_t>(exponent);
-    Real r = 1;
+    real r = 1;
     if (m == 0) return 1;
-    Real p = base;
+    real p = base;
     for (;;) {
         const bool bit = (m & 1u) != 0;
         m >>= 1;
@@ -257,7 +235,7 @@ Real intPow(Real base, std::int32_t exponent) {
     return exponent < 0 ? 1 / r : r;
 }
 
-Real realPow(Real base, Real exponent) {
+real realPow(real base, real exponent) {
     if (exponent == 0) return 1;
     if (base == 0 && exponent > 0) return 0;
     if (std::trunc(exponent) == exponent && std::fabs(exponent) <= largestMagnitude) {
@@ -266,7 +244,23 @@ Real realPow(Real base, Real exponent) {
     return std::exp(exponent * std::log(base));
 }
 
-Real logGamma(Real x) { return logGammaOf(x); }
+real logGamma(real x) {
+    // Lanczos-type series with six coefficients (Numerical Recipes' gammln);
+    // |error| of Gamma below 2e-10 relative for x > 0. The shift to x - 1
+    // replaces the usual division by x.
+    static constexpr real k[6] = {76.18009172947146_r,   -86.50532032941677_r,
+                                         24.01409824083091_r,   -1.231739572450155_r,
+                                         0.1208650973866179e-2_r, -0.5395239384953e-5_r};
+    real y = x - 1;
+    real t = y + 5.5_r;
+    t = (y + 0.5_r) * std::log(t) - t;
+    real s = 1;
+    for (real kj : k) {
+        y += 1;
+        s += kj / y;
+    }
+    return std::log(2.5066282746310005_r * s) + t;
+}
 
 // P(a, x) by its power series (Abramowitz and Stegun 6.5.29),
 //
@@ -279,7 +273,7 @@ Real logGamma(Real x) { return logGammaOf(x); }
 // series. Weak region: near x = a + 1 for large a it needs about
 // sqrt(2 a ln(1/5e-12)) terms (3e5 at a = 2^31); the cap only stops a loop
 // fed with a NaN. Relies on logGamma.
-Real gammaSeries(Real x, Real a) {
+real gammaSeries(real x, real a) {
     // Only x = 0 itself gives 0: near 0, P(a, x) behaves like x^a / Gamma(a+1),
     // which for the shape 1/2 of the normal distribution is still 2.5e-6 at
     // x = 5e-12 (the normal Cdf within 3e-6 of its centre).
@@ -300,11 +294,11 @@ Real gammaSeries(Real x, Real a) {
 // relative, with an error of about that size, times the prefactor's as in
 // gammaSeries. Weak region: below x = a + 1, where incompleteGamma never
 // calls it, convergence slows. Relies on logGamma.
-Real gammaFraction(Real x, Real a) {
+real gammaFraction(real x, real a) {
     return gammaFractionValue(x, a) * std::exp(gammaPrefixLog(x, a));
 }
 
-Real incompleteGamma(Real x, Real a) {
+real incompleteGamma(real x, real a) {
     checkArgument(argumentRule::atLeast, x, 0);
     require(x <= largestMagnitude, argumentRule::gammaArgumentTooLarge);
     checkArgument(argumentRule::firstAbove, a, 0);
@@ -313,7 +307,7 @@ Real incompleteGamma(Real x, Real a) {
     return 1 - gammaFraction(x, a);
 }
 
-Real incompleteGammaComplement(Real x, Real a) {
+real incompleteGammaComplement(real x, real a) {
     checkArgument(argumentRule::atLeast, x, 0);
     require(x <= largestMagnitude, argumentRule::gammaArgumentTooLarge);
     checkArgument(argumentRule::firstAbove, a, 0);
@@ -322,23 +316,23 @@ Real incompleteGammaComplement(Real x, Real a) {
     return gammaFraction(x, a);
 }
 
-Real accurateGammaPrefixLog(Real x, Real a) {
-    if (a < accurateLargeShape) return a * std::log(x) - x - accurateLogGamma(a);
-    return stirlingGammaPrefixLog(x, a);
+real accurateGammaPrefixLog(real x, real a) {
+    if (a < largeShape) return a * std::log(x) - x - accurateLogGamma(a);
+    return gammaPrefixLog(x, a);
 }
 
-Real incompleteGammaAccurate(Real x, Real a, bool upper) {
+real incompleteGammaAccurate(real x, real a, bool upper) {
     checkArgument(argumentRule::atLeast, x, 0);
     require(x <= largestMagnitude, argumentRule::gammaArgumentTooLarge);
     checkArgument(argumentRule::firstAbove, a, 0);
     require(a <= largestMagnitude, argumentRule::gammaArgumentTooLarge);
     if (x == 0) return upper ? 1 : 0;
-    const Real prefix = std::exp(accurateGammaPrefixLog(x, a));
+    const real prefix = std::exp(accurateGammaPrefixLog(x, a));
     if (x < a + 1) {
-        const Real p = gammaSeriesSum(x, a, accurateTolerance, true) * prefix;
+        const real p = gammaSeriesSum(x, a, accurateTolerance, true) * prefix;
         return upper ? 1 - p : p;
     }
-    const Real q = gammaFractionValue(x, a, accurateTolerance) * prefix;
+    const real q = gammaFractionValue(x, a, accurateTolerance) * prefix;
     return upper ? q : 1 - q;
 }
 
@@ -356,71 +350,98 @@ Real incompleteGammaAccurate(Real x, Real a, bool upper) {
 // at all, and incompleteBeta mirrors such arguments. Shapes above about
 // 1e13 need more steps than the cap allows (a = b = 1e15 near x = 1/2), and
 // then it raises MathError NoConvergence.
-template <class R>
-R betaFractionOf(R x, R a, R b) {
-    const R qab = a + b, qap = a + 1, qam = a - 1;
-    R am = 1, bm = 1, az = 1;
-    R bz = 1 - qab * x / qap;
+template <class T>
+T betaFractionIn(T x, T a, T b) {
+    const T qab = a + b, qap = a + 1, qam = a - 1;
+    T am = 1, bm = 1, az = 1;
+    T bz = 1 - qab * x / qap;
     IterationCap cap(maxFractionSteps);
     for (long m = 1;; ++m) {
-        const R tem = R(2.0L) * m;
-        R d = m * (b - m) * x / ((qam + tem) * (a + tem));
-        const R ap = az + d * am;
-        const R bp = bz + d * bm;
+        const T tem = T(2) * m;
+        T d = m * (b - m) * x / ((qam + tem) * (a + tem));
+        const T ap = az + d * am;
+        const T bp = bz + d * bm;
         d = -(a + m) * (qab + m) * x / ((qap + tem) * (a + tem));
-        const R app = ap + d * az;
-        const R bpp = bp + d * bz;
-        const R aold = az;
+        const T app = ap + d * az;
+        const T bpp = bp + d * bz;
+        const T aold = az;
         am = ap / bpp;
         bm = bp / bpp;
         az = app / bpp;
         bz = 1;
-        if (std::fabs(az - aold) < convergenceTolerance * std::fabs(az)) break;
+        if (std::fabs(az - aold) < static_cast<T>(convergenceTolerance) * std::fabs(az)) break;
         if (!std::isfinite(az)) raiseMathFault();
         cap.step();
     }
     return az;
 }
 
-Real betaFraction(Real x, Real a, Real b) { return betaFractionOf(x, a, b); }
+real betaFraction(real x, real a, real b) { return betaFractionIn<real>(x, a, b); }
+
+// In double (the page's core) the fraction at large shapes with x near 1
+// moves with x's rounding times the shapes (a double's x = 1 - 1e-9 at a =
+// 5e8 left the Student t tail 2e-8 relative wrong, where the extended core
+// keeps 5e-11), and its own rounding over O(sqrt(max(a, b))) steps grows. From
+// shape 1e5 the page runs it in its long double instead, from x formed as 1 -
+// y there: WebAssembly's long double arithmetic is software, slow but exact
+// to 1e-34, and the fraction needs no library function. Only control samples
+// of some 200 000 and more meet it. On the host this is betaFraction.
+#ifdef VARDOLEN_REAL_IS_DOUBLE
+constexpr real wideFractionShape = 1e5;
+#endif
+
+real betaFraction(real x, real y, real a, real b) {
+#ifdef VARDOLEN_REAL_IS_DOUBLE
+    if (std::max(a, b) >= wideFractionShape) {
+        const long double wideX = x < 0.5 ? static_cast<long double>(x) : 1 - static_cast<long double>(y);
+        return static_cast<real>(betaFractionIn<long double>(wideX, a, b));
+    }
+#else
+    static_cast<void>(y);
+#endif
+    return betaFractionIn<real>(x, a, b);
+}
 
 }  // namespace numeric
 
-Real intPow(Real base, std::int32_t exponent) {
+real intPow(real base, std::int32_t exponent) {
     return checked([&] { return numeric::intPow(base, exponent); });
 }
 
-Real realPow(Real base, Real exponent) {
+real realPow(real base, real exponent) {
     return checked([&] { return numeric::realPow(base, exponent); });
 }
 
-Real logGamma(Real x) {
+real logGamma(real x) {
     return checked([&] { return numeric::logGamma(x); });
 }
 
-Real gammaSeries(Real x, Real a) {
+real gammaSeries(real x, real a) {
     return checked([&] { return numeric::gammaSeries(x, a); });
 }
 
-Real gammaFraction(Real x, Real a) {
+real gammaFraction(real x, real a) {
     return checked([&] { return numeric::gammaFraction(x, a); });
 }
 
-Real incompleteGamma(Real x, Real a) {
+real incompleteGamma(real x, real a) {
     return checked([&] { return numeric::incompleteGamma(x, a); });
 }
 
-Real incompleteGammaComplement(Real x, Real a) {
+real incompleteGammaComplement(real x, real a) {
     return checked([&] { return numeric::incompleteGammaComplement(x, a); });
 }
 
-Real incompleteGammaAccurate(Real x, Real a, bool upper) {
+real incompleteGammaAccurate(real x, real a, bool upper) {
     return checked([&] { return numeric::incompleteGammaAccurate(x, a, upper); });
 }
 
-Real accurateLogGamma(Real x) { return accurateLogGammaOf(x); }
+real accurateLogGamma(real x) {
+    int sign = 0;
+    return ::lgammal_r(x, &sign);
+}
 
-Real betaFraction(Real x, Real a, Real b) {
+real betaFraction(real x, real a, real b) {
     return checked([&] { return numeric::betaFraction(x, a, b); });
 }
 
@@ -436,8 +457,8 @@ namespace {
 // its digits. Weak region: the mirrored branch is one less a fraction, so an
 // I near 1 carries only absolute accuracy; callers wanting a small upper
 // tail ask for I_y(b, a) themselves.
-template <class R, class Prefix>
-R incompleteBetaBy(R x, R y, R a, R b, Prefix&& lnPrefix) {
+template <class Prefix>
+real incompleteBetaBy(real x, real y, real a, real b, Prefix&& lnPrefix) {
     if (!(x > 0)) return 0;
     if (!(y > 0)) return 1;
     // A floating-point fault from here on gives 1, as the function's contract
@@ -447,14 +468,14 @@ R incompleteBetaBy(R x, R y, R a, R b, Prefix&& lnPrefix) {
     // caller.
     FloatingPointScope scope;
     try {
-        const R bt = expOf(lnPrefix());
+        const real bt = std::exp(lnPrefix());
         // A fault here would feed the fraction non-finite values.
         if (scope.faulted(bt)) return 1;
-        R result;
+        real result;
         if (x < (a + 1) / (a + b + 2)) {
-            result = bt * numeric::betaFractionOf(x, a, b) / a;
+            result = bt * numeric::betaFraction(x, y, a, b) / a;
         } else {
-            result = 1 - bt * numeric::betaFractionOf(y, b, a) / b;
+            result = 1 - bt * numeric::betaFraction(y, x, b, a) / b;
         }
         if (scope.faulted(result)) return 1;
         return result;
@@ -466,25 +487,80 @@ R incompleteBetaBy(R x, R y, R a, R b, Prefix&& lnPrefix) {
 
 }  // namespace
 
-Real incompleteBeta(Real x, Real a, Real b) {
+real incompleteBeta(real x, real a, real b) {
     if (!(x > 0)) return 0;
     if (x >= 1) return 1;
     return incompleteBeta(x, 1 - x, a, b);
 }
 
-Real incompleteBeta(Real x, Real y, Real a, Real b) {
+real incompleteBeta(real x, real y, real a, real b) {
     return incompleteBetaBy(x, y, a, b, [&] { return betaPrefixLog(x, y, a, b); });
 }
 
-Real incompleteBetaWithPrefix(Real x, Real y, Real a, Real b, Real lnPrefix) {
+real incompleteBetaWithPrefix(real x, real y, real a, real b,
+                                     real lnPrefix) {
     return incompleteBetaBy(x, y, a, b, [&] { return lnPrefix; });
 }
 
-long double incompleteBetaExtended(long double x, long double y, long double a, long double b) {
-    return incompleteBetaBy(x, y, a, b, [&] { return betaPrefixLog(x, y, a, b); });
+real logIncompleteBeta(real x, real y, real a, real b, real lnX) {
+    if (!(x < (a + 1) / (a + b + 2)) || !(y > 0) || (x == 0 && std::isnan(lnX))) {
+        return checked([&] { return std::log(incompleteBeta(x, y, a, b)); });
+    }
+    return checked([&] {
+        const BetaLogs logs{std::isnan(lnX) ? betaLog(x, y, a, b) : lnX, betaLog(y, x, a, b)};
+        return betaPrefixLogOf(x, y, logs, a, b) + std::log(numeric::betaFraction(x, y, a, b) / a);
+    });
 }
 
-Real randomUniform() {
+namespace portable {
+
+long double expByParts(long double v) {
+    if (!(v == v)) return v;
+    // ln 2's leading part has 32 bits, so that k times it is exact for any
+    // k a long double's exponent reaches.
+    constexpr long double ln2High = 0.69314718036912381649017333984375L;  // 2977044471 / 2^32
+    constexpr long double ln2Low = 1.908214929270587816144266e-10L;
+    constexpr long double ln2 = 0.693147180559945309417232121458176568L;
+    const long double k = std::nearbyint(std::clamp(v / ln2, -20000.0L, 20000.0L));
+    const long double r = (v - k * ln2High) - k * ln2Low;
+    return std::ldexp(static_cast<long double>(std::exp(static_cast<double>(r))), static_cast<int>(k));
+}
+
+long double erfcByParts(long double u) {
+    constexpr long double doubleRangeEnd = 26;
+    if (!(u >= doubleRangeEnd)) return std::erfc(static_cast<double>(u));
+    // e^(u^2) erfc(u) = 1/(u sqrt(pi)) sum_k (-1)^k (2k - 1)!! / (2u^2)^k; the
+    // terms fall at least as (2k - 1)/1352 here.
+    const double w = static_cast<double>(u);
+    const double ratio = 1 / (2 * w * w);
+    double sum = 1, term = 1;
+    for (int k = 1; k < 60 && std::fabs(term) > 1e-17; ++k) {
+        term *= -(2 * k - 1) * ratio;
+        sum += term;
+    }
+    const double scaled = sum / (w * 1.7724538509055160273);  // sqrt(pi)
+    return expByParts(-u * u) * scaled;
+}
+
+}  // namespace portable
+
+long double expWide(long double v) {
+#ifdef VARDOLEN_REAL_IS_DOUBLE
+    return portable::expByParts(v);
+#else
+    return std::exp(v);
+#endif
+}
+
+long double erfcWide(long double u) {
+#ifdef VARDOLEN_REAL_IS_DOUBLE
+    return portable::erfcByParts(u);
+#else
+    return std::erfc(u);
+#endif
+}
+
+real randomUniform() {
     // L'Ecuyer (1988), combined multiplicative congruential generator with
     // Schrage's decomposition: every product fits in 32 signed bits.
     std::int32_t k = g_s1 / 53668;
@@ -495,7 +571,7 @@ Real randomUniform() {
     if (g_s2 < 0) g_s2 += 2147483399;
     std::int32_t z = g_s1 - g_s2;
     if (z < 1) z += 2147483562;
-    return z * Real(4.656613e-10L);
+    return z * 4.656613e-10_r;
 }
 
 void resetRandomUniform() {

@@ -8,10 +8,10 @@
 
 namespace {
 // Above this many degrees of freedom the Cdf is the standard normal one.
-constexpr Real normalApproximationDf = 1000;
+constexpr real normalApproximationDf = 1000;
 }  // namespace
 
-StudentTDistribution::StudentTDistribution(Real nu) {
+StudentTDistribution::StudentTDistribution(real nu) {
     parameterCount = 1;
     declareParameter(1, 0, largestMagnitude);
     normalPart = std::make_unique<NormalDistribution>(0, 1);
@@ -24,13 +24,13 @@ StudentTDistribution::~StudentTDistribution() {
     gammaPart.reset();
 }
 
-bool StudentTDistribution::setParameters(Real p1, Real p2, Real p3) {
+bool StudentTDistribution::setParameters(real p1, real p2, real p3) {
     const bool result = Distribution::setParameters(p1, p2, p3);
     checked([&] {
-        const Real nu = p1;
+        const real nu = p1;
         df = nu;
         logNorm = numeric::logGamma((nu + 1) / 2) - numeric::logGamma(nu / 2) -
-                  std::log(nu * std::numbers::pi_v<Real>) / 2;
+                  std::log(nu * std::numbers::pi_v<real>) / 2;
         if (nu == 1) {
             rouLimit = 1;
         } else if (nu > 1) {
@@ -43,30 +43,30 @@ bool StudentTDistribution::setParameters(Real p1, Real p2, Real p3) {
         } else {
             rouLimit = std::sqrt(nu / 2);
         }
-        return Real(0.0L);
+        return 0.0_r;
     });
     if (df < 1) gammaPart->setParameters(df / 2, 1, 0);
     return result;
 }
 
-Real StudentTDistribution::density(Real x) const {
+real StudentTDistribution::density(real x) const {
     if (!inSupport(x)) return 0;
     return checked([&] {
-        const Real nu = df;
+        const real nu = df;
         return std::exp((nu + 1) / 2 * std::log(nu / (nu + x * x)) + logNorm);
     });
 }
 
-Real StudentTDistribution::cdf(Real x) const {
+real StudentTDistribution::cdf(real x) const {
     if (!inSupport(x)) return Distribution::cdf(x);
     return checked([&] {
-        const Real nu = df;
+        const real nu = df;
         if (nu > normalApproximationDf) {
-            const Real p = numeric::incompleteGamma(x * x / 2, Real(0.5L));
+            const real p = numeric::incompleteGamma(x * x / 2, 0.5_r);
             return x > 0 ? (1 + p) / 2 : (1 - p) / 2;
         }
-        const Real b = incompleteBeta(nu / (nu + x * x), nu / 2, Real(0.5L));
-        return x >= 0 ? 1 - Real(0.5L) * b : Real(0.5L) * b;
+        const real b = incompleteBeta(nu / (nu + x * x), nu / 2, 0.5_r);
+        return x >= 0 ? 1 - 0.5_r * b : 0.5_r * b;
     });
 }
 
@@ -74,12 +74,12 @@ bool StudentTDistribution::meanExists() const { return df > 1; }
 
 bool StudentTDistribution::varianceExists() const { return df > 2; }
 
-Real StudentTDistribution::mean() const {
+real StudentTDistribution::mean() const {
     require(meanExists(), argumentRule::noMean);
     return 0;
 }
 
-Real StudentTDistribution::variance() const {
+real StudentTDistribution::variance() const {
     require(varianceExists(), argumentRule::noVariance);
     return df / (df - 2);
 }
@@ -99,29 +99,29 @@ Real StudentTDistribution::variance() const {
 //   degrees of freedom, the definition of Student's t.
 // Loops are capped at a million rejections in a row. Relies on
 // randomUniform, realPow and the owned normal and gamma distributions.
-Real StudentTDistribution::randomValue() const {
-    const Real nu = df;
+real StudentTDistribution::randomValue() const {
+    const real nu = df;
     if (nu == 1 || nu == 3) {
         // A point uniform in the unit disc.
         return checked([&] {
-            Real a, b;
+            real a, b;
             IterationCap cap(maxRejections);
             do {
                 cap.step();
                 a = 2 * randomUniform() - 1;
                 b = 2 * randomUniform() - 1;
             } while (!(a * a + b * b <= 1));
-            return nu == 1 ? b / a : std::sqrt(Real(3.0L)) * b / (a + 1);
+            return nu == 1 ? b / a : std::sqrt(3.0_r) * b / (a + 1);
         });
     }
     if (nu > 1) {
         return checked([&] {
-            Real x;
+            real x;
             IterationCap cap(maxRejections);
             for (;;) {
                 cap.step();
-                const Real u = randomUniform();
-                const Real v = (2 * randomUniform() - 1) * rouLimit;
+                const real u = randomUniform();
+                const real v = (2 * randomUniform() - 1) * rouLimit;
                 x = v / u;
                 if (x * x <= nu * (numeric::realPow(u, -4 / (nu + 1)) - 1)) break;
             }
@@ -130,7 +130,7 @@ Real StudentTDistribution::randomValue() const {
     }
     // nu < 1: a standard normal draw over the square root of a chi-square
     // draw divided by its degrees of freedom.
-    const Real z = normalPart->randomValue();
-    const Real g = gammaPart->randomValue();
+    const real z = normalPart->randomValue();
+    const real g = gammaPart->randomValue();
     return checked([&] { return z * rouLimit / std::sqrt(g); });
 }

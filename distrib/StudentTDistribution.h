@@ -10,21 +10,21 @@
 // number, not necessarily whole.
 class StudentTDistribution : public ContinuousDistribution {
 public:
-    explicit StudentTDistribution(Real nu);
+    explicit StudentTDistribution(real nu);
     ~StudentTDistribution() override;
 
-    bool setParameters(Real p1, Real p2, Real p3) override;
-    Real density(Real x) const override;
-    Real cdf(Real x) const override;
+    bool setParameters(real p1, real p2, real p3) override;
+    real density(real x) const override;
+    real cdf(real x) const override;
     bool meanExists() const override;
     bool varianceExists() const override;
-    Real mean() const override;
-    Real variance() const override;
-    Real randomValue() const override;
+    real mean() const override;
+    real variance() const override;
+    real randomValue() const override;
 
-    Real df = 0;
-    Real logNorm = 0;   // ln Gamma((nu+1)/2) - ln Gamma(nu/2) - ln(nu pi)/2
-    Real rouLimit = 0;  // generator constant, see setParameters
+    real df = 0;
+    real logNorm = 0;   // ln Gamma((nu+1)/2) - ln Gamma(nu/2) - ln(nu pi)/2
+    real rouLimit = 0;  // generator constant, see setParameters
     // Serve the random draws for fewer than one degree of freedom.
     std::unique_ptr<NormalDistribution> normalPart;
     std::unique_ptr<GammaDistribution> gammaPart;

@@ -1,16 +1,15 @@
 #include "matrix/MatrixValues.h"
 
 #include "checks/FieldChecks.h"
-#include "text/Messages.h"
 
 CorrelationMatrixValues correlationMatrix{};
 MatrixDimensions matrixSize;
 double* matrixBuffer = nullptr;
 bool matrixReturned = false;
 
-bool checkMatrixOrder(const std::string& label, const std::string& text, std::int32_t n) {
+bool checkMatrixOrder(const std::string& label, const std::string& text, std::int32_t n, MessageSink& messages) {
     if (n <= maxMatrixOrder) return true;
-    showWarning("Errore di input\r(  " + label + "  " + text + "  )\rL'ordine della matrice non può superare 20.");
+    messages.warning("Errore di input\r(  " + label + "  " + text + "  )\rL'ordine della matrice non può superare 20.");
     return false;
 }
 
@@ -26,17 +25,18 @@ void copyMatrixBlock(double* block, std::int32_t n, CorrelationMatrixValues& mat
     }
 }
 
-bool readMatrixCell(const std::string& text, int row, int column, bool& confirmed, double& value) {
-    const ScanResult cell = parseCell(text);
+bool readMatrixCell(const std::string& text, int row, int column, bool& confirmed, double& value,
+                    MessageSink& messages) {
+    const ScanResult cell = parseCell(text, messages);
     value = cell.value;
     if (!cell.ok) return false;
     const bool diagonal = row == column;
     if ((!diagonal && value >= 1) || value <= -1) {
-        showInformation("Valid matrix values are BETWEEN -1 and 1. Please re-enter matrix values");
+        messages.information("Valid matrix values are BETWEEN -1 and 1. Please re-enter matrix values");
         return false;
     }
     if (!diagonal && text == "0.000" && !confirmed) {
-        if (!askConfirmation("Do you want continue with cell (" + std::to_string(row) + "," + std::to_string(column) +
+        if (!messages.confirmation("Do you want continue with cell (" + std::to_string(row) + "," + std::to_string(column) +
                              ") set to the default value of '0.000'?")) {
             return false;
         }

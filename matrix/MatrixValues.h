@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "text/Messages.h"
+
 // Correlation matrix with indices 1..20 (row and column 0 unused).
 using CorrelationMatrixValues = std::array<std::array<double, 21>, 21>;
 
@@ -35,7 +37,7 @@ extern bool matrixReturned;
 
 // The order typed in the field labelled label must fit correlationMatrix;
 // refused, after a warning quoting the field, before anything is allocated.
-bool checkMatrixOrder(const std::string& label, const std::string& text, std::int32_t n);
+bool checkMatrixOrder(const std::string& label, const std::string& text, std::int32_t n, MessageSink& messages);
 
 // The block's first n rows and columns from matrix, or the identity when no
 // matrix was read from the data file.
@@ -48,4 +50,5 @@ void copyMatrixBlock(double* block, std::int32_t n, CorrelationMatrixValues& mat
 // diagonal may hold 1) and, off the diagonal, the question about a cell
 // left at "0.000", asked once per cell (confirmed remembers the answer Yes).
 // Returns false, after its message, when the cell is refused.
-bool readMatrixCell(const std::string& text, int row, int column, bool& confirmed, double& value);
+bool readMatrixCell(const std::string& text, int row, int column, bool& confirmed, double& value,
+                    MessageSink& messages);

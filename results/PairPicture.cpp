@@ -29,17 +29,20 @@ std::string joined(const std::vector<std::string>& lines) {
     return text;
 }
 
-std::string number(double value, int decimals) { return formatRegional(value, decimals, 0); }
+std::string number(double value, int decimals, const std::string& separator) {
+    return formatRegional(value, decimals, separator);
+}
 
-std::string testText(const char* name, bool negated, double z, bool deficit, double pDeficit) {
-    return std::string(name) + (negated ? " (deficit se alto)" : "") + ": z = " + number(z, 2) + ", " +
-           (deficit ? "deficit" : "nessun deficit") + " (p = " + number(pDeficit, 3) + ")";
+std::string testText(const char* name, bool negated, double z, bool deficit, double pDeficit,
+                     const std::string& separator) {
+    return std::string(name) + (negated ? " (deficit se alto)" : "") + ": z = " + number(z, 2, separator) + ", " +
+           (deficit ? "deficit" : "nessun deficit") + " (p = " + number(pDeficit, 3, separator) + ")";
 }
 
 }  // namespace
 
 PairPictureCase pairPictureCaseFor(const PairResult& result, std::vector<std::string> commentLines,
-                                   const std::vector<ReportField>& fields) {
+                                   const std::vector<ReportField>& fields, const std::string& separator) {
     PairPictureCase c;
     c.n = result.x.result.analysis.result.degreesOfFreedom + 1;
     const StandardisedDifferenceTest& s = result.standardised;
@@ -57,7 +60,8 @@ PairPictureCase pairPictureCaseFor(const PairResult& result, std::vector<std::st
     c.zDcc = s.zDcc;
     c.verdict = result.verdict;
     c.difference = testedDifference(result);
-    c.verdictText = verdictText(result);
+    c.verdictText = verdictText(result, separator);
+    c.decimalSeparator = separator;
     c.commentLines = std::move(commentLines);
     for (std::size_t k = 0; k < fields.size() && k < pairFieldCount; ++k) c.typed[k] = fields[k].text;
     return c;
@@ -93,6 +97,7 @@ std::vector<double> PairAxis::ticks() const {
 }
 
 PairPictureTexts pairPictureTextsFor(const PairPictureCase& c) {
+    const std::string& separator = c.decimalSeparator;
     PairPictureTexts texts;
     const std::string comment = joined(c.commentLines);
     texts.title = comment.empty() ? "Confronto tra due test: la differenza tra i punteggi è anormale?" : comment;
@@ -107,15 +112,15 @@ PairPictureTexts pairPictureTextsFor(const PairPictureCase& c) {
     case Dissociation::Strong: texts.headline = "Dissociazione forte"; break;
     case Dissociation::None: texts.headline = "Nessuna dissociazione"; break;
     }
-    texts.x = testText("X", c.negatedX, c.zX, c.deficitX, c.pDeficitX);
-    texts.y = testText("Y", c.negatedY, c.zY, c.deficitY, c.pDeficitY);
-    texts.threshold = "Soglia del deficit: z = " + number(deficitThreshold(c.n), 2) + " (p = " + number(pairAlpha, 2) + ")";
+    texts.x = testText("X", c.negatedX, c.zX, c.deficitX, c.pDeficitX, separator);
+    texts.y = testText("Y", c.negatedY, c.zY, c.deficitY, c.pDeficitY, separator);
+    texts.threshold = "Soglia del deficit: z = " + number(deficitThreshold(c.n), 2, separator) + " (p = " + number(pairAlpha, 2, separator) + ")";
     texts.zone = "deficit";
-    texts.gap = "Differenza tra i punteggi z (" + c.difference + "): d = " + number(c.d, 2);
-    texts.test = "Test della differenza standardizzata rivisto: t = " + number(c.statistic, 3) +
+    texts.gap = "Differenza tra i punteggi z (" + c.difference + "): d = " + number(c.d, 2, separator);
+    texts.test = "Test della differenza standardizzata rivisto: t = " + number(c.statistic, 3, separator) +
                  ", gradi di libertà = " + std::to_string(c.n - 1) + ", probabilità a due code = " +
-                 number(c.pTwoTailed, 3);
-    texts.effect = "Ampiezza dell'effetto (z_DCC) = " + number(c.zDcc, 2);
+                 number(c.pTwoTailed, 3, separator);
+    texts.effect = "Ampiezza dell'effetto (z_DCC) = " + number(c.zDcc, 2, separator);
     texts.reasons = "Esito: " + c.verdictText;
     texts.axis = "Punteggio z come entra nella differenza: più a sinistra, peggiore (un test con deficit se alto è "
                  "invertito)";

@@ -33,12 +33,16 @@ struct PairPictureCase {
     std::string verdictText;  // the report's
     std::vector<std::string> commentLines;
     std::array<std::string, pairFieldCount> typed;  // the fields as typed, in PairField's order
+    // The point of the picture's numbers: the report's, whenever the
+    // picture is drawn.
+    std::string decimalSeparator = ".";
 };
 
 // The case of a computation, from its result, the comment and the fields
-// (caption, text as typed) in PairField's order.
+// (caption, text as typed) in PairField's order, its numbers to be shown
+// with separator for the point.
 PairPictureCase pairPictureCaseFor(const PairResult& result, std::vector<std::string> commentLines,
-                                   const std::vector<ReportField>& fields);
+                                   const std::vector<ReportField>& fields, const std::string& separator);
 
 // The z below which a score is a deficit (its p_deficit below 0.05), on
 // the axis where low is worse: Student's t 5% point with n - 1 degrees of
@@ -75,6 +79,6 @@ struct PairPictureTexts {
     std::string axis;       // the axis's caption
 };
 
-// The labels, numbers with the user's decimal separator and the report's
+// The labels, numbers with the case's decimal separator and the report's
 // decimals.
 PairPictureTexts pairPictureTextsFor(const PairPictureCase& c);

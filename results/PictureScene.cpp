@@ -155,7 +155,7 @@ PictureScene pictureScene(const PictureCase& c) {
         items.push_back(line(tip, {tip.x + 12, tip.y}, curveColour, 1.5));
         items.push_back(line(tip, {tip.x + 5, tip.y - 4}, curveColour, 1.5));
         items.push_back(line(tip, {tip.x + 5, tip.y + 4}, curveColour, 1.5));
-        items.push_back(text({tip.x - 10, tip.y - 22, 80, 12}, 10, curveColour, formatRegional(beyond, 2) + "%",
+        items.push_back(text({tip.x - 10, tip.y - 22, 80, 12}, 10, curveColour, formatRegional(beyond, 2, c.decimalSeparator) + "%",
                              SceneText::Align::Left));
     }
 
@@ -165,10 +165,10 @@ PictureScene pictureScene(const PictureCase& c) {
     }
     for (double tick : axis.ticks()) {
         items.push_back(line({x(tick), curve.bottom()}, {x(tick), curve.bottom() + tickLength}, black, 1));
-        items.push_back(text({x(tick) - 40, curve.bottom() + tickLength, 80, tickLabelHeight}, 11, black, axisNumber(tick)));
+        items.push_back(text({x(tick) - 40, curve.bottom() + tickLength, 80, tickLabelHeight}, 11, black, axisNumber(tick, c.decimalSeparator)));
     }
     items.push_back(text({curve.left, curve.bottom() + tickLength + tickLabelHeight, curve.width, tickLabelHeight}, 11,
-                         black, "Punteggio (media " + axisNumber(c.mean) + ", deviazione standard " + axisNumber(c.sd) + ")"));
+                         black, "Punteggio (media " + axisNumber(c.mean, c.decimalSeparator) + ", deviazione standard " + axisNumber(c.sd, c.decimalSeparator) + ")"));
     if (axis.cut()) {
         const auto [left, right] = axis.cutFractions();
         const double a = curve.left + left * curve.width, b = curve.left + right * curve.width;
@@ -327,7 +327,7 @@ PictureScene pairPictureScene(const PairPictureCase& c) {
     items.push_back(line({plot.left, plot.bottom()}, {plot.right(), plot.bottom()}, black, 1));
     for (double tick : axis.ticks()) {
         items.push_back(line({x(tick), plot.bottom()}, {x(tick), plot.bottom() + tickLength}, black, 1));
-        items.push_back(text({x(tick) - 40, plot.bottom() + tickLength, 80, tickLabelHeight}, 11, black, axisNumber(tick)));
+        items.push_back(text({x(tick) - 40, plot.bottom() + tickLength, 80, tickLabelHeight}, 11, black, axisNumber(tick, c.decimalSeparator)));
     }
     items.push_back(text({plot.left, plot.bottom() + tickLength + tickLabelHeight, plot.width, tickLabelHeight}, 11,
                          cutColour, texts.axis));
@@ -424,4 +424,134 @@ std::string pictureSvg(const PictureScene& scene) {
         }
     }
     return svg + "</svg>\n";
+}
+
+namespace {
+
+// The battery's profile, in the picture's units.
+constexpr double profileTitleTop = 12, profileTitleHeight = 26;
+constexpr double profileSubtitleTop = 40, profileSubtitleHeight = 16;
+constexpr double profileTop = 74;
+constexpr double profileAxisLowest = 496;  // the axis's line is never lower
+constexpr double profileRowHeight = 30;    // for a few tests; twenty share the room
+constexpr double profileNamesRight = 282;
+constexpr double profileLeft = 296, profileRight = 816;
+constexpr double profileMarkLeft = 824;
+// The count, the healthy's share and the caveat under the axis's caption.
+constexpr double profileCountBelowAxis = 46, profileShareBelowCount = 20, profileCaveatBelowCount = 38;
+constexpr double profileBarHeight = 8;
+constexpr double profileDotRadius = 5;
+
+constexpr std::uint32_t profileDeficitBand = 0xDCDCDC;
+constexpr std::uint32_t profileBar = 0xF0AA3C;
+constexpr std::uint32_t profileDeficitMark = 0xC80000;
+constexpr std::uint32_t profileMark = 0xFFFFFF;
+constexpr std::uint32_t profileMarkOutline = 0x1E3C78;
+constexpr std::uint32_t profileReference = 0x595959;
+
+}  // namespace
+
+double BatteryPlotLayout::x(double percent) const {
+    return plot.left + std::clamp(percent, 0.0, 100.0) / 100 * plot.width;
+}
+
+double BatteryPlotLayout::rowCentre(std::size_t row) const {
+    return plot.top + (static_cast<double>(row) + 0.5) * rowHeight;
+}
+
+BatteryPlotLayout batteryPlotLayout(std::size_t rows) {
+    const double count = static_cast<double>(std::max<std::size_t>(rows, 1));
+    const double rowHeight = std::min(profileRowHeight, (profileAxisLowest - profileTop) / count);
+    return {{profileLeft, profileTop, profileRight - profileLeft, rowHeight * count}, rowHeight};
+}
+
+PictureScene batteryPictureScene(const BatteryPictureCase& c) {
+    const BatteryPlotLayout layout = batteryPlotLayout(c.rows.size());
+    const SceneBox& plot = layout.plot;
+    PictureScene scene;
+    auto& items = scene.items;
+
+    const std::string who = c.code.empty() ? "Profilo della batteria" : "Profilo di " + c.code;
+    SceneText title = text(across(profileTitleTop, profileTitleHeight), 18, black,
+                           who + (c.date.empty() ? "" : " \u2013 " + c.date), SceneText::Align::Centre, true);
+    title.elide = true;
+    items.push_back(title);
+    SceneText subtitle = text(across(profileSubtitleTop, profileSubtitleHeight), 11, cutColour,
+                              "Norme: " + c.setName + (c.group.empty() ? "" : ", gruppo " + c.group));
+    subtitle.elide = true;
+    items.push_back(subtitle);
+
+    // The deficits' rows on a grey band across the picture.
+    const double half = layout.rowHeight / 2;
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+        if (!c.rows[i].deficit) continue;
+        SceneShape band;
+        band.kind = SceneShape::Kind::Box;
+        band.points = {{pictureMargin, layout.rowCentre(i) - half + 1}, {pictureWidth - pictureMargin, layout.rowCentre(i) + half - 1}};
+        band.fill = profileDeficitBand;
+        items.push_back(band);
+    }
+    // The lines at 5% and 95%, labelled above the rows.
+    for (const double at : {5.0, 95.0}) {
+        items.push_back(line({layout.x(at), plot.top - 4}, {layout.x(at), plot.bottom()}, profileReference, 1));
+        items.push_back(text({layout.x(at) - 30, plot.top - 20, 60, 16}, 11, profileReference,
+                             formatRegional(at, 0, c.separator) + "%"));
+    }
+    // The axis, from 0 to 100%.
+    items.push_back(line({plot.left, plot.bottom()}, {plot.right(), plot.bottom()}, black, 1));
+    for (int percent = 0; percent <= 100; percent += 10) {
+        items.push_back(line({layout.x(percent), plot.bottom()}, {layout.x(percent), plot.bottom() + tickLength}, black, 1));
+        items.push_back(text({layout.x(percent) - 30, plot.bottom() + tickLength, 60, tickLabelHeight}, 11, black,
+                             std::to_string(percent) + "%"));
+    }
+    items.push_back(text({pictureMargin, plot.bottom() + tickLength + tickLabelHeight, pictureWidth - 2 * pictureMargin, 16},
+                         11, black,
+                         "Percentuale della popolazione con un punteggio inferiore: il punto è la stima, la barra il suo "
+                         "intervallo di fiducia del 95%"));
+
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+        const BatteryPictureRow& row = c.rows[i];
+        const double y = layout.rowCentre(i);
+        SceneText name = text({pictureMargin, y - half, profileNamesRight - pictureMargin, layout.rowHeight}, 12, black,
+                              row.test, SceneText::Align::Right, row.deficit);
+        name.elide = true;
+        items.push_back(name);
+        if (!row.scored) {
+            SceneText why = text({plot.left, y - half, plot.width + pictureWidth - pictureMargin - plot.right(),
+                                  layout.rowHeight},
+                                 11, cutColour, "non calcolato: " + row.refusal, SceneText::Align::Left);
+            why.elide = true;
+            items.push_back(why);
+            continue;
+        }
+        SceneShape bar;
+        bar.kind = SceneShape::Kind::Box;
+        bar.points = {{layout.x(row.lower), y - profileBarHeight / 2},
+                      {std::max(layout.x(row.upper), layout.x(row.lower) + 2), y + profileBarHeight / 2}};
+        bar.fill = profileBar;
+        items.push_back(bar);
+        SceneShape dot;
+        dot.kind = SceneShape::Kind::Dot;
+        dot.points = {{layout.x(row.percent), y}};
+        dot.radius = profileDotRadius;
+        dot.fill = row.deficit ? profileDeficitMark : profileMark;
+        dot.stroke = row.deficit ? black : profileMarkOutline;
+        dot.strokeWidth = row.deficit ? 1.5 : 2;
+        items.push_back(dot);
+        if (row.deficit) {
+            items.push_back(text({profileMarkLeft, y - half, pictureWidth - pictureMargin - profileMarkLeft, layout.rowHeight},
+                                 11, black, "deficit", SceneText::Align::Left, true));
+        }
+    }
+
+    const double countTop = plot.bottom() + profileCountBelowAxis;
+    items.push_back(text(across(countTop, 18), 13, black, c.count, SceneText::Align::Centre, true));
+    if (!c.share.empty()) items.push_back(text(across(countTop + profileShareBelowCount, 16), 12, black, c.share));
+    if (!c.caveat.empty()) {
+        // Small enough that the whole sentence fits the width.
+        SceneText caveat = text(across(countTop + profileCaveatBelowCount, 14), 9, cutColour, c.caveat);
+        caveat.elide = true;
+        items.push_back(caveat);
+    }
+    return scene;
 }

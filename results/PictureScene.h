@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "results/BatteryPicture.h"
 #include "results/PairPicture.h"
 #include "results/ResultPicture.h"
 
@@ -87,6 +88,19 @@ SceneBox pairPlotBox();
 // deficit's zone below the threshold, the gap between them, the revised
 // standardised difference test and the verdict with its reasons.
 PictureScene pairPictureScene(const PairPictureCase& c);
+
+// Where the battery's profile is drawn: percentages 0 to 100 map across
+// its width; rows of the tests top down from its top, rowHeight apart.
+struct BatteryPlotLayout {
+    SceneBox plot;
+    double rowHeight = 0;
+    double x(double percent) const;             // the axis's place of a percentage
+    double rowCentre(std::size_t row) const;  // the middle of a test's row
+};
+BatteryPlotLayout batteryPlotLayout(std::size_t rows);
+
+// The profile of a battery sitting: a row per test given.
+PictureScene batteryPictureScene(const BatteryPictureCase& c);
 
 // The scene as an SVG document of pictureWidth x pictureHeight, its texts
 // as text (escaped), in the faces the desktop uses. A text to shorten is

@@ -37,7 +37,7 @@ std::string joined(const std::vector<std::string>& lines) {
 }  // namespace
 
 PictureCase pictureCaseFor(const CaseInputs& inputs, const CaseResult& result, std::vector<std::string> commentLines,
-                           const std::vector<ReportField>& fields) {
+                           const std::vector<ReportField>& fields, const std::string& separator) {
     PictureCase c;
     c.mean = inputs.mean;
     c.sd = inputs.sd;
@@ -51,6 +51,7 @@ PictureCase pictureCaseFor(const CaseInputs& inputs, const CaseResult& result, s
     c.zUpper = result.difference.upper;
     c.commentLines = std::move(commentLines);
     for (const ReportField& field : fields) c.inputs.emplace_back(field.caption, field.text);
+    c.decimalSeparator = separator;
     return c;
 }
 
@@ -155,19 +156,18 @@ std::vector<double> ScoreAxis::ticks() const {
     return ticks;
 }
 
-std::string axisNumber(double value) {
+std::string axisNumber(double value, const std::string& separator) {
     std::string text = formatFixed(value, 3);
     if (text.find('.') != std::string::npos) {
         while (text.back() == '0') text.pop_back();
         if (text.back() == '.') text.pop_back();
     }
     if (text == "-0") text = "0";
-    const auto point = text.find('.');
-    if (point != std::string::npos) text.replace(point, 1, decimalSeparator());
-    return text;
+    return withDecimalSeparator(std::move(text), separator);
 }
 
 PictureTexts pictureTextsFor(const PictureCase& c, const ScoreAxis& axis) {
+    const std::string& separator = c.decimalSeparator;
     PictureTexts texts;
     const std::string comment = joined(c.commentLines);
     texts.title = comment.empty() ? "Posizione del soggetto rispetto al campione di controllo" : comment;
@@ -175,18 +175,18 @@ PictureTexts pictureTextsFor(const PictureCase& c, const ScoreAxis& axis) {
         if (!texts.inputs.empty()) texts.inputs += "; ";
         texts.inputs += labelValueLine(caption, text).substr(1);
     }
-    texts.subject = "Punteggio del soggetto: " + axisNumber(c.score);
-    texts.shaded = formatRegional(c.percentBelow, 2) + "% della popolazione ha un punteggio inferiore";
-    texts.interval = "Intervallo di fiducia del 95%: da " + formatRegional(c.percentLower, 2) + "% a " +
-                     formatRegional(c.percentUpper, 2) + "%";
-    texts.difference = "Differenza standardizzata z = " + formatRegional(c.z, 2) + " (intervallo di fiducia del 95%: da " +
-                       formatRegional(c.zLower, 2) + " a " + formatRegional(c.zUpper, 2) + ")";
+    texts.subject = "Punteggio del soggetto: " + axisNumber(c.score, separator);
+    texts.shaded = formatRegional(c.percentBelow, 2, separator) + "% della popolazione ha un punteggio inferiore";
+    texts.interval = "Intervallo di fiducia del 95%: da " + formatRegional(c.percentLower, 2, separator) + "% a " +
+                     formatRegional(c.percentUpper, 2, separator) + "%";
+    texts.difference = "Differenza standardizzata z = " + formatRegional(c.z, 2, separator) + " (intervallo di fiducia del 95%: da " +
+                       formatRegional(c.zLower, 2, separator) + " a " + formatRegional(c.zUpper, 2, separator) + ")";
     if (axis.cut()) {
         const auto [low, high] = axis.cutScores();
         // To a tenth of the SD's first digit: the bounds are quantiles,
         // whose many digits would say nothing here.
         const double unit = std::pow(10.0, std::floor(std::log10(c.sd)) - 1);
-        const auto rounded = [&](double v) { return axisNumber(std::round(v / unit) * unit); };
+        const auto rounded = [&](double v) { return axisNumber(std::round(v / unit) * unit, separator); };
         texts.cut = "Asse interrotto: i punteggi da " + rounded(low) + " a " + rounded(high) + " non sono mostrati";
     }
     texts.scale = "Percentuale della popolazione con un punteggio inferiore";

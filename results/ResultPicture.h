@@ -26,12 +26,16 @@ struct PictureCase {
     double zUpper = 0;
     std::vector<std::string> commentLines;
     std::vector<std::pair<std::string, std::string>> inputs;  // caption, text as typed
+    // The point of the picture's numbers: the report's, whenever the
+    // picture is drawn.
+    std::string decimalSeparator = ".";
 };
 
 // The case of a computation, from the values checked, its result, the
-// comment and the fields in use (caption, text as typed) as they stood.
+// comment and the fields in use (caption, text as typed) as they stood, its
+// numbers to be shown with separator for the point.
 PictureCase pictureCaseFor(const CaseInputs& inputs, const CaseResult& result, std::vector<std::string> commentLines,
-                           const std::vector<ReportField>& fields);
+                           const std::vector<ReportField>& fields, const std::string& separator);
 
 // The distribution the percentage below the subject is read from: the
 // score of a new member of the population, estimated from the control
@@ -101,9 +105,9 @@ struct PictureTexts {
     std::string outside;     // when the estimate lies outside its interval, why that may be
 };
 
-// The labels, numbers with the user's decimal separator.
+// The labels, numbers with the case's decimal separator.
 PictureTexts pictureTextsFor(const PictureCase& c, const ScoreAxis& axis);
 
 // A score or a tick as the axis labels it: at most three decimals, no
-// trailing zeros, the user's decimal separator.
-std::string axisNumber(double value);
+// trailing zeros, separator for the point.
+std::string axisNumber(double value, const std::string& separator);

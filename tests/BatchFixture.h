@@ -13,6 +13,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <malloc.h>
+#include <stdexcept>
+#include <algorithm>
 
 #include "batch/BatchRun.h"
 #include "batch/CsvRecords.h"
@@ -37,6 +40,21 @@ inline std::vector<std::vector<std::string>> recordsOf(const std::string& text, 
     return records;
 }
 
+// The column named name in a table whose first record is its header; a
+// column the table lacks throws, which fails the test.
+inline std::size_t columnOf(const std::vector<std::vector<std::string>>& records, const std::string& name) {
+    const std::vector<std::string>& header = records.at(0);
+    const auto found = std::find(header.begin(), header.end(), name);
+    if (found == header.end()) throw std::out_of_range("no column " + name);
+    return static_cast<std::size_t>(found - header.begin());
+}
+
+// The field of record row in the column named name.
+inline const std::string& cell(const std::vector<std::vector<std::string>>& records, std::size_t row,
+                               const std::string& name) {
+    return records.at(row).at(columnOf(records, name));
+}
+
 // The command as a user runs it.
 class BatchCommand : public ::testing::Test {
 protected:
@@ -59,6 +77,10 @@ protected:
     // before, when given, runs in the child first (a limit, a locale).
     Result command(const std::vector<std::string>& arguments, void (*before)() = nullptr) {
         const std::string out = (folder / "stdout").string(), err = (folder / "stderr").string();
+        // The child's peak counts the pages it was forked with: what this
+        // process freed but kept (an earlier test's long field) goes back
+        // first, or the command's own peak could not be told.
+        ::malloc_trim(0);
         const pid_t child = ::fork();
         if (child == 0) {
             if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr)) ::_exit(99);

@@ -135,7 +135,7 @@ TEST(BatchRun, EachDialectScoredAsTheAnalysisScoresIt) {
                                                                       "percent_below", "percent_below_lower",
                                                                       "percent_below_upper", "z_cc", "z_cc_lower",
                                                                       "z_cc_upper", "error"}));
-            EXPECT_EQ(records[1][0], "A");
+            EXPECT_EQ(cell(records, 1, "id"), "A");
             expectScoredAs(tail(records[1], 5), 50, 10, 20, 65, c.decimal, report);
             expectScoredAs(tail(records[2], 5), 100.5, 15.25, 8, 70, c.decimal, report);
             // The input's byte-order mark and line ends are kept.
@@ -209,9 +209,9 @@ TEST(BatchRun, OtherColumnsPassThroughUnchangedAndInPlace) {
     EXPECT_EQ(records[0][2], "a, b");
     EXPECT_EQ(std::vector<std::string>(records[1].begin(), records[1].begin() + 7),
               std::vector<std::string>({"quoted, with comma", "65", "say \"hi\"", "20", "10", "50", "  spaced  "}));
-    EXPECT_EQ(records[2][0], "two\nlines");
-    EXPECT_EQ(records[1][17], "");  // scored
-    EXPECT_EQ(records[2][17], "");
+    EXPECT_EQ(cell(records, 2, "note"), "two\nlines");
+    EXPECT_EQ(cell(records, 1, "error"), "");  // scored
+    EXPECT_EQ(cell(records, 2, "error"), "");
 }
 
 TEST(BatchRun, BadRowsKeepTheirColumnsAndSayWhyWhileTheRunGoesOn) {
@@ -258,8 +258,8 @@ TEST(BatchRun, BadRowsKeepTheirColumnsAndSayWhyWhileTheRunGoesOn) {
         EXPECT_EQ(record[15].empty(), std::string(expected[i].error).empty());
         EXPECT_EQ(record[5].empty(), !record[15].empty()) << "results only where there is no error";
     }
-    EXPECT_EQ(records[2][4], "6 5");  // the refused value stays as it was
-    EXPECT_EQ(records[8][16], "9");  // the extra field follows the error column
+    EXPECT_EQ(cell(records, 2, "score"), "6 5");  // the refused value stays as it was
+    EXPECT_EQ(records.at(8).at(columnOf(records, "error") + 1), "9");  // the extra field follows the error column
 }
 
 TEST(BatchRun, InputsThatCannotBeScoredAtAll) {
@@ -498,23 +498,23 @@ TEST(BatchRun, AnItalianExportIsScoredValueForValueAndLosesNothing) {
     ASSERT_EQ(records.size(), 9u);
     const auto results = [&](std::size_t row) { return tail(records[row], 6); };
     // Row by row, as the spreadsheet numbers them (the header is row 1).
-    EXPECT_EQ(records[1][0], "Rossi; Mario");
-    EXPECT_EQ(records[1][1], "nota su\r\ndue righe");  // the line break as it was written
+    EXPECT_EQ(cell(records, 1, "Paziente"), "Rossi; Mario");
+    EXPECT_EQ(cell(records, 1, "Note"), "nota su\r\ndue righe");  // the line break as it was written
     expectScoredAs(results(1), 50, 10, 20, 65, ',');
     EXPECT_EQ(std::vector<std::string>(records[2].begin(), records[2].begin() + 6),
               std::vector<std::string>({"Bianchi", "migliaia", "1.100", "150", "25", "1.250"}));
     expectScoredAs(results(2), 1100, 150, 25, 1250, ',');
-    EXPECT_EQ(records[3][16], "riga 4: N: valore mancante; Punteggio: valore mancante");
+    EXPECT_EQ(cell(records, 3, "error"), "riga 4: N: valore mancante; Punteggio: valore mancante");
     EXPECT_EQ(records[4], std::vector<std::string>(17, ""));  // blank, passed through
     ASSERT_EQ(records[5].size(), 18u);
-    EXPECT_EQ(records[5][16], "riga 6: la riga ha 7 campi e l'intestazione 6");
-    EXPECT_EQ(records[5][6], "") << "a row wider than its header is never scored";
-    EXPECT_EQ(records[5][17], "campo oltre l'intestazione");
-    EXPECT_EQ(records[6][2], "\xE2\x88\x92" "3,5");
+    EXPECT_EQ(cell(records, 5, "error"), "riga 6: la riga ha 7 campi e l'intestazione 6");
+    EXPECT_EQ(cell(records, 5, "t"), "") << "a row wider than its header is never scored";
+    EXPECT_EQ(records.at(5).at(columnOf(records, "error") + 1), "campo oltre l'intestazione");
+    EXPECT_EQ(cell(records, 6, "Media"), "\xE2\x88\x92" "3,5");
     expectScoredAs(results(6), -3.5, 1.2, 15, -1.25, ',');
-    EXPECT_EQ(records[7][5], "-");
-    EXPECT_EQ(records[7][16], "riga 8: Punteggio: valore mancante");
-    EXPECT_EQ(records[7][6], "") << "a missing score is never scored as 0";
+    EXPECT_EQ(cell(records, 7, "Punteggio"), "-");
+    EXPECT_EQ(cell(records, 7, "error"), "riga 8: Punteggio: valore mancante");
+    EXPECT_EQ(cell(records, 7, "t"), "") << "a missing score is never scored as 0";
     expectScoredAs(results(8), 100.5, 15.25, 8, 70, ',');
     // CR LF after every row, as in the input.
     EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'),
@@ -530,12 +530,12 @@ TEST(BatchRun, AnOfficeSuiteExportIsScoredAsTyped) {
         EXPECT_EQ(run.summary.decimal, ',');
         const auto records = recordsOf(run.output, run.summary.delimiter);
         ASSERT_EQ(records.size(), 6u);
-        EXPECT_EQ(records[1][0], "Rossi; Mario");
-        EXPECT_EQ(records[1][1], "nota su\ndue righe");
+        EXPECT_EQ(cell(records, 1, "Paziente"), "Rossi; Mario");
+        EXPECT_EQ(cell(records, 1, "Note"), "nota su\ndue righe");
         expectScoredAs(tail(records[1], 6), 50, 10, 20, 65, ',');
         expectScoredAs(tail(records[2], 6), 1100, 150, 25, 1250, ',');
         expectScoredAs(tail(records[3], 6), -3.5, 1.2, 15, -1.25, ',');
-        EXPECT_EQ(records[4][16], "riga 5: Punteggio: valore mancante");
+        EXPECT_EQ(cell(records, 4, "error"), "riga 5: Punteggio: valore mancante");
         expectScoredAs(tail(records[5], 6), 100.5, 15.25, 8, 70, ',');
     }
 }
@@ -565,9 +565,9 @@ TEST(BatchRun, RawValuesCarryTenSignificantDigitsIntoTheDeepTails) {
     const auto close = [](double value, double expected) {
         return std::fabs(value - expected) <= 1e-9 * std::fabs(expected);
     };
-    EXPECT_PRED2(close, number(records[1][8], '.'), 2.03757600645239e-6);
-    EXPECT_PRED2(close, number(records[1][9], '.'), 8.92060284098611e-31);
-    EXPECT_PRED2(close, number(records[1][10], '.'), 4.52416863861159e-8);
+    EXPECT_PRED2(close, number(cell(records, 1, "percent_below"), '.'), 2.03757600645239e-6);
+    EXPECT_PRED2(close, number(cell(records, 1, "percent_below_lower"), '.'), 8.92060284098611e-31);
+    EXPECT_PRED2(close, number(cell(records, 1, "percent_below_upper"), '.'), 4.52416863861159e-8);
 }
 
 TEST(BatchRun, RawValuesAgreeWithTheReferenceToTenDigits) {
@@ -577,12 +577,12 @@ TEST(BatchRun, RawValuesAgreeWithTheReferenceToTenDigits) {
                                   std::to_string(c.n) + "," + shortestDecimal(c.score) + "\n";
         const auto records = recordsOf(score(input).output, ',');
         ASSERT_EQ(records.size(), 2u);
-        ASSERT_EQ(records[1][14], "");
+        ASSERT_EQ(cell(records, 1, "error"), "");
         const double root = std::sqrt(static_cast<double>(c.n));
         const double expected[] = {c.t, static_cast<double>(c.df), c.oneTailed, c.twoTailed, c.percent, c.lower,
                                    c.upper, (c.score - c.mean) / c.sd, c.deltaL / root, c.deltaU / root};
         for (std::size_t k = 0; k < std::size(expected); ++k) {
-            const double value = number(records[1][4 + k], '.');
+            const double value = number(cell(records, 1, resultColumns[k].name), '.');
             EXPECT_NEAR(value, expected[k], 1e-9 * std::fabs(expected[k]) + 1e-15) << resultColumns[k].name;
         }
     }
@@ -610,9 +610,9 @@ TEST(BatchRun, ErrorsNameTheSpreadsheetRowAndTheFilesColumn) {
     const SeriesRun run = score(input);
     const auto records = recordsOf(run.output, ',');
     ASSERT_EQ(records.size(), 4u);
-    EXPECT_EQ(records[1][16], "riga 2: punteggio: non è un numero: \"6 5\"");
-    EXPECT_EQ(records[2][16], "");  // a blank row: no error, no result
-    EXPECT_EQ(records[3][16], "riga 4: punteggio: valore mancante");
+    EXPECT_EQ(cell(records, 1, "error"), "riga 2: punteggio: non è un numero: \"6 5\"");
+    EXPECT_EQ(cell(records, 2, "error"), "");  // a blank row: no error, no result
+    EXPECT_EQ(cell(records, 3, "error"), "riga 4: punteggio: valore mancante");
     EXPECT_EQ(run.summary.failed, 2);
     EXPECT_EQ(run.summary.blank, 1);
 }
@@ -624,12 +624,12 @@ TEST(BatchRun, AQuoteNeverClosedEndsWithItsLineAndTheRestIsScored) {
                                 "4,50,10,20,35\r\n");
     const auto records = recordsOf(run.output, ',');
     ASSERT_EQ(records.size(), 5u);
-    EXPECT_EQ(records[2][0], "b,50,10,20,65");  // its text kept whole in its first column
-    EXPECT_EQ(records[2][15], "riga 3: una virgoletta aperta non è mai chiusa: la riga finisce con la sua linea del "
+    EXPECT_EQ(cell(records, 2, "id"), "b,50,10,20,65");  // its text kept whole in its first column
+    EXPECT_EQ(cell(records, 2, "error"), "riga 3: una virgoletta aperta non è mai chiusa: la riga finisce con la sua linea del "
                               "file, invece di unire in una cella 2 linee seguenti");
-    EXPECT_EQ(records[3][0], "3");
-    EXPECT_EQ(records[3][15], "");
-    EXPECT_EQ(records[4][0], "4");
+    EXPECT_EQ(cell(records, 3, "id"), "3");
+    EXPECT_EQ(cell(records, 3, "error"), "");
+    EXPECT_EQ(cell(records, 4, "id"), "4");
     EXPECT_EQ(run.summary.rows, 4);
     EXPECT_EQ(run.summary.failed, 1);
 }
@@ -639,8 +639,8 @@ TEST(BatchRun, QuotesAsOfficeSuitesReadThem) {
     const SeriesRun run = score("id;mean;sd;n;score;nota\nA;50;10;20;65;disse \"no\" e basta\n");
     const auto records = recordsOf(run.output, ';');
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[1][5], "disse \"no\" e basta");
-    EXPECT_EQ(records[1][16], "");
+    EXPECT_EQ(cell(records, 1, "nota"), "disse \"no\" e basta");
+    EXPECT_EQ(cell(records, 1, "error"), "");
     EXPECT_EQ(run.summary.failed, 0);
 }
 
@@ -712,8 +712,8 @@ TEST(BatchRun, AFieldPastItsLimitCostsThatFieldOnly) {
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(records[1].begin(), records[1].begin() + 6),
               std::vector<std::string>({"A", "", "50", "10", "20", "65"}));
-    EXPECT_EQ(records[1][16], "riga 2: nota: il campo supera 64 MiB e non è stato letto");
-    EXPECT_EQ(records[2][16], "");
+    EXPECT_EQ(cell(records, 1, "error"), "riga 2: nota: il campo supera 64 MiB e non è stato letto");
+    EXPECT_EQ(cell(records, 2, "error"), "");
 }
 
 TEST(WholeFile, ANewFileNeverReplacesOneMadeMeanwhile) {

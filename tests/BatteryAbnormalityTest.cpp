@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis/BatteryAbnormality.h"
+#include "analysis/PairCore.h"
 
 namespace {
 
@@ -52,7 +53,36 @@ const CorrelationMatrix six{6,
                              0.30, 0.50,  1.0,  -0.30, 0.05,  0.25,  -0.20, -0.10, -0.30, 1.0, -0.40, 0.10,
                              0.10, 0.20,  0.05, -0.40, 1.0,   0.35,  0.00, 0.15,  0.25,  0.10, 0.35,  1.0}};
 
+// One factor with a loading of its own for each test: r_ij = l_i l_j.
+CorrelationMatrix oneFactor(const std::vector<double>& loadings) {
+    const std::size_t m = loadings.size();
+    CorrelationMatrix matrix{m, std::vector<double>(m * m)};
+    for (std::size_t i = 0; i < m; ++i) {
+        for (std::size_t j = 0; j < m; ++j) matrix.values[i * m + j] = i == j ? 1 : loadings[i] * loadings[j];
+    }
+    return matrix;
+}
+
 }  // namespace
+
+TEST(BatteryAbnormality, TheThresholdIsWhereTheSingleTestAnalysisCallsADeficit) {
+    // The healthy people's rate and the patient's count must draw the line
+    // at the same score: just inside the threshold the single-test analysis
+    // calls a deficit, just outside it does not.
+    for (const BatteryNorm& norm : {BatteryNorm{50, 10, 5, false}, BatteryNorm{12.5, 3.2, 40, false},
+                                    BatteryNorm{120, 25, 40, true}, BatteryNorm{100, 15, 1000, true}}) {
+        SCOPED_TRACE(norm.n);
+        const double z = deficitThreshold(norm);
+        EXPECT_EQ(z < 0, !norm.highIsDeficit);
+        const double inward = norm.highIsDeficit ? 1 : -1;
+        const auto deficit = [&](double shift) {
+            return scoreSingleTest({norm.mean, norm.sd, norm.n, norm.mean + (z + shift) * norm.sd}, norm.highIsDeficit)
+                .deficit;
+        };
+        EXPECT_TRUE(deficit(1e-6 * inward));
+        EXPECT_FALSE(deficit(-1e-6 * inward));
+    }
+}
 
 TEST(BatteryAbnormality, IntegrationAgreesWithTheReference) {
     const auto ref = reference();
@@ -68,6 +98,9 @@ TEST(BatteryAbnormality, IntegrationAgreesWithTheReference) {
         // Equal non-negative correlations: the one-dimensional integral.
         {"equal0.3", norms({30, 30, 30, 30, 30}, "lllll"), equal(5, 0.3), 1e-6},
         {"equal0.6", norms({15, 40, 25, 60}, "lhll"), equal(4, 0.6), 1e-6},
+        // A correlation near 1: each test's probability turns within 0.003
+        // SD of the common factor, about one of the quadrature's steps.
+        {"equal0.99999", norms({15, 40, 25, 60}, "lhll"), equal(4, 0.99999), 1e-6},
         // Two tests, one negative correlation: SciPy's value is good to
         // about 1e-5 points.
         {"two-0.4", norms({25, 40}, "lh"), CorrelationMatrix{2, {1, -0.4, -0.4, 1}}, 1e-4},
@@ -93,6 +126,12 @@ TEST(BatteryAbnormality, TheSimulationIsWithinItsErrorAndTheSameOnEveryRun) {
     const Case cases[] = {
         {"equal0.3", norms({30, 30, 30, 30, 30}, "lllll"), equal(5, 0.3)},
         {"six", norms({20, 35, 50, 28, 60, 15}, "llhlll"), six},
+        // Twenty tests, three of them timed, on one factor.
+        {"factor20",
+         norms({40, 25, 60, 18, 100, 45, 30, 200, 75, 50, 120, 22, 35, 150, 80, 64, 28, 90, 110, 55},
+               "llllllllllllllhhlhll"),
+         oneFactor({0.75, 0.7, 0.65, 0.6, 0.55, 0.5, 0.45, 0.8, 0.7, 0.65, 0.6, 0.5, 0.45, 0.4, -0.7, -0.65, 0.6,
+                    -0.55, 0.5, 0.4})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

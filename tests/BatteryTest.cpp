@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -173,6 +174,19 @@ TEST(Battery, CorrelationsThatCannotHoldAreRefusedNamingTheTests) {
         {";A;B\nA;1;0.4\nB;0.3;1\n", "la correlazione tra \"A\" e \"B\" ha due valori diversi"},
         {";A;B\nA;1;\n", "manca la riga del test \"B\""},
         {",A,B\nA,1,\nB,0,4,1\n", "la riga del test \"B\" ha più campi dell'intestazione"},
+        {";A;B\nA;1;\nB;0.3;1\nb;0.4;1\n", "la riga del test \"B\" compare due volte (righe 3 e 4)"},
+        {";A;B\nA;1;\nB;0.3;1\nC;0.4;0.1\n", "la riga 4 della matrice delle correlazioni nomina \"C\", che non è"},
+        {";A;B;A\nA;1;;\nB;0.3;1;\n", "il test \"A\" compare due volte nella prima riga"},
+        {";A;B\nA;1;\n;0.3;1\n", "la riga 3 della matrice delle correlazioni ha dei valori ma non il nome"},
+        // A matrix per group: every refusal says whose.
+        {"gruppo;test;A;B\n8 anni;A;1;\n8 anni;B;0.3;1\n9 anni;A;1;\n9 anni;B;-1.5;1\n",
+         "nel gruppo \"9 anni\": la correlazione tra \"A\" e \"B\" deve essere compresa tra -1 e 1"},
+        {"test;fascia;A;B;C\nA;8 anni;1;;\nB;8 anni;0.9;1;\nC;8 anni;0.9;-0.9;1\n",
+         "nel gruppo \"8 anni\": queste correlazioni non possono valere tutte insieme"},
+        {"gruppo;;A;B\n;A;1;\n;B;0.3;0.4\n", "nelle righe senza gruppo: la correlazione di \"B\" con sé stesso"},
+        {"gruppo;test;A;B\n8 anni;A;1;\n8 anni;B;0.3;1\n9 anni;A;1;0.2\n",
+         "nel gruppo \"9 anni\": c'è la correlazione tra \"A\" e \"B\", ma manca la riga del test \"B\""},
+        {"gruppo;test;A;B\n8 anni;A;1;\n8 anni;B;;1\n", "nel gruppo \"8 anni\": manca la correlazione tra \"B\" e \"A\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.words);
@@ -203,4 +217,69 @@ TEST(Battery, ARowWiderThanItsHeaderIsNeverRead) {
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[1].back().rfind("riga 2: la riga ha più campi dell'intestazione", 0), 0u) << records[1].back();
     EXPECT_EQ(records[2].back(), "");
+}
+
+TEST(Battery, EachGroupItsOwnCorrelations) {
+    std::istringstream file(batteryFixture("correlazioni_per_gruppo.csv"));
+    const CorrelationSet set = readCorrelationSet(file, std::nullopt, std::nullopt);
+    ASSERT_EQ(set.matrices.size(), 2u);
+    EXPECT_EQ(set.matrices[0].group, "8 anni");
+    EXPECT_EQ(set.matrices[1].group, "9 anni");
+    EXPECT_EQ(set.matrices[1].tests,
+              std::vector<std::string>({"Memoria di prosa", "Tempo di lettura", "Vocabolario", "Fluenza"}));
+    EXPECT_EQ(set.matrices[0].matrix.at(1, 0), -0.35);
+    EXPECT_EQ(set.matrices[1].matrix.at(0, 1), -0.5);
+    EXPECT_EQ(set.matrices[1].matrix.at(3, 2), 0.4);
+    // Groups named as the norms name them; none for a group without its
+    // own and no matrix for every group.
+    EXPECT_EQ(correlationsForGroup(set, "9 ANNI"), &set.matrices[1]);
+    EXPECT_EQ(correlationsForGroup(set, "10 anni"), nullptr);
+    EXPECT_EQ(correlationsForGroup(set, ""), nullptr);
+    // Rows without a group: the matrix of every group without its own. A
+    // group may leave out a test (no row, no value in its column). A title
+    // above the table and a note below it are passed over.
+    std::istringstream mixed("\"Correlazioni, manuale\"\ntest,gruppo,A,B,C\nA,,1,,\nB,,0.2,1,\nC,,0.1,0.3,1\n"
+                             "A,9 anni,1,,\nC,9 anni,0.5,,1\nFonte: manuale di prova,,,,\n");
+    const CorrelationSet withDefault = readCorrelationSet(mixed, '.', std::nullopt);
+    ASSERT_EQ(withDefault.matrices.size(), 2u);
+    EXPECT_EQ(correlationsForGroup(withDefault, "8 anni"), &withDefault.matrices[0]);
+    EXPECT_EQ(correlationsForGroup(withDefault, "9 anni"), &withDefault.matrices[1]);
+    EXPECT_EQ(withDefault.matrices[1].tests, std::vector<std::string>({"A", "C"}));
+    EXPECT_EQ(withDefault.matrices[1].matrix.at(1, 0), 0.5);
+    // One matrix for every group is what readCorrelations reads.
+    std::istringstream again(batteryFixture("correlazioni_per_gruppo.csv"));
+    EXPECT_THROW(readCorrelations(again, std::nullopt, std::nullopt), BatchInputError);
+}
+
+TEST(Battery, EachPatientsProfileTakesItsGroupsCorrelations) {
+    const NormsSet norms = fixtureNorms();
+    std::istringstream file(batteryFixture("correlazioni_per_gruppo.csv"));
+    const CorrelationSet set = readCorrelationSet(file, std::nullopt, std::nullopt);
+    std::istringstream patients(batteryFixture("pazienti.csv"));
+    std::string output;
+    BatteryRunNotes notes;
+    scoreBattery(patients, norms, [&](const std::string& bytes) { output += bytes; return true; }, BatchOptions{},
+                 notes, set);
+    const auto records = recordsOf(output, ';');
+    ASSERT_EQ(records.size(), 11u);
+    // A03 is 9: its two tests correlate -0.5 there (-0.35 at 8).
+    const auto& profile = records[10];
+    ASSERT_EQ(profile[4], "profilo");
+    const double z1 = (15.5 - 14.1) / 3.0, z2 = (95.5 - 100) / 22, r = -0.5;
+    const double d2 = (z1 * z1 + z2 * z2 - 2 * r * z1 * z2) / (1 - r * r);
+    std::string printed = profile[profile.size() - 4];
+    std::replace(printed.begin(), printed.end(), ',', '.');
+    EXPECT_NEAR(std::stod(printed), d2, 1e-9 * d2);
+    EXPECT_EQ(profile.back(), "");
+    // A group with norms for its test but no correlations of its own, and
+    // no matrix for every group: the profile says so.
+    std::istringstream other("codice;gruppo;Vocabolario\nB01;10 anni;1000\nB02;;1000\n");
+    output.clear();
+    scoreBattery(other, norms, [&](const std::string& bytes) { output += bytes; return true; }, BatchOptions{},
+                 notes, set);
+    const auto lines = recordsOf(output, ';');
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[1].back(), "");
+    EXPECT_EQ(lines[2].back(), "riga 2: il gruppo \"10 anni\" non ha una matrice delle correlazioni");
+    EXPECT_EQ(lines[4].back(), "riga 3: le correlazioni sono per gruppo: manca il gruppo del paziente");
 }

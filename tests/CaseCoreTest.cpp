@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "analysis/CaseCore.h"
+#include "tests/CoreForm.h"
 #include "tests/ReferenceTables.h"
 
 namespace {
@@ -95,26 +97,51 @@ TEST(CaseCore, TheCheckNamesTheFirstProblemUnderEachGrammar) {
     EXPECT_EQ(thousands.inputs->score, 1250);
 }
 
-TEST(CaseCore, TheScoreHoldsTheReportsNumbersAndTheFullPrecisionOnes) {
-    for (const SingleCaseCase& c : readSingleCaseReference()) {
-        SCOPED_TRACE(c.text);
-        const CaseResult result = scoreCase({c.mean, c.sd, c.n, c.score});
-        const double root = std::sqrt(static_cast<double>(c.n));
-        // The report's own values are as its printed digits need.
-        EXPECT_NEAR(result.analysis.limits.lower, c.lower, 1e-6);
-        EXPECT_NEAR(result.analysis.limits.upper, c.upper, 1e-6);
-        // The full-precision ones carry ten significant digits.
-        const auto close = [](double value, double expected) {
-            return std::fabs(value - expected) <= 1e-10 * std::fabs(expected) + 1e-15;
-        };
-        EXPECT_PRED2(close, result.precise.lowerNoncentrality, c.deltaL);
-        EXPECT_PRED2(close, result.precise.upperNoncentrality, c.deltaU);
-        EXPECT_PRED2(close, result.precise.percentLower, c.lower);
-        EXPECT_PRED2(close, result.precise.percentUpper, c.upper);
-        EXPECT_PRED2(close, result.precise.zLower, c.deltaL / root);
-        EXPECT_PRED2(close, result.precise.zUpper, c.deltaU / root);
-    }
+// The reference table, one test a row: every number of the case as the
+// report prints it equals the exact value printed the same way; the
+// report's own values are as close as its digits need; the full-precision
+// ones vardolen-batch prints carry ten significant digits.
+class ReferenceCase : public ::testing::TestWithParam<SingleCaseCase> {};
+
+TEST_P(ReferenceCase, PrintsLikeTheExactValuesAndKeepsTenDigits) {
+    const SingleCaseCase& c = GetParam();
+    SCOPED_TRACE(c.text);
+    const CaseResult result = scoreCase({c.mean, c.sd, c.n, c.score});
+    const SingleCaseResult& r = result.analysis.result;
+    const AbnormalityLimits& limits = result.analysis.limits;
+    EXPECT_EQ(fixed(r.tValue, 3), fixed(c.t, 3));
+    EXPECT_EQ(r.degreesOfFreedom, c.df);
+    EXPECT_EQ(fixed(r.oneTailedP, 3), fixed(c.oneTailed, 3));
+    EXPECT_EQ(fixed(r.twoTailedP, 3), fixed(c.twoTailed, 3));
+    EXPECT_EQ(fixed(r.percentBelow, 2), fixed(c.percent, 2));
+    EXPECT_EQ(fixed(limits.lower, 2), fixed(c.lower, 2));
+    EXPECT_EQ(fixed(limits.upper, 2), fixed(c.upper, 2));
+
+    EXPECT_NEAR(r.tValue, c.t, 1e-12);
+    EXPECT_NEAR(r.oneTailedP, c.oneTailed, 1e-8);
+    EXPECT_NEAR(limits.lowerNoncentrality, c.deltaL, 1e-7 * std::max(1.0, std::fabs(c.deltaL)));
+    EXPECT_NEAR(limits.upperNoncentrality, c.deltaU, 1e-7 * std::max(1.0, std::fabs(c.deltaU)));
+    EXPECT_NEAR(limits.lower, c.lower, 1e-6);
+    EXPECT_NEAR(limits.upper, c.upper, 1e-6);
+    EXPECT_EQ(limits.exhaustedIntegrals, 0);
+
+    const double root = std::sqrt(static_cast<double>(c.n));
+    const auto close = [](double value, double expected) {
+        return std::fabs(value - expected) <= 1e-10 * std::fabs(expected) + 1e-15;
+    };
+    EXPECT_PRED2(close, result.precise.lowerNoncentrality, c.deltaL);
+    EXPECT_PRED2(close, result.precise.upperNoncentrality, c.deltaU);
+    EXPECT_PRED2(close, result.precise.percentLower, c.lower);
+    EXPECT_PRED2(close, result.precise.percentUpper, c.upper);
+    EXPECT_PRED2(close, result.precise.zLower, c.deltaL / root);
+    EXPECT_PRED2(close, result.precise.zUpper, c.deltaU / root);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, ReferenceCase, ::testing::ValuesIn(readSingleCaseReference()),
+                         [](const auto& info) { return std::to_string(info.index) + "_" + rowName(info.param.text); });
+
+// Every line of the table is read: it holds sixteen cases.
+TEST(ReferenceCase, TheTableIsReadWhole) { EXPECT_EQ(readSingleCaseReference().size(), 16u); }
 
 }  // namespace
 
@@ -199,18 +226,22 @@ const EdgeCase edgeCases[] = {
 // whatever the mantissa. Percentages below the smallest extended real
 // (1e-4951) are 0.
 TEST(CaseCore, FullPrecisionValuesKeepTenDigitsAtTheEdges) {
-    const auto tenDigits = [](long double value, long double expected) {
+    const auto tenDigits = [](long double value, long double expected, long double tolerance = 5e-11L) {
         if (expected == 0) return value == 0;
-        return std::fabs(value / expected - 1) <= 5e-11L;
+        return std::fabs(value / expected - 1) <= tolerance;
     };
+    // In double (the page's core), a non-centrality beyond 1000 comes from
+    // the mixture to about 1e-14, which a percentage deep in its tail
+    // multiplies by (delta/sqrt N)^2: 1600 at 1e-352 %.
+    const auto deepTolerance = [](long double delta) { return std::fabs(delta) > 1000 ? byForm(5e-11, 5e-10) : 5e-11; };
     for (const EdgeCase& c : edgeCases) {
         SCOPED_TRACE(std::to_string(c.n) + " " + std::to_string(c.score));
         const CaseResult r = scoreCase({c.mean, c.sd, c.n, c.score});
         EXPECT_PRED2(tenDigits, r.analysis.result.tValue, c.t);
         EXPECT_PRED2(tenDigits, r.precise.oneTailedP, c.p);
         EXPECT_PRED2(tenDigits, r.precise.percentBelow, c.below);
-        EXPECT_PRED2(tenDigits, r.precise.percentLowerExtended, c.lower);
-        EXPECT_PRED2(tenDigits, r.precise.percentUpperExtended, c.upper);
+        EXPECT_PRED3(tenDigits, r.precise.percentLowerExtended, c.lower, deepTolerance(c.deltaL));
+        EXPECT_PRED3(tenDigits, r.precise.percentUpperExtended, c.upper, deepTolerance(c.deltaU));
         EXPECT_PRED2(tenDigits, r.difference.z, c.z);
         EXPECT_PRED2(tenDigits, r.precise.zLower, c.zLower);
         EXPECT_PRED2(tenDigits, r.precise.zUpper, c.zUpper);

@@ -12,32 +12,29 @@
 #include "tests/Expectations.h"
 #include "tests/ExpectedReports.h"
 #include "text/Messages.h"
+#include "worksheet/Configuration.h"
 
 namespace {
-
-const std::string reportTitle =
-    "VARDOLEN.EXE: Stima puntuale ed intervalli di fiducia dell'anormalità di un punteggio ad un test";
 
 WorksheetValues worksheetWith(const std::string& mean, const std::string& sd, const std::string& n,
                           const std::string& score) {
     WorksheetValues values;
     values.fields = {mean, sd, n, score, "", "", "", ""};
-    values.labels = {"Media del campione di controllo :", "Deviazione standard del campione di controllo :",
-                     "Numerosità del campione di controllo:", "Punteggio del soggetto :", "Input 5", "Input 6 :",
-                     "Input 7 :", "Input 8 :"};
-    values.commentsCaption = "Note:";
+    // The worksheet's own captions: the reports and warnings below are
+    // written out.
+    for (std::size_t k = 0; k < 8; ++k) values.labels[k] = fieldCaptions[k];
+    values.commentsCaption = commentsCaption;
     return values;
 }
 
 class ComputeCommand : public ::testing::Test {
 protected:
     MessageRecorder recorder;
-    ScopedMessageSink sink{recorder};
 };
 
 TEST_F(ComputeCommand, AcceptedFieldsBecomeTheAnalysisValues) {
     WorksheetCase values;
-    EXPECT_EQ(readInputFields(worksheetWith("50.5", "10", "10.", "-65"), 4, values), -1);
+    EXPECT_EQ(readInputFields(worksheetWith("50.5", "10", "10.", "-65"), 4, values, recorder, "."), -1);
     EXPECT_TRUE(recorder.messages.empty());
     EXPECT_EQ(values.inputs.mean, 50.5);
     EXPECT_EQ(values.inputs.sd, 10);
@@ -60,7 +57,7 @@ TEST_F(ComputeCommand, TheFirstFieldRefusedStopsTheReadingWithOneMessage) {
         SCOPED_TRACE(c.fields[0] + " " + c.fields[1] + " " + c.fields[2] + " " + c.fields[3]);
         recorder.messages.clear();
         WorksheetCase values;
-        EXPECT_EQ(readInputFields(worksheetWith(c.fields[0], c.fields[1], c.fields[2], c.fields[3]), 4, values),
+        EXPECT_EQ(readInputFields(worksheetWith(c.fields[0], c.fields[1], c.fields[2], c.fields[3]), 4, values, recorder, "."),
                   c.rejected);
         ASSERT_EQ(recorder.messages.size(), 1u);
         EXPECT_EQ(recorder.messages[0].kind, MessageRecorder::Kind::Warning);
@@ -73,19 +70,19 @@ TEST_F(ComputeCommand, OnlyTheFieldsInUseAreRead) {
     worksheet.fields[4] = "abc";  // fields 5 to 7 are read only when in use
     worksheet.fields[7] = "3";
     WorksheetCase values;
-    EXPECT_EQ(readInputFields(worksheet, 4, values), -1);
+    EXPECT_EQ(readInputFields(worksheet, 4, values, recorder, "."), -1);
     EXPECT_EQ(values.matrixOrder, 0);
-    EXPECT_EQ(readInputFields(worksheet, 5, values), 4);
+    EXPECT_EQ(readInputFields(worksheet, 5, values, recorder, "."), 4);
     worksheet.fields[4] = "1";
-    EXPECT_EQ(readInputFields(worksheet, 7, values), 5);  // field 6 empty; field 8 not yet in use
+    EXPECT_EQ(readInputFields(worksheet, 7, values, recorder, "."), 5);  // field 6 empty; field 8 not yet in use
     worksheet.fields[5] = worksheet.fields[6] = "1";
-    EXPECT_EQ(readInputFields(worksheet, 8, values), -1);
+    EXPECT_EQ(readInputFields(worksheet, 8, values, recorder, "."), -1);
     EXPECT_EQ(values.matrixOrder, 3);
     // The eighth field's order is held to a sample size's rule, with the
     // eighth field's caption.
     worksheet.fields[7] = "2";
     recorder.messages.clear();
-    EXPECT_EQ(readInputFields(worksheet, 8, values), 7);
+    EXPECT_EQ(readInputFields(worksheet, 8, values, recorder, "."), 7);
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].text, "Errore di input\r(  Input 8 :  2.000  )\r"
                                          "Il calore per la numerosità del campione deve essere un numero intero maggiore di 2.");
@@ -94,9 +91,9 @@ TEST_F(ComputeCommand, OnlyTheFieldsInUseAreRead) {
 TEST_F(ComputeCommand, TheReportOfAnAnalysisIsTheWindowsReport) {
     WorksheetCase values;
     const WorksheetValues worksheet = worksheetWith("50", "10", "10", "65");
-    ASSERT_EQ(readInputFields(worksheet, 4, values), -1);
+    ASSERT_EQ(readInputFields(worksheet, 4, values, recorder, "."), -1);
     LineVector memo;
-    writeComputeReport(memo, worksheet, ReportSettings{reportTitle, 4, false, false}, analyse(values));
+    writeComputeReport(memo, worksheet, ReportSettings{reportTitle, 4, false, false}, analyse(values, recorder), ".");
     EXPECT_EQ(memo.lines, report50101065(reportTitle));
 }
 
@@ -108,9 +105,9 @@ TEST_F(ComputeCommand, TheReportListsTheFieldsInUseAndTheMatrixOfTheStage) {
     worksheet.matrix[2][1] = worksheet.matrix[1][2] = 0.25;
     worksheet.matrix[3][2] = worksheet.matrix[2][3] = -0.5;
     WorksheetCase values;
-    ASSERT_EQ(readInputFields(worksheet, 8, values), -1);
+    ASSERT_EQ(readInputFields(worksheet, 8, values, recorder, "."), -1);
     LineVector memo;
-    writeComputeReport(memo, worksheet, ReportSettings{reportTitle, 8, false, true}, analyse(values));
+    writeComputeReport(memo, worksheet, ReportSettings{reportTitle, 8, false, true}, analyse(values, recorder), ".");
     const std::vector<std::string> inputs(memo.lines.begin() + 4, memo.lines.begin() + 12);
     EXPECT_EQ(inputs.back(), " Input 8 = 3");
     EXPECT_EQ(inputs[4], " Input 5 = 1");
@@ -149,7 +146,7 @@ TEST_F(MatrixCells, ARuleForEachCell) {
         recorder.answer(true);
         bool confirmed = false;
         double value = 99;
-        EXPECT_EQ(readMatrixCell(c.text, c.row, c.column, confirmed, value), c.accepted);
+        EXPECT_EQ(readMatrixCell(c.text, c.row, c.column, confirmed, value, recorder), c.accepted);
         if (c.accepted) {
             EXPECT_EQ(value, c.value);
         }
@@ -168,20 +165,20 @@ TEST_F(MatrixCells, TheZeroQuestionIsAskedOnceAndNoKeepsTheCellRefused) {
     bool confirmed = false;
     double value = 0;
     recorder.answer(false);
-    EXPECT_FALSE(readMatrixCell("0.000", 3, 1, confirmed, value));
+    EXPECT_FALSE(readMatrixCell("0.000", 3, 1, confirmed, value, recorder));
     EXPECT_FALSE(confirmed);
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].text, "Do you want continue with cell (3,1) set to the default value of '0.000'?");
     recorder.answer(true);
-    EXPECT_TRUE(readMatrixCell("0.000", 3, 1, confirmed, value));
-    EXPECT_TRUE(readMatrixCell("0.000", 3, 1, confirmed, value));
+    EXPECT_TRUE(readMatrixCell("0.000", 3, 1, confirmed, value, recorder));
+    EXPECT_TRUE(readMatrixCell("0.000", 3, 1, confirmed, value, recorder));
     EXPECT_EQ(recorder.messages.size(), 2u);  // asked again only until answered Yes
 }
 
 TEST_F(MatrixCells, OrdersAboveTwentyAreRefusedQuotingTheField) {
-    EXPECT_TRUE(checkMatrixOrder("Input 8 :", "20", 20));
+    EXPECT_TRUE(checkMatrixOrder("Input 8 :", "20", 20, recorder));
     EXPECT_TRUE(recorder.messages.empty());
-    EXPECT_FALSE(checkMatrixOrder("Input 8 :", "21", 21));
+    EXPECT_FALSE(checkMatrixOrder("Input 8 :", "21", 21, recorder));
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].text,
               "Errore di input\r(  Input 8 :  21  )\rL'ordine della matrice non può superare 20.");

@@ -13,33 +13,9 @@
 #include "tests/ReferenceTables.h"
 
 #include "tests/Expectations.h"
+#include "tests/CoreForm.h"
 
 namespace {
-
-std::string printed(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%1.2f", value);
-    return text;
-}
-
-// One test per row of the reference table.
-class ConfidenceLimitsReference : public ::testing::TestWithParam<SingleCaseCase> {};
-
-TEST_P(ConfidenceLimitsReference, PrintLikeTheExactValues) {
-    const SingleCaseCase& c = GetParam();
-    SCOPED_TRACE(c.text);
-    const AbnormalityLimits limits = confidenceLimits(c.mean, c.sd, c.n, c.score);
-    EXPECT_EQ(printed(limits.lower), printed(c.lower));
-    EXPECT_EQ(printed(limits.upper), printed(c.upper));
-    EXPECT_NEAR(limits.lowerNoncentrality, c.deltaL, 1e-7 * std::max(1.0, std::fabs(c.deltaL)));
-    EXPECT_NEAR(limits.upperNoncentrality, c.deltaU, 1e-7 * std::max(1.0, std::fabs(c.deltaU)));
-    EXPECT_NEAR(limits.lower, c.lower, 1e-5);
-    EXPECT_NEAR(limits.upper, c.upper, 1e-5);
-    EXPECT_EQ(limits.exhaustedIntegrals, 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, ConfidenceLimitsReference, ::testing::ValuesIn(readSingleCaseReference()),
-                         [](const auto& info) { return std::to_string(info.index) + "_" + rowName(info.param.text); });
 
 TEST(ConfidenceLimits, MirroredScoresAddUpToAHundredCrosswise) {
     const AbnormalityLimits above = confidenceLimits(50, 10, 10, 65);
@@ -55,8 +31,8 @@ TEST(ConfidenceLimits, LargeNormativeSample) {
     const AbnormalityLimits limits = confidenceLimits(0, 1, 10000, 3);
     EXPECT_NEAR(limits.lowerNoncentrality, 295.401657794663, 1e-7);
     EXPECT_NEAR(limits.upperNoncentrality, 304.594967058003, 1e-7);
-    EXPECT_EQ(printed(limits.lower), "99.84");  // 99.8431664223199
-    EXPECT_EQ(printed(limits.upper), "99.88");  // 99.8840266714178
+    EXPECT_EQ(fixed(limits.lower, 2), "99.84");  // 99.8431664223199
+    EXPECT_EQ(fixed(limits.upper, 2), "99.88");  // 99.8840266714178
 }
 
 TEST(ConfidenceLimits, ExtremeInputsEndWithSaturatedLimitsOrAClearError) {
@@ -71,8 +47,8 @@ TEST(ConfidenceLimits, ExtremeInputsEndWithSaturatedLimitsOrAClearError) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.score);
         const AbnormalityLimits limits = confidenceLimits(c.mean, c.sd, c.n, c.score);
-        EXPECT_EQ(printed(limits.lower), c.lower);
-        EXPECT_EQ(printed(limits.upper), c.upper);
+        EXPECT_EQ(fixed(limits.lower, 2), c.lower);
+        EXPECT_EQ(fixed(limits.upper, 2), c.upper);
     }
     // d near 1e12: the non-centrality would pass the library's bound.
     EXPECT_THROW(confidenceLimits(-99999, 0.001, 999999, 999999), ArgumentError);
@@ -127,24 +103,24 @@ TEST(FindNoncentrality, HugeSamplesEndOnTheirOwnScale) {
 // met by a function that never changes sign and by a bracket allowed too few
 // steps.
 TEST(NoncentralitySearch, EachStageRaisesAtItsCap) {
-    const auto neverCrosses = [](long double) { return 0.25L; };
-    long double a = 0, fa = 0.25L, b = 1, fb = 0.25L;
+    const auto neverCrosses = [](real) { return real(0.25); };
+    real a = 0, fa = 0.25, b = 1, fb = 0.25;
     try {
         bracketRoot(neverCrosses, a, fa, b, fb, 1, 4, 100);
         FAIL() << "no error";
     } catch (const NoncentralitySearchError& e) {
         EXPECT_EQ(e.stage(), NoncentralitySearchError::Stage::Bracket);
         EXPECT_EQ(e.steps(), 100);
-        EXPECT_EQ(errorText(e), "La ricerca della non centralità non trova un intervallo dopo 100 passi");
+        EXPECT_EQ(errorText(e, "."), "La ricerca della non centralità non trova un intervallo dopo 100 passi");
     }
-    const auto cubic = [](long double x) { return 0.3L - x * x * x; };  // falls through 0.3^(1/3)
+    const auto cubic = [](real x) { return 0.3_r - x * x * x; };  // falls through 0.3^(1/3)
     try {
         brent(cubic, 0, cubic(0), 10, cubic(10), 1e-11L, 3);
         FAIL() << "no error";
     } catch (const NoncentralitySearchError& e) {
         EXPECT_EQ(e.stage(), NoncentralitySearchError::Stage::Convergence);
         EXPECT_EQ(e.steps(), 3);
-        EXPECT_EQ(errorText(e), "La ricerca della non centralità non converge dopo 3 passi");
+        EXPECT_EQ(errorText(e, "."), "La ricerca della non centralità non converge dopo 3 passi");
     }
     // Given its steps, the same bracket closes on the root.
     EXPECT_NEAR(static_cast<double>(brent(cubic, 0, cubic(0), 10, cubic(10), 1e-11L, 400)), std::cbrt(0.3), 1e-11);
@@ -152,6 +128,24 @@ TEST(NoncentralitySearch, EachStageRaisesAtItsCap) {
     bracketRoot(cubic, a, fa, b, fb, 1, 4, 100);
     EXPECT_GT(fa, 0);
     EXPECT_LE(fb, 0);
+}
+
+// An integral whose relative change never falls below the tolerance is
+// counted, and each one counted is told as "Too many steps". The normal's
+// integral settles within a few stages everywhere but at 0 and at subnormal
+// arguments, where its value stays 0 (the 0.5 returned is then exact).
+TEST(ConfidenceLimits, AnIntegralThatNeverSettlesIsCountedForTheWarning) {
+    std::int32_t exhausted = 0;
+    for (double x : {-39.0, -1.0, -1e-300, 1e-12, 0.3, 2.5, 40.0, 1e6}) {
+        // The rule stops within 1e-10 of the integral from 0, up to a half.
+        EXPECT_NEAR(normalProbability(x, &exhausted), 0.5 * std::erfc(-std::min(x, 40.0) / std::sqrt(2.0)), 1e-9) << x;
+    }
+    EXPECT_EQ(exhausted, 0);
+    EXPECT_EQ(normalProbability(0, &exhausted), 0.5);
+    EXPECT_EQ(exhausted, 1);
+    EXPECT_EQ(normalProbability(-1e-320, &exhausted), 0.5);
+    EXPECT_EQ(exhausted, 2);
+    EXPECT_EQ(normalProbability(0), 0.5);  // nobody counting
 }
 
 TEST(FindNoncentrality, CentralQuantileGivesZero) {
@@ -174,9 +168,10 @@ TEST(FindNoncentrality, PutsDAtTheRequestedQuantile) {
 TEST(FindNoncentrality, ProbabilityZeroOrOneEndsWhereTheCdfReachesIt) {
     // No non-centrality puts d exactly at the 0- or 1-quantile: the search
     // ends at a finite one where the Cdf has reached 0 or 1 in extended
-    // precision (about 509 and -31 here), well inside the library's range.
+    // precision (about 509 and -31 here; in double, where it reaches them
+    // sooner, about 36 and -8), well inside the library's range.
     struct Case { long double p, lowest, highest; };
-    for (const Case c : {Case{0, 100, 10000}, Case{1, -1000, -10}}) {
+    for (const Case c : {Case{0, byForm(100, 30), 10000}, Case{1, -1000, byForm(-10, -5)}}) {
         const long double delta = findNoncentrality(9, 2, c.p);
         EXPECT_GT(delta, c.lowest) << static_cast<double>(c.p);
         EXPECT_LT(delta, c.highest) << static_cast<double>(c.p);

@@ -16,6 +16,7 @@
 
 #include "worksheet/ControlSampleFile.h"
 #include "worksheet/DataFileIdentity.h"
+#include "tests/ScratchFolder.h"
 
 namespace {
 
@@ -23,29 +24,17 @@ namespace fs = std::filesystem;
 
 class DataFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vardolen-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        path = dataFilePath(folder, "vardolen.txt");
-    }
-    void TearDown() override {
-        ::chmod(folder.c_str(), 0755);
-        fs::remove_all(folder);
-    }
-    void put(const std::string& bytes) const {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    std::string bytes() const {
-        std::ifstream file(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
+    // A test may leave the folder read-only.
+    void TearDown() override { ::chmod(folder.c_str(), 0755); }
+    void put(const std::string& bytes) const { putFileBytes(path, bytes); }
+    std::string bytes() const { return fileBytes(path); }
     LoadOutcome load(WorksheetValues& values, const DataFileLayout& layout = {}) const {
         return loadDataFile(path, layout, values);
     }
 
-    std::string folder;
-    std::string path;
+    ScratchFolder scratch{"vardolen-test"};
+    std::string folder = scratch.path();
+    std::string path = dataFilePath(folder, "vardolen.txt");
 };
 
 TEST_F(DataFile, SavesTheEightFieldTextsEachFollowedByABlank) {
@@ -268,10 +257,58 @@ TEST_F(DataFile, AWriteFailingHalfwayLeavesTheOldFileWhole) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
-TEST_F(DataFile, SavingIntoAMissingFolderRaises) {
+// The user's data folder is made by the first save; one that cannot be made
+// (under a file here, which stops root too) is named as the folder.
+TEST_F(DataFile, SavingMakesAMissingFolderAndNamesOneThatCannotBeMade) {
     WorksheetValues values;
-    EXPECT_THROW(writeDataFile(dataFilePath(folder + "/missing", "vardolen.txt"), dataFileContent(values, {})),
-                 InOutError);
+    values.fields = {"50", "10", "20", "65", "", "", "", ""};
+    const std::string made = folder + "/dati/Vardolen";
+    writeDataFile(dataFilePath(made, "vardolen.txt"), dataFileContent(values, {}));
+    EXPECT_EQ(fileBytes(made + "/vardolen.txt"), "50 10 20 65     ");
+
+    put("");
+    const std::string unmade = path + "/.local/share/Vardolen";
+    try {
+        writeDataFile(dataFilePath(unmade, "vardolen.txt"), dataFileContent(values, {}));
+        ADD_FAILURE() << "no error raised";
+    } catch (const InOutError& e) {
+        EXPECT_EQ(std::string(e.what()), "Impossibile creare la cartella dei dati del campione di controllo " + unmade +
+                                             ": Un elemento del percorso non è una cartella");
+    }
+    EXPECT_TRUE(fs::is_regular_file(path));
+}
+
+// A home its user may not write: the data folder cannot be made in it, and
+// the error names the folder and why. Root may write any folder, so this
+// runs as nobody.
+TEST_F(DataFile, ADataFolderInAReadOnlyHomeIsNamedWithTheReason) {
+    if (::geteuid() != 0) GTEST_SKIP() << "switching to the user nobody needs root";
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    const std::string home = folder + "/casa";
+    ASSERT_TRUE(fs::create_directory(home));  // root's, 0755
+    const std::string data = home + "/.local/share/Vardolen";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        if (::access(home.c_str(), X_OK) != 0) ::_exit(4);  // a private TMPDIR
+        WorksheetValues values;
+        values.fields = {"50", "10", "20", "65", "", "", "", ""};
+        try {
+            writeDataFile(dataFilePath(data, "vardolen.txt"), dataFileContent(values, {}));
+        } catch (const InOutError& e) {
+            const std::string expected =
+                "Impossibile creare la cartella dei dati del campione di controllo " + data + ": Permesso negato";
+            ::_exit(e.what() == expected ? 0 : 5);
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 4) GTEST_SKIP() << "the user nobody may not enter " << folder;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error raised, 3: could not become nobody, 5: another text";
+    EXPECT_TRUE(fs::is_empty(home));
 }
 
 TEST_F(DataFile, GridBlockRoundTrips) {

@@ -39,18 +39,10 @@ inline void expectArgumentError(const std::function<void()>& action, int id, con
     } catch (const ArgumentError& e) {
         EXPECT_EQ(e.identifier(), id);
         if (!text.empty()) {
-            EXPECT_EQ(errorText(e), text);
+            EXPECT_EQ(errorText(e, "."), text);
         }
     } catch (const std::exception& e) {
         ADD_FAILURE() << "expected ArgumentError " << id << ", got: " << e.what();
     }
 }
 
-// The user's decimal separator for the life of a test, then the point again.
-class ScopedDecimalSeparator {
-public:
-    explicit ScopedDecimalSeparator(const std::string& separator) { setDecimalSeparator(separator); }
-    ~ScopedDecimalSeparator() { setDecimalSeparator("."); }
-    ScopedDecimalSeparator(const ScopedDecimalSeparator&) = delete;
-    ScopedDecimalSeparator& operator=(const ScopedDecimalSeparator&) = delete;
-};

@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+// The single test's title, which the worksheet gives its reports.
+inline const std::string reportTitle =
+    "VARDOLEN.EXE: Stima puntuale ed intervalli di fiducia dell'anormalità di un punteggio ad un test";
+
 // Mean 50, standard deviation 10, size 10, score 65, typed as such, no
 // comment; limits 71.24% and 99.19% (t = 1.430, one-tailed 0.093).
 inline std::vector<std::string> report50101065(const std::string& title) {

@@ -18,12 +18,11 @@ using Message = MessageRecorder::Message;
 class FieldChecks : public ::testing::Test {
 protected:
     MessageRecorder recorder;
-    ScopedMessageSink sink{recorder};
 };
 
 TEST_F(FieldChecks, KeyFilterLetsThroughDigitsPointMinusAndEditingKeys) {
     for (char32_t key : {U'0', U'5', U'9', U'-', U'.', char32_t{8}, char32_t{9}, char32_t{13}}) {
-        EXPECT_EQ(filterNumericKey(key), key);
+        EXPECT_EQ(filterNumericKey(key, recorder), key);
     }
     EXPECT_TRUE(recorder.messages.empty());
 }
@@ -31,7 +30,7 @@ TEST_F(FieldChecks, KeyFilterLetsThroughDigitsPointMinusAndEditingKeys) {
 TEST_F(FieldChecks, KeyFilterRefusesEverythingElseWithABeepAndAWarning) {
     for (char32_t key : {U'a', U',', U' ', char32_t{22}, char32_t{27}, U'+', U'e', U'à', char32_t{0x20AC}}) {
         recorder.messages.clear();
-        EXPECT_EQ(filterNumericKey(key), U'\0');
+        EXPECT_EQ(filterNumericKey(key, recorder), U'\0');
         const std::vector<Message> expected = {{Kind::Beep, ""},
                                                {Kind::Warning, "Errore di input\r\rInserire solo dati numerici."}};
         EXPECT_EQ(recorder.messages, expected) << static_cast<unsigned>(key);
@@ -43,13 +42,13 @@ TEST_F(FieldChecks, LengthLimitKeepsSixCharactersAfterABeepAndAWarning) {
     const Case cases[] = {{"1234567", "123456"}, {"99999999999", "999999"}, {"-1.2345", "-1.234"}, {"àèìòùàè", "àèìòùà"}};
     for (const auto& c : cases) {
         recorder.messages.clear();
-        EXPECT_EQ(limitFieldLength(c.text), c.kept);
+        EXPECT_EQ(limitFieldLength(c.text, recorder), c.kept);
         const std::vector<Message> expected = {{Kind::Beep, ""},
                                                {Kind::Warning, "Maximum length of input is 6 characters."}};
         EXPECT_EQ(recorder.messages, expected);
     }
     recorder.messages.clear();
-    EXPECT_EQ(limitFieldLength(""), "");
+    EXPECT_EQ(limitFieldLength("", recorder), "");
     EXPECT_TRUE(recorder.messages.empty());
 }
 
@@ -90,12 +89,12 @@ TEST(ScanNumber, ANumberTooLongForADoubleIsNotANumber) {
 }
 
 TEST_F(FieldChecks, ParseCell) {
-    const ScanResult empty = parseCell("");
+    const ScanResult empty = parseCell("", recorder);
     EXPECT_EQ(empty.value, 0);
     EXPECT_TRUE(empty.ok);
-    EXPECT_EQ(parseCell("0.25").value, 0.25);
+    EXPECT_EQ(parseCell("0.25", recorder).value, 0.25);
     EXPECT_TRUE(recorder.messages.empty());
-    const ScanResult refused = parseCell("1.2.3");
+    const ScanResult refused = parseCell("1.2.3", recorder);
     EXPECT_EQ(refused.value, 1.2);
     EXPECT_FALSE(refused.ok);
     const std::vector<Message> expected = {

@@ -19,6 +19,8 @@
 #include "worksheet/ControlSampleFile.h"
 
 #include "tests/Expectations.h"
+#include "worksheet/Configuration.h"
+#include "tests/ScratchFolder.h"
 
 namespace {
 
@@ -28,7 +30,6 @@ using Kind = MessageRecorder::Kind;
 class HostileText : public ::testing::Test {
 protected:
     MessageRecorder recorder;
-    ScopedMessageSink sink{recorder};
 };
 
 // Text pasted into a field does not pass the key filter; every field text
@@ -49,10 +50,10 @@ TEST_F(HostileText, PastedFieldTexts) {
     for (const auto& c : cases) {
         WorksheetValues worksheet;
         worksheet.fields = {c.text, "10", "20", "65", "", "", "", ""};
-        worksheet.labels[0] = "Media del campione di controllo :";
+        worksheet.labels[0] = fieldCaptions[0];
         recorder.messages.clear();
         WorksheetCase values;
-        EXPECT_EQ(readInputFields(worksheet, 4, values), c.number ? -1 : 0);
+        EXPECT_EQ(readInputFields(worksheet, 4, values, recorder, "."), c.number ? -1 : 0);
         if (c.number) {
             EXPECT_NEAR(values.inputs.mean, c.value, 1e-16);
             EXPECT_TRUE(recorder.messages.empty());
@@ -107,9 +108,8 @@ TEST(HostileResultsFile, NulBytesAndVeryLongLines) {
 // A save killed at any moment leaves the old content or the new one, never
 // a mixture, a truncated file or none.
 TEST(InterruptedSaves, TheDataFileIsAlwaysWhole) {
-    std::string pattern = (fs::temp_directory_path() / "vardolen-kill-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const std::string folder = pattern;
+    const ScratchFolder scratch("vardolen-kill");
+    const std::string& folder = scratch.path();
     WorksheetValues first, second;
     first.fields = {"100", "15", "20", "85", "", "", "", ""};
     second.fields = {"123.456", "78.90", "999999", "-42.5", "", "", "", ""};
@@ -141,11 +141,9 @@ TEST(InterruptedSaves, TheDataFileIsAlwaysWhole) {
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        std::ifstream file(dataFilePath(folder, "vardolen.txt"), std::ios::binary);
-        const std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::string content = fileBytes(dataFilePath(folder, "vardolen.txt"));
         ASSERT_TRUE(content == a || content == b) << "after kill " << kill << ": '" << content << "'";
     }
-    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -14,18 +14,15 @@
 #include "wording/InputProblemText.h"
 
 #include "tests/Expectations.h"
+#include "worksheet/Configuration.h"
 
 namespace {
 
-const std::array<std::string, 4> fieldLabels = {
-    "Media del campione di controllo :", "Deviazione standard del campione di controllo :",
-    "Numerosità del campione di controllo:", "Punteggio del soggetto :"};
-
 // The warning the worksheet shows for these four texts.
-std::string worksheetWarning(const std::array<std::string, 4>& texts) {
+std::string worksheetWarning(const std::array<std::string, 4>& texts, const std::string& separator = ".") {
     const CaseCheck check = checkCaseInputs(texts, WorksheetGrammar{});
     if (!check.problem) return "accepted";
-    return worksheetProblemText(*check.problem, fieldLabels[check.problem->field]);
+    return worksheetProblemText(*check.problem, fieldCaptions[check.problem->field], separator);
 }
 
 TEST(InputProblemText, TheWorksheetQuotesTheCaptionAndWhatWasTyped) {
@@ -63,10 +60,9 @@ TEST(InputProblemText, TheWorksheetQuotesTheCaptionAndWhatWasTyped) {
     }
 }
 
-TEST(InputProblemText, TheWorksheetsNumbersTakeTheRegionalSeparator) {
-    const ScopedDecimalSeparator italian(",");
-    EXPECT_NE(worksheetWarning({"50", "-1.5", "20", "65"}).find("  -1,500  )"), std::string::npos);
-    EXPECT_NE(worksheetWarning({"50", "10", "3.5", "65"}).find("  3,500  )"), std::string::npos);
+TEST(InputProblemText, TheWorksheetsNumbersTakeTheSeparatorGiven) {
+    EXPECT_NE(worksheetWarning({"50", "-1.5", "20", "65"}, ",").find("  -1,500  )"), std::string::npos);
+    EXPECT_NE(worksheetWarning({"50", "10", "3.5", "65"}, ",").find("  3,500  )"), std::string::npos);
 }
 
 TEST(InputProblemText, TheShortReasonsNameWhatIsWrong) {
@@ -84,8 +80,7 @@ TEST(InputProblemText, TheShortReasonsNameWhatIsWrong) {
     for (const Case& c : cases) EXPECT_EQ(problemText({c.kind, 1, c.text, 0}), c.reason);
 }
 
-TEST(ErrorText, TheCoresErrorsReadInItalianWithTheUsersSeparator) {
-    const ScopedDecimalSeparator italian(",");
+TEST(ErrorText, TheCoresErrorsReadInItalianWithTheSeparatorGiven) {
     struct Case { std::exception_ptr error; std::string text; };
     const Case cases[] = {
         {std::make_exception_ptr(ArgumentError(1303, 2147483647.0L)),
@@ -108,7 +103,7 @@ TEST(ErrorText, TheCoresErrorsReadInItalianWithTheUsersSeparator) {
         try {
             std::rethrow_exception(c.error);
         } catch (const std::exception& e) {
-            EXPECT_EQ(errorText(e), c.text);
+            EXPECT_EQ(errorText(e, ","), c.text);
         }
     }
 }

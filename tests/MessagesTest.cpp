@@ -10,37 +10,26 @@ namespace {
 
 using Kind = MessageRecorder::Kind;
 
-TEST(Messages, WithoutASinkNothingIsShownAndQuestionsAreAnsweredNo) {
-    MessageRecorder earlier;
-    ScopedMessageSink scoped(earlier);
-    MessageSink* previous = setMessageSink(nullptr);
-    showWarning("x");
-    showInformation("x");
-    showError("x");
-    beep();
-    printText("x", "Courier New", 8);
-    EXPECT_FALSE(askConfirmation("Uscire?"));
-    EXPECT_FALSE(chooseSaveFile("results.txt").has_value());
-    // Without windows (the batch command) system errors still read in Italian.
-    EXPECT_EQ(systemErrorText(ENOENT), "File o cartella non trovati");
-    EXPECT_EQ(systemErrorText(ENOSPC), "Spazio esaurito sul dispositivo");
-    EXPECT_EQ(setMessageSink(previous), nullptr);
-    EXPECT_TRUE(earlier.messages.empty());  // nothing went to the sink set aside
+TEST(Messages, WithoutAWindowSystemErrorsReadInItalian) {
+    // The batch command and the page have no sink: their files' errors are
+    // worded by the Italian texts, as a sink's are unless it knows better.
+    EXPECT_EQ(italianSystemErrorText(ENOENT), "File o cartella non trovati");
+    EXPECT_EQ(italianSystemErrorText(ENOSPC), "Spazio esaurito sul dispositivo");
+    MessageRecorder recorder;
+    EXPECT_EQ(systemErrorWords(recorder)(EFBIG), "File troppo grande");
+    EXPECT_TRUE(recorder.messages.empty());
 }
 
 TEST(Messages, RecorderKeepsEveryMessageInOrderAndAnswersFromItsScript) {
     MessageRecorder recorder;
-    {
-        ScopedMessageSink sink(recorder);
-        recorder.answer(true);
-        beep();
-        showWarning("Too many steps");
-        EXPECT_TRUE(askConfirmation("primo"));
-        EXPECT_FALSE(askConfirmation("secondo"));  // the script has run out
-        showInformation("info");
-        showError("errore.");
-    }
-    showWarning("after the scope");  // goes to the previous sink, not the recorder
+    MessageSink& sink = recorder;
+    recorder.answer(true);
+    sink.beep();
+    sink.warning("Too many steps");
+    EXPECT_TRUE(sink.confirmation("primo"));
+    EXPECT_FALSE(sink.confirmation("secondo"));  // the script has run out
+    sink.information("info");
+    sink.error("errore.");
     const std::vector<MessageRecorder::Message> expected = {
         {Kind::Beep, ""},
         {Kind::Warning, "Too many steps"},
@@ -52,14 +41,13 @@ TEST(Messages, RecorderKeepsEveryMessageInOrderAndAnswersFromItsScript) {
     EXPECT_EQ(recorder.messages, expected);
 }
 
-TEST(Messages, DialogsAndPrintingGoThroughTheSinkToo) {
-    EXPECT_FALSE(chooseSaveFile("results.txt").has_value());  // no sink: cancelled
+TEST(Messages, DialogsAndPrintingGoToTheSinkToo) {
     MessageRecorder recorder;
-    ScopedMessageSink sink(recorder);
+    MessageSink& sink = recorder;
     recorder.answerFile("/tmp/a.txt");
-    EXPECT_EQ(chooseSaveFile("results.txt"), std::optional<std::string>("/tmp/a.txt"));
-    EXPECT_FALSE(chooseOpenFile("a.txt").has_value());  // the script has run out
-    printText("hello", "Courier New", 8);
+    EXPECT_EQ(sink.chooseSaveFile("results.txt", textFileFilters), std::optional<std::string>("/tmp/a.txt"));
+    EXPECT_FALSE(sink.chooseOpenFile("a.txt").has_value());  // the script has run out
+    sink.print("hello", "Courier New", 8);
     const std::vector<MessageRecorder::Message> expected = {
         {Kind::SaveDialog, "results.txt"}, {Kind::OpenDialog, "a.txt"}, {Kind::Print, "hello"}};
     EXPECT_EQ(recorder.messages, expected);

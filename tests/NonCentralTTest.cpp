@@ -14,6 +14,7 @@
 #include <math.h>  // signgam
 
 #include "tests/Expectations.h"
+#include "tests/CoreForm.h"
 
 namespace {
 
@@ -49,6 +50,9 @@ TEST_P(NonCentralTReference, CdfAndDensity) {
     if (const auto found = densityCorrections.find(key(point.text)); found != densityCorrections.end()) {
         expected = found->second;
     }
+    // A density below a double's smallest normal value keeps fewer digits
+    // there.
+    if (!extendedCore && expected < 2.2250738585072014e-308L) return;
     EXPECT_NEAR(D(distribution.density(point.t) / expected), 1, 1e-7);
 }
 
@@ -57,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Grid, NonCentralTReference, ::testing::ValuesIn(readNct
 
 TEST(NonCentralT, TheReferenceGridIsWholeAndEachCorrectionMatchesARow) {
     const auto points = readNctReference();
-    EXPECT_GE(points.size(), 100u);
+    EXPECT_EQ(points.size(), 150u);  // every line of the grid
     int corrected = 0;
     for (const auto& point : points) corrected += densityCorrections.count(key(point.text)) != 0;
     EXPECT_EQ(corrected, static_cast<int>(densityCorrections.size()));
@@ -128,6 +132,38 @@ TEST(NonCentralT, AtZeroTheCdfIsPhiOfMinusDeltaAndTheDensityIsClosedForm) {
     }
 }
 
+// Within 5e-12 of 0, delta is handed to the central t, which above 1000
+// degrees of freedom is the normal rule; just beside it the series gives
+// the t itself. Up to 1000 the two sides meet (to the series' 5e-12); above, they stand
+// apart by the normal rule's error, 8e-5 at 1001 degrees and falling as 1 /
+// nu, and each side is its own rule's value. Student's t and the normal at
+// 40 digits (tests/reference/central_switch.py).
+TEST(NonCentralT, BesideDeltaZeroTheSeriesMeetsTheCentralT) {
+    struct Case { long double nu, t, student, normal; };
+    const Case cases[] = {
+        {1000, -2.5L, 0.0062892839005453984049L, 0.006209665325776135167L},
+        {1000, 1.96L, 0.97486340752212564286L, 0.97500210485177956586L},
+        {1001, -2.5L, 0.0062892041688448714193L, 0.006209665325776135167L},
+        {1001, 0.5L, 0.69140751452130050784L, 0.69146246127401310364L},
+        {1001, 1.96L, 0.97486354613355074929L, 0.97500210485177956586L},
+        {5000, -2.5L, 0.0062255580998605714971L, 0.006209665325776135167L},
+        {1000000, 0.5L, 0.69146240626381430611L, 0.69146246127401310364L},
+        {1000000, 1.96L, 0.97500196620736510673L, 0.97500210485177956586L},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(D(c.nu));
+        SCOPED_TRACE(D(c.t));
+        const long double atZero = NonCentralTDistribution(c.nu, 0).cdf(c.t);
+        EXPECT_EQ(atZero, NonCentralTDistribution(c.nu, 4e-12L).cdf(c.t));  // within the tolerance
+        EXPECT_NEAR(D(atZero), D(c.nu <= 1000 ? c.student : c.normal), 1e-12);
+        for (long double delta : {6e-12L, -6e-12L, 1e-9L}) {
+            // The series to its bound, 5e-12; the Cdf moves with delta by
+            // about the density, at most 0.4.
+            EXPECT_NEAR(D(NonCentralTDistribution(c.nu, delta).cdf(c.t)), D(c.student), 5e-12 + 0.4 * std::fabs(D(delta)));
+        }
+    }
+}
+
 // F(t; delta) = 1 - F(-t; -delta). Where that is below 1e-3 the negative
 // non-centrality's Cdf is the upper tail summed as such, more accurate than
 // one less the Cdf, which there agrees with it only to the Cdf's absolute
@@ -185,17 +221,17 @@ TEST(NonCentralT, TheSlopeAndCurvatureAreTheCdfsDerivativesInDelta) {
     for (const auto& c : cases) {
         SCOPED_TRACE(D(c.nu));
         SCOPED_TRACE(D(c.delta));
-        long double slope = 0, curvature = 0;
+        real slope = 0, curvature = 0;
         NonCentralTDistribution distribution(c.nu, c.delta);
         distribution.cdfAndDerivatives(c.t, slope, curvature);
         const long double h = 1e-4L * (1 + std::fabs(c.delta));
-        long double slopeUp = 0, slopeDown = 0, unused = 0;
+        real slopeUp = 0, slopeDown = 0, unused = 0;
         NonCentralTDistribution up(c.nu, c.delta + h), down(c.nu, c.delta - h);
         const long double cdfUp = up.cdfAndDerivatives(c.t, slopeUp, unused);
         const long double cdfDown = down.cdfAndDerivatives(c.t, slopeDown, unused);
         EXPECT_NEAR(D(slope / ((cdfUp - cdfDown) / (2 * h))), 1, 1e-6);
         EXPECT_NEAR(D(curvature / ((slopeUp - slopeDown) / (2 * h))), 1, 1e-6);
-        long double slopeOnly = 0;
+        real slopeOnly = 0;
         EXPECT_EQ(distribution.cdfAndSlope(c.t, slopeOnly), distribution.cdf(c.t));
         EXPECT_EQ(slopeOnly, slope);
     }
@@ -231,7 +267,7 @@ TEST(NonCentralT, ATinyTIsNoFault) {
 TEST(NonCentralT, BeyondTheSeriesSignGamIsLeftAlone) {
     signgam = 0;
     NonCentralTDistribution distribution(5, 20000);
-    long double slope = 0;
+    real slope = 0;
     const long double cdf = distribution.cdfAndSlope(21000, slope);
     EXPECT_GT(cdf, 0.4L);
     EXPECT_LT(cdf, 0.6L);
@@ -247,7 +283,7 @@ TEST(NonCentralT, BeyondTheSeriesSignGamIsLeftAlone) {
 // which is the step as delta reaches 0.
 TEST(NonCentralT, AsDeltaTendsToZeroAboveAThousandDegreesOfFreedom) {
     const NormalDistribution normal(0, 1);
-    long double step = 0;
+    real step = 0;
     for (long double t : {-2.5L, -1.6L, 0.7L, 1.96L}) {
         NonCentralTDistribution zero(1001, 0), tiny(1001, 1e-9L), negative(1001, -1e-9L);
         EXPECT_EQ(zero.cdf(t), normal.cdf(t));
@@ -269,7 +305,7 @@ TEST(GaussLegendre, IsExactToDegreeThirtyOneAndRaisesAtItsCap) {
         long double sum = 0;
         for (int i = 0; i < 16; ++i) sum += rule.weight[i] * std::pow(rule.node[i], degree);
         const long double exact = degree % 2 == 0 ? 2.0L / (degree + 1) : 0;
-        EXPECT_NEAR(D(sum), D(exact), 1e-17) << degree;
+        EXPECT_NEAR(D(sum), D(exact), byForm(1e-17, 1e-14)) << degree;
     }
     try {
         GaussLegendre<16> unmeetable(0);

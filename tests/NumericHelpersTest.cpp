@@ -11,6 +11,7 @@
 #include "distrib/distrib.h"
 
 #include "tests/Expectations.h"
+#include "tests/CoreForm.h"
 
 namespace {
 
@@ -42,14 +43,12 @@ TEST(FloatText, PrintsUpToTwelveDecimalsWithoutTrailingZeros) {
         {-1e-13L, "0"},
         {-2147483647.0L, "-2147483647"},
     };
-    for (const auto& c : cases) EXPECT_EQ(floatText(c.x), c.text);
+    for (const auto& c : cases) EXPECT_EQ(floatText(c.x, "."), c.text);
 }
 
 TEST(FloatText, UsesTheDecimalSeparatorItIsGiven) {
-    setDecimalSeparator(",");
-    const std::string text = floatText(0.25L);
-    setDecimalSeparator(".");
-    EXPECT_EQ(text, "0,25");
+    EXPECT_EQ(floatText(0.25L, ","), "0,25");
+    EXPECT_EQ(floatText(-3.0L, ","), "-3");
 }
 
 TEST(FloatText, KeepsThePointWhateverTheCLibrarysLocale) {
@@ -57,7 +56,7 @@ TEST(FloatText, KeepsThePointWhateverTheCLibrarysLocale) {
     // Italian one must not put its comma in, nor keep the trailing zeros.
     const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
     if (std::setlocale(LC_NUMERIC, "it_IT.UTF-8") == nullptr) GTEST_SKIP() << "it_IT.UTF-8 is not installed";
-    const std::string text = floatText(2147483647.5L);
+    const std::string text = floatText(2147483647.5L, ".");
     std::setlocale(LC_NUMERIC, previous.c_str());
     EXPECT_EQ(text, "2147483647.5");
 }
@@ -132,7 +131,7 @@ TEST(Powers, FaultIsNamedAndLeavesNoFlagBehind) {
         FAIL();
     } catch (const MathError& e) {
         EXPECT_EQ(e.kind(), MathError::Kind::DivisionByZero);
-        EXPECT_EQ(errorText(e), "Divisione per zero in virgola mobile");
+        EXPECT_EQ(errorText(e, "."), "Divisione per zero in virgola mobile");
     }
     EXPECT_EQ(std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW), 0);
 }
@@ -210,7 +209,7 @@ TEST(IterationCap, TheStepPastTheCapRaisesAClearError) {
         FAIL() << "no error past the cap";
     } catch (const MathError& e) {
         EXPECT_EQ(e.kind(), MathError::Kind::NoConvergence);
-        EXPECT_EQ(errorText(e), "Il calcolo numerico non converge");
+        EXPECT_EQ(errorText(e, "."), "Il calcolo numerico non converge");
     }
 }
 
@@ -246,6 +245,8 @@ TEST(IncompleteBeta, AFaultInsideGivesOneAndLeavesNoFlag) {
 // A fraction that has not converged gives no value, not even 1: near the
 // switch, shapes of 1e18 and 1e6 need some 2.4e7 steps, past the cap of 1e7.
 TEST(IncompleteBeta, AFractionThatDoesNotConvergeRaises) {
+    // In double a + 2m is a itself at a = 1e18, and the fraction ends sooner.
+    if (!extendedCore) GTEST_SKIP() << "the extended core's case";
     try {
         incompleteBeta(1 - 1.1e-12L, 1e18L, 1e6L);
         FAIL() << "no error";
@@ -269,12 +270,13 @@ TEST(IncompleteGamma, LargeShapesKeepTheirDigits) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<double>(c.a));
-        EXPECT_NEAR(static_cast<double>(incompleteGamma(c.x, c.a) / c.p - 1), 0, 1e-11);
-        EXPECT_NEAR(static_cast<double>(incompleteGammaComplement(c.x, c.a) / c.q - 1), 0, 1e-11);
+        // In double the rounding of the 10^5 terms is 2000 times as large.
+        EXPECT_NEAR(static_cast<double>(incompleteGamma(c.x, c.a) / c.p - 1), 0, byForm(1e-11, 5e-11));
+        EXPECT_NEAR(static_cast<double>(incompleteGammaComplement(c.x, c.a) / c.q - 1), 0, byForm(1e-11, 5e-11));
         // Run to 1e-18, the accurate form is held back only by the rounding
         // of some 10^5 terms.
-        EXPECT_NEAR(static_cast<double>(incompleteGammaAccurate(c.x, c.a, false) / c.p - 1), 0, 5e-14);
-        EXPECT_NEAR(static_cast<double>(incompleteGammaAccurate(c.x, c.a, true) / c.q - 1), 0, 5e-14);
+        EXPECT_NEAR(static_cast<double>(incompleteGammaAccurate(c.x, c.a, false) / c.p - 1), 0, byForm(5e-14, 5e-11));
+        EXPECT_NEAR(static_cast<double>(incompleteGammaAccurate(c.x, c.a, true) / c.q - 1), 0, byForm(5e-14, 5e-11));
     }
 }
 
@@ -283,8 +285,10 @@ TEST(IncompleteGamma, LargeShapesKeepTheirDigits) {
 TEST(IncompleteGamma, TheComplementKeepsASmallUpperTail) {
     for (long double x : {27.0L, 200.0L, 800.0L}) {
         const long double q = std::erfc(std::sqrt(x));
+        if (!extendedCore && x > 700) continue;  // 1e-349: below a double's range
         EXPECT_NEAR(static_cast<double>(incompleteGammaComplement(x, 0.5L) / q - 1), 0, 1e-10) << static_cast<double>(x);
-        EXPECT_NEAR(static_cast<double>(incompleteGammaAccurate(x, 0.5L, true) / q - 1), 0, 1e-15) << static_cast<double>(x);
+        EXPECT_NEAR(static_cast<double>(incompleteGammaAccurate(x, 0.5L, true) / q - 1), 0, byForm(1e-15, 5e-14))
+            << static_cast<double>(x);
     }
     EXPECT_EQ(incompleteGammaComplement(0, 2), 1);
 }
@@ -292,7 +296,8 @@ TEST(IncompleteGamma, TheComplementKeepsASmallUpperTail) {
 TEST(AccurateLogGamma, IsTheCLibrarysAndLeavesSignGamAlone) {
     signgam = 0;
     EXPECT_NEAR(static_cast<double>(accurateLogGamma(0.5L)), 0.5723649429247001, 1e-16);
-    EXPECT_NEAR(static_cast<double>(accurateLogGamma(1e9L) - 19723265827.5037167709767L), 0, 1e-8);
+    // In double, the C library's double lgamma: 2e10 to its resolution, 4e-6.
+    EXPECT_NEAR(static_cast<double>(accurateLogGamma(1e9L) - 19723265827.5037167709767L), 0, byForm(1e-8, 1e-5));
     EXPECT_EQ(signgam, 0);  // lgamma would have set it to 1: a data race on threads
 }
 
@@ -316,9 +321,9 @@ TEST(IncompleteBeta, LargeShapesKeepTheirDigits) {
 
 TEST(RandomUniform, StartsWithTheGeneratorsKnownSequence) {
     resetRandomUniform();
-    EXPECT_EQ(randomUniform(), 1120735397 * 4.656613e-10L);
-    EXPECT_EQ(randomUniform(), 376398899 * 4.656613e-10L);
-    EXPECT_EQ(randomUniform(), 248445365 * 4.656613e-10L);
+    EXPECT_EQ(randomUniform(), 1120735397 * 4.656613e-10_r);
+    EXPECT_EQ(randomUniform(), 376398899 * 4.656613e-10_r);
+    EXPECT_EQ(randomUniform(), 248445365 * 4.656613e-10_r);
     resetRandomUniform();
     EXPECT_NEAR(static_cast<double>(randomUniform()), 0.5218831019, 1e-10);
 }
@@ -337,3 +342,24 @@ TEST(RandomUniform, StaysStrictlyInsideTheUnitIntervalWithMeanOneHalf) {
 }
 
 }  // namespace
+
+// The page's e^v and erfc(u) over the whole range of long double, formed by
+// parts because its C library computes long double functions in double
+// (which end at 1e-308): within a few double roundings of the extended
+// functions, far below a double's range too. Below 26 erfc is the double
+// erfc of u, whose rounding of u moves it by up to 2u^2 1e-16.
+TEST(WideFunctions, ByPartsAgreeWithTheExtendedOnes) {
+    for (long double v : {-0.5L, 1.0L, 0.0L, -700.0L, -745.5L, -2000.25L, -5000.125L, -11300.0L, 50.0L}) {
+        EXPECT_NEAR(static_cast<double>(portable::expByParts(v) / std::exp(v) - 1), 0, 5e-16) << static_cast<double>(v);
+        EXPECT_NEAR(static_cast<double>(expWide(v) / std::exp(v) - 1), 0, 5e-16) << static_cast<double>(v);
+    }
+    EXPECT_EQ(portable::expByParts(-20000), 0);
+    for (long double u : {-3.0L, 0.5L, 5.0L, 25.9L, 26.0L, 30.0L, 100.0L, 106.0L}) {
+        EXPECT_NEAR(static_cast<double>(portable::erfcByParts(u) / std::erfc(u) - 1), 0, 2e-13) << static_cast<double>(u);
+        EXPECT_NEAR(static_cast<double>(erfcWide(u) / std::erfc(u) - 1), 0, 2e-13) << static_cast<double>(u);
+    }
+    // 50 digits (mpmath): beyond 26, e^(-u^2) by parts keeps the digits.
+    EXPECT_NEAR(static_cast<double>(portable::erfcByParts(30) / 2.5646562037561116e-393L - 1), 0, 1e-15);
+    EXPECT_NEAR(static_cast<double>(portable::erfcByParts(100) / 6.405961424921732039e-4346L - 1), 0, 1e-15);
+    EXPECT_EQ(portable::erfcByParts(1000), 0);  // 1.9e-434298: below any long double
+}

@@ -15,6 +15,7 @@
 #include "text/Messages.h"
 #include "worksheet/Configuration.h"
 #include "worksheet/PairCommand.h"
+#include "tests/ScratchFolder.h"
 
 namespace {
 
@@ -35,7 +36,6 @@ const std::array<std::string, 8> classical = {"20", "50", "10", "100", "15", ".6
 class PairCommand : public ::testing::Test {
 protected:
     MessageRecorder recorder;
-    ScopedMessageSink sink{recorder};
 };
 
 TEST_F(PairCommand, TheFirstFieldRefusedIsNamedWithItsCaptionAndNothingIsAccepted) {
@@ -66,7 +66,7 @@ TEST_F(PairCommand, TheFirstFieldRefusedIsNamedWithItsCaptionAndNothingIsAccepte
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.warning);
-        const PairFieldCheck check = readPairFields(pairWorksheet(c.fields), {});
+        const PairFieldCheck check = readPairFields(pairWorksheet(c.fields), {}, ".");
         EXPECT_FALSE(check.inputs.has_value());
         EXPECT_EQ(check.refusedField, c.refused);
         EXPECT_NE(check.warning.find(c.warning), std::string::npos) << check.warning;
@@ -77,7 +77,7 @@ TEST_F(PairCommand, TheFirstFieldRefusedIsNamedWithItsCaptionAndNothingIsAccepte
 
 TEST_F(PairCommand, AcceptedFieldsAndDirectionsBecomeTheComparisonsValues) {
     const PairFieldCheck check = readPairFields(pairWorksheet({"20", "400", "80", "-5", "10", "-.35", "800", "-.5"}),
-                                                {true, false});
+                                                {true, false}, ".");
     ASSERT_TRUE(check.inputs.has_value()) << check.warning;
     EXPECT_EQ(check.refusedField, -1);
     EXPECT_TRUE(check.warning.empty());
@@ -101,13 +101,12 @@ std::string reportText(const std::vector<std::string>& lines) {
 }
 
 TEST_F(PairCommand, TheReportNamesEveryFieldByItsCaptionAndEndsWithTheVerdict) {
-    const ScopedDecimalSeparator italian(",");
     WorksheetValues worksheet = pairWorksheet(classical);
     worksheet.commentLines = {"paziente A, 9 anni"};
-    const PairFieldCheck check = readPairFields(worksheet, {});
+    const PairFieldCheck check = readPairFields(worksheet, {}, ",");
     ASSERT_TRUE(check.inputs.has_value());
     LineVector memo;
-    writePairComputeReport(memo, worksheet, analysePair(*check.inputs));
+    writePairComputeReport(memo, worksheet, analysePair(*check.inputs, recorder), ",");
     const std::vector<std::string> head(memo.lines.begin(), memo.lines.begin() + 16);
     EXPECT_EQ(head, std::vector<std::string>({"",
                                               "Confronto tra due test: la differenza tra i punteggi è anormale?",
@@ -139,10 +138,10 @@ TEST_F(PairCommand, TheReportNamesEveryFieldByItsCaptionAndEndsWithTheVerdict) {
 
 TEST_F(PairCommand, AReportAfterOthersIsSeparatedAsASingleTestsIs) {
     const WorksheetValues worksheet = pairWorksheet(classical);
-    const PairResult result = analysePair(*readPairFields(worksheet, {}).inputs);
+    const PairResult result = analysePair(*readPairFields(worksheet, {}, ".").inputs, recorder);
     LineVector memo;
     memo.lines = {"an earlier report"};
-    writePairComputeReport(memo, worksheet, result);
+    writePairComputeReport(memo, worksheet, result, ".");
     ASSERT_GT(memo.lines.size(), 3u);
     EXPECT_EQ(memo.lines[1], std::string(36, '-'));
     EXPECT_EQ(memo.lines[3], pairTitle);
@@ -150,21 +149,12 @@ TEST_F(PairCommand, AReportAfterOthersIsSeparatedAsASingleTestsIs) {
 
 class PairDataFile : public PairCommand {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vardolen-pair-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        path = dataFilePath(folder, pairDataFileName);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-    void put(const std::string& bytes) const { std::ofstream(path, std::ios::binary) << bytes; }
-    std::string bytes() const {
-        std::ifstream file(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
+    void put(const std::string& bytes) const { putFileBytes(path, bytes); }
+    std::string bytes() const { return fileBytes(path); }
 
-    std::string folder;
-    std::string path;
+    ScratchFolder scratch{"vardolen-pair"};
+    std::string folder = scratch.path();
+    std::string path = dataFilePath(folder, pairDataFileName);
 };
 
 TEST_F(PairDataFile, KeepsTheSixValuesOfTheSampleAsTypedAndTheDirectionsNotTheScores) {

@@ -17,11 +17,12 @@
 
 namespace {
 
-PairPictureCase pictureOf(const PairInputs& inputs, std::vector<std::string> comment = {}) {
+PairPictureCase pictureOf(const PairInputs& inputs, std::vector<std::string> comment = {},
+                          const std::string& separator = ".") {
     const std::vector<ReportField> fields = {
         {"n", std::to_string(inputs.n)}, {"mx", "50"}, {"sx", "10"}, {"my", "100"},
         {"sy", "15"},                    {"r", ".6"},  {"x", "25"},  {"y", "98"}};
-    return pairPictureCaseFor(scorePair(inputs), std::move(comment), fields);
+    return pairPictureCaseFor(scorePair(inputs), std::move(comment), fields, separator);
 }
 
 std::vector<SceneText> textsOf(const PictureScene& scene) {
@@ -106,7 +107,6 @@ TEST(PairPicture, MarksAndTheThresholdStandWhereTheAxisPutsThemAndWithinIt) {
 }
 
 TEST(PairPicture, TheVerdictAndTheTestAreTheReportsWordsAndNumbers) {
-    const ScopedDecimalSeparator italian(",");
     struct Case {
         PairInputs inputs;
         const char* headline;
@@ -120,13 +120,13 @@ TEST(PairPicture, TheVerdictAndTheTestAreTheReportsWordsAndNumbers) {
     for (const Case& v : verdicts) {
         SCOPED_TRACE(v.headline);
         const PairResult result = scorePair(v.inputs);
-        const PictureScene scene = pairPictureScene(pictureOf(v.inputs));
+        const PictureScene scene = pairPictureScene(pictureOf(v.inputs, {}, ","));
         EXPECT_TRUE(hasText(scene, v.headline));
         // The reasons, wrapped, are the report's verdict line word for word.
         LineVector report;
         PairReportContent content;
         content.result = result;
-        writePairReport(report, content);
+        writePairReport(report, content, ",");
         std::string reportVerdict;
         bool inVerdict = false;
         for (const std::string& line : report.lines) {
@@ -144,7 +144,7 @@ TEST(PairPicture, TheVerdictAndTheTestAreTheReportsWordsAndNumbers) {
         EXPECT_EQ(pictureVerdict, reportVerdict);
     }
     // The first reference case's test as the report rounds it.
-    const PictureScene scene = pairPictureScene(pictureOf(cases[0]));
+    const PictureScene scene = pairPictureScene(pictureOf(cases[0], {}, ","));
     EXPECT_TRUE(hasText(scene, "Test della differenza standardizzata rivisto: t = -2,461, gradi di libertà = 19, "
                                "probabilità a due code = 0,024"));
     EXPECT_TRUE(hasText(scene, "Ampiezza dell'effetto (z_DCC) = -2,65"));

@@ -11,12 +11,12 @@
 
 namespace {
 
-std::string reportOf(const PairInputs& inputs) {
+std::string reportOf(const PairInputs& inputs, const std::string& separator = ".") {
     PairReportContent content;
     content.result = scorePair(inputs);
     content.fields = {{"Numerosità del campione di controllo:", std::to_string(inputs.n)}};
     LineVector lines;
-    writePairReport(lines, content);
+    writePairReport(lines, content, separator);
     std::string text;
     for (const std::string& line : lines.lines) text += line + "\n";
     return text;
@@ -39,7 +39,7 @@ TEST(PairReport, TheVerdictSaysWhichConditionHeldOrFailed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.verdict);
-        EXPECT_EQ(verdictText(scorePair(c.inputs)).rfind(c.verdict, 0), 0u) << verdictText(scorePair(c.inputs));
+        EXPECT_EQ(verdictText(scorePair(c.inputs), ".").rfind(c.verdict, 0), 0u) << verdictText(scorePair(c.inputs), ".");
     }
 }
 
@@ -52,9 +52,8 @@ TEST(PairReport, TheDifferenceIsNamedAsTested) {
     EXPECT_EQ(testedDifference(scorePair(inputs)), "-X + Y");
 }
 
-TEST(PairReport, NumbersTakeTheRegionalSeparator) {
-    const ScopedDecimalSeparator italian(",");
-    const std::string report = reportOf({20, 50, 10, 100, 15, 0.6, 25, 98});
+TEST(PairReport, NumbersTakeTheSeparatorGiven) {
+    const std::string report = reportOf({20, 50, 10, 100, 15, 0.6, 25, 98}, ",");
     // The reference's values (tests/reference/pair_exact.txt), rounded.
     for (const char* line : {"Test X da solo (deficit se il punteggio è basso): t = -2,440, gradi di libertà = 19",
                              "tra i controlli = 0,012: deficit (sotto 0,05)",

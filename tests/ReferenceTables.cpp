@@ -1,5 +1,6 @@
 #include "tests/ReferenceTables.h"
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -59,4 +60,10 @@ std::vector<SingleCaseCase> readSingleCaseReference() {
         }
     }
     return cases;
+}
+
+std::string fixed(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%1.*f", decimals, value);
+    return text;
 }

@@ -29,5 +29,9 @@ std::vector<SingleCaseCase> readSingleCaseReference();
 inline void PrintTo(const NctPoint& point, std::ostream* out) { *out << point.text; }
 inline void PrintTo(const SingleCaseCase& row, std::ostream* out) { *out << row.text; }
 
+// A value as the report prints it, with decimals places: by the C library's
+// own rounding, not the program's, to compare the program's text with.
+std::string fixed(double value, int decimals);
+
 // A table row's line as a test name: letters and digits, the rest '_'.
 std::string rowName(const std::string& text);

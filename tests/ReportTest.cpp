@@ -10,19 +10,15 @@
 #include "text/Messages.h"
 
 #include "tests/Expectations.h"
+#include "worksheet/Configuration.h"
 
 namespace {
-
-const std::string reportTitle =
-    "VARDOLEN.EXE: Stima puntuale ed intervalli di fiducia dell'anormalità di un punteggio ad un test";
 
 ReportContent singleCase(const std::string& mean, const std::string& sd, const std::string& n, const std::string& score) {
     ReportContent content;
     content.title = reportTitle;
-    content.fields = {{"Media del campione di controllo :", mean},
-                      {"Deviazione standard del campione di controllo :", sd},
-                      {"Numerosità del campione di controllo:", n},
-                      {"Punteggio del soggetto :", score}};
+    // The worksheet's own captions: the report's lines below are written out.
+    content.fields = {{fieldCaptions[0], mean}, {fieldCaptions[1], sd}, {fieldCaptions[2], n}, {fieldCaptions[3], score}};
     const double m = std::stod(mean), s = std::stod(sd), x = std::stod(score);
     const auto size = static_cast<std::int32_t>(std::stod(n));
     content.result = singleCaseTest(m, s, size, x);
@@ -45,16 +41,16 @@ TEST(LabelValueLine, NamesTheValueByTheCaptionBeforeItsColon) {
 
 TEST(Report, OneComputationLineByLine) {
     LineVector memo;
-    writeReport(memo, singleCase("50", "10", "10", "65"));
+    writeReport(memo, singleCase("50", "10", "10", "65"), ".");
     const std::vector<std::string> expected = report50101065(reportTitle);
     EXPECT_EQ(memo.lines, expected);
 }
 
 TEST(Report, ASecondReportFollowsAHyphenLine) {
     LineVector memo;
-    writeReport(memo, singleCase("50", "10", "10", "65"));
+    writeReport(memo, singleCase("50", "10", "10", "65"), ".");
     const std::size_t first = memo.lines.size();
-    writeReport(memo, singleCase("100", "15", "20", "70"));
+    writeReport(memo, singleCase("100", "15", "20", "70"), ".");
     ASSERT_EQ(memo.lines.size(), 2 * first + 1);
     EXPECT_EQ(memo.lines[first], std::string(36, '-'));
     EXPECT_EQ(memo.lines[first + 1], "");
@@ -69,7 +65,7 @@ TEST(Report, CommentLinesComeBeforeTheInputs) {
     LineVector memo;
     ReportContent content = singleCase("50", "10.50", "10", "65");
     content.commentLines = {"abc", "def"};
-    writeReport(memo, content);
+    writeReport(memo, content, ".");
     ASSERT_GE(memo.lines.size(), 9u);
     EXPECT_EQ(memo.lines[3], " Note: abc");
     EXPECT_EQ(memo.lines[4], std::string(15, ' ') + "def");
@@ -78,10 +74,9 @@ TEST(Report, CommentLinesComeBeforeTheInputs) {
     EXPECT_EQ(memo.lines[8], " Deviazione standard del campione di controllo = 10.50");  // as typed
 }
 
-TEST(Report, NumbersTakeTheRegionalSeparatorAndFieldTextsStayAsTyped) {
+TEST(Report, NumbersTakeTheSeparatorGivenAndFieldTextsStayAsTyped) {
     LineVector memo;
-    const ScopedDecimalSeparator italian(",");
-    writeReport(memo, singleCase("50.5", "10", "10", "65"));
+    writeReport(memo, singleCase("50.5", "10", "10", "65"), ",");
     EXPECT_EQ(memo.lines[4], " Media del campione di controllo = 50.5");
     EXPECT_EQ(memo.lines[12], " quello del campione di controllo, t = 1,383");  // 1.3825208
     EXPECT_EQ(memo.lines[17], " minore del soggetto =  89,99%");  // 89.99248
@@ -90,8 +85,6 @@ TEST(Report, NumbersTakeTheRegionalSeparatorAndFieldTextsStayAsTyped) {
 }
 
 TEST(Report, GridBlockAndMatrixRows) {
-    MessageRecorder recorder;
-    ScopedMessageSink sink(recorder);
     LineVector memo;
     ReportContent content = singleCase("50", "10", "10", "65");
     content.gridMode = true;
@@ -106,7 +99,7 @@ TEST(Report, GridBlockAndMatrixRows) {
     content.matrixMode = true;
     content.matrixOrder = 2;
     content.matrix = &matrix;
-    writeReport(memo, content);
+    writeReport(memo, content, ".");
     const std::vector<std::string> block(memo.lines.begin() + 9, memo.lines.begin() + 18);
     const std::vector<std::string> expected = {
         std::string(9, ' ') + "Column names",
@@ -119,10 +112,10 @@ TEST(Report, GridBlockAndMatrixRows) {
         " 1:  1.000 ",
         " 2:  0.250  1.000 ",
     };
+    // The cell the scan refuses ("x") is printed with the scan's value; its
+    // warning is the compute's, before the report: writing a report never
+    // says anything to the user (it has no sink to say it to).
     EXPECT_EQ(block, expected);
-    // The rejected cell was reported and printed with the parser's value.
-    ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_EQ(recorder.messages[0].kind, MessageRecorder::Kind::Warning);
 }
 
 }  // namespace

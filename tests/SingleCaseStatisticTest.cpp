@@ -9,38 +9,10 @@
 
 #include "analysis/SingleCaseStatistic.h"
 #include "distrib/ArgumentError.h"
-#include "tests/ReferenceTables.h"
 #include "text/TextFormat.h"
+#include "tests/CoreForm.h"
 
 namespace {
-
-std::string printed(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
-// What the report prints must equal the exact values rounded the same way:
-// one test per row of the reference table.
-class SingleCaseReference : public ::testing::TestWithParam<SingleCaseCase> {};
-
-TEST_P(SingleCaseReference, PrintsLikeTheExactValues) {
-    const SingleCaseCase& c = GetParam();
-    SCOPED_TRACE(c.text);
-    const SingleCaseResult r = singleCaseTest(c.mean, c.sd, c.n, c.score);
-    EXPECT_EQ(printed("%1.3f", r.tValue), printed("%1.3f", c.t));
-    EXPECT_EQ(r.degreesOfFreedom, c.df);
-    EXPECT_EQ(printed("%1.3f", r.oneTailedP), printed("%1.3f", c.oneTailed));
-    EXPECT_EQ(printed("%1.3f", r.twoTailedP), printed("%1.3f", c.twoTailed));
-    EXPECT_EQ(printed("%1.2f", r.percentBelow), printed("%1.2f", c.percent));
-    EXPECT_NEAR(r.tValue, c.t, 1e-12);
-    EXPECT_NEAR(r.oneTailedP, c.oneTailed, 1e-8);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, SingleCaseReference, ::testing::ValuesIn(readSingleCaseReference()),
-                         [](const auto& info) { return std::to_string(info.index) + "_" + rowName(info.param.text); });
-
-TEST(SingleCaseTest, TheReferenceTableIsWhole) { EXPECT_GE(readSingleCaseReference().size(), 10u); }
 
 TEST(SingleCaseTest, ScoreAtTheMeanGivesExactlyHalf) {
     const SingleCaseResult r = singleCaseTest(50, 10, 10, 50);
@@ -170,3 +142,30 @@ TEST(StudentTProbability, NoDegreesOfFreedomRaises) {
 }
 
 }  // namespace
+
+// The tail's logarithm holds tails far below a double's range, as the page
+// needs them (its core computes in double): against 50-digit values
+// (mpmath's regularised incomplete beta), within logGamma's 2e-10, and its
+// exponential is the extended tail. With x itself underflowing (t = 1e300 in
+// double) ln x comes from logarithms.
+TEST(StudentTUpperTail, ItsLogarithmHoldsTailsBelowADouble) {
+    struct Case { std::int32_t n; double t; long double lnTail, tail; };
+    const Case cases[] = {
+        {2, 1e300, -1382.244202976987355825L, 4.999999999999999475e-601L},
+        {4, 1e10, -91.00479143109371766939L, 2.9999999999999999998e-40L},
+        {20, 1e40, -1814.540051136853034946L, 9.0212890624999945189e-789L},
+        {986, 30.4, -330.0180334589384656136L, 4.7313942769396025409e-144L},
+        {30, 1e50, -3405.487547782346121023L, 1.0364534652562043189e-1479L},
+        {100, 500, -394.4461240899384080342L, 4.9456673231391855047e-172L},
+        {3, 1e200, -1381.453332357382810339L, 1.1026577908435841991e-600L},
+        {1000, 120, -1371.523320524884311324L, 2.2645926551647869936e-596L},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.n) + " " + std::to_string(c.t));
+        EXPECT_NEAR(static_cast<double>(studentTUpperTailLog(c.n, c.t) - c.lnTail), 0, 2e-10);
+        EXPECT_NEAR(static_cast<double>(studentTUpperTailExtended(c.n, c.t) / c.tail - 1), 0, 2e-10);
+        // Below the mean the logarithm is of one less the tail.
+        EXPECT_NEAR(static_cast<double>(studentTUpperTailLog(c.n, -c.t)), static_cast<double>(-c.tail), 1e-15);
+    }
+    EXPECT_NEAR(static_cast<double>(studentTUpperTailLog(9, 0)), -0.69314718055994531, 1e-12);
+}

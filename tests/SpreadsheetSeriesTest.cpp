@@ -91,16 +91,16 @@ TEST(DecimalMark, TheOptionDecidesForTheWholeFile) {
     const SeriesRun run = score(input, comma);
     const auto records = recordsOf(run.output, ',');
     ASSERT_EQ(records.size(), 3u);
-    EXPECT_EQ(records[1][5], tText(1100, 150, 29, 990, ','));  // 1100 ms, not 1.1
+    EXPECT_EQ(cell(records, 1, "t"), tText(1100, 150, 29, 990, ','));  // 1100 ms, not 1.1
     // A value that does not read under the chosen mark is an error row.
-    EXPECT_EQ(records[2][15], "riga 3: mean: non è un numero: \"27.5\"");
+    EXPECT_EQ(cell(records, 2, "error"), "riga 3: mean: non è un numero: \"27.5\"");
     // The output's mark chosen apart: a comma in a file separated by commas
     // makes the output's separator a semicolon.
     BatchOptions italian;
     italian.outputDecimal = ',';
     const SeriesRun commas = score("id,mean,sd,n,score\nA,50.5,10,20,65\n", italian);
     EXPECT_EQ(commas.summary.outputDelimiter, ';');
-    EXPECT_EQ(recordsOf(commas.output, ';')[1][5], tText(50.5, 10, 20, 65, ','));
+    EXPECT_EQ(cell(recordsOf(commas.output, ';'), 1, "t"), tText(50.5, 10, 20, 65, ','));
 }
 
 TEST_F(BatchCommand, AnUndecidedFileStopsBeforeWritingAnything) {
@@ -136,13 +136,13 @@ TEST(Headers, AsPeopleWriteThem) {
     const auto records = recordsOf(run.output, ';');
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0][1], "Media controlli");
-    EXPECT_EQ(records[1][5], tText(50, 10, 20, 65, ','));
+    EXPECT_EQ(cell(records, 1, "t"), tText(50, 10, 20, 65, ','));
     EXPECT_EQ(run.summary.rows, 1);
     // Said outright, by letter or by name, whatever the header calls them.
     BatchOptions given;
     given.columns = parseColumnChoices("media=B,ds=C,n=D,punteggio=Risultato", caseColumnRoles());
     const SeriesRun chosen = score("id;X;Y;Z;Risultato\nA;50;10;20;65\n", given);
-    EXPECT_EQ(recordsOf(chosen.output, ';')[1][5], tText(50, 10, 20, 65, ','));
+    EXPECT_EQ(cell(recordsOf(chosen.output, ';'), 1, "t"), tText(50, 10, 20, 65, ','));
 }
 
 TEST(Headers, FoldedNames) {
@@ -184,12 +184,12 @@ TEST(Rows, EveryProblemInWordsACliniciansCanActOn) {
     const SeriesRun run = score(input);
     const auto records = recordsOf(run.output, ',');
     ASSERT_EQ(records.size(), 7u);
-    EXPECT_EQ(records[1][15], "riga 2: score: non è un numero: \"assente\"");
-    EXPECT_EQ(records[2][15], "riga 3: score: valore mancante");
-    EXPECT_EQ(records[3][15], "");  // a row of blanks is a blank row
-    EXPECT_EQ(records[4][15], "riga 5: il punteggio è troppo lontano dalla media per una DS così piccola: il "
+    EXPECT_EQ(cell(records, 1, "error"), "riga 2: score: non è un numero: \"assente\"");
+    EXPECT_EQ(cell(records, 2, "error"), "riga 3: score: valore mancante");
+    EXPECT_EQ(cell(records, 3, "error"), "");  // a row of blanks is a blank row
+    EXPECT_EQ(cell(records, 4, "error"), "riga 5: il punteggio è troppo lontano dalla media per una DS così piccola: il "
                               "calcolo supera i limiti numerici");
-    EXPECT_EQ(records[5][15], "riga 6: i valori sono troppo grandi: il calcolo supera i limiti numerici");
+    EXPECT_EQ(cell(records, 5, "error"), "riga 6: i valori sono troppo grandi: il calcolo supera i limiti numerici");
     EXPECT_EQ(run.summary.blank, 1);
     EXPECT_EQ(run.summary.failed, 4);
     EXPECT_EQ(summaryText(run.summary, "in esito.csv"),
@@ -225,10 +225,10 @@ TEST(Rows, TailsBelowTheDoubleRangeKeepTheirDigits) {
     const SeriesRun run = score("mean,sd,n,score\n0,1,100,-1e5\n0,1,100,-30000\n");
     const auto records = recordsOf(run.output, ',');
     ASSERT_EQ(records.size(), 3u);
-    EXPECT_EQ(records[1][6], "3.979657581e-398");
-    EXPECT_EQ(records[1][8], "3.979657581e-396");
-    EXPECT_EQ(records[2][6], "2.31653751e-346");
-    EXPECT_EQ(records[2][7], "4.63307502e-346");
+    EXPECT_EQ(cell(records, 1, "p_one_tailed"), "3.979657581e-398");
+    EXPECT_EQ(cell(records, 1, "percent_below"), "3.979657581e-396");
+    EXPECT_EQ(cell(records, 2, "p_one_tailed"), "2.31653751e-346");
+    EXPECT_EQ(cell(records, 2, "p_two_tailed"), "4.63307502e-346");
 }
 
 TEST(Rows, AUtf16ExportIsText) {
@@ -245,7 +245,7 @@ TEST(Rows, AUtf16ExportIsText) {
     }
     const SeriesRun run = score(utf16);
     EXPECT_EQ(run.output.rfind("\xEF\xBB\xBF" "città\tmean\t", 0), 0u) << run.output;
-    EXPECT_EQ(recordsOf(run.output, '\t')[1][5], tText(50, 10, 20, 65, '.'));
+    EXPECT_EQ(cell(recordsOf(run.output, '\t'), 1, "t"), tText(50, 10, 20, 65, '.'));
 }
 
 TEST(Workbooks, ReadAsStoredInBothFormats) {
@@ -259,8 +259,8 @@ TEST(Workbooks, ReadAsStoredInBothFormats) {
         EXPECT_NE(run.output.find("\r\n"), std::string::npos);
         const auto records = recordsOf(run.output, ';');
         ASSERT_GE(records.size(), 3u);
-        EXPECT_EQ(records[1][5], tText(1100, 150, 20, 990, ','));  // shown as 1.100, held as 1100
-        EXPECT_EQ(records[2][5], tText(1210, 150, 20, 1400, ','));
+        EXPECT_EQ(cell(records, 1, "t"), tText(1100, 150, 20, 990, ','));  // shown as 1.100, held as 1100
+        EXPECT_EQ(cell(records, 2, "t"), tText(1210, 150, 20, 1400, ','));
     }
 }
 
@@ -273,7 +273,7 @@ TEST(Workbooks, NumbersAsHeldNotAsShown) {
         const auto records = recordsOf(run.output, ';');
         ASSERT_GE(records.size(), 2u);
         // Shown as 12,5; held as 12.48.
-        EXPECT_EQ(records[1][5], tText(12.48, 1.5, 20, 9.1, '.'));
+        EXPECT_EQ(cell(records, 1, "t"), tText(12.48, 1.5, 20, 9.1, '.'));
     }
 }
 

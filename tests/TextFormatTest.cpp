@@ -17,11 +17,11 @@ TEST(FormatFixed, LikePrintfInTheCLocale) {
     for (const auto& c : cases) EXPECT_EQ(formatFixed(c.value, c.decimals, c.width), c.text);
 }
 
-TEST(FormatRegional, TakesTheUserSeparatorWhereFormatFixedKeepsThePoint) {
-    const ScopedDecimalSeparator italian(",");
-    EXPECT_EQ(formatRegional(71.2435, 2), "71,24");
-    EXPECT_EQ(formatRegional(-0.5, 3, 7), " -0,500");
-    EXPECT_EQ(formatRegional(50, 0), "50");
+TEST(FormatRegional, TakesTheSeparatorItIsGivenWhereFormatFixedKeepsThePoint) {
+    EXPECT_EQ(formatRegional(71.2435, 2, ","), "71,24");
+    EXPECT_EQ(formatRegional(-0.5, 3, ",", 7), " -0,500");
+    EXPECT_EQ(formatRegional(50, 0, ","), "50");
+    EXPECT_EQ(formatRegional(71.2435, 2, "."), "71.24");
     EXPECT_EQ(formatFixed(71.2435, 2), "71.24");
 }
 

@@ -4,57 +4,24 @@
 #include <cstring>
 #include <utility>
 
-namespace {
-MessageSink* g_sink = nullptr;
-}
-
-MessageSink* setMessageSink(MessageSink* sink) {
-    MessageSink* previous = g_sink;
-    g_sink = sink;
-    return previous;
-}
-
-void showWarning(const std::string& text) {
-    if (g_sink) g_sink->warning(text);
-}
-
-void showInformation(const std::string& text) {
-    if (g_sink) g_sink->information(text);
-}
-
-bool askConfirmation(const std::string& text) { return g_sink && g_sink->confirmation(text); }
-
-void showError(const std::string& text) {
-    if (g_sink) g_sink->error(text);
-}
-
-void beep() {
-    if (g_sink) g_sink->beep();
-}
-
-std::optional<std::string> chooseSaveFile(const std::string& defaultName, const std::vector<std::string>& filters) {
-    if (!g_sink) return std::nullopt;
-    return g_sink->chooseSaveFile(defaultName, filters);
-}
-
-std::optional<std::string> chooseOpenFile(const std::string& defaultName) {
-    if (!g_sink) return std::nullopt;
-    return g_sink->chooseOpenFile(defaultName);
-}
-
-void printText(const std::string& text, const std::string& fontFamily, int pointSize) {
-    if (g_sink) g_sink->print(text, fontFamily, pointSize);
-}
-
-void printPicture(const std::string& svg) {
-    if (g_sink) g_sink->printPicture(svg);
-}
-
 std::string MessageSink::systemErrorText(int error) { return italianSystemErrorText(error); }
 
-std::string systemErrorText(int error) {
-    return g_sink ? g_sink->systemErrorText(error) : italianSystemErrorText(error);
+SystemErrorWords systemErrorWords(MessageSink& sink) {
+    return [&sink](int error) { return sink.systemErrorText(error); };
 }
+
+namespace {
+
+// strerror_r in either of its forms: the XSI one (musl, the page's) fills
+// the buffer and returns 0; glibc's GNU one returns the text, in the buffer
+// or not. strerror itself may keep its text in a buffer shared by the
+// threads.
+[[maybe_unused]] std::string strerrorText(int result, const char* buffer) {
+    return result == 0 ? std::string(buffer) : std::string("errore sconosciuto");
+}
+[[maybe_unused]] std::string strerrorText(const char* text, const char*) { return text; }
+
+}  // namespace
 
 std::string italianSystemErrorText(int error) {
     switch (error) {
@@ -76,7 +43,10 @@ std::string italianSystemErrorText(int error) {
     case EXDEV: return "Collegamento tra dispositivi diversi non valido";
     case EPIPE: return "Pipe interrotta";
     case ENXIO: return "Dispositivo o indirizzo inesistente";
-    default: return std::strerror(error);
+    default: {
+        char buffer[256] = "";
+        return strerrorText(strerror_r(error, buffer, sizeof buffer), buffer);
+    }
     }
 }
 

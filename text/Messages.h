@@ -1,12 +1,14 @@
 #pragma once
 // The one way the program talks to the user outside its windows: message
-// boxes, the beep, the file dialogs and the printer. The windows install a
+// boxes, the beep, the file dialogs and the printer. The program makes one
 // sink that shows the toolkit's boxes and dialogs and prints on the default
-// printer; tests install a MessageRecorder that keeps every message and
-// answers questions from a script. With no sink installed nothing is shown,
-// questions are answered No and dialogs are cancelled.
+// printer, and hands it to the windows, which hand it on to whatever they
+// call that may have to say something; tests hand in a MessageRecorder that
+// keeps every message and answers questions from a script. Nothing finds a
+// sink by itself: what has no sink says nothing.
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,25 +41,19 @@ public:
     virtual std::string systemErrorText(int error);
 };
 
-// Installs the sink (nullptr removes it); returns the one it replaces.
-MessageSink* setMessageSink(MessageSink* sink);
-
-void showWarning(const std::string& text);
-void showInformation(const std::string& text);
-bool askConfirmation(const std::string& text);
-void showError(const std::string& text);
-void beep();
-std::optional<std::string> chooseSaveFile(const std::string& defaultName,
-                                          const std::vector<std::string>& filters = {"*.txt", "*"});
-std::optional<std::string> chooseOpenFile(const std::string& defaultName);
-void printText(const std::string& text, const std::string& fontFamily, int pointSize);
-void printPicture(const std::string& svg);
-std::string systemErrorText(int error);
+// The file types a save dialog offers unless told otherwise.
+inline const std::vector<std::string> textFileFilters{"*.txt", "*"};
 
 // The errors a file's reading or writing meets, in Italian whatever the
 // locale (the C library's own texts follow the locale, and its Italian
 // catalogue is seldom installed); the C library's text for the rarer ones.
 std::string italianSystemErrorText(int error);
+
+// How what reads and writes files words a system error number: the Italian
+// texts above where no window is (the batch, the page), a sink's own
+// (systemErrorWords) where one is.
+using SystemErrorWords = std::function<std::string(int)>;
+SystemErrorWords systemErrorWords(MessageSink& sink);
 
 // A sink for tests and programs without windows: records every message in
 // order, answers confirmations from a queue (No when it is empty) and file
@@ -92,16 +88,4 @@ public:
 private:
     std::deque<bool> answers_;
     std::deque<std::optional<std::string>> files_;
-};
-
-// Installs a sink for the lifetime of the object and puts back the previous one.
-class ScopedMessageSink {
-public:
-    explicit ScopedMessageSink(MessageSink& sink) : previous_(setMessageSink(&sink)) {}
-    ~ScopedMessageSink() { setMessageSink(previous_); }
-    ScopedMessageSink(const ScopedMessageSink&) = delete;
-    ScopedMessageSink& operator=(const ScopedMessageSink&) = delete;
-
-private:
-    MessageSink* previous_;
 };

@@ -18,14 +18,6 @@
 
 namespace {
 
-std::string g_decimalSeparator = ".";
-
-std::string withSeparator(std::string text, const std::string& separator) {
-    const auto point = text.find('.');
-    if (point != std::string::npos) text.replace(point, 1, separator);
-    return text;
-}
-
 bool isContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 }  // namespace
@@ -41,11 +33,13 @@ std::string formatFixed(double value, int decimals, int width) {
     return text;
 }
 
-void setDecimalSeparator(const std::string& separator) { g_decimalSeparator = separator; }
+std::string withDecimalSeparator(std::string text, const std::string& separator) {
+    const auto point = text.find('.');
+    if (point != std::string::npos) text.replace(point, 1, separator);
+    return text;
+}
 
-const std::string& decimalSeparator() { return g_decimalSeparator; }
-
-std::string floatText(long double x) {
+std::string floatText(long double x, const std::string& separator) {
     // Not printf: the C locale a Qt program takes from the environment would
     // put its own separator in, and the trailing zeros would stay.
     std::string text = fixedText(x, 12);
@@ -56,14 +50,11 @@ std::string floatText(long double x) {
         text.erase(end + 1);
     }
     if (text == "-0") text = "0";
-    const auto separator = text.find('.');
-    if (separator != std::string::npos) text.replace(separator, 1, decimalSeparator());
-    return text;
+    return withDecimalSeparator(std::move(text), separator);
 }
 
-
-std::string formatRegional(double value, int decimals, int width) {
-    return withSeparator(formatFixed(value, decimals, width), decimalSeparator());
+std::string formatRegional(double value, int decimals, const std::string& separator, int width) {
+    return withDecimalSeparator(formatFixed(value, decimals, width), separator);
 }
 
 std::string shortestDecimal(double value) {
@@ -89,7 +80,9 @@ bool isUndefinedIn1252(std::uint32_t code) {
 class Conversion {
 public:
     Conversion(const char* to, const char* from) : descriptor_(::iconv_open(to, from)) {
-        if (descriptor_ == reinterpret_cast<iconv_t>(-1)) {
+        // iconv_open's failure is the value (iconv_t) -1, which only a cast
+        // can name.
+        if (descriptor_ == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
             throw std::runtime_error(std::string("Conversione di caratteri non disponibile: ") + from + " -> " + to);
         }
     }

@@ -2,28 +2,25 @@
 // Text helpers shared by the report, the field checks and the files.
 //
 // Numbers are formatted without the C library's locale (a Qt program sets it
-// from the environment): with a point for files and cells, with the user's
-// separator (decimalSeparator) for what the user reads.
+// from the environment): with a point for files and cells, with the
+// separator the caller gives for what the user reads (the windows pass the
+// user's regional one, the page its own choice).
 // Files are 8-bit Windows-1252 while text in memory is UTF-8.
 
 #include <string>
 
-// The user's decimal separator: the one place every number shown to the user
-// takes it from. The program sets it once at start from the user's regional
-// settings; it is a point until then. Files and the input scan always use a
-// point.
-void setDecimalSeparator(const std::string& separator);
-const std::string& decimalSeparator();
+// text with its first point, if any, replaced by separator.
+std::string withDecimalSeparator(std::string text, const std::string& separator);
 
-// x as "0.############": up to twelve decimals, no trailing zeros, with the
-// user's decimal separator.
-std::string floatText(long double x);
+// x as "0.############": up to twelve decimals, no trailing zeros, with
+// separator for the point.
+std::string floatText(long double x, const std::string& separator);
 
 // value with `decimals` decimals, like printf's "%<width>.<decimals>f" in the
 // C locale: always with a point.
 std::string formatFixed(double value, int decimals, int width = 0);
-// The same with the user's decimal separator, for reports and messages.
-std::string formatRegional(double value, int decimals, int width = 0);
+// The same with separator for the point, for reports and messages.
+std::string formatRegional(double value, int decimals, const std::string& separator, int width = 0);
 
 // The shortest text that reads back as exactly value, without an exponent
 // (0.00005, 1234567), always with a point; and the same in scientific

@@ -10,12 +10,12 @@
 #include <filesystem>
 #include <utility>
 
-#include "text/Messages.h"
 
-WholeFileWriter::WholeFileWriter(std::string path) : path_(std::move(path)), temporary_(path_ + ".XXXXXX") {
+WholeFileWriter::WholeFileWriter(std::string path, SystemErrorWords words)
+    : path_(std::move(path)), words_(std::move(words)), temporary_(path_ + ".XXXXXX") {
     fd_ = ::mkstemp(temporary_.data());
     if (fd_ < 0) {
-        failure_ = systemErrorText(errno);
+        failure_ = words_(errno);
         temporary_.clear();  // nothing was created
         return;
     }
@@ -43,7 +43,7 @@ bool WholeFileWriter::write(const char* data, std::size_t size) {
         const ssize_t n = ::write(fd_, data + written, size - written);
         if (n < 0) {
             if (errno == EINTR) continue;
-            failure_ = systemErrorText(errno);
+            failure_ = words_(errno);
             return false;
         }
         written += static_cast<std::size_t>(n);
@@ -53,14 +53,14 @@ bool WholeFileWriter::write(const char* data, std::size_t size) {
 
 bool WholeFileWriter::close() {
     if (failure_) return false;
-    if (::fsync(fd_) != 0) failure_ = systemErrorText(errno);
-    if (::close(fd_) != 0 && !failure_) failure_ = systemErrorText(errno);
+    if (::fsync(fd_) != 0) failure_ = words_(errno);
+    if (::close(fd_) != 0 && !failure_) failure_ = words_(errno);
     fd_ = -1;
     return !failure_;
 }
 
 std::optional<std::string> WholeFileWriter::commit() {
-    if (close() && std::rename(temporary_.c_str(), path_.c_str()) != 0) failure_ = systemErrorText(errno);
+    if (close() && std::rename(temporary_.c_str(), path_.c_str()) != 0) failure_ = words_(errno);
     if (!failure_) committed_ = true;
     return failure_;
 }
@@ -77,15 +77,15 @@ std::optional<std::string> WholeFileWriter::commitWithoutReplacing(bool& exists)
     }
     if (result != 0) {
         exists = errno == EEXIST;
-        failure_ = systemErrorText(errno);
+        failure_ = words_(errno);
         return failure_;
     }
     committed_ = true;
     return std::nullopt;
 }
 
-std::optional<std::string> writeWholeFile(const std::string& path, const std::string& bytes) {
-    WholeFileWriter writer(path);
+std::optional<std::string> writeWholeFile(const std::string& path, const std::string& bytes, SystemErrorWords words) {
+    WholeFileWriter writer(path, std::move(words));
     writer.write(bytes);
     return writer.commit();
 }

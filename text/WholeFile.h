@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "text/Messages.h"
+
 // A file written in pieces, whole or not at all: the pieces go to a
 // temporary file in the same folder, which Commit flushes to the disk and
 // renames over the file at path. Until then the old file, if any, stays as
@@ -12,11 +14,11 @@
 // exception, a run given up) removes its temporary file. A file that existed
 // and can be read keeps its permission bits (never a set-user-ID,
 // set-group-ID or sticky bit); a new one, or one that could not be read,
-// gets the usual ones. Failures are given in the user's
-// language (systemErrorText).
+// gets the usual ones. Failures are worded by words (the Italian texts
+// unless the caller has a sink's own).
 class WholeFileWriter {
 public:
-    explicit WholeFileWriter(std::string path);
+    explicit WholeFileWriter(std::string path, SystemErrorWords words = italianSystemErrorText);
     ~WholeFileWriter();
     WholeFileWriter(const WholeFileWriter&) = delete;
     WholeFileWriter& operator=(const WholeFileWriter&) = delete;
@@ -41,6 +43,7 @@ private:
     bool close();
 
     std::string path_;
+    SystemErrorWords words_;
     std::string temporary_;
     int fd_ = -1;
     bool committed_ = false;
@@ -49,7 +52,8 @@ private:
 
 // Replaces the file at path with bytes through a WholeFileWriter. Returns the
 // reason for a failure, nothing when the file was written.
-std::optional<std::string> writeWholeFile(const std::string& path, const std::string& bytes);
+std::optional<std::string> writeWholeFile(const std::string& path, const std::string& bytes,
+                                          SystemErrorWords words = italianSystemErrorText);
 
 // The file a path names, links followed to their end, so that a file kept
 // as a link is written where the link points and stays a link. A link whose

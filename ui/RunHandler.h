@@ -6,18 +6,19 @@
 #include <string>
 
 #include "text/Messages.h"
+#include "ui/QtText.h"
 #include "wording/ErrorText.h"
 
 // Runs an event handler; an error it does not catch ends it and is shown in
-// the error box in the user's words (errorText) with a full stop, and the
-// program goes on.
+// messages' error box in the user's words (errorText, with the user's
+// regional decimal separator) with a full stop, and the program goes on.
 template <class F>
-void runHandler(F&& handler) noexcept {
+void runHandler(MessageSink& messages, F&& handler) noexcept {
     try {
         handler();
     } catch (const std::exception& e) {
-        showError(errorText(e) + ".");
+        messages.error(errorText(e, regionalDecimalSeparator()) + ".");
     } catch (...) {
-        showError("Errore imprevisto.");
+        messages.error("Errore imprevisto.");
     }
 }

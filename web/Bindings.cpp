@@ -160,12 +160,11 @@ val computeCase(const val& fieldTexts, const val& commentLines, const std::strin
         outcome.set("error", std::string("servono quattro valori"));
         return outcome;
     }
-    setDecimalSeparator(decimalSeparator);
     const CaseCheck check = checkedCase(texts);
     if (check.problem) {
         const CaseInputProblem& problem = *check.problem;
         outcome.set("field", static_cast<int>(problem.field));
-        outcome.set("message", worksheetProblemText(problem, fieldCaptions[problem.field]));
+        outcome.set("message", worksheetProblemText(problem, fieldCaptions[problem.field], decimalSeparator));
         outcome.set("reason", problemText(problem));
         return outcome;
     }
@@ -179,13 +178,13 @@ val computeCase(const val& fieldTexts, const val& commentLines, const std::strin
         content.result = result.analysis.result;
         content.limits = result.analysis.limits;
         ReportLines lines(follows);
-        writeReport(lines, content);
+        writeReport(lines, content, decimalSeparator);
         outcome.set("lines", array(lines.lines));
         outcome.set("warnings", array(std::vector<std::string>(
                                     static_cast<std::size_t>(result.analysis.limits.exhaustedIntegrals),
                                     exhaustedIntegralText)));
     } catch (const std::exception& e) {
-        outcome.set("error", errorText(e));
+        outcome.set("error", errorText(e, decimalSeparator));
     }
     return outcome;
 }
@@ -197,12 +196,11 @@ val computeCase(const val& fieldTexts, const val& commentLines, const std::strin
 std::string casePicture(const val& fieldTexts, const val& commentLines, const std::string& decimalSeparator) {
     const std::vector<std::string> texts = strings(fieldTexts);
     if (texts.size() != 4) return {};
-    setDecimalSeparator(decimalSeparator);
     const CaseCheck check = checkedCase(texts);
     if (!check.inputs) return {};
     try {
         const CaseResult result = scored(*check.inputs);
-        return pictureSvg(pictureScene(pictureCaseFor(*check.inputs, result, strings(commentLines), caseFields(texts))));
+        return pictureSvg(pictureScene(pictureCaseFor(*check.inputs, result, strings(commentLines), caseFields(texts), decimalSeparator)));
     } catch (const std::exception&) {
         return {};
     }
@@ -275,7 +273,8 @@ val scoreCaseSeries(const val& file, bool reportDigits, const std::string& decim
     } catch (const BatchInputError& e) {
         outcome.set("error", std::string(e.what()));
     } catch (const std::exception& e) {
-        outcome.set("error", errorText(e));
+        // A file's numbers have a point, as vardolen-batch writes them.
+        outcome.set("error", errorText(e, "."));
     }
     return outcome;
 }

@@ -104,7 +104,7 @@
   function compute(event) {
     event.preventDefault();
     clearMessages();
-    const comment = byId('comment').value.split(/\r?\n/).filter((line, k, all) => line !== '' || k < all.length - 1);
+    const comment = commentLines(byId('comment'));
     const texts = fields.map((f) => f.value);
     const separator = decimalSeparator();
     const outcome = core.computeCase(texts, comment, separator, reports.length > 0);
@@ -121,21 +121,34 @@
     }
     rememberControlSample();
     byId('analysis-message').textContent = outcome.warnings.join('\n');
-    reports.push(outcome.lines);
+    addReport(outcome.lines, () => core.casePicture(texts, comment, separator));
+    // The next subject starts at the score, as on the desktop, where the
+    // results' "Ritorna al foglio di lavoro" brings the user back to it.
+    fields[3].focus({ preventScroll: true });
+    fields[3].select();
+  }
+
+  // A report of either analysis joins the results, and the last subject's
+  // picture, drawn by picture() once the report is shown, replaces the one
+  // before.
+  function addReport(lines, picture) {
+    reports.push(lines);
     const report = document.createElement('pre');
     report.className = 'report';
-    report.textContent = outcome.lines.join('\n');
+    report.textContent = lines.join('\n');
     byId('reports').appendChild(report);
     showResults();
     updatePrintHeading();
     // The last subject's picture goes until its own is drawn, just after.
     showPicture('');
-    setTimeout(() => showPicture(core.casePicture(texts, comment, separator)), 0);
+    setTimeout(() => showPicture(picture()), 0);
     report.scrollIntoView({ block: 'nearest' });
-    // The next subject starts at the score, as on the desktop, where the
-    // results' "Ritorna al foglio di lavoro" brings the user back to it.
-    fields[3].focus({ preventScroll: true });
-    fields[3].select();
+  }
+
+  // The comment's lines as the reports take them: a last empty line is
+  // none.
+  function commentLines(textarea) {
+    return textarea.value.split(/\r?\n/).filter((line, k, all) => line !== '' || k < all.length - 1);
   }
 
   function clearData() {
@@ -398,6 +411,12 @@
       event.returnValue = '';
     });
     fields[0].focus();
+    // The comparison of two tests (pair.js), its own form beside this one.
+    if (window.vardolenPair) {
+      window.vardolenPair.setUp({ core: core, decimalSeparator: decimalSeparator, shown: shown,
+                                  commentLines: commentLines, addReport: addReport, showPicture: showPicture,
+                                  reportsFollow: () => reports.length > 0 });
+    }
     document.body.dataset.ready = 'true';
   }
 

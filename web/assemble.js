@@ -22,8 +22,10 @@ const path = require('path');
 const zlib = require('zlib');
 
 const web = __dirname;
-const pageFiles = ['index.html', 'app.js', 'style.css', 'vardolen-core.js', 'icon.svg', 'manifest.webmanifest',
-                   'service-worker.js'];
+const pageFiles = ['index.html', 'app.js', 'pair.js', 'style.css', 'vardolen-core.js', 'icon.svg',
+                   'manifest.webmanifest', 'service-worker.js'];
+// The page's scripts in the order index.html loads them.
+const scriptFiles = ['vardolen-core.js', 'pair.js', 'app.js'];
 
 function read(name) {
   const file = path.join(web, name);
@@ -52,7 +54,7 @@ function inlined(text, what) {
 function singleFile() {
   let html = read('index.html').toString();
   const style = inlined(read('style.css').toString(), 'style.css');
-  const scripts = ['vardolen-core.js', 'app.js'].map((name) => inlined(read(name).toString(), name));
+  const scripts = scriptFiles.map((name) => inlined(read(name).toString(), name));
   const hash = (text) => `'sha256-${sha256(Buffer.from(text), 'base64')}'`;
   // Opened from disk the page has no origin of its own: its styles and
   // scripts are allowed by their hashes, and it may make no request at all.
@@ -66,8 +68,10 @@ function singleFile() {
                      `<link rel="icon" href="data:image/svg+xml;base64,${read('icon.svg').toString('base64')}"`);
   // An app's manifest and its service worker need a web server.
   html = replaceOnce(html, /\s*<link rel="manifest"[^>]*>/, '');
-  html = replaceOnce(html, /<script src="vardolen-core.js"><\/script>/, `<script>${scripts[0]}</script>`);
-  html = replaceOnce(html, /<script src="app.js"><\/script>/, `<script>${scripts[1]}</script>`);
+  scriptFiles.forEach((name, k) => {
+    html = replaceOnce(html, new RegExp(`<script src="${name.replace(/\./g, '\\.')}"><\\/script>`),
+                       `<script>${scripts[k]}</script>`);
+  });
   return Buffer.from(html);
 }
 

@@ -44,10 +44,10 @@ std::string mathText(MathError::Kind kind) {
 
 }  // namespace
 
-std::string errorText(const std::exception& e) {
+std::string errorText(const std::exception& e, const std::string& separator) {
     if (const auto* argument = dynamic_cast<const ArgumentError*>(&e)) {
         const auto bound = argument->bound();
-        return argumentText(argument->identifier()) + (bound ? floatText(*bound) : std::string());
+        return argumentText(argument->identifier()) + (bound ? floatText(*bound, separator) : std::string());
     }
     if (const auto* math = dynamic_cast<const MathError*>(&e)) return mathText(math->kind());
     if (const auto* search = dynamic_cast<const NoncentralitySearchError*>(&e)) {
@@ -69,7 +69,7 @@ std::string caseErrorText(const std::exception& e, const CaseInputs& inputs) {
     const bool numeric = dynamic_cast<const ArgumentError*>(&e) || dynamic_cast<const MathError*>(&e) ||
                          dynamic_cast<const NonFiniteResultError*>(&e) ||
                          dynamic_cast<const NoncentralitySearchError*>(&e);
-    if (!numeric) return errorText(e);
+    if (!numeric) return errorText(e, ".");
     const double z = std::fabs(inputs.score - inputs.mean) / inputs.sd;
     if (std::fabs(inputs.mean) > hugeValue || std::fabs(inputs.score) > hugeValue || inputs.sd > hugeValue) {
         return "i valori sono troppo grandi: il calcolo supera i limiti numerici";
@@ -80,5 +80,5 @@ std::string caseErrorText(const std::exception& e, const CaseInputs& inputs) {
     if (dynamic_cast<const NoncentralitySearchError*>(&e)) {
         return "i limiti di fiducia non si possono calcolare per questi valori (la ricerca non converge)";
     }
-    return "il calcolo non è possibile per questi valori (" + errorText(e) + ")";
+    return "il calcolo non è possibile per questi valori (" + errorText(e, ".") + ")";
 }

@@ -19,7 +19,8 @@ std::string valueHead(const std::string& label, const std::string& shown) {
 
 }  // namespace
 
-std::string worksheetProblemText(const CaseInputProblem& problem, const std::string& label) {
+std::string worksheetProblemText(const CaseInputProblem& problem, const std::string& label,
+                                 const std::string& separator) {
     using Kind = CaseInputProblem::Kind;
     switch (problem.kind) {
     case Kind::Missing:
@@ -28,13 +29,13 @@ std::string worksheetProblemText(const CaseInputProblem& problem, const std::str
     case Kind::OutOfRange:
         return valueHead(label, problem.text) + "\r\rInserire solo dati numerici.";
     case Kind::NotPositive:
-        return valueHead(label, formatRegional(problem.number, 3, 3)) + "\rLe deviazioni standard devono avere un valore positivo.";
+        return valueHead(label, formatRegional(problem.number, 3, separator, 3)) + "\rLe deviazioni standard devono avere un valore positivo.";
     case Kind::AmbiguousMark: return problem.text + ": scrivere " + bothReadings(problem.text);
     case Kind::NotACorrelation:
-        return valueHead(label, formatRegional(problem.number, 3, 3)) +
+        return valueHead(label, formatRegional(problem.number, 3, separator, 3)) +
                "\rLa correlazione deve essere compresa tra -1 e 1 (esclusi).";
     case Kind::NotASize:
-        return valueHead(label, formatRegional(problem.number, 3, 3)) +
+        return valueHead(label, formatRegional(problem.number, 3, separator, 3)) +
                "\rIl calore per la numerosità del campione deve essere un numero intero maggiore di 2.";
     }
     return {};

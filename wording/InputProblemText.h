@@ -9,8 +9,10 @@
 
 #include "analysis/CaseCore.h"
 
-// The warning the worksheet shows for problem in the field captioned label.
-std::string worksheetProblemText(const CaseInputProblem& problem, const std::string& label);
+// The warning the worksheet shows for problem in the field captioned label,
+// a number in it with separator for the point.
+std::string worksheetProblemText(const CaseInputProblem& problem, const std::string& label,
+                                 const std::string& separator);
 
 // What is wrong, without the value's name: "valore mancante".
 std::string problemText(const CaseInputProblem& problem);

@@ -4,28 +4,31 @@
 
 namespace {
 
-std::string number(long double value, int decimals) { return formatRegional(static_cast<double>(value), decimals, 0); }
-
-std::string percent(long double value) { return number(value, 2) + "%"; }
-
-std::string interval(long double lower, long double upper, bool asPercent) {
-    return "(intervallo di fiducia del 95%: " + (asPercent ? percent(lower) : number(lower, 2)) + " ; " +
-           (asPercent ? percent(upper) : number(upper, 2)) + ")";
+std::string number(long double value, int decimals, const std::string& separator) {
+    return formatRegional(static_cast<double>(value), decimals, separator);
 }
 
-void writeAlone(ReportSink& sink, const char* name, const SingleTestResult& test, bool highIsDeficit) {
+std::string percent(long double value, const std::string& separator) { return number(value, 2, separator) + "%"; }
+
+std::string interval(long double lower, long double upper, bool asPercent, const std::string& separator) {
+    return "(intervallo di fiducia del 95%: " + (asPercent ? percent(lower, separator) : number(lower, 2, separator)) +
+           " ; " + (asPercent ? percent(upper, separator) : number(upper, 2, separator)) + ")";
+}
+
+void writeAlone(ReportSink& sink, const char* name, const SingleTestResult& test, bool highIsDeficit,
+                const std::string& separator) {
     const CaseResult& r = test.result;
     sink.appendLine(std::string(" Test ") + name + " da solo (deficit se il punteggio è " +
-                    (highIsDeficit ? "alto" : "basso") + "): t = " + number(r.analysis.result.tValue, 3) +
+                    (highIsDeficit ? "alto" : "basso") + "): t = " + number(r.analysis.result.tValue, 3, separator) +
                     ", gradi di libertà = " + std::to_string(r.analysis.result.degreesOfFreedom));
     sink.appendLine("   probabilità di un punteggio così " + std::string(highIsDeficit ? "alto" : "basso") +
-                    " tra i controlli = " + number(test.pDeficit, 3) +
+                    " tra i controlli = " + number(test.pDeficit, 3, separator) +
                     (test.deficit ? ": deficit (sotto 0,05)" : ": nessun deficit"));
-    sink.appendLine("   probabilità ad una coda = " + number(r.analysis.result.oneTailedP, 3) +
-                    ", a due code = " + number(r.analysis.result.twoTailedP, 3));
+    sink.appendLine("   probabilità ad una coda = " + number(r.analysis.result.oneTailedP, 3, separator) +
+                    ", a due code = " + number(r.analysis.result.twoTailedP, 3, separator));
     sink.appendLine("   percentuale della popolazione con un punteggio inferiore = " +
-                    percent(r.analysis.result.percentBelow));
-    sink.appendLine("   " + interval(r.analysis.limits.lower, r.analysis.limits.upper, true));
+                    percent(r.analysis.result.percentBelow, separator));
+    sink.appendLine("   " + interval(r.analysis.limits.lower, r.analysis.limits.upper, true, separator));
 }
 
 // text in lines of at most width characters, broken at spaces; the lines
@@ -60,12 +63,12 @@ std::string testedDifference(const PairResult& result) {
     return x + (result.negatedY ? " + Y" : " - Y");
 }
 
-std::string verdictText(const PairResult& result) {
+std::string verdictText(const PairResult& result, const std::string& separator) {
     const long double p = result.standardised.pTwoTailed;
     const std::string significance = "la differenza tra i due test è " +
                                      std::string(p < pairAlpha ? "significativa" : "non significativa") +
                                      " (test della differenza standardizzata rivisto, probabilità a due code = " +
-                                     number(p, 3) + (p < pairAlpha ? ", sotto 0,05)" : ", non sotto 0,05)");
+                                     number(p, 3, separator) + (p < pairAlpha ? ", sotto 0,05)" : ", non sotto 0,05)");
     const bool x = result.x.deficit, y = result.y.deficit;
     switch (result.verdict) {
     case Dissociation::Strong:
@@ -87,7 +90,7 @@ std::string verdictText(const PairResult& result) {
     return "nessuna dissociazione: " + reason;
 }
 
-void writePairReport(ReportSink& sink, const PairReportContent& content) {
+void writePairReport(ReportSink& sink, const PairReportContent& content, const std::string& separator) {
     const PairResult& pair = content.result;
     if (sink.lineCount() > 0) sink.appendLine(std::string(36, '-'));
     sink.appendLine("");
@@ -106,31 +109,31 @@ void writePairReport(ReportSink& sink, const PairReportContent& content) {
                     ", nel test Y se è " + (pair.negatedY ? "alto" : "basso"));
     sink.appendLine("");
     sink.appendLine(" OUTPUTS:");
-    writeAlone(sink, "X", pair.x, pair.negatedX);
-    writeAlone(sink, "Y", pair.y, pair.negatedY);
+    writeAlone(sink, "X", pair.x, pair.negatedX, separator);
+    writeAlone(sink, "Y", pair.y, pair.negatedY, separator);
     sink.appendLine("");
     const std::string difference = testedDifference(pair);
     const CaseResult& u = pair.unstandardised;
     sink.appendLine(" Test della differenza non standardizzata (ha senso se i due test hanno la stessa scala),");
-    sink.appendLine(" differenza " + difference + ": t = " + number(u.analysis.result.tValue, 3) +
+    sink.appendLine(" differenza " + difference + ": t = " + number(u.analysis.result.tValue, 3, separator) +
                     ", gradi di libertà = " + std::to_string(u.analysis.result.degreesOfFreedom));
-    sink.appendLine("   probabilità ad una coda = " + number(u.analysis.result.oneTailedP, 3) +
-                    ", a due code = " + number(u.analysis.result.twoTailedP, 3));
+    sink.appendLine("   probabilità ad una coda = " + number(u.analysis.result.oneTailedP, 3, separator) +
+                    ", a due code = " + number(u.analysis.result.twoTailedP, 3, separator));
     sink.appendLine("   percentuale dei controlli con una differenza " + difference + " minore del soggetto = " +
-                    percent(u.analysis.result.percentBelow));
-    sink.appendLine("   " + interval(u.analysis.limits.lower, u.analysis.limits.upper, true));
-    sink.appendLine("   ampiezza dell'effetto = " + number(u.difference.z, 2) + " " +
-                    interval(u.difference.lower, u.difference.upper, false));
+                    percent(u.analysis.result.percentBelow, separator));
+    sink.appendLine("   " + interval(u.analysis.limits.lower, u.analysis.limits.upper, true, separator));
+    sink.appendLine("   ampiezza dell'effetto = " + number(u.difference.z, 2, separator) + " " +
+                    interval(u.difference.lower, u.difference.upper, false, separator));
     sink.appendLine("");
     const StandardisedDifferenceTest& s = pair.standardised;
     sink.appendLine(" Test della differenza standardizzata rivisto, differenza " + difference + " tra i punteggi z:");
-    sink.appendLine("   t = " + number(s.statistic, 3) + ", gradi di libertà = " +
+    sink.appendLine("   t = " + number(s.statistic, 3, separator) + ", gradi di libertà = " +
                     std::to_string(u.analysis.result.degreesOfFreedom) + ", probabilità a due code = " +
-                    number(s.pTwoTailed, 3));
+                    number(s.pTwoTailed, 3, separator));
     sink.appendLine("   percentuale dei controlli con una differenza più estrema nella stessa direzione = " +
-                    percent(s.percentMoreExtreme));
-    sink.appendLine("   ampiezza dell'effetto (z_DCC) = " + number(s.zDcc, 2));
+                    percent(s.percentMoreExtreme, separator));
+    sink.appendLine("   ampiezza dell'effetto (z_DCC) = " + number(s.zDcc, 2, separator));
     sink.appendLine("");
-    appendWrapped(sink, " Esito: " + verdictText(pair), reportWidth, "   ");
+    appendWrapped(sink, " Esito: " + verdictText(pair, separator), reportWidth, "   ");
     sink.appendLine("");
 }

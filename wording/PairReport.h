@@ -24,9 +24,9 @@ struct PairReportContent {
 std::string testedDifference(const PairResult& result);
 
 // The verdict in words: the dissociation and the conditions it rests on, or
-// which condition failed.
-std::string verdictText(const PairResult& result);
+// which condition failed; numbers with separator for the point.
+std::string verdictText(const PairResult& result, const std::string& separator);
 
-// Appends the report to sink; numbers use the user's decimal separator,
-// field texts are copied as typed.
-void writePairReport(ReportSink& sink, const PairReportContent& content);
+// Appends the report to sink; numbers take separator for the point, field
+// texts are copied as typed.
+void writePairReport(ReportSink& sink, const PairReportContent& content, const std::string& separator);

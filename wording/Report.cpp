@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "checks/FieldChecks.h"
+#include "checks/NumberText.h"
 #include "text/TextFormat.h"
 
 namespace {
@@ -16,7 +16,7 @@ std::string trimmed(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
-void writeGrid(ReportSink& sink, const ReportContent& content) {
+void writeGrid(ReportSink& sink, const ReportContent& content, const std::string& separator) {
     const std::int32_t columns = content.gridColumns;
     sink.appendLine(std::string(static_cast<std::size_t>(columns) * 9 / 2, ' ') + content.gridTitle);
     std::string heading = " Item ";
@@ -28,7 +28,7 @@ void writeGrid(ReportSink& sink, const ReportContent& content) {
     for (std::int32_t r = 0; r < content.gridRows; ++r) {
         std::string line = "  " + std::to_string(r) + ":";
         for (std::int32_t k = 1; k <= columns; ++k) {
-            line += "  " + formatRegional(parseCell(gridCellText(content.gridCells, r, k)).value, 3, 6);
+            line += "  " + formatRegional(scanNumber(gridCellText(content.gridCells, r, k)).value, 3, separator, 6);
         }
         sink.appendLine(line);
     }
@@ -51,7 +51,7 @@ std::string labelValueLine(const std::string& caption, const std::string& value)
     return " " + name.substr(0, colon) + "= " + value;
 }
 
-void writeReport(ReportSink& sink, const ReportContent& content) {
+void writeReport(ReportSink& sink, const ReportContent& content, const std::string& separator) {
     if (sink.lineCount() > 0) sink.appendLine(std::string(36, '-'));
     sink.appendLine("");
     sink.appendLine(content.title);
@@ -66,27 +66,27 @@ void writeReport(ReportSink& sink, const ReportContent& content) {
     sink.appendLine(" INPUTS:");
     for (const ReportField& field : content.fields) sink.appendLine(labelValueLine(field.caption, field.text));
     sink.appendLine("");
-    if (content.gridMode) writeGrid(sink, content);
+    if (content.gridMode) writeGrid(sink, content, separator);
     if (content.matrixMode) sink.appendLine(" Correlation matrix:");
     if (content.matrix != nullptr) {
         for (std::int32_t i = 1; i <= content.matrixOrder && i <= maxMatrixOrder; ++i) {
             std::string line = " " + std::to_string(i) + ": ";
-            for (std::int32_t j = 1; j <= i; ++j) line += formatRegional((*content.matrix)[i][j], 3, 6) + " ";
+            for (std::int32_t j = 1; j <= i; ++j) line += formatRegional((*content.matrix)[i][j], 3, separator, 6) + " ";
             sink.appendLine(line);
         }
     }
     sink.appendLine("");
     sink.appendLine(" OUTPUTS:");
     sink.appendLine(" Test di significatività (Brenmoor, & Hovrek [1998]) della differenza tra il punteggio del soggetto e");
-    sink.appendLine(" quello del campione di controllo, t = " + formatRegional(content.result.tValue, 3, 0));
-    sink.appendLine(" Probabilità ad una coda = " + formatRegional(content.result.oneTailedP, 3, 0));
-    sink.appendLine(" Probabilità a due code = " + formatRegional(content.result.twoTailedP, 3, 0));
+    sink.appendLine(" quello del campione di controllo, t = " + formatRegional(content.result.tValue, 3, separator));
+    sink.appendLine(" Probabilità ad una coda = " + formatRegional(content.result.oneTailedP, 3, separator));
+    sink.appendLine(" Probabilità a due code = " + formatRegional(content.result.twoTailedP, 3, separator));
     sink.appendLine("");
     sink.appendLine(" Stima della percentuale della popolazione del campione normativo con differenza ");
-    sink.appendLine(" minore del soggetto =  " + formatRegional(content.result.percentBelow, 2, 0) + "%");
+    sink.appendLine(" minore del soggetto =  " + formatRegional(content.result.percentBelow, 2, separator) + "%");
     sink.appendLine(" Limite inferiore dell'Intervallo di Fiducia del 95% = " +
-                    formatRegional(content.limits.lower, 2, 0) + "%");
+                    formatRegional(content.limits.lower, 2, separator) + "%");
     sink.appendLine(" Limite superiore dell'Intervallo di Fiducia del 95% = " +
-                    formatRegional(content.limits.upper, 2, 0) + "%");
+                    formatRegional(content.limits.upper, 2, separator) + "%");
     sink.appendLine("");
 }

@@ -62,6 +62,8 @@ struct ReportContent {
     AbnormalityLimits limits;
 };
 
-// Appends the report to sink; numbers use the user's decimal separator,
-// field texts are copied as typed.
-void writeReport(ReportSink& sink, const ReportContent& content);
+// Appends the report to sink; numbers take separator for the point, field
+// texts are copied as typed, a grid cell's number is what the worksheet's
+// scan reads of it (a cell it refuses has been warned of before). Writing a
+// report says nothing to the user.
+void writeReport(ReportSink& sink, const ReportContent& content, const std::string& separator);

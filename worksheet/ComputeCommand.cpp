@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
+#include "checks/FieldChecks.h"
 #include "checks/NumberText.h"
-#include "text/Messages.h"
 #include "wording/ErrorText.h"
 #include "wording/InputProblemText.h"
 
@@ -21,13 +21,14 @@ std::optional<CaseInputProblem> extraFieldProblem(int k, const std::string& text
 
 }  // namespace
 
-int readInputFields(const WorksheetValues& worksheet, std::int32_t inputCount, WorksheetCase& values) {
+int readInputFields(const WorksheetValues& worksheet, std::int32_t inputCount, WorksheetCase& values,
+                    MessageSink& messages, const std::string& separator) {
     if (inputCount < 4) throw std::logic_error("the worksheet shows fewer fields than a case needs");
     const CaseCheck check =
         checkCaseInputs({worksheet.fields[0], worksheet.fields[1], worksheet.fields[2], worksheet.fields[3]},
                         WorksheetGrammar{});
     if (check.problem) {
-        showWarning(worksheetProblemText(*check.problem, worksheet.labels[check.problem->field]));
+        messages.warning(worksheetProblemText(*check.problem, worksheet.labels[check.problem->field], separator));
         return static_cast<int>(check.problem->field);
     }
     values.inputs = *check.inputs;
@@ -35,7 +36,7 @@ int readInputFields(const WorksheetValues& worksheet, std::int32_t inputCount, W
         if (!fieldInUse(k, inputCount)) continue;
         const std::string& text = worksheet.fields[k - 1];
         if (const auto problem = extraFieldProblem(k, text)) {
-            showWarning(worksheetProblemText(*problem, worksheet.labels[k - 1]));
+            messages.warning(worksheetProblemText(*problem, worksheet.labels[k - 1], separator));
             return k - 1;
         }
         if (k == 8) values.matrixOrder = static_cast<std::int32_t>(readWorksheetNumber(text).value);
@@ -43,9 +44,9 @@ int readInputFields(const WorksheetValues& worksheet, std::int32_t inputCount, W
     return -1;
 }
 
-CaseResult analyse(const WorksheetCase& values) {
+CaseResult analyse(const WorksheetCase& values, MessageSink& messages) {
     const CaseResult result = scoreCase(values.inputs);
-    for (std::int32_t k = 0; k < result.analysis.limits.exhaustedIntegrals; ++k) showWarning(exhaustedIntegralText);
+    for (std::int32_t k = 0; k < result.analysis.limits.exhaustedIntegrals; ++k) messages.warning(exhaustedIntegralText);
     return result;
 }
 
@@ -57,8 +58,19 @@ std::vector<ReportField> fieldsInUse(const WorksheetValues& worksheet, std::int3
     return fields;
 }
 
+std::vector<std::string> gridCellWarnings(const WorksheetValues& worksheet, const ReportSettings& settings) {
+    std::vector<std::string> warnings;
+    if (!settings.gridMode) return warnings;
+    for (std::int32_t r = 0; r < worksheet.gridRows; ++r) {
+        for (std::int32_t k = 1; k <= worksheet.gridColumns; ++k) {
+            if (!scanNumber(gridCellText(worksheet.gridCells, r, k)).ok) warnings.emplace_back(invalidCellText);
+        }
+    }
+    return warnings;
+}
+
 void writeComputeReport(ReportSink& sink, const WorksheetValues& worksheet, const ReportSettings& settings,
-                        const CaseResult& result) {
+                        const CaseResult& result, const std::string& separator) {
     ReportContent content;
     content.title = settings.title;
     content.commentsCaption = worksheet.commentsCaption;
@@ -74,5 +86,5 @@ void writeComputeReport(ReportSink& sink, const WorksheetValues& worksheet, cons
     content.matrix = &worksheet.matrix;
     content.result = result.analysis.result;
     content.limits = result.analysis.limits;
-    writeReport(sink, content);
+    writeReport(sink, content, separator);
 }

@@ -179,43 +179,56 @@ std::optional<std::string> linkTarget(const std::string& path) {
 
 }  // namespace
 
-void writeDataFile(const std::string& path, const std::string& content) {
+void writeDataFile(const std::string& path, const std::string& content, SystemErrorWords words) {
     const auto fail = [&](const std::string& reason) {
         throw InOutError("Impossibile salvare i dati del campione di controllo in " + path + ": " + reason);
     };
+    // The user's data folder is made when the sample is first stored; one
+    // that cannot be made (no home, a home the user may not write) is named
+    // as such, rather than as a file that does not exist.
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code missing;
+    if (!folder.empty() && !std::filesystem::exists(folder, missing) && !missing) {
+        std::error_code made;
+        std::filesystem::create_directories(folder, made);
+        if (made) {
+            throw InOutError("Impossibile creare la cartella dei dati del campione di controllo " + folder.string() +
+                             ": " + words(made.value()));
+        }
+    }
     const auto linked = linkTarget(path);
-    if (!linked) fail(systemErrorText(ELOOP));
+    if (!linked) fail(words(ELOOP));
     const std::string& target = *linked;
     // Only a regular file is replaced: never a folder, a pipe or a device
     // (a link to /dev/zero must not become a file in /dev).
     struct stat status {};
     if (::stat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-        fail(S_ISDIR(status.st_mode) ? systemErrorText(EISDIR) : notARegularFile);
+        fail(S_ISDIR(status.st_mode) ? words(EISDIR) : notARegularFile);
     }
-    if (const auto failure = writeWholeFile(target, utf8ToWindows1252(content))) fail(*failure);
+    if (const auto failure = writeWholeFile(target, utf8ToWindows1252(content), words)) fail(*failure);
 }
 
-DataFileReader::DataFileReader(const std::string& path) {
+DataFileReader::DataFileReader(const std::string& path, SystemErrorWords words) {
     const auto fail = [&](const std::string& reason) {
         throw InOutError("Impossibile leggere il file dei dati " + path + ": " + reason);
     };
     // Not blocking: a pipe named like the file must not hang the start; it
     // is refused below like a folder or a device.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) fail(systemErrorText(errno));
+    if (fd < 0) fail(words(errno));
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat status {};
-    if (::fstat(fd, &status) != 0) fail(systemErrorText(errno));
-    if (S_ISDIR(status.st_mode)) fail(systemErrorText(EISDIR));
+    if (::fstat(fd, &status) != 0) fail(words(errno));
+    if (S_ISDIR(status.st_mode)) fail(words(EISDIR));
     if (!S_ISREG(status.st_mode)) fail(notARegularFile);
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) fail(systemErrorText(errno));
+        if (n < 0) fail(words(errno));
         if (n == 0) break;
         bytes_.append(buffer, static_cast<std::size_t>(n));
         if (bytes_.size() > maxDataFileBytes) fail("il file supera 16 MB");
@@ -293,7 +306,8 @@ LoadOutcome load(const std::function<DataFileReader()>& open, const std::functio
 
 }  // namespace
 
-LoadOutcome loadDataFile(const std::string& path, const DataFileLayout& layout, WorksheetValues& values) {
+LoadOutcome loadDataFile(const std::string& path, const DataFileLayout& layout, WorksheetValues& values,
+                         SystemErrorWords words) {
     // Missing, or a link to nothing, is no file; a file that cannot even be
     // looked at (a loop of links) is reported by the reading.
     std::error_code error;
@@ -304,7 +318,8 @@ LoadOutcome loadDataFile(const std::string& path, const DataFileLayout& layout, 
         }
         return {};
     }
-    return load([&] { return DataFileReader(path); }, [&](DataFileReader& reader) { readInto(reader, layout, values); });
+    return load([&] { return DataFileReader(path, words); },
+                [&](DataFileReader& reader) { readInto(reader, layout, values); });
 }
 
 LoadOutcome loadDataBytes(const std::string& bytes, const DataFileLayout& layout, WorksheetValues& values) {
@@ -312,16 +327,19 @@ LoadOutcome loadDataBytes(const std::string& bytes, const DataFileLayout& layout
                 [&](DataFileReader& reader) { readInto(reader, layout, values); });
 }
 
-LoadOutcome loadDataFileWith(const std::string& path, const std::function<void(DataFileReader&)>& read) {
+LoadOutcome loadDataFileWith(const std::string& path, const std::function<void(DataFileReader&)>& read,
+                             SystemErrorWords words) {
     std::error_code error;
     if (!std::filesystem::exists(path, error) && !error) return {};
-    return load([&] { return DataFileReader(path); }, read);
+    return load([&] { return DataFileReader(path, words); }, read);
 }
 
-void saveCurrentData(const std::string& folder, const WorksheetValues& values, const DataFileLayout& layout) {
-    writeDataFile(dataFilePath(folder, dataFileName), dataFileContent(values, layout));
+void saveCurrentData(const std::string& folder, const WorksheetValues& values, const DataFileLayout& layout,
+                     SystemErrorWords words) {
+    writeDataFile(dataFilePath(folder, dataFileName), dataFileContent(values, layout), std::move(words));
 }
 
-LoadOutcome loadPreviousData(const std::string& folder, const DataFileLayout& layout, WorksheetValues& values) {
-    return loadDataFile(dataFilePath(folder, dataFileName), layout, values);
+LoadOutcome loadPreviousData(const std::string& folder, const DataFileLayout& layout, WorksheetValues& values,
+                             SystemErrorWords words) {
+    return loadDataFile(dataFilePath(folder, dataFileName), layout, values, std::move(words));
 }

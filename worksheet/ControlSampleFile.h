@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "text/Messages.h"
 #include "worksheet/WorksheetValues.h"
 
 // A file input/output error; its text is shown to the user.
@@ -55,15 +56,18 @@ std::string dataFileContent(const WorksheetValues& values, const DataFileLayout&
 // goes to a temporary file in the same folder that is then renamed over the
 // old one, so a failure leaves the old file whole. A path that is a link is
 // written where the link points (the link stays); one that is a folder, a
-// pipe or a device is left alone. Raises InOutError.
-void writeDataFile(const std::string& path, const std::string& content);
+// pipe or a device is left alone. A missing folder of path is made first
+// (the user's data folder, at the first save). Raises InOutError, its
+// reason worded by words.
+void writeDataFile(const std::string& path, const std::string& content, SystemErrorWords words = italianSystemErrorText);
 
 // The values of a data file one by one.
 class DataFileReader {
 public:
     // Raises InOutError when the file exists but cannot be read: not a
-    // regular file (never waiting on a pipe), past 16 MB, or a read failing.
-    explicit DataFileReader(const std::string& path);
+    // regular file (never waiting on a pipe), past 16 MB, or a read failing;
+    // a system error worded by words.
+    explicit DataFileReader(const std::string& path, SystemErrorWords words = italianSystemErrorText);
     // The values of bytes already read.
     static DataFileReader fromBytes(std::string bytes);
     // The next value; 0 when the file has no more. A token that is not a
@@ -86,15 +90,19 @@ struct LoadOutcome {
 // savedInputCount fields as fieldText gives them; in grid mode the grid's size from fields
 // 1 and 2 and then its cells; in matrix mode the lower triangle, of the order
 // in field 8, with a unit diagonal. Stops at the first error, keeping what was
-// read before it.
-LoadOutcome loadDataFile(const std::string& path, const DataFileLayout& layout, WorksheetValues& values);
+// read before it. A system error is worded by words.
+LoadOutcome loadDataFile(const std::string& path, const DataFileLayout& layout, WorksheetValues& values,
+                         SystemErrorWords words = italianSystemErrorText);
 // The same from the file's bytes (for a file that exists).
 LoadOutcome loadDataBytes(const std::string& bytes, const DataFileLayout& layout, WorksheetValues& values);
 // The file at path read by read, with the same rules: a missing file (or a
 // link to nothing) is no file; an error read raises is told in the outcome,
 // what was read before it kept.
-LoadOutcome loadDataFileWith(const std::string& path, const std::function<void(DataFileReader&)>& read);
+LoadOutcome loadDataFileWith(const std::string& path, const std::function<void(DataFileReader&)>& read,
+                             SystemErrorWords words = italianSystemErrorText);
 
 // The file dataFileName in folder, written from values / read into values.
-void saveCurrentData(const std::string& folder, const WorksheetValues& values, const DataFileLayout& layout);
-LoadOutcome loadPreviousData(const std::string& folder, const DataFileLayout& layout, WorksheetValues& values);
+void saveCurrentData(const std::string& folder, const WorksheetValues& values, const DataFileLayout& layout,
+                     SystemErrorWords words = italianSystemErrorText);
+LoadOutcome loadPreviousData(const std::string& folder, const DataFileLayout& layout, WorksheetValues& values,
+                             SystemErrorWords words = italianSystemErrorText);

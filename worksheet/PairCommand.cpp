@@ -1,6 +1,5 @@
 #include "worksheet/PairCommand.h"
 
-#include "text/Messages.h"
 #include "wording/ErrorText.h"
 #include "wording/InputProblemText.h"
 #include "wording/PairReport.h"
@@ -12,7 +11,8 @@ constexpr int sampleFieldCount = PairScoreX;
 
 }  // namespace
 
-PairFieldCheck readPairFields(const WorksheetValues& worksheet, DeficitDirections directions) {
+PairFieldCheck readPairFields(const WorksheetValues& worksheet, DeficitDirections directions,
+                              const std::string& separator) {
     std::array<std::string, pairFieldCount> texts;
     for (std::size_t k = 0; k < pairFieldCount; ++k) texts[k] = worksheet.fields[k];
     const PairCheck check =
@@ -21,7 +21,7 @@ PairFieldCheck readPairFields(const WorksheetValues& worksheet, DeficitDirection
     if (!check.problems.empty()) {
         const CaseInputProblem& problem = check.problems.front();
         result.refusedField = static_cast<int>(problem.field);
-        result.warning = worksheetProblemText(problem, worksheet.labels[problem.field]);
+        result.warning = worksheetProblemText(problem, worksheet.labels[problem.field], separator);
         return result;
     }
     result.inputs = check.inputs;
@@ -36,18 +36,22 @@ std::string pairDataFileContent(const WorksheetValues& worksheet, DeficitDirecti
     return content;
 }
 
-LoadOutcome loadPairDataFile(const std::string& path, WorksheetValues& worksheet, DeficitDirections& directions) {
-    return loadDataFileWith(path, [&](DataFileReader& reader) {
+LoadOutcome loadPairDataFile(const std::string& path, WorksheetValues& worksheet, DeficitDirections& directions,
+                             SystemErrorWords words) {
+    return loadDataFileWith(
+        path,
+        [&](DataFileReader& reader) {
         for (int k = 0; k < sampleFieldCount; ++k) worksheet.fields[k] = fieldText(reader.readValue());
         directions.highIsDeficitX = reader.readValue() != 0;
         directions.highIsDeficitY = reader.readValue() != 0;
-    });
+        },
+        std::move(words));
 }
 
-PairResult analysePair(const PairInputs& inputs) {
+PairResult analysePair(const PairInputs& inputs, MessageSink& messages) {
     const PairResult result = scorePair(inputs);
     for (const CaseResult* analysis : {&result.x.result, &result.y.result, &result.unstandardised}) {
-        for (std::int32_t k = 0; k < analysis->analysis.limits.exhaustedIntegrals; ++k) showWarning(exhaustedIntegralText);
+        for (std::int32_t k = 0; k < analysis->analysis.limits.exhaustedIntegrals; ++k) messages.warning(exhaustedIntegralText);
     }
     return result;
 }
@@ -58,11 +62,12 @@ std::vector<ReportField> pairFields(const WorksheetValues& worksheet) {
     return fields;
 }
 
-void writePairComputeReport(ReportSink& sink, const WorksheetValues& worksheet, const PairResult& result) {
+void writePairComputeReport(ReportSink& sink, const WorksheetValues& worksheet, const PairResult& result,
+                            const std::string& separator) {
     PairReportContent content;
     content.commentsCaption = worksheet.commentsCaption;
     content.commentLines = worksheet.commentLines;
     content.fields = pairFields(worksheet);
     content.result = result;
-    writePairReport(sink, content);
+    writePairReport(sink, content, separator);
 }

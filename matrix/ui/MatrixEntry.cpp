@@ -74,6 +74,7 @@ bool g_symmetric = false;
 MatrixDimensions* g_size = nullptr;
 std::array<std::array<QLineEdit*, matrixBlockOrder + 1>, matrixBlockOrder + 1> g_cells{};  // [column][row]
 QLabel* g_title = nullptr;
+MessageSink* g_messages = nullptr;
 
 const char* const confirmedProperty = "confirmed";
 
@@ -103,7 +104,7 @@ QLabel* panelLabel(QWidget* panel, const QString& text, int left, int top, int w
 }  // namespace
 
 MatrixFormButton::MatrixFormButton(const QString& caption, QWidget* form) : QPushButton(caption, form) {
-    connect(this, &QPushButton::clicked, this, [this] { runHandler([&] { click(); }); });
+    connect(this, &QPushButton::clicked, this, [this] { runHandler(*g_messages, [&] { click(); }); });
 }
 
 void MatrixButton::click() {
@@ -114,7 +115,7 @@ void MatrixButton::click() {
             QLineEdit* cell = g_cells[j][i];
             bool confirmed = cell->property(confirmedProperty).toBool();
             double value = 0;
-            const bool accepted = readMatrixCell(toUtf8(cell->text()), i, j, confirmed, value);
+            const bool accepted = readMatrixCell(toUtf8(cell->text()), i, j, confirmed, value, *g_messages);
             cell->setProperty(confirmedProperty, confirmed);
             if (!accepted) {
                 cell->setFocus();
@@ -128,7 +129,7 @@ void MatrixButton::click() {
 }
 
 void ClearMatrixButton::click() {
-    if (!askConfirmation("Clear data from matrix ?")) return;
+    if (!g_messages->confirmation("Clear data from matrix ?")) return;
     const int n = g_size->cols;
     for (int j = 1; j <= n - 1; ++j) {
         for (int i = j + 1; i <= n; ++i) {
@@ -256,7 +257,7 @@ void buildLabels(QFrame* panel, const MatrixDimensions& size, const std::string&
 }  // namespace
 
 void showMatrixForm(double* block, MatrixDimensions& size, const std::string& caption, const std::string& footerText,
-                    const std::string& sideText, QWidget* owner, bool symmetric) {
+                    const std::string& sideText, QWidget* owner, bool symmetric, MessageSink& messages) {
     // Larger orders would index past the block and the cell table: nothing
     // is entered, as after "Return to Worksheet".
     if (size.cols < 0 || size.rows < 0 || size.cols > matrixBlockOrder || size.rows > matrixBlockOrder) {
@@ -273,6 +274,7 @@ void showMatrixForm(double* block, MatrixDimensions& size, const std::string& ca
     matrixBuffer = block;
     g_size = &size;
     g_form = &form;
+    g_messages = &messages;
     for (auto& column : g_cells) column.fill(nullptr);
 
     QWidget* content = buildScrollingContent(form, size);

@@ -49,9 +49,10 @@ public:
 };
 
 // Builds the form SqMatFrm for size.Cols columns and size.Rows rows of cells
-// over block, shows it modally and destroys it when it has closed.
+// over block, shows it modally and destroys it when it has closed; its
+// messages go to messages.
 void showMatrixForm(double* block, MatrixDimensions& size, const std::string& caption, const std::string& footerText,
-                    const std::string& sideText, QWidget* owner, bool symmetric);
+                    const std::string& sideText, QWidget* owner, bool symmetric, MessageSink& messages);
 
 // The form while it is open (nullptr otherwise).
 QDialog* currentMatrixForm();

@@ -112,6 +112,7 @@ PictureCurveGeometry curveGeometry(const PictureCase& c, const ScoreAxis& axis) 
 
 PictureScene sceneOf(const PictureSubject& subject) {
     if (const auto* pair = std::get_if<PairPictureCase>(&subject)) return pairPictureScene(*pair);
+    if (const auto* battery = std::get_if<BatteryPictureCase>(&subject)) return batteryPictureScene(*battery);
     return pictureScene(std::get<PictureCase>(subject));
 }
 
@@ -211,7 +212,8 @@ private:
 
 }  // namespace
 
-ResultPictureWindow::ResultPictureWindow(QWidget* parent) : QDialog(parent) {
+ResultPictureWindow::ResultPictureWindow(MessageSink& messages, QWidget* parent)
+    : QDialog(parent), messages_(messages) {
     setObjectName("resultPictureWindow");
     setWindowTitle("Grafico dell'ultimo soggetto");
     setFont(interfaceFont(13));
@@ -254,6 +256,8 @@ void ResultPictureWindow::showEvent(QShowEvent* event) {
 void ResultPictureWindow::setSubject(const PictureSubject& subject) {
     subject_ = subject;
     scene_ = sceneOf(subject_);
+    setWindowTitle(std::holds_alternative<BatteryPictureCase>(subject_) ? "Profilo della batteria"
+                                                                        : "Grafico dell'ultimo soggetto");
     view_->update();
 }
 
@@ -264,9 +268,9 @@ const PictureCase& ResultPictureWindow::pictureCase() const {
 }
 
 void ResultPictureWindow::onSaveClicked() {
-    runHandler([&] {
+    runHandler(messages_, [&] {
         const auto chosen =
-            chooseSaveFile(saveName_, {"Immagine PNG (*.png)", "Immagine SVG (*.svg)", "Documento PDF (*.pdf)"});
+            messages_.chooseSaveFile(saveName_, {"Immagine PNG (*.png)", "Immagine SVG (*.svg)", "Documento PDF (*.pdf)"});
         if (!chosen) return;
         std::string name = *chosen;
         const auto dot = name.find_last_of('.');
@@ -281,7 +285,7 @@ void ResultPictureWindow::onSaveClicked() {
         } else if (extension != "png") {
             name += ".png";  // a name without a known type is saved as PNG
         }
-        if (const auto failure = writeWholeFile(name, pictureFile(subject_, format))) {
+        if (const auto failure = writeWholeFile(name, pictureFile(subject_, format), systemErrorWords(messages_))) {
             throw std::runtime_error("Impossibile scrivere il file " + name + ": " + *failure);
         }
         saveName_ = name;
@@ -289,5 +293,5 @@ void ResultPictureWindow::onSaveClicked() {
 }
 
 void ResultPictureWindow::onPrintClicked() {
-    runHandler([&] { printPicture(pictureFile(subject_, PictureFormat::Svg)); });
+    runHandler(messages_, [&] { messages_.printPicture(pictureFile(subject_, PictureFormat::Svg)); });
 }

@@ -13,6 +13,8 @@
 #include "results/PictureScene.h"
 #include "results/ResultPicture.h"
 
+class MessageSink;
+
 class QPainter;
 
 // Where the population's curve is drawn within a picture of pictureWidth x
@@ -32,8 +34,9 @@ PictureCurveGeometry curveGeometry(const PictureCase& c);
 // The same on an axis already built for c.
 PictureCurveGeometry curveGeometry(const PictureCase& c, const ScoreAxis& axis);
 
-// What a picture shows: one test's result or a comparison of two.
-using PictureSubject = std::variant<PictureCase, PairPictureCase>;
+// What a picture shows: one test's result, a comparison of two, or a
+// battery's profile.
+using PictureSubject = std::variant<PictureCase, PairPictureCase, BatteryPictureCase>;
 PictureScene sceneOf(const PictureSubject& subject);
 
 // Draws scene into the pictureWidth x pictureHeight rectangle at the origin
@@ -52,7 +55,8 @@ class ResultPictureWindow : public QDialog {
     Q_OBJECT
 
 public:
-    explicit ResultPictureWindow(QWidget* parent = nullptr);
+    // Its dialogs and printing go to messages, which outlives it.
+    explicit ResultPictureWindow(MessageSink& messages, QWidget* parent = nullptr);
     void setSubject(const PictureSubject& subject);
     const PictureSubject& subject() const { return subject_; }
     // The single test's case it shows; an empty case while it shows a pair.
@@ -68,6 +72,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    MessageSink& messages_;
     PictureSubject subject_;
     PictureScene scene_;  // the subject's, laid out once
     QWidget* view_ = nullptr;

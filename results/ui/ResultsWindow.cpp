@@ -39,9 +39,10 @@ const char* const dataFileRefusal =
 
 }  // namespace
 
-ResultsWindow::ResultsWindow(QWidget* parent)
+ResultsWindow::ResultsWindow(MessageSink& messages, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      ui(std::make_unique<Ui::ResultsWindow>()) {
+      ui(std::make_unique<Ui::ResultsWindow>()),
+      messages_(messages) {
     ui->setupUi(this);
     // The menus open from the keyboard too: Alt and the underlined letter,
     // or F10 for the first menu, as desktop users expect.
@@ -109,7 +110,7 @@ void ResultsWindow::onShown() {
 
 void ResultsWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous()) runHandler([&] { onShown(); });
+    if (!event->spontaneous()) runHandler(messages_, [&] { onShown(); });
 }
 
 void ResultsWindow::closeEvent(QCloseEvent* event) {
@@ -165,70 +166,70 @@ std::string ResultsWindow::text() const {
 }
 
 void ResultsWindow::onSaveOutputClicked() {
-    runHandler([&] {
+    runHandler(messages_, [&] {
         std::optional<std::string> name;
         for (;;) {
-            name = chooseSaveFile(saveDefaultName_);
+            name = messages_.chooseSaveFile(saveDefaultName_, textFileFilters);
             if (!name) return;
             if (!isDataFile_ || !isDataFile_(*name)) break;
             // Results written over the control sample would lose it: the
             // next start could read no sample from them.
-            showWarning("Il file " + *name + dataFileRefusal);
+            messages_.warning("Il file " + *name + dataFileRefusal);
         }
         openDefaultName_ = *name;
         saveDefaultName_ = *name;
         // Whole or not at all: a failed save leaves the old file as it was.
-        if (const auto failure = writeWholeFile(*name, utf8ToWindows1252(text()))) {
+        if (const auto failure = writeWholeFile(*name, utf8ToWindows1252(text()), systemErrorWords(messages_))) {
             throw std::runtime_error("Impossibile scrivere il file " + *name + ": " + *failure);
         }
     });
 }
 
 void ResultsWindow::onClearResultsClicked() {
-    runHandler([&] { ui->reportsMemo->clear(); });
+    runHandler(messages_, [&] { ui->reportsMemo->clear(); });
 }
 
 void ResultsWindow::onReturnClicked() {
-    runHandler([&] {
+    runHandler(messages_, [&] {
         hide();
         if (worksheet_) worksheet_->show();
     });
 }
 
 void ResultsWindow::onExitClicked() {
-    runHandler([&] {
-        if (!askConfirmation("Uscita dal programma?")) return;
+    runHandler(messages_, [&] {
+        if (!messages_.confirmation("Uscita dal programma?")) return;
         emit programEnding();
         QCoreApplication::quit();
     });
 }
 
 void ResultsWindow::onPrintAllTriggered() {
-    runHandler([&] { printText(toUtf8(ui->reportsMemo->toPlainText()), "Courier New", 8); });
+    runHandler(messages_, [&] { messages_.print(toUtf8(ui->reportsMemo->toPlainText()), "Courier New", 8); });
 }
 
 void ResultsWindow::onPrintSelectionTriggered() {
-    runHandler([&] {
+    runHandler(messages_, [&] {
         const QTextCursor cursor = ui->reportsMemo->textCursor();
         if (!cursor.hasSelection()) {
-            showWarning("Non è stato scelto alcun testo.");
+            messages_.warning("Non è stato scelto alcun testo.");
             return;
         }
         QString selected = cursor.selectedText();
         selected.replace(QChar::ParagraphSeparator, '\n').replace(QChar::LineSeparator, '\n');
-        printText(toUtf8(selected), "Courier New", 8);
+        messages_.print(toUtf8(selected), "Courier New", 8);
     });
 }
 
 void ResultsWindow::onOpenPreviousFileClicked() {
-    runHandler([&] {
-        const auto name = chooseOpenFile(openDefaultName_);
+    runHandler(messages_, [&] {
+        const auto name = messages_.chooseOpenFile(openDefaultName_);
         if (!name) return;
         ui->reportsMemo->clear();
         saveDefaultName_ = *name;
         openDefaultName_ = *name;
         std::ifstream file(*name, std::ios::binary);
-        if (!file) throw std::runtime_error("Impossibile aprire il file " + *name + ": " + systemErrorText(errno));
+        if (!file) throw std::runtime_error("Impossibile aprire il file " + *name + ": " + messages_.systemErrorText(errno));
         const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         const ResultsFileText text = splitResultsFile(bytes);
         for (const std::string& line : text.lines) appendLine(line);
@@ -257,9 +258,9 @@ void ResultsWindow::onReportsChanged() {
 }
 
 void ResultsWindow::onShowPictureTriggered() {
-    runHandler([&] {
+    runHandler(messages_, [&] {
         if (!lastCase_) return;
-        if (picture_ == nullptr) picture_ = new ResultPictureWindow(this);
+        if (picture_ == nullptr) picture_ = new ResultPictureWindow(messages_, this);
         picture_->setSubject(*lastCase_);
         // Placed on the screen's available area rather than over this
         // window, which on a small screen may reach past its bottom.

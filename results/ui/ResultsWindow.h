@@ -16,13 +16,15 @@
 namespace Ui {
 class ResultsWindow;
 }
+class MessageSink;
 class QPlainTextEdit;
 
 class ResultsWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit ResultsWindow(QWidget* parent = nullptr);
+    // Its messages, dialogs and printing go to messages, which outlives it.
+    explicit ResultsWindow(MessageSink& messages, QWidget* parent = nullptr);
     ~ResultsWindow() override;
 
     // The window shown by "Ritorna al foglio di lavoro".
@@ -73,6 +75,7 @@ private:
     void onReportsChanged();
 
     std::unique_ptr<Ui::ResultsWindow> ui;
+    MessageSink& messages_;
     QWidget* worksheet_ = nullptr;
     std::function<bool(const std::string&)> isDataFile_;
     std::string saveDefaultName_ = "results.txt";

@@ -15,8 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ScanResult scan = scanNumber(text);
     if (!std::isfinite(scan.value)) __builtin_trap();
     // parseCell returns the scan's value and flags what the scan refused.
-    const ScanResult cell = parseCell(text);
-    if (cell.value != scan.value || cell.ok != scan.ok) __builtin_trap();
+    MessageRecorder messages;
+    const ScanResult cell = parseCell(text, messages);
+    if (cell.value != scan.value || cell.ok != scan.ok || messages.messages.size() != (scan.ok ? 0u : 1u)) __builtin_trap();
     // The six-character cut keeps whole characters and a prefix.
     const std::string cut = firstCharacters(text, 6);
     if (characterCount(cut) > 6 || text.compare(0, cut.size(), cut) != 0) __builtin_trap();

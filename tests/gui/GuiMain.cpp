@@ -15,10 +15,9 @@ int main(int argc, char* argv[]) {
     installItalianTranslations(application);
     // The windows show numbers with the user's decimal separator. The tests
     // expect the point, whatever the machine's language, unless a test sets
-    // another one itself; the C library keeps the machine's locale, so a
+    // another locale itself; the C library keeps the machine's locale, so a
     // file written through it would show.
     QLocale::setDefault(QLocale::c());
-    useRegionalDecimalSeparator();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -212,7 +212,7 @@ public:
 
 TEST_F(Keyboard, ARefusedKeyInTheMiddleOfAValueChangesNothing) {
     ModalBoxRecorder boxes;
-    ScopedMessageSink sink(boxes);
+    messages = &boxes;
     start();
     activate(*worksheet);
     QTest::keyClicks(focus(), "12");
@@ -244,7 +244,7 @@ TEST_F(Keyboard, ARefusedKeyInTheMiddleOfAValueChangesNothing) {
 
 TEST_F(Keyboard, ASeventhCharacterIsCutAndTheFieldSelectedForRetyping) {
     ModalBoxRecorder boxes;
-    ScopedMessageSink sink(boxes);
+    messages = &boxes;
     start();
     activate(*worksheet);
     QTest::keyClicks(focus(), "1234567");

@@ -34,11 +34,6 @@ namespace fs = std::filesystem;
 using Kind = MessageRecorder::Kind;
 using Message = MessageRecorder::Message;
 
-std::string fileBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 QLineEdit* cell(QDialog* form, int column, int row) {
     return form->findChild<QLineEdit*>(QString("cell%1x%2").arg(column).arg(row));
 }
@@ -76,14 +71,11 @@ const Message outOfRange{Kind::Information, "Valid matrix values are BETWEEN -1 
 
 class MatrixForm : public ::testing::Test {
 protected:
-    void SetUp() override { previous = setMessageSink(&recorder); }
-    void TearDown() override { setMessageSink(previous); }
     void show(Block& block, int order) {
         MatrixDimensions size{order, order};
-        showMatrixForm(block.values.data(), size, "Matrix Entry", "", "", nullptr, true);
+        showMatrixForm(block.values.data(), size, "Matrix Entry", "", "", nullptr, true, recorder);
     }
     MessageRecorder recorder;
-    MessageSink* previous = nullptr;
 };
 
 TEST_F(MatrixForm, OrderFourFromTheIdentity) {
@@ -313,7 +305,7 @@ TEST_F(MatrixForm, AnOrderBeyondTheBlockIsNotShown) {
     Block block(1);
     MatrixDimensions size{51, 51};
     matrixReturned = false;
-    showMatrixForm(block.values.data(), size, "Matrix Entry", "", "", nullptr, true);  // would hang if shown
+    showMatrixForm(block.values.data(), size, "Matrix Entry", "", "", nullptr, true, recorder);  // would hang if shown
     EXPECT_TRUE(matrixReturned);
     EXPECT_EQ(currentMatrixForm(), nullptr);
 }

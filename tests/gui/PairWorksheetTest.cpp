@@ -55,8 +55,8 @@ public:
     }
     void startBoth(Analysis first = Analysis::SingleCase) {
         worksheets.reset();
-        results = std::make_unique<ResultsWindow>();
-        worksheets = std::make_unique<Worksheets>(folder, *results);
+        results = std::make_unique<ResultsWindow>(*messages);
+        worksheets = std::make_unique<Worksheets>(*messages, folder, *results);
         worksheets->open(first);
         settle();
     }
@@ -120,7 +120,11 @@ TEST_F(PairWorksheet, AltAOpensTheMenuAndSwitchesInPlaceAndBack) {
     press(Qt::Key_A, Qt::AltModifier);
     auto* menu = static_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->actions().size(), 2);
+    // The two worksheets, then apart the battery, a window of its own.
+    ASSERT_EQ(menu->actions().size(), 4);
+    EXPECT_TRUE(menu->actions()[2]->isSeparator());
+    EXPECT_EQ(menu->actions()[3]->text(), "&Batteria di test...");
+    EXPECT_FALSE(menu->actions()[3]->isCheckable());
     EXPECT_EQ(menu->actions()[0]->text(), "&Un test (caso singolo)");
     EXPECT_TRUE(menu->actions()[0]->isChecked());
     EXPECT_EQ(menu->actions()[1]->text(), "&Due test (dissociazione)");

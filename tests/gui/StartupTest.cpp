@@ -15,13 +15,16 @@
 #include <QTimer>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
+#include "distrib/ArgumentError.h"
 #include "distrib/NumericHelpers.h"
 #include "tests/gui/WindowFixture.h"
 #include "ui/QtMessageSink.h"
 #include "ui/QtText.h"
+#include "ui/RunHandler.h"
 #include "worksheet/ui/Startup.h"
 
 namespace {
@@ -70,7 +73,8 @@ TEST_F(DataFolders, AProgramInAFolderOfItsOwnKeepsItsDataThere) {
 TEST_F(DataFolders, AnInstalledProgramKeepsEachUsersDataInTheUsersFolder) {
     const std::string data = dataFolder(fromUtf8(program), fromUtf8(program));
     EXPECT_EQ(data, userData + "/Vardolen");
-    ASSERT_TRUE(fs::is_directory(data));
+    // Made by the first save, not by the start.
+    EXPECT_FALSE(fs::exists(userData));
     const std::string file = data + "/vardolen.txt";
 
     start(data);
@@ -85,6 +89,43 @@ TEST_F(DataFolders, AnInstalledProgramKeepsEachUsersDataInTheUsersFolder) {
     worksheet->controls().clearDataButton->click();
     EXPECT_FALSE(fs::exists(file));
     EXPECT_TRUE(fs::is_empty(program));
+}
+
+// A home the user's data folder cannot be made in (here one that is a file,
+// which no user may make folders in, root included; a home the user may not
+// write, and no home at all, are the scenario user_data_folder's): the box
+// names the folder that could not be made, and the report follows.
+TEST_F(DataFolders, AUsersDataFolderThatCannotBeMadeIsNamedAndTheReportFollows) {
+    const QByteArray previousHome = qgetenv("HOME");
+    const std::string home = folder + "/casa";
+    std::ofstream(home) << "";
+    qputenv("HOME", QByteArray::fromStdString(home));
+    qunsetenv("XDG_DATA_HOME");
+    const std::string data = dataFolder(fromUtf8(program), fromUtf8(program));
+    qputenv("HOME", previousHome);
+    EXPECT_EQ(data, home + "/.local/share/Vardolen");
+
+    start(data);
+    typeAll("50", "10", "10", "65");
+    compute();
+    ASSERT_EQ(recorder.messages.size(), 1U);
+    EXPECT_EQ(recorder.messages[0].kind, Kind::Error);
+    EXPECT_EQ(recorder.messages[0].text, "Impossibile creare la cartella dei dati del campione di controllo " + data +
+                                             ": Un elemento del percorso non è una cartella.");
+    ASSERT_TRUE(results->isVisible());
+    EXPECT_GT(memoLines().size(), 10U);
+    EXPECT_TRUE(fs::is_regular_file(home));
+    EXPECT_TRUE(fs::is_empty(program));
+}
+
+// Without a home, Qt's path begins with "//"; the folder is named without it.
+TEST_F(DataFolders, WithoutAHomeTheFolderIsNamedFromTheRoot) {
+    const QByteArray previousHome = qgetenv("HOME");
+    qunsetenv("HOME");
+    qunsetenv("XDG_DATA_HOME");
+    const std::string data = dataFolder(fromUtf8(program), fromUtf8(program));
+    qputenv("HOME", previousHome);
+    EXPECT_EQ(data, "/.local/share/Vardolen");
 }
 
 // The toolkit's own texts are Italian: the file dialogs (Qt's own, whatever
@@ -122,15 +163,19 @@ TEST(Language, TheToolkitsTextsAreItalian) {
     EXPECT_EQ(QLocale().decimalPoint(), decimalPoint);
 }
 
-TEST(RegionalSettings, TheDecimalSeparatorIsTheLocalesReadOnceAtStart) {
-    const ScopedDecimalSeparator restoreAtTheEnd(".");
+TEST(RegionalSettings, TheDecimalSeparatorIsTheLocales) {
+    MessageRecorder recorder;
+    const auto probabilityError = [] { throw ArgumentError(1315, 0.5L); };
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    useRegionalDecimalSeparator();
+    EXPECT_EQ(regionalDecimalSeparator(), ",");
+    runHandler(recorder, probabilityError);  // the library's argument errors too
     QLocale::setDefault(QLocale::c());
-    EXPECT_EQ(decimalSeparator(), ",");
-    EXPECT_EQ(floatText(0.25L), "0,25");  // the library's argument errors too
-    useRegionalDecimalSeparator();
-    EXPECT_EQ(decimalSeparator(), ".");
+    EXPECT_EQ(regionalDecimalSeparator(), ".");
+    runHandler(recorder, probabilityError);
+    const std::vector<MessageRecorder::Message> expected = {
+        {MessageRecorder::Kind::Error, "Probabilità non valida: deve essere minore o uguale a 0,5."},
+        {MessageRecorder::Kind::Error, "Probabilità non valida: deve essere minore o uguale a 0.5."}};
+    EXPECT_EQ(recorder.messages, expected);
 }
 
 }  // namespace

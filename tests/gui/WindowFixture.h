@@ -1,11 +1,13 @@
 #pragma once
 // The two windows of the program in a folder of their own, with a message
-// recorder in place of the message boxes; and the ways a user drives them.
+// recorder handed to them in place of the message boxes; and the ways a user
+// drives them.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -25,37 +27,25 @@
 #include "worksheet/Configuration.h"
 #include "worksheet/ControlSampleFile.h"
 #include "worksheet/ui/WorksheetWindow.h"
-
-
-inline std::string fileBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
+#include "tests/ScratchFolder.h"
 
 class WindowFixture : public ::testing::Test {
 public:
     using Kind = MessageRecorder::Kind;
     using Message = MessageRecorder::Message;
 
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vardolen-gui-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        previousSink = setMessageSink(&recorder);
-    }
     void TearDown() override {
         worksheet.reset();
         results.reset();
-        setMessageSink(previousSink);
-        std::filesystem::remove_all(folder);
+        QLocale::setDefault(QLocale::c());  // as a test that set another left it
     }
 
     void start(const std::string& dataFolder = {},
                const WorksheetConfiguration& configuration = singleCaseConfiguration()) {
         worksheet.reset();
         results.reset();
-        results = std::make_unique<ResultsWindow>();
-        worksheet = std::make_unique<WorksheetWindow>(dataFolder.empty() ? folder : dataFolder, configuration);
+        results = std::make_unique<ResultsWindow>(*messages);
+        worksheet = std::make_unique<WorksheetWindow>(*messages, dataFolder.empty() ? folder : dataFolder, configuration);
         worksheet->setResultsWindow(results.get());
         results->setWorksheet(worksheet.get());
         worksheet->show();
@@ -92,9 +82,12 @@ public:
     std::string dataFile() const { return dataFilePath(folder, "vardolen.txt"); }
     QPushButton* resultsButton(const char* name) const { return results->findChild<QPushButton*>(name); }
 
-    std::string folder;
+    ScratchFolder scratch{"vardolen-gui"};
+    std::string folder = scratch.path();
     MessageRecorder recorder;
-    MessageSink* previousSink = nullptr;
+    // What the windows start() makes say things to: the recorder, unless a
+    // test hands them another before.
+    MessageSink* messages = &recorder;
     std::unique_ptr<ResultsWindow> results;
     std::unique_ptr<WorksheetWindow> worksheet;
 };

@@ -44,8 +44,6 @@ namespace fs = std::filesystem;
 using Kind = MessageRecorder::Kind;
 using Message = MessageRecorder::Message;
 
-const std::string& reportTitle = programTitle;
-
 // The report of mean 50, SD 10, size 10, score 65.
 const std::vector<std::string> report5010 = report50101065(reportTitle);
 
@@ -320,14 +318,16 @@ TEST_F(Windows, ClearingTheResultsTakesThePictureAndTheSaveWithThem) {
 }
 
 TEST_F(Windows, ADataFileThatCannotBeWrittenIsToldAndTheAnalysisGoesOn) {
-    const std::string missing = folder + "/missing";
-    start(missing);
+    // A folder under a file: it cannot be made, by root either.
+    std::ofstream(folder + "/un-file") << "";
+    const std::string unmade = folder + "/un-file/Vardolen";
+    start(unmade);
     typeAll("50", "10", "10", "65");
     compute();
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].kind, Kind::Error);
-    EXPECT_EQ(recorder.messages[0].text, "Impossibile salvare i dati del campione di controllo in " + missing +
-                                             "/vardolen.txt: " + italianSystemErrorText(ENOENT) + ".");
+    EXPECT_EQ(recorder.messages[0].text, "Impossibile creare la cartella dei dati del campione di controllo " + unmade +
+                                             ": " + italianSystemErrorText(ENOTDIR) + ".");
     EXPECT_TRUE(results->isVisible());
     EXPECT_FALSE(worksheet->isVisible());
     EXPECT_EQ(memoLines(), report5010);
@@ -425,7 +425,7 @@ public:
 
 TEST_F(Windows, PrintingAllOfTheResults) {
     PrintingRecorder printing;
-    ScopedMessageSink sink(printing);
+    messages = &printing;
     start();
     typeAll("50", "10", "10", "65");
     compute();
@@ -446,7 +446,7 @@ TEST_F(Windows, PrintingAllOfTheResults) {
 TEST_F(Windows, PrintingWithoutADefaultPrinterShowsTheErrorBox) {
     if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "this machine has a default printer";
     PrintingRecorder printing;
-    ScopedMessageSink sink(printing);
+    messages = &printing;
     start();
     typeAll("50", "10", "10", "65");
     compute();
@@ -544,11 +544,9 @@ TEST_F(Windows, DescriptionScrollsFrom551Characters) {
 }
 
 TEST_F(Windows, ReportNumbersUseTheRegionalDecimalSeparator) {
-    const ScopedDecimalSeparator restoreAtTheEnd(".");
-    // As the program starts for an Italian user.
+    // As the program runs for an Italian user (the fixture puts the C
+    // locale back).
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    useRegionalDecimalSeparator();
-    QLocale::setDefault(QLocale::c());
     start();
     typeAll("50", "10", "10", "65");
     compute();

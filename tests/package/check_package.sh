@@ -53,7 +53,7 @@ check "the page in one file is the one built" \
     bash -c 'cd "$1" && grep " vardolen.html\$" "$2" | sha256sum --check --quiet' - "$page" \
     "$(cd "$(dirname "$package")" && pwd)/SHA256SUMS"
 check "the page in one file loads nothing beside it" bash -c '! grep -qE "<script src=|<link rel=\"(stylesheet|manifest)\"|<link rel=\"icon\" href=\"[^d]" "$1"' - "$page/vardolen.html"
-for file in index.html app.js style.css vardolen-core.js icon.svg manifest.webmanifest service-worker.js; do
+for file in index.html app.js pair.js style.css vardolen-core.js icon.svg manifest.webmanifest service-worker.js; do
     check "the page for a web server: $file" test -s "$page/web/$file"
 done
 check "the page for a web server without its sources" bash -c '! ls "$1" | grep -qvE "\.(html|js|css|svg|webmanifest)\$"' - "$page/web"

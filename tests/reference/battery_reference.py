@@ -14,7 +14,10 @@ test); t is found by mpmath's root finding on the Student upper tail.
   Equal non-negative correlations rho: z_i = sqrt(rho) F + sqrt(1 - rho) e_i
   makes the tests independent given F, so each percentage is a
   one-dimensional integral over F of the Poisson-binomial tail (mpmath
-  quadrature, 20 digits). Otherwise: every pattern of deficits is an orthant
+  quadrature, 20 digits). The same holds for one factor with a loading of
+  its own for each test, r_ij = l_i l_j (negative loadings included): z_i =
+  l_i F + sqrt(1 - l_i^2) e_i; a battery of twenty tests is held to that
+  integral. Otherwise: every pattern of deficits is an orthant
   probability of the multivariate normal, after negating the scores of the
   tests counted above their threshold (SciPy's multivariate_normal.cdf,
   Genz's method, absolute error about 1e-5 with the tolerances below), and
@@ -48,13 +51,17 @@ def phi(x):
 
 
 def equal_correlation(ns, highs, rho):
+    return one_factor(ns, highs, [mpmath.sqrt(rho)] * len(ns))
+
+
+def one_factor(ns, highs, loadings):
     thresholds = [threshold(n, h) for n, h in zip(ns, highs)]
     m = len(ns)
 
     def tails(f):
         ps = []
-        for a, h in zip(thresholds, highs):
-            x = (a - mpmath.sqrt(rho) * f) / mpmath.sqrt(1 - rho)
+        for a, h, l in zip(thresholds, highs, loadings):
+            x = (a - l * f) / mpmath.sqrt(1 - l * l)
             ps.append(1 - phi(x) if h else phi(x))
         exactly = [mpf(1)] + [mpf(0)] * m
         for p in ps:
@@ -63,8 +70,17 @@ def equal_correlation(ns, highs, rho):
             exactly[0] *= 1 - p
         return [sum(exactly[k:]) for k in range(1, m + 1)]
 
-    return [100 * mpmath.quad(lambda f: mpmath.npdf(f) * tails(f)[k], [-mpmath.inf, 0, mpmath.inf])
-            for k in range(m)]
+    # Each test's conditional probability turns from 0 to 1 about F =
+    # threshold / loading, over a width sqrt(1 - l^2) / |l|: where that is
+    # narrow (a correlation near 1) the quadrature is split there, or the
+    # turn is missed (at rho = 0.999 it was 4e-5 points off without).
+    points = [-mpmath.inf, 0, mpmath.inf]
+    for a, l in zip(thresholds, loadings):
+        width = mpmath.sqrt(1 - l * l) / abs(l) if l != 0 else mpmath.inf
+        if width < 0.5:
+            points += [a / l + k * width for k in (-8, -3, -1, 0, 1, 3, 8)]
+    points.sort()
+    return [100 * mpmath.quad(lambda f: mpmath.npdf(f) * tails(f)[k], points) for k in range(m)]
 
 
 def orthant_sums(ns, highs, matrix):
@@ -111,7 +127,7 @@ SIX = [[1.0, 0.45, 0.30, -0.20, 0.10, 0.00],
 
 def line(kind, ns, highs, values):
     return kind + ' ' + ','.join(str(n) for n in ns) + ' ' + ''.join('h' if h else 'l' for h in highs) + ' | ' + \
-        ' '.join(mpmath.nstr(mpf(v), 15) for v in values)
+        ' '.join(mpmath.nstr(mpf(v), 15) if abs(v) > mpf('1e-300') else '0' for v in values)
 
 
 if __name__ == '__main__':
@@ -122,6 +138,16 @@ if __name__ == '__main__':
     out.append(line('equal0.3', [30] * 5, [False] * 5, equal_correlation([30] * 5, [False] * 5, mpf('0.3'))))
     out.append(line('equal0.6', [15, 40, 25, 60], [False, True, False, False],
                     equal_correlation([15, 40, 25, 60], [False, True, False, False], mpf('0.6'))))
+    # A correlation near 1: each test's probability turns within 0.003 SD.
+    out.append(line('equal0.99999', [15, 40, 25, 60], [False, True, False, False],
+                    equal_correlation([15, 40, 25, 60], [False, True, False, False], mpf('0.99999'))))
+    # Twenty tests on one factor, three of them timed (high is the deficit,
+    # negative loadings), samples from 18 to 200: the simulation's case.
+    ns20 = [40, 25, 60, 18, 100, 45, 30, 200, 75, 50, 120, 22, 35, 150, 80, 64, 28, 90, 110, 55]
+    highs20 = [False] * 14 + [True, True, False, True, False, False]
+    loadings20 = ['0.75', '0.7', '0.65', '0.6', '0.55', '0.5', '0.45', '0.8', '0.7', '0.65', '0.6', '0.5',
+                  '0.45', '0.4', '-0.7', '-0.65', '0.6', '-0.55', '0.5', '0.4']
+    out.append(line('factor20', ns20, highs20, one_factor(ns20, highs20, [mpf(l) for l in loadings20])))
     # Two tests: the bivariate normal.
     out.append(line('two-0.4', [25, 40], [False, True],
                     orthant_sums([25, 40], [False, True], [[1, -0.4], [-0.4, 1]])))

@@ -29,7 +29,7 @@ wait_window "Salva come" >/dev/null
 keys ctrl+a
 type_text "$workdir/risultati.txt"
 keys Return
-for _ in $(seq 1 50); do window_shown "Salva come" || break; sleep 0.1; done
+wait_until "the save dialog closes" window_gone "Salva come"
 wait_window "Visualizzatore dei risultati" >/dev/null
 
 keys Tab Tab Tab Return              # on to "Esci"

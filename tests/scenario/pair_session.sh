@@ -32,7 +32,7 @@ wait_window "Salva come" >/dev/null
 keys ctrl+a
 type_text "$workdir/coppia.txt"
 keys Return
-for _ in $(seq 1 50); do window_shown "Salva come" || break; sleep 0.1; done
+wait_until "the save dialog closes" window_gone "Salva come"
 wait_window "Visualizzatore dei risultati" >/dev/null
 
 keys alt+g m                         # "Grafico", "Mostra grafico dell'ultimo soggetto"
@@ -42,7 +42,7 @@ wait_window "Salva come" >/dev/null
 keys ctrl+a
 type_text "$workdir/grafico.svg"
 keys Return
-for _ in $(seq 1 50); do [ -s "$workdir/grafico.svg" ] && break; sleep 0.1; done
+wait_until "the picture is saved" test -s "$workdir/grafico.svg"
 keys Escape                          # the picture closes
 wait_window "Visualizzatore dei risultati" >/dev/null
 keys alt+F4                          # the results window's close goes back to the worksheet
@@ -83,7 +83,5 @@ pair=$(wait_window "Confronto tra due test")
 window_shown "VARDOLEN.EXE" && fail "--coppia opened the single test's worksheet too"
 keys alt+a u
 wait_window "VARDOLEN.EXE" >/dev/null
-kill "$program_pid"
-wait "$program_pid" 2>/dev/null || true
-program_pid=""
+end_program
 echo "pair session: passed"

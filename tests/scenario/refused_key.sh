@@ -17,13 +17,11 @@ type_text ".5"                       # goes on after "12"
 
 xmessage -name other "un altro programma" 2>/dev/null &
 other=$!
-for _ in $(seq 1 50); do
-    id=$(xdotool search --onlyvisible --name "^other$" 2>/dev/null | head -n1 || true)
-    [ -n "$id" ] && [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$id" ] && break
-    sleep 0.1
-done
+active_is() { [ -n "$1" ] && [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$1" ]; }
+other_active() { active_is "$(xdotool search --onlyvisible --name "^other$" 2>/dev/null | head -n1 || true)"; }
+wait_until "the other program has the focus" other_active
 xdotool windowactivate --sync "$worksheet" 2>/dev/null
-sleep 0.3
+wait_until "the worksheet has the focus again" active_is "$worksheet"
 kill "$other"
 type_text "1"                        # after "12.5", not over it
 

@@ -6,18 +6,6 @@
 # Risultati" takes the picture with the reports: "Grafico" no longer opens it.
 source "$(dirname "$0")/session.sh"
 
-# Waits until the program shows COUNT windows whose title contains NAME.
-wait_windows() {
-    local name=$1 count=$2
-    for _ in $(seq 1 600); do
-        [ "$(xdotool search --all --onlyvisible --pid "$program_pid" --name "$name" 2>/dev/null | wc -l)" -eq "$count" ] &&
-            { sleep 0.3; return 0; }
-        kill -0 "$program_pid" 2>/dev/null || fail "the program ended while waiting for $count \"$name\""
-        sleep 0.1
-    done
-    fail "not $count windows \"$name\" after 60 s"
-}
-
 start_desktop
 start_program it_IT.UTF-8
 wait_window "VARDOLEN.EXE" >/dev/null

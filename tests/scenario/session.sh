@@ -5,11 +5,16 @@
 #   start_desktop [SIZE]          Xvfb (a screen of SIZE, 1024x768 unless given)
 #                                 and openbox, torn down on exit
 #   start_program LOCALE [ARG...] a copy of the program in $workdir, started
-#   start_program_as_user LOCALE  the same as the unprivileged user nobody, with
-#                                 a home of its own ($userhome); skipped (status
+#   end_program                   ends the program started and waits for its end
+#   start_program_as_user LOCALE [HOME...]
+#                                 the same as the unprivileged user nobody, with
+#                                 a home of its own ($userhome), or the env
+#                                 arguments HOME... in its place; skipped (status
 #                                 77) where that cannot be done: not root, or no
 #                                 folder from which nobody may run a program
 #   wait_window NAME [SECONDS]    id of a visible window of the program named NAME
+#   wait_windows NAME COUNT       until the program shows COUNT windows named NAME
+#   wait_until WHAT COMMAND...    until COMMAND succeeds (window_gone NAME, ...)
 #   keys KEY...                   key presses (xdotool names: Tab, Return, shift+Tab)
 #   click_at WINDOW X Y           a left click at X, Y inside WINDOW
 #   type_text TEXT                characters typed one by one
@@ -76,8 +81,17 @@ start_desktop() {
     fail "openbox did not start"
 }
 
+# The copy of the program in $workdir, put in place by a rename: a copy
+# written over the last one fails while that one still runs ("text file
+# busy"), as it may for a moment after its end (a sanitizer's helper keeps
+# it mapped); the rename never opens it.
+install_program() {
+    cp "$program" "$workdir/vardolen.new"
+    mv -f "$workdir/vardolen.new" "$workdir/vardolen"
+}
+
 start_program() {
-    cp "$program" "$workdir/vardolen"
+    install_program
     LC_ALL=$1 QT_QPA_PLATFORM=xcb "$workdir/vardolen" "${@:2}" >"$workdir/program.log" 2>&1 &
     program_pid=$!
 }
@@ -89,7 +103,7 @@ start_program_as_user() {
     [ "$(id -u)" -eq 0 ] || skip "running the program as the user nobody needs root"
     chmod 755 "$workdir"
     nobody_may_run "$workdir" || skip "the user nobody may not run programs from $workdir"
-    cp "$program" "$workdir/vardolen"
+    install_program
     # A sanitizer build reads its leak suppressions at exit, as nobody too.
     cp "$(dirname "$0")/../lsan.supp" "$workdir/lsan.supp"
     chmod 644 "$workdir/lsan.supp"
@@ -97,9 +111,11 @@ start_program_as_user() {
         userhome=$(mktemp -d "$workdir-home-XXXXXX")
         chown nobody "$userhome"
     fi
+    local home=(-u XDG_DATA_HOME HOME="$userhome")
+    [ $# -gt 1 ] && home=("${@:2}")
     # exec: the program keeps the process id that the window searches use.
     (cd "$userhome" && exec setpriv --reuid=nobody --regid=nogroup --clear-groups \
-        env HOME="$userhome" XDG_DATA_HOME="$userhome/.local/share" XDG_RUNTIME_DIR="$userhome" \
+        env "${home[@]}" XDG_RUNTIME_DIR="$userhome" \
         LSAN_OPTIONS="suppressions='$workdir/lsan.supp'" \
         LC_ALL=$1 QT_QPA_PLATFORM=xcb "$workdir/vardolen" >"$userhome/program.log" 2>&1) &
     program_pid=$!
@@ -111,8 +127,9 @@ wait_window() {
     for _ in $(seq 1 $((seconds * 10))); do
         id=$(xdotool search --all --onlyvisible --pid "$program_pid" --name "$name" 2>/dev/null | head -n1 || true)
         if [ -n "$id" ]; then
-            # The window manager gives it the focus; wait until it has it.
-            for _ in $(seq 1 50); do
+            # The window manager gives it the focus; wait until it has it
+            # (a loaded machine may take seconds).
+            for _ in $(seq 1 300); do
                 [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$id" ] && break
                 sleep 0.1
             done
@@ -126,9 +143,34 @@ wait_window() {
     fail "no window \"$name\" after $seconds s"
 }
 
+# Waits until the program shows COUNT windows whose title contains NAME.
+wait_windows() {
+    local name=$1 count=$2
+    for _ in $(seq 1 600); do
+        [ "$(xdotool search --all --onlyvisible --pid "$program_pid" --name "$name" 2>/dev/null | wc -l)" -eq "$count" ] &&
+            { sleep 0.3; return 0; }
+        kill -0 "$program_pid" 2>/dev/null || fail "the program ended while waiting for $count \"$name\""
+        sleep 0.1
+    done
+    fail "not $count windows \"$name\" after 60 s"
+}
+
 # True while the program shows a window whose title contains NAME.
 window_shown() {
     xdotool search --all --onlyvisible --pid "$program_pid" --name "$1" >/dev/null 2>&1
+}
+window_gone() { ! window_shown "$1"; }
+
+# Waits until COMMAND... succeeds; fails, saying WHAT did not happen, after
+# 60 s, which only a machine that has stopped needs.
+wait_until() {
+    local what=$1
+    shift
+    for _ in $(seq 1 600); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    fail "$what: not after 60 s"
 }
 
 keys() {
@@ -161,9 +203,18 @@ type_text() {
     sleep 0.2
 }
 
+# Ends the program and waits until it has ended.
+end_program() {
+    kill "$program_pid" 2>/dev/null || true
+    wait "$program_pid" 2>/dev/null || true
+    for _ in $(seq 1 300); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$program_pid" 2>/dev/null && fail "the program did not end"
+    program_pid=""
+}
+
 # Waits for the program to end by itself and checks its status.
 wait_program_end() {
-    for _ in $(seq 1 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+    for _ in $(seq 1 600); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$program_pid" 2>/dev/null && fail "the program is still running"
     local status=0
     wait "$program_pid" || status=$?

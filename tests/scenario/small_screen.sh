@@ -27,9 +27,7 @@ for setting in QT_SCALE_FACTOR=1 QT_FONT_DPI=120 QT_SCALE_FACTOR=1.25 QT_SCALE_F
     picture=$(wait_window "Grafico dell'ultimo soggetto")
     expect_reachable "the picture window ($setting)" "$picture" 1366x768
     keys Escape                        # closes the picture
-    kill "$program_pid"
-    wait "$program_pid" 2>/dev/null || true
-    program_pid=""
+    end_program                        # before the next setting copies it again
     (cd "$workdir" && QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 "$gui_tests" --gtest_filter='OnTheScreen.*' \
         >"$workdir/gui_tests.log" 2>&1) || { tail -40 "$workdir/gui_tests.log" >&2; fail "the window tests of the screen ($setting)"; }
     unset "${setting%%=*}"

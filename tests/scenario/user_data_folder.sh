@@ -29,6 +29,27 @@ expect_equal "data file" "$(cat "$data")" "50 10 10 35     "
 keys Return                          # back to the worksheet, on the score
 wait_window "VARDOLEN.EXE" >/dev/null
 keys Tab Tab space                   # "Cancella Dati"
-for _ in $(seq 1 30); do [ -e "$data" ] || break; sleep 0.1; done
-[ -e "$data" ] && fail "\"Cancella Dati\" left the data file"
+wait_until "\"Cancella Dati\" deletes the data file" test ! -e "$data"
+
+# A home nobody may not write, and no home at all: the user's data folder
+# cannot be made; the box says so and the report follows.
+readonly_home="$userhome/sola-lettura"
+mkdir "$readonly_home"                # root's: nobody may not write it
+for home in "HOME=$readonly_home" "-u HOME"; do
+    # shellcheck disable=SC2086 # the env arguments, split on purpose
+    start_program_as_user C.UTF-8 -u XDG_DATA_HOME $home
+    wait_window "VARDOLEN.EXE" >/dev/null
+    type_text "50"; keys Tab
+    type_text "10"; keys Tab
+    type_text "10"; keys Tab
+    type_text "65"; keys Tab Return
+    wait_window "^Vardolen$" >/dev/null   # the error box
+    keys Return
+    wait_window "Visualizzatore dei risultati" >/dev/null
+    keys Tab Return                       # "Esci"
+    wait_window "Confirm" >/dev/null
+    keys Return
+    wait_program_end
+    [ -z "$(ls -A "$readonly_home")" ] || fail "something was written in the read-only home"
+done
 echo "user data folder: passed"

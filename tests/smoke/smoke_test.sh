@@ -16,7 +16,7 @@ start_xvfb "$workdir" || { echo "Xvfb did not start"; exit 1; }
 "$workdir/vardolen" &
 pid=$!
 "$closer" "VARDOLEN.EXE" 30
-for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 1 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$pid" 2>/dev/null; then
     echo "the program did not end when its window was closed"
     exit 1

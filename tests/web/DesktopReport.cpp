@@ -1,63 +1,125 @@
 // The desktop's reports for cases given on the command line, as the page's
-// tests compare them: each case's four field texts through the worksheet's
-// compute command (its check, the analysis, the report after the earlier
-// ones), printed as the results window shows them ("text") or as it saves
-// them ("saved": Windows-1252, CR LF between lines), or the texts of the
-// last case's picture, one a line ("picture").
+// tests compare them: each case's field texts through the worksheet's
+// compute step (its check, the analysis, the report after the earlier ones),
+// printed as the results window shows them ("text") or as it saves them
+// ("saved": Windows-1252, CR LF between lines), or the texts of the last
+// case's picture, one a line ("picture").
 //
-// A comment, one line as the memo shows it, goes with every case when
-// given after --comment.
+// A case is a single test's four texts, or the word "coppia" and a
+// comparison's eight texts in its worksheet's order followed by each test's
+// deficit ("basso" or "alto": whether "Deficit se alto" is ticked). A
+// comment, one line as the memo shows it, goes with every case when given
+// after --comment. A refused case prints the worksheet's warning on
+// standard error and exits with 1.
 //
-// Usage: desktop_report SEPARATOR text|saved|picture [--comment TEXT] MEAN SD N SCORE [MEAN SD N SCORE...]
+// Usage: desktop_report SEPARATOR text|saved|picture [--comment TEXT] CASE [CASE...]
+//   CASE: MEAN SD N SCORE | coppia N MEAN_X SD_X MEAN_Y SD_Y R SCORE_X SCORE_Y basso|alto basso|alto
 
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <vector>
 
+#include "results/PairPicture.h"
 #include "results/ResultPicture.h"
 #include "text/Messages.h"
 #include "text/TextFormat.h"
 #include "wording/Report.h"
 #include "worksheet/ComputeCommand.h"
 #include "worksheet/Configuration.h"
+#include "worksheet/PairCommand.h"
+
+namespace {
+
+constexpr const char* usage =
+    "usage: desktop_report SEPARATOR text|saved|picture [--comment TEXT] CASE [CASE...]\n"
+    "  CASE: MEAN SD N SCORE | coppia N MEAN_X SD_X MEAN_Y SD_Y R SCORE_X SCORE_Y basso|alto basso|alto\n";
+
+std::string lines(const std::vector<std::string>& texts) {
+    std::string out;
+    for (const std::string& text : texts) {
+        if (!text.empty()) out += text + "\n";
+    }
+    return out;
+}
+
+WorksheetValues worksheetOf(const char* const captions[8], char* values[], int count, const std::string& comment) {
+    WorksheetValues worksheet;
+    for (int k = 0; k < 8; ++k) worksheet.labels[k] = captions[k];
+    for (int k = 0; k < count; ++k) worksheet.fields[k] = values[k];
+    worksheet.commentsCaption = commentsCaption;
+    if (!comment.empty()) worksheet.commentLines = {comment};
+    return worksheet;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
-    int first = 3;
+    int at = 3;
     std::string comment;
     if (argc > 4 && std::string(argv[3]) == "--comment") {
         comment = argv[4];
-        first = 5;
+        at = 5;
     }
-    if (argc < first + 4 || (argc - first) % 4 != 0) {
-        std::cerr << "usage: desktop_report SEPARATOR text|saved|picture [--comment TEXT] MEAN SD N SCORE [...]\n";
+    if (argc < 3 || at >= argc) {
+        std::cerr << usage;
         return 2;
     }
     MessageRecorder messages;
-    ScopedMessageSink sink(messages);
-    setDecimalSeparator(argv[1]);
+    const std::string decimalSeparator = argv[1];
     const std::string mode = argv[2];
     LineVector memo;
     std::string pictureTexts;
-    for (int at = first; at + 3 < argc; at += 4) {
-        WorksheetValues worksheet;
-        for (int k = 0; k < 8; ++k) worksheet.labels[k] = fieldCaptions[k];
-        for (int k = 0; k < 4; ++k) worksheet.fields[k] = argv[at + k];
-        worksheet.commentsCaption = commentsCaption;
-        if (!comment.empty()) worksheet.commentLines = {comment};
+    while (at < argc) {
+        if (std::string(argv[at]) == "coppia") {
+            if (at + 10 >= argc) {
+                std::cerr << usage;
+                return 2;
+            }
+            const WorksheetValues worksheet = worksheetOf(pairFieldCaptions, argv + at + 1, 8, comment);
+            DeficitDirections directions;
+            for (int k = 0; k < 2; ++k) {
+                const std::string word = argv[at + 9 + k];
+                if (word != "basso" && word != "alto") {
+                    std::cerr << usage;
+                    return 2;
+                }
+                (k == 0 ? directions.highIsDeficitX : directions.highIsDeficitY) = word == "alto";
+            }
+            at += 11;
+            // As the window's "Calcola": the fields checked in order, the
+            // pair scored, its report and its picture.
+            const PairFieldCheck check = readPairFields(worksheet, directions, decimalSeparator);
+            if (!check.inputs) {
+                std::cerr << check.warning << "\n";
+                return 1;
+            }
+            const PairResult result = analysePair(*check.inputs, messages);
+            writePairComputeReport(memo, worksheet, result, decimalSeparator);
+            const PairPictureTexts texts = pairPictureTextsFor(
+                pairPictureCaseFor(result, worksheet.commentLines, pairFields(worksheet), decimalSeparator));
+            pictureTexts = lines({texts.title, texts.sample, texts.subject, texts.headline, texts.x, texts.y,
+                                  texts.threshold, texts.zone, texts.gap, texts.test, texts.effect, texts.axis});
+            continue;
+        }
+        if (at + 4 > argc) {
+            std::cerr << usage;
+            return 2;
+        }
+        const WorksheetValues worksheet = worksheetOf(fieldCaptions, argv + at, 4, comment);
+        at += 4;
         WorksheetCase values;
-        if (readInputFields(worksheet, 4, values) >= 0) {
-            std::cerr << "refused: " << messages.messages.back().text << "\n";
+        if (readInputFields(worksheet, 4, values, messages, decimalSeparator) >= 0) {
+            std::cerr << messages.messages.back().text << "\n";
             return 1;
         }
-        const CaseResult result = analyse(values);
-        writeComputeReport(memo, worksheet, ReportSettings{programTitle, 4, false, false}, result);
-        const PictureCase pictured = pictureCaseFor(values.inputs, result, worksheet.commentLines, fieldsInUse(worksheet, 4));
+        const CaseResult result = analyse(values, messages);
+        writeComputeReport(memo, worksheet, ReportSettings{programTitle, 4, false, false}, result, decimalSeparator);
+        const PictureCase pictured =
+            pictureCaseFor(values.inputs, result, worksheet.commentLines, fieldsInUse(worksheet, 4), decimalSeparator);
         const PictureTexts texts = pictureTextsFor(pictured, ScoreAxis(pictured));
-        pictureTexts.clear();
-        for (const std::string& line : {texts.title, texts.inputs, texts.subject, texts.shaded, texts.interval,
-                                        texts.difference, texts.cut, texts.scale, texts.curve, texts.outside}) {
-            if (!line.empty()) pictureTexts += line + "\n";
-        }
+        pictureTexts = lines({texts.title, texts.inputs, texts.subject, texts.shaded, texts.interval, texts.difference,
+                              texts.cut, texts.scale, texts.curve, texts.outside});
     }
     if (mode == "picture") {
         std::fwrite(pictureTexts.data(), 1, pictureTexts.size(), stdout);

@@ -20,11 +20,16 @@ texts=(
   "Too many steps"
   "con risultato"
   "senza risultato"
+  "Correlazione tra X e Y nei controlli"
+  "La correlazione deve essere compresa tra -1 e 1"
+  "Test della differenza standardizzata rivisto"
+  "dissociazione classica"
+  "Deficit nel test X se il punteggio"
 )
 formulas=("Math.sqrt" "Math.exp" "Math.log" "Math.pow" "erfc" "lgamma" "noncentral" "non_central")
 status=0
 for text in "${texts[@]}"; do
-  if ! grep -rqF -- "$text" "$root/wording" "$root/analysis" "$root/batch"; then
+  if ! grep -rqF -- "$text" "$root/wording" "$root/analysis" "$root/batch" "$root/worksheet"; then
     echo "FAIL: \"$text\" is no longer in the core's sources: update this list"
     status=1
   fi

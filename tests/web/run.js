@@ -340,13 +340,16 @@ tests.clearingLeavesNothingBehind = async (context, url) => {
 tests.thePrintKeepsEachReportWhole = async (context, url) => {
   const page = await opened(context, url);
   // Enough reports for several pages, so that some would be cut across two.
-  const cases = [['50', '10', '20', '65'], ['100', '15', '5', '40'], ['20', '4', '200', '21'], ['7.5', '1.2', '12', '3'],
-                 ['50', '10', '20', '72.5'], ['100', '15', '30', '85']];
+  // A comparison of two tests among them, from its own form.
+  const cases = [['50', '10', '20', '65'], ['100', '15', '5', '40'], ['20', '4', '200', '21'], referencePairs[0],
+                 ['7.5', '1.2', '12', '3'], ['50', '10', '20', '72.5'], ['100', '15', '30', '85']];
   const comment = 'Paziente R. M., seconda visita';
-  for (const texts of cases) {
-    await typeCase(page, texts);
-    await page.fill('#comment', comment);
-    await page.click('#compute');
+  for (const item of cases) {
+    const pair = !Array.isArray(item);
+    await page.check(pair ? '#analysis-pair' : '#analysis-single');
+    if (pair) await typePair(page, item); else await typeCase(page, item);
+    await page.fill(pair ? '#pair-comment' : '#comment', comment);
+    await page.click(pair ? '#pair-compute' : '#compute');
   }
   await page.waitForFunction((count) => document.querySelectorAll('#reports .report').length === count, cases.length);
   await page.waitForSelector('#picture svg');
@@ -366,7 +369,8 @@ tests.thePrintKeepsEachReportWhole = async (context, url) => {
     check(/^VARDOLEN\.EXE: [^\u2014]+ \u2014 .*\b\d{4}\b/.test(text.slice(0, 200)),
           `page ${k + 1} does not start with the heading: ${text.slice(0, 200)}`);
   });
-  const reports = desktop(',', 'text', cases, comment).toString().split(/^-{10,}$/m).map(collapsed);
+  const desktopCases = cases.map((item) => (Array.isArray(item) ? item : desktopPair(item)));
+  const reports = desktop(',', 'text', desktopCases, comment).toString().split(/^-{10,}$/m).map(collapsed);
   check(reports.length === cases.length, 'the desktop gave ' + reports.length + ' reports');
   reports.forEach((report, k) => {
     check(printed.some((text) => text.includes(report)), `report ${k + 1} is not whole on any one page`);
@@ -377,6 +381,293 @@ tests.thePrintKeepsEachReportWhole = async (context, url) => {
   }
   const all = pages.join('\n');
   check(!all.includes('Foglio di lavoro') && !all.includes('Calcola'), 'the worksheet is printed');
+};
+
+// The comparison of two tests. A pair as the tests give it: its eight texts
+// in the form's order and whether each test's high scores are the deficit.
+const pairCase = (texts, highX = false, highY = false) => ({ texts: texts, high: [highX, highY] });
+
+// A pair as desktop_report takes it, after the word "coppia".
+function desktopPair(pair) {
+  return ['coppia', ...pair.texts, ...pair.high.map((high) => (high ? 'alto' : 'basso'))];
+}
+
+// The desktop worksheet's warning for a refused pair, as the page shows a
+// message box's text (its carriage returns as line breaks).
+function desktopWarning(pair) {
+  try {
+    execFileSync(desktopReport, [',', 'text', ...desktopPair(pair)], { stdio: ['ignore', 'ignore', 'pipe'] });
+  } catch (error) {
+    if (error.status === 1) return error.stderr.toString().replace(/\r/g, '\n').replace(/\n{2,}/g, '\n').trim();
+    throw error;
+  }
+  throw new Error(pair.texts + ': the desktop accepted it');
+}
+
+// The comparison's eight fields typed with Tab between them, then the two
+// "Deficit se alto" boxes, which come next, ticked or cleared with Space;
+// the focus is left on the comment.
+async function typePair(page, pair) {
+  await page.focus('#pair-field0');
+  for (let k = 0; k < 8; ++k) {
+    await page.keyboard.press('Control+A');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.type(pair.texts[k]);
+    await page.keyboard.press('Tab');
+  }
+  for (const [id, high] of [['pair-high-x', pair.high[0]], ['pair-high-y', pair.high[1]]]) {
+    check(await page.evaluate(() => document.activeElement.id) === id, 'Tab after the scores goes on to ' + id);
+    if ((await page.isChecked('#' + id)) !== high) await page.keyboard.press('Space');
+    await page.keyboard.press('Tab');
+  }
+}
+
+async function pairFieldValues(page) {
+  return page.$$eval('#pair-worksheet input', (inputs) => inputs.map((input) => (
+    input.type === 'checkbox' ? input.checked : input.value)));
+}
+
+// Two of the reference's pairs (tests/reference/pair_exact.txt): a time
+// (high is the deficit) against an ordinary test, a classical dissociation;
+// and two tests both scored as times with a negative correlation.
+const referencePairs = [
+  pairCase(['20', '400', '80', '50', '10', '.5', '800', '49'], true, false),
+  pairCase(['40', '30', '5', '20', '4', '-.2', '29', '31'], true, true),
+];
+
+// A single test's report, then "Analisi" by the keyboard (from the first
+// field back to the choice, an arrow onto "Due test", Tab into its fields),
+// two pairs typed and computed with Enter: after each, the first score is
+// focused and selected, and the next subject's score typed over it with
+// Enter makes a third; the reports are the desktop's for the same texts,
+// byte for byte, each after the one before; "Salva l'Output" saves what
+// the desktop saves (Windows-1252, CR LF), and the picture is the last
+// pair's, with the desktop picture's texts.
+tests.aPairIsReportedAsTheDesktopDoes = async (context, url) => {
+  const page = await opened(context, url);
+  const comment = 'paziente C, prova €';
+  const single = ['50', '10', '20', '65'];
+  await typeCase(page, single);
+  await page.fill('#comment', comment);
+  await page.click('#compute');
+  await page.waitForFunction(() => document.querySelectorAll('#reports .report').length === 1);
+  await page.focus('#field0');
+  await page.keyboard.press('Shift+Tab');
+  check(await page.evaluate(() => document.activeElement.id) === 'analysis-single', 'Shift+Tab reaches "Analisi"');
+  await page.keyboard.press('ArrowDown');
+  check(await page.isVisible('#pair-worksheet') && !(await page.isVisible('#worksheet')),
+        'an arrow on "Analisi" does not show the comparison alone');
+  await page.keyboard.press('Tab');
+  check(await page.evaluate(() => document.activeElement.id) === 'pair-field0', 'Tab goes on to the sample size');
+  for (const pair of referencePairs) {
+    await typePair(page, pair);
+    check(await page.evaluate(() => document.activeElement.id) === 'pair-comment', 'the boxes, then the comment');
+    await page.keyboard.press('Control+A');
+    await page.keyboard.type(comment);
+    await page.keyboard.press('Tab');
+    check(await page.evaluate(() => document.activeElement.id) === 'pair-compute', 'then "Calcola"');
+    const before = await reportCount(page);
+    await page.keyboard.press('Enter');
+    await page.waitForFunction((count) => document.querySelectorAll('#reports .report').length === count + 1, before);
+    await page.waitForFunction(() => {
+      const field = document.activeElement;
+      return field.id === 'pair-field6' && field.selectionStart === 0 && field.selectionEnd === field.value.length;
+    });
+  }
+  // The next subject: a first score typed over the selected one, Enter.
+  await page.keyboard.type('35');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.querySelectorAll('#reports .report').length === 4);
+  const next = pairCase([...referencePairs[1].texts.slice(0, 6), '35', referencePairs[1].texts[7]], true, true);
+  const cases = [single, ...referencePairs.map(desktopPair), desktopPair(next)];
+  sameBytes(Buffer.from(await reportsText(page)), desktop(',', 'text', cases, comment), 'the reports');
+  const saved = await download(page, () => page.click('#save-output'));
+  sameBytes(saved, desktop(',', 'saved', cases, comment), 'the saved results');
+  check(saved.includes(Buffer.from('paziente C, prova \x80\r\n', 'latin1')), 'the comment saved in Windows-1252, CR LF');
+  await page.waitForSelector('#picture svg');
+  const shown = await page.$$eval('#picture svg text', (texts) => texts.map((t) => t.textContent));
+  const svg = (await download(page, () => page.click('#save-svg'))).toString();
+  for (const line of desktop(',', 'picture', cases, comment).toString().split('\n').filter(Boolean)) {
+    check(shown.includes(line), 'the picture lacks: ' + line);
+    check(svg.includes('>' + line + '<'), 'the saved SVG lacks: ' + line);
+  }
+  check(page.errors.length === 0, 'page errors: ' + page.errors.join('; '));
+};
+
+// A refused value is named beside its field in the desktop's words, the
+// field focused and its text selected; nothing is computed or kept, and
+// every field keeps what was typed. A value that reads as two numbers
+// (1.100) is asked about, never guessed.
+tests.aRefusedPairValueIsNamedBesideItsField = async (context, url) => {
+  const page = await opened(context, url);
+  await page.check('#analysis-pair');
+  const good = ['20', '50', '10', '100', '15', '.6', '25', '98'];
+  const refused = [[5, '1'], [5, '-1'], [2, '0'], [4, '-3'], [0, '2'], [0, '12.5'], [7, '']];
+  for (const [field, text] of refused) {
+    const pair = pairCase(good.map((value, k) => (k === field ? text : value)), false, true);
+    await typePair(page, pair);
+    await page.click('#pair-compute');
+    const message = await page.textContent('#pair-message' + field);
+    const words = desktopWarning(pair);
+    check(message === words, `${pair.texts}: the message beside field ${field} is "${message}", the desktop's "${words}"`);
+    check(await page.evaluate(() => document.activeElement.id) === 'pair-field' + field, `${pair.texts}: the focus`);
+    check(await page.evaluate(() => document.activeElement.selectionStart === 0 &&
+      document.activeElement.selectionEnd === document.activeElement.value.length), `${pair.texts}: not selected`);
+    check(await page.getAttribute('#pair-field' + field, 'aria-invalid') === 'true', `${pair.texts}: not marked`);
+    check(await reportCount(page) === 0, `${pair.texts}: a report was made`);
+    check(JSON.stringify(await pairFieldValues(page)) === JSON.stringify([...pair.texts, false, true]),
+          `${pair.texts}: the fields are now ${await pairFieldValues(page)}`);
+    check(await page.evaluate(() => localStorage.getItem('vardolen.pairSample')) === null,
+          `${pair.texts}: the sample was kept`);
+  }
+  await typePair(page, pairCase(['20', '1.100', '150', '100', '15', '.6', '1400', '98']));
+  await page.click('#pair-compute');
+  check((await page.textContent('#pair-message1')).includes('1.100: scrivere 1100 oppure 1,1'),
+        'the question beside the mean: ' + (await page.textContent('#pair-message1')));
+  check(await reportCount(page) === 0, '1.100: a report was made');
+  await typePair(page, pairCase(good));
+  await page.click('#pair-compute');
+  await page.waitForFunction(() => document.querySelectorAll('#reports .report').length === 1);
+  check(!(await page.isVisible('#pair-worksheet .field .message:not(:empty)')), 'a message is left beside a field');
+};
+
+// Each form keeps its own values while the other is shown, and each its own
+// control sample in the browser's storage: the pair's six values and its two
+// boxes, not the scores, come back after a reload (which opens on the form
+// last shown); the pair's "Cancella Dati" clears the pair's alone, and the
+// last subject's picture with it.
+tests.eachFormKeepsItsOwnValues = async (context, url) => {
+  const page = await opened(context, url);
+  await typeCase(page, ['100', '15', '30', '85']);
+  await page.fill('#comment', 'uno');
+  await page.check('#analysis-pair');
+  const pair = pairCase(['20', '50', '10', '100', '15', '.6', '25', '98'], false, true);
+  await typePair(page, pair);
+  await page.fill('#pair-comment', 'due');
+  await page.check('#analysis-single');
+  check(!(await page.isVisible('#pair-worksheet')), 'the comparison is still shown');
+  const single = await page.$$eval('#worksheet input, #worksheet textarea', (inputs) => inputs.map((i) => i.value));
+  check(JSON.stringify(single) === JSON.stringify(['100', '15', '30', '85', 'uno']), 'the single test: ' + single);
+  await page.click('#compute');
+  await page.check('#analysis-pair');
+  check(JSON.stringify(await pairFieldValues(page)) === JSON.stringify([...pair.texts, false, true]),
+        'the comparison: ' + (await pairFieldValues(page)));
+  check(await page.inputValue('#pair-comment') === 'due', 'the comparison\'s comment');
+  await page.click('#pair-compute');
+  await page.waitForFunction(() => document.querySelectorAll('#reports .report').length === 2);
+  page.onDialog = (dialog) => dialog.accept();
+  await page.reload();
+  await page.waitForSelector('body[data-ready="true"]');
+  check(await page.isVisible('#pair-worksheet') && await page.isChecked('#analysis-pair'),
+        'a reload does not open on the comparison');
+  check(await page.evaluate(() => document.activeElement.id) === 'pair-field0', 'the focus after the reload');
+  check(JSON.stringify(await pairFieldValues(page)) === JSON.stringify([...pair.texts.slice(0, 6), '', '', false, true]),
+        'the comparison after a reload: ' + (await pairFieldValues(page)));
+  const kept = await page.$$eval('#worksheet input', (inputs) => inputs.map((input) => input.value));
+  check(JSON.stringify(kept) === JSON.stringify(['100', '15', '30', '']), 'the single test after a reload: ' + kept);
+  await typePair(page, pair);
+  await page.click('#pair-compute');
+  await page.waitForSelector('#picture svg');
+  await page.click('#pair-clear-data');
+  check(JSON.stringify(await pairFieldValues(page)) === JSON.stringify(['', '', '', '', '', '', '', '', false, false]),
+        'the comparison after "Cancella Dati": ' + (await pairFieldValues(page)));
+  check(await page.$('#picture svg') === null, '"Cancella Dati" left the picture');
+  check(await page.evaluate(() => document.activeElement.id) === 'pair-field0', 'the focus after "Cancella Dati"');
+  await page.reload();
+  await page.waitForSelector('body[data-ready="true"]');
+  check((await pairFieldValues(page)).every((value) => value === '' || value === false), 'the comparison came back');
+  await page.check('#analysis-single');
+  check(await page.inputValue('#field0') === '100', 'the single test\'s sample went with the comparison\'s');
+  check(page.errors.length === 0, 'page errors: ' + page.errors.join('; '));
+};
+
+// Every field of two outputs the same text, or the same number to 1e-9
+// relative (ten significant digits on either side).
+function agreeToTenDigits(pageText, nativeText, delimiter, what) {
+  const fieldsOf = (text) => text.split(/\r?\n/).flatMap((line) => line.split(delimiter));
+  const pageFields = fieldsOf(pageText);
+  const nativeFields = fieldsOf(nativeText);
+  check(pageFields.length === nativeFields.length, what + ': as many fields');
+  pageFields.forEach((field, k) => {
+    const other = nativeFields[k];
+    if (field === other) return;
+    const a = Number(field.replace(',', '.')), b = Number(other.replace(',', '.'));
+    check(Number.isFinite(a) && Math.abs(a - b) <= 1e-9 * Math.abs(b), `${what}: ${field} against ${other}`);
+  });
+}
+
+// A file of pairs in the page's case series is scored as vardolen-batch
+// scores it: byte for byte with the report's digits, to ten significant
+// digits without; the refused rows say why.
+tests.aPairFileIsScoredAsTheBatchDoes = async (context, url) => {
+  await context.addInitScript(() => Object.defineProperty(navigator, 'hardwareConcurrency', { get: () => 2 }));
+  const page = await opened(context, url);
+  const fixture = path.join(fixtures, 'pairs_italian.csv');
+  await page.setInputFiles('#series-file', fixture);
+  await page.setChecked('#report-digits', true);
+  const rounded = await download(page, () => page.click('#score-series'));
+  sameBytes(rounded, batchOutput(['--report-digits', fixture]), 'pairs_italian.csv');
+  check(rounded.toString().includes(';dissociation;deficit_test;error\r\n'), 'the pair columns: ' + rounded.toString().split('\n')[0]);
+  await page.waitForFunction(() => !document.getElementById('score-series').disabled);
+  await page.setChecked('#report-digits', false);
+  const full = (await download(page, () => page.click('#score-series'))).toString('latin1');
+  agreeToTenDigits(full, batchOutput([fixture]).toString('latin1'), ';', 'pairs_italian.csv');
+  await page.waitForFunction(() => /righe/.test(document.getElementById('series-status').textContent));
+  check((await page.textContent('#series-status')).includes('10 con risultato, 2 senza'),
+        'the status: ' + (await page.textContent('#series-status')));
+};
+
+// The same pair typed in the page's form and given to vardolen-batch gives
+// the same numbers and verdict: each number of the report against the
+// batch's column with the report's digits (decimal commas typed, as an
+// Italian file has them).
+tests.thePageAndTheBatchAgreeOnAPair = async (context, url) => {
+  const page = await opened(context, url);
+  await page.check('#analysis-pair');
+  const pairs = [pairCase(['20', '50', '10', '100', '15', '0,6', '25', '98']),
+                 pairCase(['20', '50', '10', '50', '10', '0,5', '0', '28']),
+                 pairCase(['40', '30', '5', '20', '4', '-0,2', '29', '31'], true, true)];
+  const file = path.join(scratch, 'pairs-agree.csv');
+  fs.writeFileSync(file, 'n;media_x;ds_x;media_y;ds_y;r;punteggio_x;punteggio_y;deficit_se_x;deficit_se_y\n' +
+    pairs.map((pair) => [...pair.texts, ...pair.high.map((high) => (high ? 'alto' : 'basso'))].join(';')).join('\n') + '\n');
+  const rows = batchOutput(['--report-digits', file]).toString().trim().split('\n').map((line) => line.split(';'));
+  const column = (row, name) => row[rows[0].indexOf(name)];
+  // Where each number is in the report, in its order, and its column.
+  const alone = (x) => [[/t = (\S+), gradi/, ['t_' + x]], [/tra i controlli = (\S+): (deficit|nessun deficit)/, ['p_' + x, null]],
+                        [/inferiore = (\S+)%/, ['percent_below_' + x]],
+                        [/95%: (\S+)% ; (\S+)%\)/, ['percent_below_' + x + '_lower', 'percent_below_' + x + '_upper']]];
+  const places = [...alone('x'), ...alone('y'),
+    [/t = (\S+), gradi/, ['udt_t']], [/ad una coda = (\S+), a due code = (\S+)\n/, ['udt_p_one_tailed', 'udt_p_two_tailed']],
+    [/minore del soggetto = (\S+)%/, ['udt_percent_below']],
+    [/95%: (\S+)% ; (\S+)%\)/, ['udt_percent_below_lower', 'udt_percent_below_upper']],
+    [/effetto = (\S+) \(intervallo di fiducia del 95%: (\S+) ; (\S+)\)/, ['udt_effect', 'udt_effect_lower', 'udt_effect_upper']],
+    [/t = (\S+), gradi di libertà = \d+, probabilità a due code = (\S+)\n/, ['rsdt_t', 'rsdt_p_two_tailed']],
+    [/stessa direzione = (\S+)%/, ['rsdt_percent_more_extreme']], [/\(z_DCC\) = (\S+)\n/, ['z_dcc']]];
+  const verdicts = { 'dissociazione classica': 'classica', 'dissociazione forte': 'forte', 'nessuna dissociazione': 'nessuna' };
+  for (const [k, pair] of pairs.entries()) {
+    await typePair(page, pair);
+    await page.click('#pair-compute');
+    await page.waitForFunction((count) => document.querySelectorAll('#reports .report').length === count, k + 1);
+    const report = await page.$$eval('#reports .report', (reports) => reports[reports.length - 1].textContent);
+    const row = rows[k + 1];
+    let rest = report.slice(report.indexOf('OUTPUTS:'));
+    const deficits = [];
+    for (const [pattern, names] of places) {
+      const found = pattern.exec(rest);
+      check(found, `${pair.texts}: no ${pattern} in the report`);
+      names.forEach((name, j) => {
+        if (name === null) return deficits.push(found[j + 1] === 'deficit');
+        check(found[j + 1] === column(row, name), `${pair.texts}: ${name} is ${found[j + 1]} in the page, ${column(row, name)} in the batch`);
+      });
+      rest = rest.slice(found.index + found[0].length);
+    }
+    const verdict = /Esito: (dissociazione classica|dissociazione forte|nessuna dissociazione)/.exec(rest);
+    check(verdict && verdicts[verdict[1]] === column(row, 'dissociation'), `${pair.texts}: the verdict`);
+    const tests = deficits[0] && deficits[1] ? 'entrambi' : deficits[0] ? 'x' : deficits[1] ? 'y' : '';
+    check(tests === column(row, 'deficit_test'), `${pair.texts}: the tests with a deficit`);
+  }
+  check(JSON.stringify(rows.slice(1).map((row) => column(row, 'dissociation'))) === '["classica","forte","nessuna"]',
+        'the pairs chosen do not cover the verdicts');
 };
 
 // A case series scored in the page is vardolen-batch's output, byte for
@@ -415,63 +706,6 @@ tests.aCaseSeriesIsScoredAsTheBatchDoes = async (context, url) => {
   check(/righe/.test(status), 'the status says how many rows: ' + status);
 };
 
-// A decimal text as a mantissa and a power of ten, so that values below a
-// double's range (4.033068075e-1283, which Number reads as 0) compare.
-function decimalParts(text) {
-  const match = /^(-?)(\d+)(?:\.(\d*))?(?:e([-+]?\d+))?$/.exec(text);
-  if (!match) return null;
-  const digits = (match[2] + (match[3] || '')).replace(/^0+(?=\d)/, '');
-  const exponent = Number(match[4] || 0) - (match[3] || '').length;
-  if (/^0+$/.test(digits)) return { mantissa: 0, exponent: 0 };
-  // mantissa in [1, 10), times 10^exponent
-  const scale = digits.length - 1;
-  return { mantissa: (match[1] ? -1 : 1) * Number(digits[0] + '.' + digits.slice(1)), exponent: exponent + scale };
-}
-
-// A file of scores hundreds and thousands of SDs from the mean, with
-// samples up to millions, whose tails fall far below a double's range (to
-// 1e-4793): the page computes them in long double and prints them as
-// vardolen-batch does, where before it printed 0. With the report's digits
-// byte for byte; with ten significant digits the one-tailed p and the
-// percentage below, where below 1e-300, the same digits, every other number
-// within 1e-9 relative (the limits' percentages that deep carry their
-// non-centrality's error some 10^4 times over), and none 0 where the
-// batch's is not.
-tests.tailsBelowADoublesRangeAreTheBatchs = async (context, url) => {
-  const page = await opened(context, url);
-  const fixture = path.join(root, 'tests', 'web', 'extreme_tails.csv');
-  await page.setInputFiles('#series-file', fixture);
-  await page.setChecked('#report-digits', true);
-  const rounded = await download(page, () => page.click('#score-series'));
-  sameBytes(rounded, batchOutput(['--report-digits', fixture]), 'extreme_tails.csv');
-  await page.waitForFunction(() => !document.getElementById('score-series').disabled);
-  await page.setChecked('#report-digits', false);
-  const full = (await download(page, () => page.click('#score-series'))).toString('latin1').split('\n');
-  const native = batchOutput([fixture]).toString('latin1').split('\n');
-  check(full.length === native.length, 'as many lines');
-  const names = native[0].split(',');
-  let tiny = 0;
-  native.forEach((line, k) => {
-    const theirs = line.split(','), ours = full[k].split(',');
-    check(ours.length === theirs.length, `line ${k + 1}: as many fields`);
-    theirs.forEach((text, j) => {
-      const where = `line ${k + 1} ${names[j]}: ${ours[j]} against ${text}`;
-      const b = decimalParts(text);
-      if (b && b.mantissa !== 0 && b.exponent < -300 && ['p_one_tailed', 'percent_below'].includes(names[j])) {
-        ++tiny;
-        check(ours[j] === text, where);
-        return;
-      }
-      if (ours[j] === text) return;
-      const a = decimalParts(ours[j]);
-      check(a && b && b.mantissa !== 0, where);
-      const difference = Math.abs(a.mantissa * Math.pow(10, a.exponent - b.exponent) - b.mantissa);
-      check(difference <= 1e-9 * Math.abs(b.mantissa), where);
-    });
-  });
-  check(tiny >= 10, `only ${tiny} tails below 1e-300 in the fixture`);
-};
-
 // A file whose numbers do not say their decimal mark (1.100 in a file
 // separated by commas) gets the question, and no file; the choice on the
 // page answers it.
@@ -489,6 +723,28 @@ tests.anUndecidedDecimalMarkIsAsked = async (context, url) => {
   await page.selectOption('#series-decimal', ',');
   const output = await download(page, () => page.click('#score-series'));
   sameBytes(output, batchOutput(['--decimal', 'virgola', fixture]), 'thousands_comma.csv');
+};
+
+// Tails below a double's range: the page's core computes in double and
+// carries them as logarithms, and prints what vardolen-batch prints, byte
+// for byte, with and without the report's digits (p to 1e-633, the limits'
+// percentages to 1e-4099).
+tests.tailsBelowADoubleAreTheBatchs = async (context, url) => {
+  await context.addInitScript(() => Object.defineProperty(navigator, 'hardwareConcurrency', { get: () => 2 }));
+  const page = await opened(context, url);
+  const fixture = path.join(__dirname, 'deep_tails.csv');
+  await page.setInputFiles('#series-file', fixture);
+  for (const digits of [false, true]) {
+    await page.setChecked('#report-digits', digits);
+    const output = await download(page, () => page.click('#score-series'));
+    await page.waitForFunction(() => !document.getElementById('score-series').disabled);
+    sameBytes(output, batchOutput(digits ? ['--report-digits', fixture] : [fixture]),
+              'deep_tails.csv' + (digits ? ' with the report digits' : ''));
+    if (!digits) {
+      const text = output.toString('latin1');
+      check(text.includes('1.909816388e-633') && text.includes('3.483192276e-4099'), 'the deep tails are printed');
+    }
+  }
 };
 
 // A series of typical rows (N from 5 to 200, scores within 4 SD), as the
@@ -678,8 +934,49 @@ tests.offlineAfterTheFirstVisit = async (context, url, place, server) => {
   }
 };
 
+// What does not fit the window: anything wider than it, the results
+// scrolling sideways, the picture's text under 11 pixels, a control over
+// another.
+function layoutProblems(page) {
+  return page.evaluate(() => {
+    const found = [];
+    if (document.documentElement.scrollWidth > window.innerWidth) {
+      found.push(`page ${document.documentElement.scrollWidth} wider than ${window.innerWidth}`);
+    }
+    // The results read without sideways scrolling.
+    for (const element of document.querySelectorAll('#results-section, #results-section *')) {
+      if (element.getBoundingClientRect().right > window.innerWidth + 0.5) {
+        found.push(`${element.id || element.className || element.tagName} of the results past the right edge`);
+      }
+      if (element.scrollWidth > element.clientWidth + 1 && getComputedStyle(element).overflowX !== 'visible') {
+        found.push(`${element.id || element.className || element.tagName} scrolls sideways`);
+      }
+    }
+    // The picture's smallest text, in CSS pixels as shown.
+    const sizes = [...document.querySelectorAll('#picture svg text')]
+      .map((text) => Number(text.getAttribute('font-size')) * text.getScreenCTM().a);
+    if (!sizes.length || Math.min(...sizes) < 11) found.push(`picture text of ${Math.min(...sizes)} px`);
+    const controls = [...document.querySelectorAll('label, input, textarea, button, .message, #reports, progress, h1, h2, p, figure')]
+      .filter((element) => element.offsetParent !== null);
+    const boxes = controls.map((element) => element.getBoundingClientRect());
+    controls.forEach((element, k) => {
+      const box = boxes[k];
+      if (box.right > window.innerWidth + 0.5) found.push(`${element.id || element.tagName} past the right edge`);
+      for (let j = k + 1; j < controls.length; ++j) {
+        const other = boxes[j];
+        if (element.contains(controls[j]) || controls[j].contains(element)) continue;
+        const overlap = Math.min(box.right, other.right) - Math.max(box.left, other.left) > 1 &&
+          Math.min(box.bottom, other.bottom) - Math.max(box.top, other.top) > 1;
+        if (overlap) found.push(`${element.id || element.tagName} over ${controls[j].id || controls[j].tagName}`);
+      }
+    });
+    return found;
+  });
+}
+
 // At a laptop's size, a phone's, and a laptop's at 200% zoom: nothing wider
-// than the window, no control over another; screenshots to look at.
+// than the window, no control over another, with either form shown;
+// screenshots to look at.
 tests.theLayoutFitsEveryWindow = async (context, url, name) => {
   for (const [width, height] of [[1366, 768], [390, 844], [683, 384]]) {
     const page = await opened(context, url);
@@ -690,43 +987,21 @@ tests.theLayoutFitsEveryWindow = async (context, url, name) => {
     await page.waitForSelector('#picture svg');
     await typeCase(page, ['50', '10', '20', '']);
     await page.click('#compute');
-    const problems = await page.evaluate(() => {
-      const found = [];
-      if (document.documentElement.scrollWidth > window.innerWidth) {
-        found.push(`page ${document.documentElement.scrollWidth} wider than ${window.innerWidth}`);
-      }
-      // The results read without sideways scrolling.
-      for (const element of document.querySelectorAll('#results-section, #results-section *')) {
-        if (element.getBoundingClientRect().right > window.innerWidth + 0.5) {
-          found.push(`${element.id || element.className || element.tagName} of the results past the right edge`);
-        }
-        if (element.scrollWidth > element.clientWidth + 1 && getComputedStyle(element).overflowX !== 'visible') {
-          found.push(`${element.id || element.className || element.tagName} scrolls sideways`);
-        }
-      }
-      // The picture's smallest text, in CSS pixels as shown.
-      const sizes = [...document.querySelectorAll('#picture svg text')]
-        .map((text) => Number(text.getAttribute('font-size')) * text.getScreenCTM().a);
-      if (!sizes.length || Math.min(...sizes) < 11) found.push(`picture text of ${Math.min(...sizes)} px`);
-      const controls = [...document.querySelectorAll('label, input, textarea, button, .message, #reports, progress, h1, h2, p, figure')]
-        .filter((element) => element.offsetParent !== null);
-      const boxes = controls.map((element) => element.getBoundingClientRect());
-      controls.forEach((element, k) => {
-        const box = boxes[k];
-        if (box.right > window.innerWidth + 0.5) found.push(`${element.id || element.tagName} past the right edge`);
-        for (let j = k + 1; j < controls.length; ++j) {
-          const other = boxes[j];
-          if (element.contains(controls[j]) || controls[j].contains(element)) continue;
-          const overlap = Math.min(box.right, other.right) - Math.max(box.left, other.left) > 1 &&
-            Math.min(box.bottom, other.bottom) - Math.max(box.top, other.top) > 1;
-          if (overlap) found.push(`${element.id || element.tagName} over ${controls[j].id || controls[j].tagName}`);
-        }
-      });
-      return found;
-    });
+    const problems = await layoutProblems(page);
     fs.mkdirSync(shots, { recursive: true });
     await page.screenshot({ path: path.join(shots, `${name}-${width}x${height}.png`), fullPage: true });
     check(problems.length === 0, `${width}x${height}: ${problems.join('; ')}`);
+    // The comparison: its report and picture, and a message beside a field.
+    await page.check('#analysis-pair');
+    await typePair(page, referencePairs[0]);
+    await page.click('#pair-compute');
+    await page.waitForFunction(() => document.querySelectorAll('#reports .report').length === 2);
+    await page.waitForFunction(() => /Dissociazione/.test(document.getElementById('picture').textContent));
+    await typePair(page, pairCase(['20', '400', '80', '50', '10', '1', '800', '49']));
+    await page.click('#pair-compute');
+    const pairProblems = await layoutProblems(page);
+    await page.screenshot({ path: path.join(shots, `${name}-pair-${width}x${height}.png`), fullPage: true });
+    check(pairProblems.length === 0, `the comparison at ${width}x${height}: ${pairProblems.join('; ')}`);
     await page.close();
   }
 };

@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QTranslator>
@@ -29,6 +28,7 @@ bool isCommandLineOption(const char* argument) {
 }
 
 constexpr const char* pairOption = "coppia";
+constexpr const char* batteryOption = "batteria";
 
 }  // namespace
 
@@ -37,6 +37,13 @@ Analysis startingAnalysis(int argc, char* argv[]) {
         if (std::strcmp(argv[i], "--coppia") == 0) return Analysis::Pair;
     }
     return Analysis::SingleCase;
+}
+
+bool startsOnBattery(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--batteria") == 0) return true;
+    }
+    return false;
 }
 
 std::optional<int> handleCommandLine(int argc, char* argv[]) {
@@ -54,6 +61,8 @@ std::optional<int> handleCommandLine(int argc, char* argv[]) {
     parser.addOption(help);
     parser.addOption(QCommandLineOption(
         pairOption, fromUtf8("Apre il confronto tra due test (dissociazione) invece dell'analisi di un solo test.")));
+    parser.addOption(QCommandLineOption(
+        batteryOption, fromUtf8("Apre la batteria di test: i punteggi di un paziente confrontati con un insieme di norme.")));
     parser.addVersionOption();
     parser.process(application);  // --version prints and ends the program here
     if (parser.isSet(help)) parser.showHelp(0);
@@ -79,9 +88,9 @@ std::string dataFolder(const QString& programFolder, const QString& installedBin
     const bool installed = QFileInfo(folder).canonicalFilePath() == QFileInfo(installedBinFolder).canonicalFilePath();
     const bool writable = ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
     if (!installed && writable) return toUtf8(folder);
-    const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(user);
-    return toUtf8(user);
+    // Made by the first save, which says so when it cannot be (no home, a
+    // home the user may not write). Without a home Qt's path begins with
+    // "//".
+    return toUtf8(QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
 }
 
-void useRegionalDecimalSeparator() { setDecimalSeparator(toUtf8(QLocale().decimalPoint())); }

@@ -19,21 +19,21 @@ std::optional<int> handleCommandLine(int argc, char* argv[]);
 // command line says "--coppia" (the desktop menu's entry for it), the
 // single test's otherwise.
 Analysis startingAnalysis(int argc, char* argv[]);
+// Whether the program opens on the window "Batteria" ("--batteria", the
+// desktop menu's entry for it).
+bool startsOnBattery(int argc, char* argv[]);
 
 // The toolkit's own texts (file dialogs, context menus, standard buttons)
 // in Italian, whatever the system's language, from Qt's translations. The
-// locale, and with it the report's decimal separator, is left alone.
+// locale, and with it the report's decimal separator
+// (regionalDecimalSeparator), is left alone.
 void installItalianTranslations(QCoreApplication& application);
-
-// Numbers the user reads (reports, messages) take the decimal separator of
-// the user's regional settings, QLocale's default, read here once.
-void useRegionalDecimalSeparator();
 
 // The folder of the running executable, without a trailing separator.
 std::string programFolder();
 
 // Where the data file lives: the program's own folder when it runs from a
 // folder of its own that the user may write (a portable copy, a build); the
-// user's data folder (created when missing) when it runs installed, from
+// user's data folder (made by the first save) when it runs installed, from
 // installedBinFolder, or its folder cannot be written.
 std::string dataFolder(const QString& programFolder, const QString& installedBinFolder);

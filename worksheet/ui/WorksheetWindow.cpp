@@ -117,9 +117,11 @@ std::vector<QString> visibleLines(const QPlainTextEdit* memo) {
 
 }  // namespace
 
-WorksheetWindow::WorksheetWindow(std::string dataFolder, const WorksheetConfiguration& configuration, QWidget* parent)
+WorksheetWindow::WorksheetWindow(MessageSink& messages, std::string dataFolder,
+                                 const WorksheetConfiguration& configuration, QWidget* parent)
     : QWidget(parent),
       ui(std::make_unique<Ui::WorksheetWindow>()),
+      messages_(messages),
       configuration_(configuration),
       gridColumns_(configuration.gridColumns),
       gridRows_(configuration.gridRows),
@@ -166,7 +168,7 @@ WorksheetWindow::WorksheetWindow(std::string dataFolder, const WorksheetConfigur
     connect(ui->exitButton, &QPushButton::clicked, this, &WorksheetWindow::onExitClicked);
     connect(ui->helpButton, &QPushButton::clicked, this, &WorksheetWindow::onHelpClicked);
     connect(ui->returnButton, &QPushButton::clicked, this, &WorksheetWindow::onReturnClicked);
-    connect(ui->descriptionText, &QPlainTextEdit::textChanged, this, [this] { runHandler([&] { onDescriptionChanged(); }); });
+    connect(ui->descriptionText, &QPlainTextEdit::textChanged, this, [this] { runHandler(messages_, [&] { onDescriptionChanged(); }); });
     // Typing past the comment's 250 characters is refused in the key filter;
     // text pasted or dropped into it keeps only what fits.
     connect(ui->commentMemo->document(), &QTextDocument::contentsChange, this,
@@ -179,7 +181,7 @@ WorksheetWindow::WorksheetWindow(std::string dataFolder, const WorksheetConfigur
     // The menu bar stays above the area, as in the results window.
     new ScreenFit(*this, *area, QSize(0, menuBar_->sizeHint().height()));
     centerOnScreen(*this);
-    runHandler([&] { setUp(); });
+    runHandler(messages_, [&] { setUp(); });
 }
 
 WorksheetWindow::~WorksheetWindow() = default;
@@ -204,6 +206,9 @@ void WorksheetWindow::setUpMenu() {
         own->setChecked(true);
         emit analysisChosen(configuration_.analysis == Analysis::Pair ? Analysis::SingleCase : Analysis::Pair);
     });
+    // The battery is a window of its own, not a worksheet: an entry beside them.
+    menu->addSeparator();
+    connect(menu->addAction(fromUtf8("&Batteria di test...")), &QAction::triggered, this, &WorksheetWindow::batteryChosen);
     auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(menuKey, &QShortcut::activated, this, [this] { menuBar_->setActiveAction(menuBar_->actions().first()); });
 }
@@ -271,18 +276,18 @@ void WorksheetWindow::loadPreviousData() {
     if (configuration_.analysis == Analysis::Pair) {
         WorksheetValues values = readWorksheet();
         DeficitDirections directions;
-        const LoadOutcome outcome = loadPairDataFile(dataFile(), values, directions);
+        const LoadOutcome outcome = loadPairDataFile(dataFile(), values, directions, systemErrorWords(messages_));
         previousDataLoaded_ = outcome.loaded;
         showWorksheet(values);
         ui->deficitHighXBox->setChecked(directions.highIsDeficitX);
         ui->deficitHighYBox->setChecked(directions.highIsDeficitY);
         applyFieldVisibility();
-        if (!outcome.error.empty()) showError(outcome.error + ".");
+        if (!outcome.error.empty()) messages_.error(outcome.error + ".");
         return;
     }
     WorksheetValues values = readWorksheet();
     const DataFileLayout layout{configuration_.savedInputCount, configuration_.gridMode, configuration_.matrixMode};
-    const LoadOutcome outcome = loadDataFile(dataFile(), layout, values);
+    const LoadOutcome outcome = loadDataFile(dataFile(), layout, values, systemErrorWords(messages_));
     previousDataLoaded_ = outcome.loaded;
     if (configuration_.gridMode) {
         gridColumns_ = values.gridColumns;
@@ -291,7 +296,7 @@ void WorksheetWindow::loadPreviousData() {
     showWorksheet(values);
     if (configuration_.matrixMode && outcome.loaded) ui->computeButton->setText("Continue");
     applyFieldVisibility();
-    if (!outcome.error.empty()) showError(outcome.error + ".");
+    if (!outcome.error.empty()) messages_.error(outcome.error + ".");
 }
 
 WorksheetValues WorksheetWindow::readWorksheet() const {
@@ -343,10 +348,13 @@ void WorksheetWindow::applyFieldVisibility() {
 void WorksheetWindow::saveCurrentData() {
     if (configuration_.analysis == Analysis::Pair) {
         const DeficitDirections directions{ui->deficitHighXBox->isChecked(), ui->deficitHighYBox->isChecked()};
-        writeDataFile(dataFile(), pairDataFileContent(readWorksheet(), directions));
+        writeDataFile(dataFile(), pairDataFileContent(readWorksheet(), directions), systemErrorWords(messages_));
         return;
     }
-    writeDataFile(dataFile(), dataFileContent(readWorksheet(), DataFileLayout{configuration_.savedInputCount, configuration_.gridMode, configuration_.matrixMode}));
+    writeDataFile(dataFile(),
+                  dataFileContent(readWorksheet(), DataFileLayout{configuration_.savedInputCount, configuration_.gridMode,
+                                                                  configuration_.matrixMode}),
+                  systemErrorWords(messages_));
 }
 
 void WorksheetWindow::sizeGrid() {
@@ -379,12 +387,13 @@ void WorksheetWindow::sizeGrid() {
 
 void WorksheetWindow::onComputeClicked() {
     if (configuration_.analysis == Analysis::Pair) {
-        runHandler([&] { computePair(); });
+        runHandler(messages_, [&] { computePair(); });
         return;
     }
-    runHandler([&] {
+    runHandler(messages_, [&] {
         WorksheetCase values;
-        const int rejected = readInputFields(readWorksheet(), configuration_.inputCount, values);
+        const int rejected =
+            readInputFields(readWorksheet(), configuration_.inputCount, values, messages_, regionalDecimalSeparator());
         if (rejected >= 0) {
             focusField(*fields_[rejected]);
             return;
@@ -402,7 +411,7 @@ void WorksheetWindow::onComputeClicked() {
 }
 
 bool WorksheetWindow::matrixStage(std::int32_t n) {
-    if (!checkMatrixOrder(toUtf8(labels_[7]->text()), toUtf8(fields_[7]->text()), n)) {
+    if (!checkMatrixOrder(toUtf8(labels_[7]->text()), toUtf8(fields_[7]->text()), n, messages_)) {
         focusField(*fields_[7]);
         return false;
     }
@@ -417,7 +426,7 @@ bool WorksheetWindow::matrixStage(std::int32_t n) {
     matrixBuffer = block.get();
     seedMatrixBlock(block.get(), n, correlationMatrix, previousDataLoaded_);
     hide();
-    showMatrixForm(block.get(), matrixSize, "Matrix Entry", "", "", this, true);
+    showMatrixForm(block.get(), matrixSize, "Matrix Entry", "", "", this, true, messages_);
     if (matrixReturned) {
         matrixReturned = false;
         show();
@@ -433,16 +442,20 @@ void WorksheetWindow::runAnalysis(const WorksheetCase& values) {
     try {
         saveCurrentData();
     } catch (const InOutError& e) {
-        showError(std::string(e.what()) + ".");
+        messages_.error(std::string(e.what()) + ".");
     }
-    const CaseResult result = analyse(values);
+    const CaseResult result = analyse(values, messages_);
     if (results_ == nullptr) return;
     const std::size_t firstLine = showResults();
     ResultsMemo memo(*results_);
     const WorksheetValues worksheet = readWorksheet();
-    writeComputeReport(memo, worksheet, ReportSettings{configuration_.title, configuration_.inputCount, configuration_.gridMode, configuration_.matrixMode}, result);
-    results_->setLastCase(
-        pictureCaseFor(values.inputs, result, worksheet.commentLines, fieldsInUse(worksheet, configuration_.inputCount)));
+    const std::string separator = regionalDecimalSeparator();
+    const ReportSettings settings{configuration_.title, configuration_.inputCount, configuration_.gridMode,
+                                  configuration_.matrixMode};
+    for (const std::string& warning : gridCellWarnings(worksheet, settings)) messages_.warning(warning);
+    writeComputeReport(memo, worksheet, settings, result, separator);
+    results_->setLastCase(pictureCaseFor(values.inputs, result, worksheet.commentLines,
+                                         fieldsInUse(worksheet, configuration_.inputCount), separator));
     // The report just added is the one the user wants to read.
     results_->showLine(firstLine);
 }
@@ -458,10 +471,11 @@ std::size_t WorksheetWindow::showResults() {
 
 void WorksheetWindow::computePair() {
     const WorksheetValues worksheet = readWorksheet();
+    const std::string separator = regionalDecimalSeparator();
     const PairFieldCheck check =
-        readPairFields(worksheet, {ui->deficitHighXBox->isChecked(), ui->deficitHighYBox->isChecked()});
+        readPairFields(worksheet, {ui->deficitHighXBox->isChecked(), ui->deficitHighYBox->isChecked()}, separator);
     if (!check.inputs) {
-        showWarning(check.warning);
+        messages_.warning(check.warning);
         focusField(*fields_[check.refusedField]);
         return;
     }
@@ -470,19 +484,19 @@ void WorksheetWindow::computePair() {
     try {
         saveCurrentData();
     } catch (const InOutError& e) {
-        showError(std::string(e.what()) + ".");
+        messages_.error(std::string(e.what()) + ".");
     }
-    const PairResult result = analysePair(*check.inputs);
+    const PairResult result = analysePair(*check.inputs, messages_);
     if (results_ == nullptr) return;
     const std::size_t firstLine = showResults();
     ResultsMemo memo(*results_);
-    writePairComputeReport(memo, worksheet, result);
-    results_->setLastCase(pairPictureCaseFor(result, worksheet.commentLines, pairFields(worksheet)));
+    writePairComputeReport(memo, worksheet, result, separator);
+    results_->setLastCase(pairPictureCaseFor(result, worksheet.commentLines, pairFields(worksheet), separator));
     results_->showLine(firstLine);
 }
 
 void WorksheetWindow::onClearDataClicked() {
-    runHandler([&] {
+    runHandler(messages_, [&] {
         WorksheetValues values = readWorksheet();
         values.fields.fill("");
         for (auto& row : values.gridCells) row.assign(row.size(), "");
@@ -498,8 +512,8 @@ void WorksheetWindow::onClearDataClicked() {
 }
 
 void WorksheetWindow::onExitClicked() {
-    runHandler([&] {
-        if (!askConfirmation("Uscita dal programma?")) return;
+    runHandler(messages_, [&] {
+        if (!messages_.confirmation("Uscita dal programma?")) return;
         // Qt closes the windows on its way out: the user has answered,
         // and closing asks nothing more.
         leaving_ = true;
@@ -509,7 +523,7 @@ void WorksheetWindow::onExitClicked() {
 }
 
 void WorksheetWindow::onHelpClicked() {
-    runHandler([&] {
+    runHandler(messages_, [&] {
         ui->matrixHelpBox->show();
         ui->matrixHelpBox->move(12, 142);
         ui->matrixHelpBox->raise();
@@ -521,7 +535,7 @@ void WorksheetWindow::onHelpClicked() {
 }
 
 void WorksheetWindow::onReturnClicked() {
-    runHandler([&] {
+    runHandler(messages_, [&] {
         ui->returnButton->hide();
         ui->matrixHelpBox->hide();
         ui->computeButton->show();
@@ -645,14 +659,14 @@ bool WorksheetWindow::refuseFieldKey(const QKeyEvent& key) {
         code = text.toUcs4().value(0);
     }
     }
-    return filterNumericKey(code) == 0;
+    return filterNumericKey(code, messages_) == 0;
 }
 
 void WorksheetWindow::onFieldKeyReleased(int k) {
     QLineEdit* field = fields_[k - 1];
     const std::string text = toUtf8(field->text());
     if (characterCount(text) > fieldCharacters) {
-        field->setText(fromUtf8(limitFieldLength(text)));
+        field->setText(fromUtf8(limitFieldLength(text, messages_)));
         field->selectAll();
     }
 }
@@ -666,13 +680,13 @@ bool WorksheetWindow::eventFilter(QObject* watched, QEvent* event) {
             // came back ignored would go on to the panel behind the field,
             // and a Tab would move the focus twice.
             bool refused = false;
-            runHandler([&] { refused = refuseFieldKey(*static_cast<QKeyEvent*>(event)); });
+            runHandler(messages_, [&] { refused = refuseFieldKey(*static_cast<QKeyEvent*>(event)); });
             if (refused) return true;  // the keystroke reaches nothing; text and caret stay
             break;
         }
         case QEvent::KeyRelease:
             // A key held down repeats its press but is released once.
-            if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) runHandler([&] { onFieldKeyReleased(k); });
+            if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) runHandler(messages_, [&] { onFieldKeyReleased(k); });
             break;
         case QEvent::FocusIn: {
             // Tabbing into a field selects its text, so typing replaces it.
@@ -683,7 +697,7 @@ bool WorksheetWindow::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
         case QEvent::FocusOut:
-            if (k == 1) runHandler([&] { onFirstFieldLeft(); });
+            if (k == 1) runHandler(messages_, [&] { onFirstFieldLeft(); });
             break;
         default:
             break;
@@ -696,14 +710,14 @@ bool WorksheetWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         if (event->type() == QEvent::KeyRelease) {
             const int key = static_cast<QKeyEvent*>(event)->key();
-            runHandler([&] { onCommentKeyReleased(key); });
+            runHandler(messages_, [&] { onCommentKeyReleased(key); });
         } else if (event->type() == QEvent::FocusIn) {
-            runHandler([&] { onCommentEntered(); });
+            runHandler(messages_, [&] { onCommentEntered(); });
         } else if (event->type() == QEvent::FocusOut) {
-            runHandler([&] { onCommentLeft(); });
+            runHandler(messages_, [&] { onCommentLeft(); });
         }
     } else if (watched == ui->dataGrid && event->type() == QEvent::FocusOut) {
-        runHandler([&] { onGridLeft(); });
+        runHandler(messages_, [&] { onGridLeft(); });
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -712,12 +726,12 @@ void WorksheetWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Shown by the program; a window restored from the task bar keeps its
     // focus and caret.
-    if (!event->spontaneous()) runHandler([&] { onShown(); });
+    if (!event->spontaneous()) runHandler(messages_, [&] { onShown(); });
 }
 
 void WorksheetWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) runHandler([&] { onActivated(); });
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) runHandler(messages_, [&] { onActivated(); });
 }
 
 void WorksheetWindow::closeEvent(QCloseEvent* event) {
@@ -729,8 +743,8 @@ void WorksheetWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     bool leave = true;
-    runHandler([&] {
-        if (results_ != nullptr && results_->lineCount() > 0) leave = askConfirmation("Uscita dal programma?");
+    runHandler(messages_, [&] {
+        if (results_ != nullptr && results_->lineCount() > 0) leave = messages_.confirmation("Uscita dal programma?");
     });
     if (!leave) {
         event->ignore();

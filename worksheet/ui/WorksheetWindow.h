@@ -24,6 +24,7 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenuBar;
+class MessageSink;
 class ResultsWindow;
 
 class WorksheetWindow : public QWidget {
@@ -31,8 +32,9 @@ class WorksheetWindow : public QWidget {
 
 public:
     // The data file lives in dataFolder; the configuration is the
-    // single-case one unless a test gives another.
-    explicit WorksheetWindow(std::string dataFolder,
+    // single-case one unless a test gives another. Its messages go to
+    // messages, which outlives it.
+    WorksheetWindow(MessageSink& messages, std::string dataFolder,
                           const WorksheetConfiguration& configuration = singleCaseConfiguration(),
                           QWidget* parent = nullptr);
     ~WorksheetWindow() override;
@@ -70,6 +72,8 @@ signals:
     void programEnding();
     // The user chose the other analysis in the menu "Analisi".
     void analysisChosen(Analysis analysis);
+    // The user chose "Batteria di test..." in the menu "Analisi".
+    void batteryChosen();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -118,6 +122,7 @@ private:
     void showWorksheet(const WorksheetValues& values);
 
     std::unique_ptr<Ui::WorksheetWindow> ui;
+    MessageSink& messages_;
     // The stored layout's controls, at its fixed size.
     QWidget* form_ = nullptr;
     const WorksheetConfiguration configuration_;

@@ -1,10 +1,11 @@
 #include "worksheet/ui/Worksheets.h"
 
+#include "battery/ui/BatteryWindow.h"
 #include "results/ui/ResultsWindow.h"
 #include "worksheet/ui/WorksheetWindow.h"
 
-Worksheets::Worksheets(std::string dataFolder, ResultsWindow& results)
-    : dataFolder_(std::move(dataFolder)), results_(results) {}
+Worksheets::Worksheets(MessageSink& messages, std::string dataFolder, ResultsWindow& results)
+    : messages_(messages), dataFolder_(std::move(dataFolder)), results_(results) {}
 
 Worksheets::~Worksheets() = default;
 
@@ -16,9 +17,10 @@ WorksheetWindow& Worksheets::made(Analysis analysis) {
     std::unique_ptr<WorksheetWindow>& slot = analysis == Analysis::Pair ? pair_ : single_;
     if (slot == nullptr) {
         slot = std::make_unique<WorksheetWindow>(
-            dataFolder_, analysis == Analysis::Pair ? pairConfiguration() : singleCaseConfiguration());
+            messages_, dataFolder_, analysis == Analysis::Pair ? pairConfiguration() : singleCaseConfiguration());
         slot->setResultsWindow(&results_);
         connect(slot.get(), &WorksheetWindow::analysisChosen, this, [this](Analysis chosen) { open(chosen); });
+        connect(slot.get(), &WorksheetWindow::batteryChosen, this, [this] { openBattery(); });
         if (onMade_) onMade_(*slot);
     }
     return *slot;
@@ -37,4 +39,14 @@ WorksheetWindow& Worksheets::open(Analysis analysis) {
         next.show();
     }
     return next;
+}
+
+BatteryWindow& Worksheets::openBattery() {
+    WorksheetWindow* shown = single_ && single_->isVisible() ? single_.get() : pair_ && pair_->isVisible() ? pair_.get() : nullptr;
+    if (shown == nullptr) shown = &made(Analysis::SingleCase);
+    if (battery_ == nullptr) battery_ = std::make_unique<BatteryWindow>(messages_, dataFolder_, results_);
+    battery_->setReturnWindow(shown);
+    shown->hide();
+    battery_->show();
+    return *battery_;
 }

@@ -13,6 +13,8 @@
 
 #include "worksheet/Configuration.h"
 
+class BatteryWindow;
+class MessageSink;
 class ResultsWindow;
 class WorksheetWindow;
 
@@ -20,12 +22,17 @@ class Worksheets : public QObject {
     Q_OBJECT
 
 public:
-    Worksheets(std::string dataFolder, ResultsWindow& results);
+    // The worksheets' messages go to messages, which outlives them.
+    Worksheets(MessageSink& messages, std::string dataFolder, ResultsWindow& results);
     ~Worksheets() override;
 
     // Shows the worksheet of analysis in place of the one shown, where that
     // one stood; made when first asked for. The results window returns to it.
     WorksheetWindow& open(Analysis analysis);
+    // The window "Batteria", in place of the worksheet shown (the single
+    // test's, made hidden when none is), to which it returns.
+    BatteryWindow& openBattery();
+    BatteryWindow* battery() const { return battery_.get(); }
     // The worksheet of analysis, or nullptr before it is first opened.
     WorksheetWindow* window(Analysis analysis) const;
 
@@ -35,9 +42,11 @@ public:
 private:
     WorksheetWindow& made(Analysis analysis);
 
+    MessageSink& messages_;
     std::string dataFolder_;
     ResultsWindow& results_;
     std::unique_ptr<WorksheetWindow> single_;
     std::unique_ptr<WorksheetWindow> pair_;
+    std::unique_ptr<BatteryWindow> battery_;
     std::function<void(WorksheetWindow&)> onMade_;
 };

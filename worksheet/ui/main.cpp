@@ -3,6 +3,7 @@
 // its data file); the other is made when the menu "Analisi" first asks.
 
 #include <QApplication>
+#include <csignal>
 
 #include "results/ui/ResultsWindow.h"
 #include "ui/QtMessageSink.h"
@@ -15,22 +16,28 @@
 #include "worksheet/ui/Worksheets.h"
 
 int main(int argc, char* argv[]) {
+    // Past a file-size limit (ulimit -f) a write fails with its reason, which
+    // the save tells as it tells a full disk, its temporary file removed;
+    // the limit's signal would end the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (const auto status = handleCommandLine(argc, argv)) return *status;
     QApplication application(argc, argv);
     QApplication::setApplicationName("Vardolen");
     QApplication::setApplicationVersion(VARDOLEN_VERSION);
     installItalianTranslations(application);
+    // The one sink of the program, handed to every window; numbers take the
+    // user's regional decimal separator wherever a window words them.
     QtMessageSink sink;
-    setMessageSink(&sink);
-    useRegionalDecimalSeparator();
 
-    ResultsWindow results;
-    Worksheets worksheets(dataFolder(fromUtf8(programFolder()), VARDOLEN_INSTALL_BINDIR), results);
+    ResultsWindow results(sink);
+    Worksheets worksheets(sink, dataFolder(fromUtf8(programFolder()), VARDOLEN_INSTALL_BINDIR), results);
     // Gone before the windows it watches, which Qt destroys itself at the end.
     DestroyedWindowWatcher watcher({&results});
     worksheets.setOnMade([&watcher](WorksheetWindow& worksheet) { watcher.watch(&worksheet); });
-    worksheets.open(startingAnalysis(argc, argv));
-    const int status = QApplication::exec();
-    setMessageSink(nullptr);
-    return status;
+    if (startsOnBattery(argc, argv)) {
+        worksheets.openBattery();
+    } else {
+        worksheets.open(startingAnalysis(argc, argv));
+    }
+    return QApplication::exec();
 }

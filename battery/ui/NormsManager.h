@@ -1,0 +1,54 @@
+#pragma once
+// The norms sets the program keeps, in a dialog: the list of sets; a set
+// imported from a CSV file or a workbook (the file dialog; rows not used are
+// named), its tests' correlations imported for a group, its rows shown and
+// edited in a table (checked as the worksheet checks its fields), exported
+// to CSV, removed.
+
+#include <QDialog>
+#include <optional>
+#include <string>
+
+#include "battery/NormsStore.h"
+
+class MessageSink;
+class QComboBox;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+
+class NormsManager : public QDialog {
+    Q_OBJECT
+
+public:
+    // Its messages and dialogs go to messages, which outlives it.
+    NormsManager(MessageSink& messages, NormsStore& store, QWidget* parent = nullptr);
+    // Chooses the set with id in the list.
+    void choose(const std::string& id);
+    // The set chosen when the dialog closed.
+    std::string chosenId() const;
+    QListWidget* list() const { return list_; }
+    QTableWidget* rows() const { return rows_; }
+
+public slots:
+    void onImportClicked();
+    void onCorrelationsClicked();
+    void onExportClicked();
+    void onRemoveClicked();
+    void onAddRowClicked();
+    void onRemoveRowClicked();
+    void onSaveRowsClicked();
+
+private:
+    void reload(const std::string& id);
+    void showSet();
+    // The bytes of a file the user picks, or nothing when cancelled.
+    std::optional<std::pair<std::string, std::string>> pickFile(const std::string& proposed);
+
+    MessageSink& messages_;
+    NormsStore& store_;
+    std::optional<KeptSet> set_;
+    QListWidget* list_ = nullptr;
+    QTableWidget* rows_ = nullptr;
+    std::string lastFile_ = "norme.csv";
+};

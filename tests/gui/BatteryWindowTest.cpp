@@ -1,0 +1,273 @@
+// The window "Batteria" driven as users drive it: opened from the menu
+// "Analisi", the example set taken on first use, three scores typed with Tab
+// between them, "Calcola" pressed from the keyboard, the report in the one
+// results window; a refused score marked in its row; the profile picture; a
+// sitting saved and reopened, with norms changed since named; the norms
+// manager's checks, which are the worksheet's.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "battery/ui/BatteryWindow.h"
+#include "battery/ui/NormsManager.h"
+#include "results/ui/ResultPictureWindow.h"
+#include "tests/gui/WindowFixture.h"
+#include "worksheet/ui/Worksheets.h"
+
+namespace {
+
+QWidget* focus() { return QApplication::focusWidget(); }
+std::string name(const QWidget* widget) { return widget ? widget->objectName().toStdString() : "(none)"; }
+
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = focus();
+    ASSERT_NE(target, nullptr) << "nothing has the focus";
+    QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+    WindowFixture::settle();
+}
+
+class BatteryDesk : public WindowFixture {
+public:
+    void TearDown() override {
+        worksheets.reset();
+        WindowFixture::TearDown();
+    }
+    // The program's windows as main() makes them, the single test's
+    // worksheet shown; the battery opened from its menu "Analisi".
+    void openFromMenu() {
+        results = std::make_unique<ResultsWindow>(recorder);
+        worksheets = std::make_unique<Worksheets>(recorder, folder, *results);
+        WorksheetWindow& single = worksheets->open(Analysis::SingleCase);
+        single.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&single));
+        settle();
+        recorder.answer(true);  // the example set, offered on first use
+        press(Qt::Key_A, Qt::AltModifier);
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr) << "Alt+A opened no menu";
+        QTest::keyClick(popup, Qt::Key_B);
+        settle();
+        ASSERT_NE(worksheets->battery(), nullptr) << "the menu opened no battery";
+        battery = worksheets->battery();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(battery));
+        for (int k = 0; k < 10 && battery->table()->rowCount() == 0; ++k) settle();
+        EXPECT_FALSE(single.isVisible()) << "the worksheet is still shown beside the battery";
+    }
+    QPushButton* button(const char* objectName) const { return battery->findChild<QPushButton*>(objectName); }
+    // Tab from where the focus is to the button, then Enter on it.
+    void tabToAndPress(const char* objectName) {
+        for (int k = 0; k < 40 && name(focus()) != objectName; ++k) press(Qt::Key_Tab);
+        ASSERT_EQ(name(focus()), objectName);
+        press(Qt::Key_Return);
+    }
+    std::string memo() const { return toUtf8(results->reportsMemo()->toPlainText()); }
+    std::string outcomeOf(int row) const { return toUtf8(battery->table()->item(row, 6)->text()); }
+
+    std::unique_ptr<Worksheets> worksheets;
+    BatteryWindow* battery = nullptr;
+};
+
+}  // namespace
+
+TEST_F(BatteryDesk, ThreeScoresTypedAndComputedFromTheKeyboardGiveTheReport) {
+    openFromMenu();
+    ASSERT_EQ(battery->setChooser()->currentText().toStdString(), exampleSetName);
+    EXPECT_EQ(battery->groupChooser()->currentText().toStdString(), "8 anni");
+    ASSERT_EQ(battery->table()->rowCount(), 12);
+    // The first score has the focus; Tab goes from score to score.
+    ASSERT_EQ(focus(), battery->scoreCell(0));
+    QTest::keyClicks(focus(), "4");
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focus(), battery->scoreCell(1));
+    QTest::keyClicks(focus(), "2");
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focus(), battery->scoreCell(2));
+    QTest::keyClicks(focus(), "9");
+    tabToAndPress("computeButton");
+
+    EXPECT_TRUE(results->isVisible());
+    EXPECT_FALSE(battery->isVisible());
+    const std::string report = memo();
+    for (const char* line : {"VARDOLEN.EXE: Batteria di test: i punteggi di un paziente confrontati con le norme",
+                             " Memoria di cifre avanti        4 -1.616 39  0.057  5.70% [1.75; 12.40] -1.64 [-2.11; -1.16] no",
+                             " Memoria di cifre indietro      2 -1.877 39  0.034  3.40% [0.78; 8.48]  -1.90 [-2.42; -1.37] sì",
+                             " Memoria di prosa               9 -1.080 39  0.143 14.33% [6.91; 24.32] -1.09 [-1.48; -0.70] no", " Deficit: 1 su 3 test calcolati"}) {
+        EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+    }
+    EXPECT_EQ(report.find("Vocabolario  "), std::string::npos) << "a test not given is in the report";
+    // Each row says its outcome.
+    EXPECT_EQ(outcomeOf(0), "nessun deficit");
+    EXPECT_EQ(outcomeOf(1), "deficit");
+    EXPECT_EQ(outcomeOf(3), "");
+    // The results window returns to the battery, which returns to the worksheet.
+    results->onReturnClicked();
+    settle();
+    EXPECT_TRUE(battery->isVisible());
+    button("closeButton")->click();
+    settle();
+    EXPECT_TRUE(worksheets->window(Analysis::SingleCase)->isVisible());
+    EXPECT_FALSE(battery->isVisible());
+}
+
+TEST_F(BatteryDesk, ARefusedScoreIsMarkedInItsRowAndTheOthersAreScored) {
+    openFromMenu();
+    QTest::keyClicks(battery->scoreCell(0), "4");
+    QTest::keyClicks(battery->scoreCell(4), "1.2.3");
+    battery->scoreCell(6)->setFocus();
+    QTest::keyClicks(battery->scoreCell(6), "170");
+    tabToAndPress("computeButton");
+    EXPECT_EQ(outcomeOf(4), "Errore di input (  Fluenza fonemica :  1.2.3  ) Inserire solo dati numerici.");
+    EXPECT_EQ(outcomeOf(6), "deficit");
+    const std::string report = memo();
+    EXPECT_NE(report.find(" Fluenza fonemica         1.2.3  Errore di input"), std::string::npos) << report;
+    EXPECT_NE(report.find(" Deficit: 1 su 2 test calcolati (1 punteggio rifiutato)"), std::string::npos) << report;
+}
+
+TEST_F(BatteryDesk, GraficoOpensTheProfileOfTheTestsGiven) {
+    openFromMenu();
+    battery->codeField()->setText("P-017");
+    QTest::keyClicks(battery->scoreCell(0), "4");
+    QTest::keyClicks(battery->scoreCell(6), "170");
+    button("pictureButton")->click();
+    settle();
+    ResultPictureWindow* picture = results->pictureWindow();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->isVisible());
+    EXPECT_EQ(picture->windowTitle().toStdString(), "Profilo della batteria");
+    const auto* profile = std::get_if<BatteryPictureCase>(&picture->subject());
+    ASSERT_NE(profile, nullptr);
+    ASSERT_EQ(profile->rows.size(), 2u);
+    EXPECT_EQ(profile->code, "P-017");
+    EXPECT_EQ(profile->rows[1].test, "Tempo di lettura (alto)");
+    EXPECT_TRUE(profile->rows[1].deficit);
+    // Saved as the other pictures are: an SVG with the profile's texts.
+    const std::string path = folder + "/profilo.svg";
+    recorder.answerFile(path);
+    picture->onSaveClicked();
+    const std::string svg = fileBytes(path);
+    EXPECT_NE(svg.find("Profilo di P-017"), std::string::npos);
+    EXPECT_NE(svg.find("Tempo di lettura (alto)"), std::string::npos);
+}
+
+TEST_F(BatteryDesk, ASittingSavedAndReopenedComesBackAndNamesNormsChangedSince) {
+    openFromMenu();
+    battery->codeField()->setText("P-017");
+    QTest::keyClicks(battery->scoreCell(0), "4");
+    QTest::keyClicks(battery->scoreCell(2), "9");
+    const std::string path = folder + "/P-017.seduta";
+    recorder.answerFile(path);
+    button("saveSittingButton")->click();
+    ASSERT_TRUE(std::filesystem::exists(path));
+    battery->scoreCell(0)->clear();
+    battery->codeField()->clear();
+
+    // The norms of one test changed in the manager's way, then the sitting reopened.
+    KeptSet set = battery->store().read(toUtf8(battery->setChooser()->currentData().toString()));
+    std::vector<NormRowTexts> rows = rowTexts(set);
+    rows[0].mean = "6";
+    ASSERT_FALSE(replaceRows(set, rows, "."));
+    battery->store().save(set);
+    recorder.messages.clear();
+    recorder.answerFile(path);
+    button("openSittingButton")->click();
+    settle();
+    EXPECT_EQ(battery->codeField()->text().toStdString(), "P-017");
+    EXPECT_EQ(battery->scoreCell(0)->text().toStdString(), "4");
+    EXPECT_EQ(battery->scoreCell(2)->text().toStdString(), "9");
+    EXPECT_EQ(battery->scoreCell(1)->text().toStdString(), "");
+    bool told = false;
+    for (const Message& message : recorder.messages) {
+        told = told || (message.kind == Kind::Information &&
+                        message.text.find("Memoria di cifre avanti: media 6.000 invece di 5.800") != std::string::npos);
+    }
+    EXPECT_TRUE(told) << "the changed norms were not named";
+}
+
+TEST_F(BatteryDesk, TheNormsManagerChecksRowsAsTheWorksheetChecksItsFields) {
+    openFromMenu();
+    NormsManager manager(recorder, battery->store(), battery);
+    manager.choose(toUtf8(battery->setChooser()->currentData().toString()));
+    manager.show();
+    settle();
+    QTableWidget* rows = manager.rows();
+    ASSERT_EQ(rows->rowCount(), 24);
+    rows->item(3, NormSd)->setText("0");
+    recorder.messages.clear();
+    manager.onSaveRowsClicked();
+    ASSERT_FALSE(recorder.messages.empty());
+    EXPECT_EQ(recorder.messages.front().kind, Kind::Warning);
+    EXPECT_NE(recorder.messages.front().text.find("Le deviazioni standard devono avere un valore positivo."),
+              std::string::npos);
+    EXPECT_EQ(rows->currentRow(), 3);
+    EXPECT_EQ(rows->currentColumn(), static_cast<int>(NormSd));
+    // Mended and saved, the set keeps the new value.
+    rows->item(3, NormSd)->setText("1.5");
+    manager.onSaveRowsClicked();
+    const KeptSet kept = battery->store().read(manager.chosenId());
+    EXPECT_EQ(kept.norms.norms[3].sd, 1.5);
+    // A set imported from a file: its row without a norm is named.
+    recorder.messages.clear();
+    recorder.answerFile(std::string(BATTERY_FIXTURES) + "/norme.csv");
+    manager.onImportClicked();
+    EXPECT_EQ(manager.list()->count(), 2);
+    bool named = false;
+    for (const Message& message : recorder.messages) {
+        named = named || (message.kind == Kind::Information && message.text.find("riga 6: media: valore mancante") != std::string::npos);
+    }
+    EXPECT_TRUE(named);
+}
+
+TEST_F(BatteryDesk, TwoTestsOfOneControlSampleAreComparedFromTheBattery) {
+    openFromMenu();
+    // The example's norms are of several samples: the comparison says why it cannot be.
+    QTest::keyClicks(battery->scoreCell(0), "4");
+    QTest::keyClicks(battery->scoreCell(1), "2");
+    recorder.messages.clear();
+    QTimer::singleShot(0, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    button("pairButton")->click();
+    settle();
+    ASSERT_FALSE(recorder.messages.empty());
+    EXPECT_NE(recorder.messages.back().text.find("un solo campione di controllo"), std::string::npos);
+
+    KeptSet one = battery->store().importSet("test;media;ds;n;deficit_se;campione_unico\nA;50;10;30;basso;30\n"
+                                             "B;100;15;30;alto;30\n",
+                                             "Un campione", '.');
+    importCorrelations(one, "", ";A;B\nA;1;\nB;-0.45;1\n", '.');
+    battery->store().save(one);
+    battery->reloadSets(one.id);
+    ASSERT_EQ(battery->table()->rowCount(), 2);
+    QTest::keyClicks(battery->scoreCell(0), "30");
+    QTest::keyClicks(battery->scoreCell(1), "120");
+    // The dialog opens on X = A, Y = B: Enter accepts it.
+    QTimer::singleShot(0, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    button("pairButton")->click();
+    settle();
+    EXPECT_TRUE(results->isVisible());
+    const std::string report = memo();
+    for (const char* line : {"Confronto tra due test: la differenza tra i punteggi è anormale?",
+                             " Numerosità del campione di controllo = 30", " Correlazione tra X e Y nei controlli = -0.45",
+                             " Punteggio del soggetto a B (Y) = 120"}) {
+        EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+    }
+    results->onShowPictureTriggered();
+    settle();
+    ASSERT_NE(results->pictureWindow(), nullptr);
+    EXPECT_TRUE(std::holds_alternative<PairPictureCase>(results->pictureWindow()->subject()));
+}
