@@ -345,13 +345,13 @@ ProfileAbnormality profileAbnormality(const std::vector<double>& z, const Correl
         profile.fDistribution = true;
         profile.df2 = *sampleSize - static_cast<std::int32_t>(m);
         const double f = ((n - mm) / (mm * (n - 1))) * (n / (n + 1)) * d2;
-        const long double x = profile.df2 / (profile.df2 + mm * f);
-        profile.p = incompleteBeta(x, profile.df2 / 2.0L, mm / 2.0L);
+        const real x = profile.df2 / (profile.df2 + mm * f);
+        profile.p = incompleteBeta(x, profile.df2 / 2.0_r, mm / 2.0_r);
     } else {
         // The chi-square upper tail Q(m/2, D^2/2), by the continued
         // fraction where it is the small side.
-        const long double a = m / 2.0L, x = d2 / 2.0L;
-        profile.p = x == 0 ? 1.0L : x < a + 1 ? 1 - gammaSeries(x, a) : gammaFraction(x, a);
+        const real a = m / 2.0_r, x = d2 / 2.0_r;
+        profile.p = x == 0 ? 1 : x < a + 1 ? 1 - gammaSeries(x, a) : gammaFraction(x, a);
     }
     profile.percentMoreUnusual = 100 * profile.p;
     if (!std::isfinite(d2) || !std::isfinite(static_cast<double>(profile.p))) throw NonFiniteResultError();

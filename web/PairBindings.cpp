@@ -87,8 +87,8 @@ PairCheck checked(const PairForm& form) {
 }
 
 bool sameInputs(const PairInputs& a, const PairInputs& b) {
-    return a.n == b.n && a.meanX == b.meanX && a.sdX == b.sdX && a.meanY == b.meanY && a.sdY == b.sdY &&
-           a.r == b.r && a.scoreX == b.scoreX && a.scoreY == b.scoreY && a.highIsDeficitX == b.highIsDeficitX &&
+    return a.n == b.n && a.meanX == b.meanX && a.sdX == b.sdX && a.meanY == b.meanY && a.sdY == b.sdY && a.r == b.r &&
+           a.scoreX == b.scoreX && a.scoreY == b.scoreY && a.highIsDeficitX == b.highIsDeficitX &&
            a.highIsDeficitY == b.highIsDeficitY;
 }
 
@@ -170,8 +170,8 @@ std::string pairPicture(const val& fieldTexts, bool highX, bool highY, const val
     if (!check.inputs) return {};
     try {
         const PairResult result = scored(*check.inputs);
-        return pictureSvg(
-            pairPictureScene(pairPictureCaseFor(result, form->comment, form->fields(), decimalSeparator)));
+        return pictureSvg(pairPictureScene(pairPictureCaseFor(result, form->comment, form->fields(),
+                                                              decimalSeparator)));
     } catch (const std::exception&) {
         return {};
     }

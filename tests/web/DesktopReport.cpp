@@ -96,8 +96,9 @@ int main(int argc, char* argv[]) {
             }
             const PairResult result = analysePair(*check.inputs, messages);
             writePairComputeReport(memo, worksheet, result, decimalSeparator);
-            const PairPictureTexts texts = pairPictureTextsFor(
-                pairPictureCaseFor(result, worksheet.commentLines, pairFields(worksheet), decimalSeparator));
+            const PairPictureTexts texts = pairPictureTextsFor(pairPictureCaseFor(result, worksheet.commentLines,
+                                                                                  pairFields(worksheet),
+                                                                                  decimalSeparator));
             pictureTexts = lines({texts.title, texts.sample, texts.subject, texts.headline, texts.x, texts.y,
                                   texts.threshold, texts.zone, texts.gap, texts.test, texts.effect, texts.axis});
             continue;
@@ -115,8 +116,8 @@ int main(int argc, char* argv[]) {
         }
         const CaseResult result = analyse(values, messages);
         writeComputeReport(memo, worksheet, ReportSettings{programTitle, 4, false, false}, result, decimalSeparator);
-        const PictureCase pictured =
-            pictureCaseFor(values.inputs, result, worksheet.commentLines, fieldsInUse(worksheet, 4), decimalSeparator);
+        const PictureCase pictured = pictureCaseFor(values.inputs, result, worksheet.commentLines,
+                                                    fieldsInUse(worksheet, 4), decimalSeparator);
         const PictureTexts texts = pictureTextsFor(pictured, ScoreAxis(pictured));
         pictureTexts = lines({texts.title, texts.inputs, texts.subject, texts.shaded, texts.interval, texts.difference,
                               texts.cut, texts.scale, texts.curve, texts.outside});
