@@ -95,8 +95,8 @@ struct NormRowTexts {
 std::vector<NormRowTexts> rowTexts(const KeptSet& set);
 // The columns of the editing table, whose captions the warnings quote.
 enum NormColumn : std::size_t { NormTest, NormGroup, NormMean, NormSd, NormN, NormDeficit, NormNote };
-inline constexpr const char* normColumnCaptions[] = {
-    "Test :", "Gruppo :", "Media :", "DS :", "n :", "Deficit se :", "Nota :"};
+inline constexpr const char* normColumnCaptions[] = {"Test :", "Gruppo :",     "Media :", "DS :",
+                                                     "n :",    "Deficit se :", "Nota :"};
 // A refused row: which row and column, and the worksheet's warning.
 struct NormRowProblem {
     std::size_t row = 0;

@@ -116,18 +116,12 @@ Sitting readSittingFile(const std::string& bytes) {
             throw SittingFileError("riga " + std::to_string(k + 1) + " non si legge");
         }
         const std::string key = line.substr(0, equals), value = line.substr(equals + 1);
-        if (key == "insieme")
-            sitting.setId = unescaped(value);
-        else if (key == "nome_insieme")
-            sitting.setName = unescaped(value);
-        else if (key == "gruppo")
-            sitting.group = unescaped(value);
-        else if (key == "codice")
-            sitting.code = unescaped(value);
-        else if (key == "data")
-            sitting.date = unescaped(value);
-        else if (key == "nota")
-            sitting.note = unescaped(value);
+        if (key == "insieme") sitting.setId = unescaped(value);
+        else if (key == "nome_insieme") sitting.setName = unescaped(value);
+        else if (key == "gruppo") sitting.group = unescaped(value);
+        else if (key == "codice") sitting.code = unescaped(value);
+        else if (key == "data") sitting.date = unescaped(value);
+        else if (key == "nota") sitting.note = unescaped(value);
         else if (key == "test") {
             const std::vector<std::string> parts = split(value, '\t');
             SittingScore score;

@@ -273,15 +273,15 @@ TEST_F(StoreTest, CorrelationsAreKeptInTheSetAndRefusedInWords) {
 TEST_F(StoreTest, EachScoredTestIsTheSingleTestAnalysisToTheByte) {
     const KeptSet set = store().importSet(fixture("norme.csv"), "Norme");
     for (const char* separator : {".", ","}) {
-        const Sitting sitting = sittingOf(
-            set, "8 anni", {{"Memoria di prosa", "6.5"}, {"Tempo di lettura", "180"}, {"Vocabolario", "1020"}});
+        const Sitting sitting =
+            sittingOf(set, "8 anni",
+                      {{"Memoria di prosa", "6.5"}, {"Tempo di lettura", "180"}, {"Vocabolario", "1020"}});
         const BatteryOutcome outcome = scoreSitting(sitting, set, separator);
         ASSERT_EQ(outcome.scored, 3);
         const std::vector<std::string> report = reportOf(outcome, separator);
         for (const BatteryTestRow& row : outcome.rows) {
-            const std::vector<std::string> single = singleReport({row.norm.mean, row.norm.sd, row.norm.n,
-                                                                  std::stod(row.scoreText)},
-                                                                 separator);
+            const std::vector<std::string> single =
+                singleReport({row.norm.mean, row.norm.sd, row.norm.n, std::stod(row.scoreText)}, separator);
             const std::vector<std::string> cells = tableRow(report,
                                                             row.test + (row.norm.highIsDeficit ? " (alto)" : ""));
             ASSERT_EQ(cells.size(), 10u) << row.test;
@@ -302,8 +302,8 @@ TEST_F(StoreTest, EachScoredTestIsTheSingleTestAnalysisToTheByte) {
 
 TEST_F(StoreTest, TheCsvsSingleTestColumnsAreTheBatchsForTheSameNumbers) {
     const KeptSet set = store().importSet(fixture("norme.csv"), "Norme");
-    const Sitting sitting = sittingOf(
-        set, "8 anni", {{"Memoria di prosa", "6.5"}, {"Tempo di lettura", "180"}, {"Vocabolario", "1020"}});
+    const Sitting sitting =
+        sittingOf(set, "8 anni", {{"Memoria di prosa", "6.5"}, {"Tempo di lettura", "180"}, {"Vocabolario", "1020"}});
     const std::string csv = windows1252ToUtf8(batteryCsv(scoreSitting(sitting, set, "."), ';', ','));
     std::istringstream patients(
         "codice;gruppo;Memoria di prosa;Tempo di lettura;Vocabolario\nP-017;8 anni;6,5;180;1020\n");
