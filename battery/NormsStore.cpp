@@ -95,7 +95,8 @@ bool sameName(const std::string& a, const std::string& b) { return foldedHeaderN
 
 }  // namespace
 
-NormsStore::NormsStore(std::string folder, SystemErrorWords words) : folder_(std::move(folder)), words_(std::move(words)) {}
+NormsStore::NormsStore(std::string folder, SystemErrorWords words)
+    : folder_(std::move(folder)), words_(std::move(words)) {}
 
 std::vector<KeptSetEntry> NormsStore::list() const {
     std::vector<KeptSetEntry> sets;
@@ -128,7 +129,8 @@ KeptSet NormsStore::read(const std::string& id) const {
     set.name = id;
     const std::string head = windows1252ToUtf8(readBytes(folder / setFileName, words_));
     if (head.rfind(setFileHead, 0) != 0) {
-        throw NormsStoreError("Il file " + (folder / setFileName).string() + " non è un insieme di norme del programma");
+        throw NormsStoreError("Il file " + (folder / setFileName).string() +
+                              " non è un insieme di norme del programma");
     }
     std::vector<std::pair<std::string, std::string>> matrices;  // file, group
     for (const auto& [key, value] : setFileLines(head)) {
@@ -164,12 +166,13 @@ void NormsStore::save(const KeptSet& set) {
     // The norms and matrices first, the file that names them last: a set
     // is never named with files it does not have yet.
     writeFile(folder / normsFileName, utf8ToWindows1252(normsCsv(set.norms, ';', '.')), words_);
-    std::string head = std::string(setFileHead) + "\r\nnome=" + set.name + "\r\nseparatore=" +
-                       (set.delimiter == '\t' ? std::string("t") : std::string(1, set.delimiter)) +
+    std::string head = std::string(setFileHead) + "\r\nnome=" + set.name +
+                       "\r\nseparatore=" + (set.delimiter == '\t' ? std::string("t") : std::string(1, set.delimiter)) +
                        "\r\ndecimale=" + std::string(1, set.decimal) + "\r\n";
     std::vector<std::string> files;
     for (std::size_t k = 0; k < set.correlations.size(); ++k) {
-        writeFile(folder / correlationsFileName(k), utf8ToWindows1252(correlationsCsv(set.correlations[k].second)), words_);
+        writeFile(folder / correlationsFileName(k), utf8ToWindows1252(correlationsCsv(set.correlations[k].second)),
+                  words_);
         head += "correlazioni=" + correlationsFileName(k) + "=" + set.correlations[k].first + "\r\n";
         files.push_back(correlationsFileName(k));
     }
@@ -283,24 +286,27 @@ std::vector<NormRowTexts> rowTexts(const KeptSet& set) {
 }
 
 std::optional<NormRowProblem> replaceRows(KeptSet& set, const std::vector<NormRowTexts>& rows,
-                                         const std::string& separator) {
+                                          const std::string& separator) {
     std::vector<NormRow> norms;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const NormRowTexts& row = rows[r];
         const std::string test = trimmed(row.test), group = trimmed(row.group);
         if (test.empty()) {
-            return NormRowProblem{r, NormTest, "Errore di input\r\r(  " + std::string(normColumnCaptions[NormTest]) +
-                                                   "  )\r\rI dati non sono stati inseriti in questo campo."};
+            return NormRowProblem{r, NormTest,
+                                  "Errore di input\r\r(  " + std::string(normColumnCaptions[NormTest]) +
+                                      "  )\r\rI dati non sono stati inseriti in questo campo."};
         }
         const CaseCheck check = checkCaseInputs({row.mean, row.sd, row.n, "0"}, WorksheetGrammar{});
         if (check.problem) {
             const auto column = static_cast<NormColumn>(NormMean + check.problem->field);
-            return NormRowProblem{r, column, worksheetProblemText(*check.problem, normColumnCaptions[column], separator)};
+            return NormRowProblem{r, column,
+                                  worksheetProblemText(*check.problem, normColumnCaptions[column], separator)};
         }
         for (const NormRow& earlier : norms) {
             if (sameName(earlier.test, test) && sameName(earlier.group, group)) {
                 return NormRowProblem{r, NormTest,
-                                      "Il test \"" + test + "\"" + (group.empty() ? "" : " del gruppo \"" + group + "\"") +
+                                      "Il test \"" + test + "\"" +
+                                          (group.empty() ? "" : " del gruppo \"" + group + "\"") +
                                           " ha già le sue norme alla riga " + std::to_string(earlier.row) + "."};
             }
         }

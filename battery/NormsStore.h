@@ -95,8 +95,8 @@ struct NormRowTexts {
 std::vector<NormRowTexts> rowTexts(const KeptSet& set);
 // The columns of the editing table, whose captions the warnings quote.
 enum NormColumn : std::size_t { NormTest, NormGroup, NormMean, NormSd, NormN, NormDeficit, NormNote };
-inline constexpr const char* normColumnCaptions[] = {"Test :", "Gruppo :", "Media :", "DS :", "n :", "Deficit se :",
-                                                     "Nota :"};
+inline constexpr const char* normColumnCaptions[] = {"Test :", "Gruppo :",     "Media :", "DS :",
+                                                     "n :",    "Deficit se :", "Nota :"};
 // A refused row: which row and column, and the worksheet's warning.
 struct NormRowProblem {
     std::size_t row = 0;
@@ -110,7 +110,7 @@ struct NormRowProblem {
 // the set is dropped with its matrix). Warnings quote numbers with separator
 // for the point.
 std::optional<NormRowProblem> replaceRows(KeptSet& set, const std::vector<NormRowTexts>& rows,
-                                         const std::string& separator);
+                                          const std::string& separator);
 
 // The set as a CSV file in its own dialect, Windows-1252, CR LF.
 std::string exportedCsv(const KeptSet& set);

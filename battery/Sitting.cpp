@@ -80,9 +80,10 @@ std::string trimmed(const std::string& text) {
 }  // namespace
 
 std::string sittingFile(const Sitting& s) {
-    std::string text = std::string(sittingHead) + "\r\ninsieme=" + escaped(s.setId) + "\r\nnome_insieme=" +
-                       escaped(s.setName) + "\r\ngruppo=" + escaped(s.group) + "\r\ncodice=" + escaped(s.code) +
-                       "\r\ndata=" + escaped(s.date) + "\r\nnota=" + escaped(s.note) + "\r\n";
+    std::string text = std::string(sittingHead) + "\r\ninsieme=" + escaped(s.setId) +
+                       "\r\nnome_insieme=" + escaped(s.setName) + "\r\ngruppo=" + escaped(s.group) +
+                       "\r\ncodice=" + escaped(s.code) + "\r\ndata=" + escaped(s.date) + "\r\nnota=" + escaped(s.note) +
+                       "\r\n";
     for (const SittingScore& score : s.scores) {
         text += "test=" + escaped(score.test) + "\t" + escaped(score.score) + "\t" + shortestDecimal(score.norm.mean) +
                 "\t" + shortestDecimal(score.norm.sd) + "\t" + std::to_string(score.norm.n) + "\t" +
@@ -155,7 +156,8 @@ std::vector<std::string> changedNorms(const Sitting& sitting, const KeptSet& set
             continue;
         }
         std::vector<std::string> what;
-        if (norm->mean != score.norm.mean) what.push_back("media " + number(norm->mean) + " invece di " + number(score.norm.mean));
+        if (norm->mean != score.norm.mean)
+            what.push_back("media " + number(norm->mean) + " invece di " + number(score.norm.mean));
         if (norm->sd != score.norm.sd) what.push_back("DS " + number(norm->sd) + " invece di " + number(score.norm.sd));
         if (norm->n != score.norm.n) {
             what.push_back("n " + std::to_string(norm->n) + " invece di " + std::to_string(score.norm.n));
@@ -223,9 +225,9 @@ BatteryOutcome scoreSitting(const Sitting& sitting, const KeptSet& set, const st
         row.norm = {norm->mean, norm->sd, norm->n, norm->highIsDeficit};
         // The score as the worksheet reads and checks its fourth field, the
         // norms as the set holds them.
-        const CaseCheck check = checkCaseInputs(
-            {shortestDecimal(norm->mean), shortestDecimal(norm->sd), std::to_string(norm->n), score->score},
-            WorksheetGrammar{});
+        const CaseCheck check = checkCaseInputs({shortestDecimal(norm->mean), shortestDecimal(norm->sd),
+                                                 std::to_string(norm->n), score->score},
+                                                WorksheetGrammar{});
         if (check.problem) {
             row.refusal = oneLine(worksheetProblemText(*check.problem, row.test + " :", separator));
             outcome.rows.push_back(row);
@@ -246,8 +248,9 @@ BatteryOutcome scoreSitting(const Sitting& sitting, const KeptSet& set, const st
     }
     if (outcome.scored == 0) return outcome;
     if (outcome.scored < outcome.given) {
-        outcome.figuresNote = "Le percentuali di persone sane con almeno altrettanti deficit si calcolano quando ogni "
-                              "test dato ha un risultato.";
+        outcome.figuresNote =
+            "Le percentuali di persone sane con almeno altrettanti deficit si calcolano quando ogni "
+            "test dato ha un risultato.";
         return outcome;
     }
     const TestCorrelations* table = correlationsFor(set, sitting.group);
@@ -263,9 +266,8 @@ BatteryOutcome scoreSitting(const Sitting& sitting, const KeptSet& set, const st
                                   correlationErrorText(e, tests) + ".";
         }
     } else {
-        outcome.figuresNote = table == nullptr
-                                  ? "Le norme non hanno le correlazioni tra i test."
-                                  : "Le correlazioni delle norme non comprendono tutti i test dati.";
+        outcome.figuresNote = table == nullptr ? "Le norme non hanno le correlazioni tra i test."
+                                               : "Le correlazioni delle norme non comprendono tutti i test dati.";
     }
     outcome.counts = deficitCounts(norms, std::nullopt);
     return outcome;
@@ -277,8 +279,8 @@ std::string batteryCsv(const BatteryOutcome& outcome, char delimiter, char decim
     const auto field = [&](const std::string& text) { return csvField(text, delimiter); };
     std::string text = "id" + d + "group" + d + "test" + d + "score" + d;
     for (const ResultColumn& column : resultColumns) text += std::string(column.name) + d;
-    text += "p_deficit" + d + "deficit" + d + "deficit_count" + d + "percent_healthy_at_least" + d +
-            "mahalanobis_d2" + d + "profile_p" + d + "profile_percent_more_unusual" + d + errorColumn + "\r\n";
+    text += "p_deficit" + d + "deficit" + d + "deficit_count" + d + "percent_healthy_at_least" + d + "mahalanobis_d2" +
+            d + "profile_p" + d + "profile_percent_more_unusual" + d + errorColumn + "\r\n";
     const std::string head = field(outcome.code) + d + field(outcome.group) + d;
     for (const BatteryTestRow& row : outcome.rows) {
         CaseOutcome scored;
@@ -298,8 +300,9 @@ std::string batteryCsv(const BatteryOutcome& outcome, char delimiter, char decim
                                                                : std::string()) +
                   d;
         if (outcome.profile) {
-            figures += significantText(outcome.profile->d2, decimal) + d + significantText(outcome.profile->p, decimal) +
-                       d + significantText(outcome.profile->percentMoreUnusual, decimal) + d;
+            figures += significantText(outcome.profile->d2, decimal) + d +
+                       significantText(outcome.profile->p, decimal) + d +
+                       significantText(outcome.profile->percentMoreUnusual, decimal) + d;
         } else {
             figures += d + d + d;
         }
@@ -311,12 +314,13 @@ std::string batteryCsv(const BatteryOutcome& outcome, char delimiter, char decim
     return utf8ToWindows1252(text);
 }
 
-SittingPair comparePair(const Sitting& sitting, const KeptSet& set, const std::string& testX,
-                        const std::string& testY, const std::string& separator) {
+SittingPair comparePair(const Sitting& sitting, const KeptSet& set, const std::string& testX, const std::string& testY,
+                        const std::string& separator) {
     SittingPair pair;
     if (!set.norms.singleSample) {
-        pair.refusal = "Il confronto tra due test richiede che tutti i test delle norme vengano da un solo campione di "
-                       "controllo (la colonna campione_unico).";
+        pair.refusal =
+            "Il confronto tra due test richiede che tutti i test delle norme vengano da un solo campione di "
+            "controllo (la colonna campione_unico).";
         return pair;
     }
     if (sameName(testX, testY)) {
@@ -336,8 +340,8 @@ SittingPair comparePair(const Sitting& sitting, const KeptSet& set, const std::s
         return pair;
     }
     const TestCorrelations* table = correlationsFor(set, sitting.group);
-    const std::optional<CorrelationMatrix> matrix =
-        table ? correlationsOf(*table, {x->test, y->test}) : std::optional<CorrelationMatrix>();
+    const std::optional<CorrelationMatrix> matrix = table ? correlationsOf(*table, {x->test, y->test})
+                                                          : std::optional<CorrelationMatrix>();
     if (!matrix) {
         pair.refusal = "Le correlazioni delle norme non comprendono " + x->test + " e " + y->test + ".";
         return pair;

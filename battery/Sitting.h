@@ -24,7 +24,7 @@ struct SittingScore {
 
 struct Sitting {
     std::string setId, setName, group, code, note, date;  // UTF-8
-    std::vector<SittingScore> scores;                       // the tests given
+    std::vector<SittingScore> scores;                     // the tests given
 };
 
 // A sitting file that is none, or not whole.
@@ -75,8 +75,8 @@ struct SittingPair {
     std::optional<PairReportContent> report;
     std::string refusal;
 };
-SittingPair comparePair(const Sitting& sitting, const KeptSet& set, const std::string& testX,
-                        const std::string& testY, const std::string& separator);
+SittingPair comparePair(const Sitting& sitting, const KeptSet& set, const std::string& testX, const std::string& testY,
+                        const std::string& separator);
 
 // Today's date as the report writes it (dd/mm/yyyy).
 std::string todayText();

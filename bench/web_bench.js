@@ -1,8 +1,9 @@
 // The page's module timed under Node.js: one analysis (typed case, report
-// included) and its picture, and 10 000 rows of a case series scored as the page's workers
-// score them, one per core. Given vardolen-batch, it also counts the rows whose numbers
-// differ in a printed digit between the page (whose core computes in double)
-// and the native build (80-bit extended) without --report-digits.
+// included) and its picture, one comparison of two tests, and 10 000 rows of
+// a case series scored as the page's workers score them, one per core.
+// Given vardolen-batch, it also counts the rows whose numbers differ in a
+// printed digit between the page (whose core computes in double) and the
+// native build (80-bit extended) without --report-digits.
 //
 // Usage: node --no-experimental-fetch bench/web_bench.js [build/vardolen-batch]
 
@@ -58,25 +59,50 @@ function merged(outcomes) {
 
 createVardolenCore().then(async (core) => {
   const cases = [['50', '10', '20', '65'], ['100', '15', '5', '40'], ['20', '4', '200', '21'], ['7.5', '1.2', '12', '3']];
-  core.computeCase(cases[0], [], ',', false);  // warm-up
+  core.computeCase(cases[0], [], ',', false).picture.delete();  // warm-up
   const times = [];
   for (let round = 0; round < 25; ++round) {
     for (const texts of cases) {
       const start = process.hrtime.bigint();
-      core.computeCase(texts, [], ',', false);
+      const outcome = core.computeCase(texts, [], ',', false);
       times.push(Number(process.hrtime.bigint() - start) / 1e6);
+      outcome.picture.delete();
     }
   }
   times.sort((a, b) => a - b);
   console.log(`one analysis: median ${times[times.length >> 1].toFixed(2)} ms, slowest ${times[times.length - 1].toFixed(2)} ms`);
+  // The comparison of two tests, report included, against the single-test
+  // analysis of its test X alone: three searches for limits against one.
+  const pairs = [['20', '50', '10', '100', '15', '0,6', '25', '98'], ['20', '400', '80', '50', '10', '0,5', '800', '49'],
+                 ['40', '30', '5', '20', '4', '-0,2', '29', '31'], ['5', '50', '10', '50', '10', '0', '20', '48']];
+  const pairTimes = [];
+  const xTimes = [];
+  for (let round = 0; round < 25; ++round) {
+    for (const texts of pairs) {
+      let start = process.hrtime.bigint();
+      const pair = core.computePair(texts, false, false, [], ',', false);
+      pairTimes.push(Number(process.hrtime.bigint() - start) / 1e6);
+      start = process.hrtime.bigint();
+      const x = core.computeCase([texts[1], texts[2], texts[0], texts[6]], [], ',', false);
+      xTimes.push(Number(process.hrtime.bigint() - start) / 1e6);
+      // The pictures the computes kept, not drawn here.
+      pair.picture.delete();
+      x.picture.delete();
+    }
+  }
+  const median = (list) => list.sort((a, b) => a - b)[list.length >> 1];
+  console.log(`one comparison of two tests: median ${median(pairTimes).toFixed(2)} ms, ` +
+              `${(median(pairTimes) / median(xTimes)).toFixed(1)} times its test X alone`);
   const pictures = [];
   for (let round = 0; round < 5; ++round) {
     for (const texts of cases) {
-      // As the page draws it: after the case's report, whose result it takes.
-      core.computeCase(texts, [], ',', false);
+      // As the page draws it: after the case's report, from what its
+      // compute kept.
+      const picture = core.computeCase(texts, [], ',', false).picture;
       const start = process.hrtime.bigint();
-      core.casePicture(texts, [], ',');
+      picture.svg();
       pictures.push(Number(process.hrtime.bigint() - start) / 1e6);
+      picture.delete();
     }
   }
   pictures.sort((a, b) => a - b);

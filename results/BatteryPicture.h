@@ -25,9 +25,9 @@ struct BatteryPictureRow {
 struct BatteryPictureCase {
     std::string code, date, setName, group;
     std::vector<BatteryPictureRow> rows;
-    std::string count;   // "Deficit: 2 su 10 test calcolati"
-    std::string share;   // the percentage of healthy people with as many, or empty
-    std::string caveat;  // with the tests taken as independent, what that does
+    std::string count;            // "Deficit: 2 su 10 test calcolati"
+    std::string share;            // the percentage of healthy people with as many, or empty
+    std::string caveat;           // with the tests taken as independent, what that does
     std::string separator = ".";  // the decimal separator of the labels' numbers
 };
 

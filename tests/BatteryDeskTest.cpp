@@ -37,9 +37,8 @@ std::string fixture(const std::string& name) {
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("vardolen-battery-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ = fs::temp_directory_path() / ("vardolen-battery-" + std::to_string(::getpid()) + "-" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         store_ = std::make_unique<NormsStore>((folder_ / "norme").string());
     }
@@ -108,7 +107,8 @@ std::vector<std::string> tableRow(const std::vector<std::string>& report, const 
     return {};
 }
 
-Sitting sittingOf(const KeptSet& set, const std::string& group, std::vector<std::pair<std::string, std::string>> scores) {
+Sitting sittingOf(const KeptSet& set, const std::string& group,
+                  std::vector<std::pair<std::string, std::string>> scores) {
     Sitting sitting;
     sitting.setId = set.id;
     sitting.setName = set.name;
@@ -274,20 +274,23 @@ TEST_F(StoreTest, EachScoredTestIsTheSingleTestAnalysisToTheByte) {
     const KeptSet set = store().importSet(fixture("norme.csv"), "Norme");
     for (const char* separator : {".", ","}) {
         const Sitting sitting =
-            sittingOf(set, "8 anni", {{"Memoria di prosa", "6.5"}, {"Tempo di lettura", "180"}, {"Vocabolario", "1020"}});
+            sittingOf(set, "8 anni",
+                      {{"Memoria di prosa", "6.5"}, {"Tempo di lettura", "180"}, {"Vocabolario", "1020"}});
         const BatteryOutcome outcome = scoreSitting(sitting, set, separator);
         ASSERT_EQ(outcome.scored, 3);
         const std::vector<std::string> report = reportOf(outcome, separator);
         for (const BatteryTestRow& row : outcome.rows) {
             const std::vector<std::string> single =
                 singleReport({row.norm.mean, row.norm.sd, row.norm.n, std::stod(row.scoreText)}, separator);
-            const std::vector<std::string> cells = tableRow(report, row.test + (row.norm.highIsDeficit ? " (alto)" : ""));
+            const std::vector<std::string> cells = tableRow(report,
+                                                            row.test + (row.norm.highIsDeficit ? " (alto)" : ""));
             ASSERT_EQ(cells.size(), 10u) << row.test;
             EXPECT_EQ(cells[2], after(single, " quello del campione di controllo, t = ")) << row.test;
             EXPECT_EQ(cells[5], after(single, " minore del soggetto =  ")) << row.test;
             const std::string lower = after(single, " Limite inferiore dell'Intervallo di Fiducia del 95% = ");
             const std::string upper = after(single, " Limite superiore dell'Intervallo di Fiducia del 95% = ");
-            EXPECT_EQ(cells[6], "[" + lower.substr(0, lower.size() - 1) + "; " + upper.substr(0, upper.size() - 1) + "]")
+            EXPECT_EQ(cells[6],
+                      "[" + lower.substr(0, lower.size() - 1) + "; " + upper.substr(0, upper.size() - 1) + "]")
                 << row.test;
             // The one-tailed p is p_deficit where the score lies on the deficit's side.
             if (row.scored->result.analysis.result.tValue < 0 && !row.norm.highIsDeficit) {
@@ -302,12 +305,19 @@ TEST_F(StoreTest, TheCsvsSingleTestColumnsAreTheBatchsForTheSameNumbers) {
     const Sitting sitting =
         sittingOf(set, "8 anni", {{"Memoria di prosa", "6.5"}, {"Tempo di lettura", "180"}, {"Vocabolario", "1020"}});
     const std::string csv = windows1252ToUtf8(batteryCsv(scoreSitting(sitting, set, "."), ';', ','));
-    std::istringstream patients("codice;gruppo;Memoria di prosa;Tempo di lettura;Vocabolario\nP-017;8 anni;6,5;180;1020\n");
+    std::istringstream patients(
+        "codice;gruppo;Memoria di prosa;Tempo di lettura;Vocabolario\nP-017;8 anni;6,5;180;1020\n");
     std::string batch;
     BatteryRunNotes notes;
     BatchOptions options;
     options.decimal = ',';
-    scoreBattery(patients, set.norms, [&](const std::string& bytes) { batch += bytes; return true; }, options, notes);
+    scoreBattery(
+        patients, set.norms,
+        [&](const std::string& bytes) {
+            batch += bytes;
+            return true;
+        },
+        options, notes);
     // Line by line the same test rows: id, group, test, score and every
     // column after them but the error's.
     std::vector<std::string> ours, theirs;
@@ -389,9 +399,9 @@ TEST_F(StoreTest, WithCorrelationsTheReportGivesTheirFiguresAndTheProfilesDistan
     ASSERT_TRUE(outcome.profile);
     EXPECT_EQ(outcome.deficits, 2);
     // The same figures as the core's for these two tests.
-    const DeficitCounts direct =
-        deficitCounts({outcome.rows[0].norm, outcome.rows[1].norm}, *correlationsOf(set.correlations[0].second,
-                                                                                     {"Memoria di prosa", "Tempo di lettura"}));
+    const DeficitCounts direct = deficitCounts({outcome.rows[0].norm, outcome.rows[1].norm},
+                                               *correlationsOf(set.correlations[0].second,
+                                                               {"Memoria di prosa", "Tempo di lettura"}));
     EXPECT_EQ(outcome.counts->atLeast, direct.atLeast);
     const std::string text = wordsOf(reportOf(outcome));
     EXPECT_NE(text.find("date le correlazioni tra i test"), std::string::npos);
@@ -407,7 +417,8 @@ TEST_F(StoreTest, OneControlSampleIsKeptAndTakesTheProfileToItsFTail) {
     store().save(set);
     const KeptSet read = store().read(set.id);
     ASSERT_EQ(read.norms.singleSample, 30);
-    const BatteryOutcome outcome = scoreSitting(sittingOf(read, "", {{"A", "30"}, {"B", "110"}, {"C", "19"}}), read, ".");
+    const BatteryOutcome outcome = scoreSitting(sittingOf(read, "", {{"A", "30"}, {"B", "110"}, {"C", "19"}}), read,
+                                                ".");
     ASSERT_TRUE(outcome.profile);
     EXPECT_TRUE(outcome.profile->fDistribution);
     EXPECT_EQ(outcome.profile->df1, 3);
@@ -417,9 +428,10 @@ TEST_F(StoreTest, OneControlSampleIsKeptAndTakesTheProfileToItsFTail) {
 }
 
 TEST_F(StoreTest, TwoTestsOfOneControlSampleAreComparedWithTheTwoTestAnalysis) {
-    KeptSet set = store().importSet("test;media;ds;n;deficit_se;campione_unico\nA;50;10;30;basso;30\n"
-                                    "B;100;15;30;alto;30\nC;20;4;30;basso;30\n",
-                                    "Un campione", '.');
+    KeptSet set = store().importSet(
+        "test;media;ds;n;deficit_se;campione_unico\nA;50;10;30;basso;30\n"
+        "B;100;15;30;alto;30\nC;20;4;30;basso;30\n",
+        "Un campione", '.');
     importCorrelations(set, "", ";A;B\nA;1;\nB;-0.45;1\n", '.');
     const Sitting sitting = sittingOf(set, "", {{"A", "30"}, {"B", "120"}, {"C", "19"}});
     const SittingPair pair = comparePair(sitting, set, "A", "B", ",");
@@ -437,7 +449,8 @@ TEST_F(StoreTest, TwoTestsOfOneControlSampleAreComparedWithTheTwoTestAnalysis) {
     EXPECT_NE(text.find("Note: P-017"), std::string::npos) << text;
     // Each test alone is the battery's row of it.
     const BatteryOutcome outcome = scoreSitting(sitting, set, ",");
-    EXPECT_EQ(pair.report->result.x.result.analysis.result.tValue, outcome.rows[0].scored->result.analysis.result.tValue);
+    EXPECT_EQ(pair.report->result.x.result.analysis.result.tValue,
+              outcome.rows[0].scored->result.analysis.result.tValue);
 
     struct Refused {
         const char* what;
@@ -483,7 +496,7 @@ TEST_F(StoreTest, ReopenedWithNormsChangedSinceTheSittingSaysWhich) {
     const Sitting sitting = readSittingFile(
         sittingFile(sittingOf(set, "8 anni", {{"Memoria di prosa", "6.5"}, {"Tempo di lettura", "180"}})));
     std::vector<NormRowTexts> rows = rowTexts(set);
-    rows[0].mean = "13";   // Memoria di prosa, 8 anni
+    rows[0].mean = "13";           // Memoria di prosa, 8 anni
     rows.erase(rows.begin() + 2);  // Tempo di lettura, 8 anni
     ASSERT_FALSE(replaceRows(set, rows, "."));
     const std::vector<std::string> changes = changedNorms(sitting, set, ",");

@@ -13,31 +13,9 @@
 #include <vector>
 
 #include "analysis/PairCore.h"
+#include "tests/ReferenceTables.h"
 
 namespace {
-
-struct PairRow {
-    PairInputs inputs;
-    std::vector<long double> values;  // as pair_reference.py prints them
-};
-
-std::vector<PairRow> pairRows() {
-    std::ifstream in(std::string(REFERENCE_DIR) + "/pair_exact.txt");
-    EXPECT_TRUE(in) << "no pair_exact.txt";
-    std::vector<PairRow> rows;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream fields(line);
-        PairRow row;
-        std::string highX, highY, bar;
-        fields >> row.inputs.n >> row.inputs.meanX >> row.inputs.sdX >> row.inputs.meanY >> row.inputs.sdY >>
-            row.inputs.r >> row.inputs.scoreX >> row.inputs.scoreY >> highX >> highY >> bar;
-        row.inputs.highIsDeficitX = highX == "alto";
-        row.inputs.highIsDeficitY = highY == "alto";
-        for (long double v; fields >> v;) row.values.push_back(v);
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 // Relative agreement, with an absolute floor for values near 0.
 void expectNear(long double value, long double want, long double relative, const char* what) {
@@ -48,9 +26,9 @@ void expectNear(long double value, long double want, long double relative, const
 }  // namespace
 
 TEST(PairCore, EveryNumberAgreesWithTheReference) {
-    const std::vector<PairRow> rows = pairRows();
+    const std::vector<PairReferenceRow> rows = readPairReference();
     ASSERT_EQ(rows.size(), 10u);
-    for (const PairRow& row : rows) {
+    for (const PairReferenceRow& row : rows) {
         SCOPED_TRACE(::testing::Message() << "n " << row.inputs.n << ", X* " << row.inputs.scoreX << ", Y* "
                                           << row.inputs.scoreY << ", r " << row.inputs.r);
         ASSERT_EQ(row.values.size(), 17u);
@@ -95,7 +73,7 @@ TEST(PairCore, TheVerdictFollowsTheDeficitsAndTheDifference) {
         Dissociation::None,       // nothing abnormal
         Dissociation::None,       // both high-is-deficit, the difference not abnormal
     };
-    const std::vector<PairRow> rows = pairRows();
+    const std::vector<PairReferenceRow> rows = readPairReference();
     ASSERT_EQ(rows.size(), std::size(expected));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(i);

@@ -12,6 +12,7 @@
 
 #include "results/PictureScene.h"
 #include "tests/Expectations.h"
+#include "tests/ReferenceTables.h"
 #include "wording/PairReport.h"
 #include "wording/Report.h"
 
@@ -50,12 +51,18 @@ bool hasText(const PictureScene& scene, const std::string& words) {
 // The reference cases of tests/reference/pair_exact.txt: each verdict, both
 // scores far out, a test whose high scores are the deficit, r from -0.4 to
 // 0.95, n from 3 to 40.
-const PairInputs cases[] = {
-    {20, 50, 10, 100, 15, 0.6, 25, 98},  {5, 50, 10, 50, 10, 0.0, 20, 48},   {3, 50, 10, 50, 10, 0.5, 28, 47},
-    {30, 100, 15, 100, 15, -0.4, 60, 130}, {25, 50, 10, 50, 10, 0.95, 30, 48}, {15, 50, 10, 60, 12, 0.3, -200, 400},
-    {20, 400, 80, 50, 10, 0.5, 800, 49, true, false}, {20, 50, 10, 50, 10, 0.5, 0, 28},
-    {20, 50, 10, 50, 10, 0.5, 48, 51},   {40, 30, 5, 20, 4, -0.2, 29, 31, true, true},
-};
+const std::vector<PairInputs> cases = [] {
+    std::vector<PairInputs> inputs;
+    for (const PairReferenceRow& row : readPairReference()) inputs.push_back(row.inputs);
+    return inputs;
+}();
+
+TEST(PairPicture, TheReferenceCasesAreTheTen) {
+    ASSERT_EQ(cases.size(), 10u);
+    EXPECT_EQ(cases[0].scoreX, 25);  // a classical dissociation
+    EXPECT_TRUE(cases[6].highIsDeficitX);
+    EXPECT_EQ(cases[7].scoreY, 28);  // a strong one
+}
 
 // Student's t 5% point with n - 1 degrees of freedom times sqrt((n + 1)/n),
 // by mpmath at 40 digits (the t's distribution function from the regularised

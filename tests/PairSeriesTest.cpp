@@ -13,23 +13,9 @@
 #include "batch/BatchRun.h"
 #include "batch/PairScoring.h"
 #include "tests/BatchFixture.h"
+#include "tests/ReferenceTables.h"
 
 namespace {
-
-std::vector<std::vector<std::string>> referenceRows() {
-    std::ifstream in(std::string(REFERENCE_DIR) + "/pair_exact.txt");
-    EXPECT_TRUE(in);
-    std::vector<std::vector<std::string>> rows;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream fields(line);
-        std::vector<std::string> row;
-        for (std::string field; fields >> field;) {
-            if (field != "|") row.push_back(field);
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 std::string withComma(std::string text) {
     for (char& c : text) {
@@ -50,14 +36,14 @@ long double numberOf(const std::string& text) {
 }  // namespace
 
 TEST(PairSeries, AnItalianFileIsScoredAsTheReferenceHasIt) {
-    const auto reference = referenceRows();
+    const std::vector<PairReferenceRow> reference = readPairReference();
     ASSERT_EQ(reference.size(), 10u);
     // Italian names, decimal commas, ";" and which score is the deficit.
     std::string input = "\xEF\xBB\xBF" "codice;n;media_x;ds_x;media_y;ds_y;r;punteggio_x;punteggio_y;deficit_se_x;"
                         "deficit_se_y\r\n";
     for (std::size_t i = 0; i < reference.size(); ++i) {
         input += "P" + std::to_string(i + 1);
-        for (std::size_t k = 0; k < 10; ++k) input += ";" + (k < 8 ? withComma(reference[i][k]) : reference[i][k]);
+        for (std::size_t k = 0; k < 10; ++k) input += ";" + (k < 8 ? withComma(reference[i].inputTexts[k]) : reference[i].inputTexts[k]);
         input += "\r\n";
     }
     const SeriesRun run = score(input);
@@ -85,7 +71,7 @@ TEST(PairSeries, AnItalianFileIsScoredAsTheReferenceHasIt) {
         const auto& record = records[i + 1];
         for (const auto& [at, name] : compared) {
             SCOPED_TRACE(name);
-            const long double want = std::stold(reference[i][10 + at]);
+            const long double want = reference[i].values.at(at);
             // Ten significant digits printed: within 1e-9 of the true value.
             ASSERT_LT(column(name), record.size());
             EXPECT_LE(std::fabs(numberOf(record[column(name)]) - want), 1e-9L * std::fabs(want))

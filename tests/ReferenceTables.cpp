@@ -30,6 +30,28 @@ std::vector<NctPoint> readNctReference() {
     return points;
 }
 
+std::vector<PairReferenceRow> readPairReference() {
+    auto file = open("pair_exact.txt");
+    std::vector<PairReferenceRow> rows;
+    for (std::string line; std::getline(file, line);) {
+        std::istringstream in(line);
+        PairReferenceRow row;
+        row.text = line;
+        for (std::string field; row.inputTexts.size() < 10 && in >> field;) row.inputTexts.push_back(field);
+        std::string bar;
+        in >> bar;
+        if (row.inputTexts.size() < 10 || bar != "|") continue;
+        std::istringstream inputs(line);
+        PairInputs& p = row.inputs;
+        inputs >> p.n >> p.meanX >> p.sdX >> p.meanY >> p.sdY >> p.r >> p.scoreX >> p.scoreY;
+        p.highIsDeficitX = row.inputTexts[8] == "alto";
+        p.highIsDeficitY = row.inputTexts[9] == "alto";
+        for (long double v; in >> v;) row.values.push_back(v);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 std::string rowName(const std::string& text) {
     std::string name;
     for (char c : text.substr(0, text.find('|'))) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/PairCore.h"
+
 struct NctPoint {
     long double nu, delta, t, cdf, density;
     std::string text;  // the line, for failure messages
@@ -22,8 +24,19 @@ struct SingleCaseCase {
     std::string text;
 };
 
+// A comparison of two tests (pair_exact.txt): its inputs, the ten of them
+// as the file writes them ("alto" or "basso" last), and the exact values in
+// the order pair_reference.py prints them.
+struct PairReferenceRow {
+    PairInputs inputs;
+    std::vector<std::string> inputTexts;
+    std::vector<long double> values;
+    std::string text;
+};
+
 std::vector<NctPoint> readNctReference();
 std::vector<SingleCaseCase> readSingleCaseReference();
+std::vector<PairReferenceRow> readPairReference();
 
 // A row as gtest shows it: its line.
 inline void PrintTo(const NctPoint& point, std::ostream* out) { *out << point.text; }

@@ -11,7 +11,9 @@ constexpr std::size_t lineWidth = 100;
 // Numbers as the report shows them: the single test's decimals, separator for the point.
 struct Numbers {
     const std::string& separator;
-    std::string operator()(double value, int decimals) const { return formatRegional(value + 0.0, decimals, separator); }
+    std::string operator()(double value, int decimals) const {
+        return formatRegional(value + 0.0, decimals, separator);
+    }
     std::string percent(double value) const { return (*this)(value, 2) + "%"; }
 };
 
@@ -95,8 +97,8 @@ std::string healthyShareText(const BatteryOutcome& outcome, const std::string& s
     const auto k = static_cast<std::size_t>(outcome.deficits);
     if (k >= outcome.counts->atLeast.size()) return {};
     const bool independent = outcome.counts->method == DeficitCounts::Method::Independent;
-    return "Persone sane con almeno " + std::to_string(k) + " deficit" + " sugli stessi " +
-           std::to_string(outcome.scored) + " test: " + number.percent(outcome.counts->atLeast[k]) +
+    return "Persone sane con almeno " + std::to_string(k) + " deficit sugli stessi " + std::to_string(outcome.scored) +
+           " test: " + number.percent(outcome.counts->atLeast[k]) +
            (independent ? " (test presi come indipendenti)" : " (date le correlazioni tra i test)");
 }
 
@@ -127,10 +129,9 @@ void writeBatteryReport(ReportSink& sink, const BatteryOutcome& outcome, const s
     sink.appendLine("");
 
     // The table: a column for each number of the single test's report.
-    std::vector<Column> columns = {{"Test", false, {}},   {"Punt.", true, {}},   {"t", true, {}},
-                                   {"gl", true, {}},      {"p def.", true, {}},  {"% inf.", true, {}},
-                                   {"IF 95%", false, {}}, {"z", true, {}},       {"IF 95%", false, {}},
-                                   {"Def.", false, {}}};
+    std::vector<Column> columns = {{"Test", false, {}},   {"Punt.", true, {}},  {"t", true, {}},       {"gl", true, {}},
+                                   {"p def.", true, {}},  {"% inf.", true, {}}, {"IF 95%", false, {}}, {"z", true, {}},
+                                   {"IF 95%", false, {}}, {"Def.", false, {}}};
     for (const BatteryTestRow& row : outcome.rows) {
         columns[0].cells.push_back(testName(row));
         columns[1].cells.push_back(row.scoreText);
@@ -143,8 +144,8 @@ void writeBatteryReport(ReportSink& sink, const BatteryOutcome& outcome, const s
         columns[3].cells.push_back(std::to_string(r.analysis.result.degreesOfFreedom));
         columns[4].cells.push_back(number(static_cast<double>(row.scored->pDeficit), 3));
         columns[5].cells.push_back(percent(r.analysis.result.percentBelow));
-        columns[6].cells.push_back("[" + number(r.analysis.limits.lower, 2) + "; " + number(r.analysis.limits.upper, 2) +
-                                   "]");
+        columns[6].cells.push_back("[" + number(r.analysis.limits.lower, 2) + "; " +
+                                   number(r.analysis.limits.upper, 2) + "]");
         columns[7].cells.push_back(number(r.difference.z, 2));
         columns[8].cells.push_back("[" + number(r.difference.lower, 2) + "; " + number(r.difference.upper, 2) + "]");
         columns[9].cells.push_back(row.scored->deficit ? "sì" : "no");

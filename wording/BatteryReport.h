@@ -26,7 +26,7 @@ struct BatteryTestRow {
 
 struct BatteryOutcome {
     std::string code, note, setName, group, date;  // UTF-8
-    std::vector<BatteryTestRow> rows;               // the tests given, in the set's order
+    std::vector<BatteryTestRow> rows;              // the tests given, in the set's order
     std::int32_t given = 0, scored = 0, deficits = 0;
     // How many healthy people show at least k deficits among the tests
     // given, k = 0..m: from the correlations when the set holds them for

@@ -1,6 +1,8 @@
 #include "battery/ui/BatteryWindow.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
@@ -44,7 +46,9 @@ enum Column { TestColumn, MeanColumn, SdColumn, NColumn, DeficitColumn, ScoreCol
 constexpr int windowFontPixels = 13;
 
 // A number as the table shows it: as held, with the user's separator.
-QString shown(double value) { return fromUtf8(withDecimalSeparator(shortestDecimal(value), regionalDecimalSeparator())); }
+QString shown(double value) {
+    return fromUtf8(withDecimalSeparator(shortestDecimal(value), regionalDecimalSeparator()));
+}
 
 QTableWidgetItem* fixedItem(const QString& text) {
     auto* item = new QTableWidgetItem(text);
@@ -151,17 +155,26 @@ BatteryWindow::BatteryWindow(MessageSink& messages, const std::string& dataFolde
     layout->addWidget(table_, 1);
     layout->addLayout(buttons);
 
-    connect(setChooser_, &QComboBox::currentIndexChanged, this, [this] { runHandler(messages_, [&] { onSetChosen(); }); });
-    connect(groupChooser_, &QComboBox::currentIndexChanged, this, [this] { runHandler(messages_, [&] { onGroupChosen(); }); });
+    connect(setChooser_, &QComboBox::currentIndexChanged, this,
+            [this] { runHandler(messages_, [&] { onSetChosen(); }); });
+    connect(groupChooser_, &QComboBox::currentIndexChanged, this,
+            [this] { runHandler(messages_, [&] { onGroupChosen(); }); });
     new FreshWindowClickGuard(*this);
-    resize(860, 640);
+    // Its own size where the screen's available area holds it; smaller
+    // otherwise (a large scale factor), the table scrolling inside.
+    QSize size(860, 640);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        size = size.boundedTo(screen->availableGeometry().size() * 0.92);
+    }
+    resize(size);
     reloadSets();
 }
 
 BatteryWindow::~BatteryWindow() = default;
 
 QLineEdit* BatteryWindow::scoreCell(int row) const {
-    return row >= 0 && static_cast<std::size_t>(row) < scores_.size() ? scores_[static_cast<std::size_t>(row)] : nullptr;
+    return row >= 0 && static_cast<std::size_t>(row) < scores_.size() ? scores_[static_cast<std::size_t>(row)]
+                                                                      : nullptr;
 }
 
 void BatteryWindow::reloadSets(const std::string& id) {
@@ -250,7 +263,8 @@ bool BatteryWindow::eventFilter(QObject* watched, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         // Enter moves to the next test's score, after the last one to "Calcola".
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            QWidget* next = row + 1 < static_cast<int>(scores_.size()) ? static_cast<QWidget*>(scores_[row + 1]) : buttons_.front();
+            QWidget* next = row + 1 < static_cast<int>(scores_.size()) ? static_cast<QWidget*>(scores_[row + 1])
+                                                                       : buttons_.front();
             next->setFocus(Qt::TabFocusReason);
             return true;
         }
@@ -381,10 +395,13 @@ void BatteryWindow::onSaveSittingClicked() {
         if (!set) return;
         Sitting s = withNorms(sitting(), *set);
         // Only the tests given are kept.
-        std::erase_if(s.scores, [](const SittingScore& score) { return score.score.find_first_not_of(" \t") == std::string::npos; });
+        std::erase_if(s.scores, [](const SittingScore& score) {
+            return score.score.find_first_not_of(" \t") == std::string::npos;
+        });
         // The code names the file proposed; a separator in it would name a folder.
         std::string code = s.code;
-        std::replace_if(code.begin(), code.end(), [](char c) { return c == '/' || c == '\\'; }, '-');
+        std::replace_if(
+            code.begin(), code.end(), [](char c) { return c == '/' || c == '\\'; }, '-');
         const std::string proposed = code.empty() ? sittingName_ : code + ".seduta";
         const auto name = messages_.chooseSaveFile(proposed, {"Seduta di batteria (*.seduta)", "*"});
         if (!name) return;
@@ -410,8 +427,9 @@ void BatteryWindow::onOpenSittingClicked() {
             if (entry.id == s.setId) id = entry.id;
         }
         if (id.empty()) {
-            messages_.warning("L'insieme di norme \"" + s.setName + "\" della seduta non c'è più: i punteggi sono mostrati "
-                        "con l'insieme scelto.");
+            messages_.warning("L'insieme di norme \"" + s.setName +
+                              "\" della seduta non c'è più: i punteggi sono mostrati "
+                              "con l'insieme scelto.");
         }
         showSitting(s);
         if (!id.empty()) {
@@ -458,7 +476,8 @@ void BatteryWindow::onPairClicked() {
         connect(buttons, &QDialogButtonBox::rejected, &ask, &QDialog::reject);
         if (ask.exec() != QDialog::Accepted) return;
         const std::string separator = regionalDecimalSeparator();
-        const SittingPair pair = comparePair(current, *set, toUtf8(x->currentText()), toUtf8(y->currentText()), separator);
+        const SittingPair pair = comparePair(current, *set, toUtf8(x->currentText()), toUtf8(y->currentText()),
+                                             separator);
         if (!pair.report) {
             messages_.warning(pair.refusal);
             return;
@@ -470,8 +489,8 @@ void BatteryWindow::onPairClicked() {
         const std::size_t firstLine = results_.lineCount();
         ResultsMemo memo(results_);
         writePairReport(memo, *pair.report, separator);
-        results_.setLastCase(
-            pairPictureCaseFor(pair.report->result, pair.report->commentLines, pair.report->fields, separator));
+        results_.setLastCase(pairPictureCaseFor(pair.report->result, pair.report->commentLines, pair.report->fields,
+                                                separator));
         results_.showLine(firstLine);
     });
 }
@@ -488,8 +507,9 @@ void BatteryWindow::onManageClicked() {
 void BatteryWindow::offerExample() {
     if (offered_ || !store_.list().empty()) return;
     offered_ = true;
-    if (messages_.confirmation(std::string("Non c'è ancora alcun insieme di norme.\rAggiungere l'insieme di esempio? ") +
-                        "Sono numeri inventati per provare il programma, non norme reali.")) {
+    if (messages_.confirmation(
+            std::string("Non c'è ancora alcun insieme di norme.\rAggiungere l'insieme di esempio? ") +
+            "Sono numeri inventati per provare il programma, non norme reali.")) {
         reloadSets(importExampleSet(store_).id);
         if (!scores_.empty()) scores_.front()->setFocus(Qt::OtherFocusReason);
     }

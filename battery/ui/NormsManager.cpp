@@ -28,8 +28,9 @@ const char* const allGroups = "(tutti i gruppi)";
 // Asks how to read the file's numbers when the file does not say: a
 // decimal comma (Yes) or a point (No).
 char askDecimal(MessageSink& messages, const DecimalMarkQuestion& question) {
-    return messages.confirmation(decimalQuestionText(question, "scegliere qui sotto") +
-                           "\r\rLeggere i numeri con la virgola decimale (12,5)?\rNo: con il punto decimale (12.5).")
+    return messages.confirmation(
+               decimalQuestionText(question, "scegliere qui sotto") +
+               "\r\rLeggere i numeri con la virgola decimale (12,5)?\rNo: con il punto decimale (12.5).")
                ? ','
                : '.';
 }
@@ -73,7 +74,8 @@ NormsManager::NormsManager(MessageSink& messages, NormsStore& store, QWidget* pa
     groupLabel->setBuddy(groups);
     setButtons->addWidget(groupLabel);
     setButtons->addWidget(groups);
-    setButtons->addWidget(button("Importa le c&orrelazioni...", "correlationsButton", &NormsManager::onCorrelationsClicked));
+    setButtons->addWidget(button("Importa le c&orrelazioni...", "correlationsButton",
+                                 &NormsManager::onCorrelationsClicked));
     setButtons->addStretch(1);
     auto* top = new QHBoxLayout;
     top->addWidget(list_, 1);
@@ -163,7 +165,8 @@ std::optional<std::pair<std::string, std::string>> NormsManager::pickFile(const 
     const auto name = messages_.chooseOpenFile(proposed);
     if (!name) return std::nullopt;
     std::ifstream file(*name, std::ios::binary);
-    if (!file) throw std::runtime_error("Impossibile aprire il file " + *name + ": " + messages_.systemErrorText(errno));
+    if (!file)
+        throw std::runtime_error("Impossibile aprire il file " + *name + ": " + messages_.systemErrorText(errno));
     lastFile_ = *name;
     return std::make_pair(*name, std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()));
 }
@@ -277,7 +280,7 @@ void NormsManager::onSaveRowsClicked() {
             const std::string deficit = toUtf8(fromUtf8(text(row, NormDeficit)).trimmed().toLower());
             if (deficit != "alto" && deficit != "basso" && !deficit.empty()) {
                 messages_.warning("Errore di input\r\r(  " + std::string(normColumnCaptions[NormDeficit]) + "  " +
-                            text(row, NormDeficit) + "  )\r\rScrivere basso o alto.");
+                                  text(row, NormDeficit) + "  )\r\rScrivere basso o alto.");
                 rows_->setCurrentCell(row, NormDeficit);
                 rows_->setFocus();
                 return;

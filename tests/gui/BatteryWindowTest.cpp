@@ -101,10 +101,12 @@ TEST_F(BatteryDesk, ThreeScoresTypedAndComputedFromTheKeyboardGiveTheReport) {
     EXPECT_TRUE(results->isVisible());
     EXPECT_FALSE(battery->isVisible());
     const std::string report = memo();
-    for (const char* line : {"VARDOLEN.EXE: Batteria di test: i punteggi di un paziente confrontati con le norme",
-                             " Memoria di cifre avanti        4 -1.616 39  0.057  5.70% [1.75; 12.40] -1.64 [-2.11; -1.16] no",
-                             " Memoria di cifre indietro      2 -1.877 39  0.034  3.40% [0.78; 8.48]  -1.90 [-2.42; -1.37] sì",
-                             " Memoria di prosa               9 -1.080 39  0.143 14.33% [6.91; 24.32] -1.09 [-1.48; -0.70] no", " Deficit: 1 su 3 test calcolati"}) {
+    for (const char* line :
+         {"VARDOLEN.EXE: Batteria di test: i punteggi di un paziente confrontati con le norme",
+          " Memoria di cifre avanti        4 -1.616 39  0.057  5.70% [1.75; 12.40] -1.64 [-2.11; -1.16] no",
+          " Memoria di cifre indietro      2 -1.877 39  0.034  3.40% [0.78; 8.48]  -1.90 [-2.42; -1.37] sì",
+          " Memoria di prosa               9 -1.080 39  0.143 14.33% [6.91; 24.32] -1.09 [-1.48; -0.70] no",
+          " Deficit: 1 su 3 test calcolati"}) {
         EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
     }
     EXPECT_EQ(report.find("Vocabolario  "), std::string::npos) << "a test not given is in the report";
@@ -225,7 +227,8 @@ TEST_F(BatteryDesk, TheNormsManagerChecksRowsAsTheWorksheetChecksItsFields) {
     EXPECT_EQ(manager.list()->count(), 2);
     bool named = false;
     for (const Message& message : recorder.messages) {
-        named = named || (message.kind == Kind::Information && message.text.find("riga 6: media: valore mancante") != std::string::npos);
+        named = named || (message.kind == Kind::Information &&
+                          message.text.find("riga 6: media: valore mancante") != std::string::npos);
     }
     EXPECT_TRUE(named);
 }
@@ -244,9 +247,10 @@ TEST_F(BatteryDesk, TwoTestsOfOneControlSampleAreComparedFromTheBattery) {
     ASSERT_FALSE(recorder.messages.empty());
     EXPECT_NE(recorder.messages.back().text.find("un solo campione di controllo"), std::string::npos);
 
-    KeptSet one = battery->store().importSet("test;media;ds;n;deficit_se;campione_unico\nA;50;10;30;basso;30\n"
-                                             "B;100;15;30;alto;30\n",
-                                             "Un campione", '.');
+    KeptSet one = battery->store().importSet(
+        "test;media;ds;n;deficit_se;campione_unico\nA;50;10;30;basso;30\n"
+        "B;100;15;30;alto;30\n",
+        "Un campione", '.');
     importCorrelations(one, "", ";A;B\nA;1;\nB;-0.45;1\n", '.');
     battery->store().save(one);
     battery->reloadSets(one.id);
@@ -261,9 +265,10 @@ TEST_F(BatteryDesk, TwoTestsOfOneControlSampleAreComparedFromTheBattery) {
     settle();
     EXPECT_TRUE(results->isVisible());
     const std::string report = memo();
-    for (const char* line : {"Confronto tra due test: la differenza tra i punteggi è anormale?",
-                             " Numerosità del campione di controllo = 30", " Correlazione tra X e Y nei controlli = -0.45",
-                             " Punteggio del soggetto a B (Y) = 120"}) {
+    for (const char* line :
+         {"Confronto tra due test: la differenza tra i punteggi è anormale?",
+          " Numerosità del campione di controllo = 30", " Correlazione tra X e Y nei controlli = -0.45",
+          " Punteggio del soggetto a B (Y) = 120"}) {
         EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
     }
     results->onShowPictureTriggered();
