@@ -42,7 +42,36 @@ TailArguments tailArguments(std::int32_t n, double t) {
     return {a, b, x, y, x < (a + 1) / (a + b + 2)};
 }
 
+#ifdef VARDOLEN_REAL_IS_DOUBLE
+// In double the incomplete beta's prefactor, a difference of ln Gamma terms
+// near a ln a (a = n/2), keeps their rounding: from some hundreds of degrees
+// of freedom it moved the tenth digit of one tail in a hundred (N from 300 to
+// 5000, |z| up to 4). From here the page takes the tail in its long double,
+// by the host's own form.
+constexpr std::int32_t wideTailFrom = 300;
+
+// The tail beyond |t| in the page's long double, as tailBeyond forms it on
+// the host below shape 1e6 (beyond, the core's own double form keeps the
+// host's digits: both take Stirling's series); NaN where it does not apply,
+// or where t^2 would overflow a double.
+long double wideTailBeyond(std::int32_t n, double t) {
+    if (n < 1) raiseMathFault();
+    if (!(std::fabs(t) <= hugeT) || !(n / 2.0L < 1e6L)) return std::numeric_limits<long double>::quiet_NaN();
+    const long double nu = n, t2 = static_cast<long double>(t) * t;
+    const long double x = nu / (nu + t2), y = t2 / (nu + t2);
+    const long double a = nu / 2, b = 0.5L;
+    if (x < (a + 1) / (a + b + 2)) return incompleteBetaWide(x, y, a, b) / 2;
+    return (1 - incompleteBetaWide(y, x, b, a)) / 2;
+}
+#endif
+
 real tailBeyond(std::int32_t n, double t) {
+#ifdef VARDOLEN_REAL_IS_DOUBLE
+    if (n >= wideTailFrom) {
+        const long double wide = wideTailBeyond(n, t);
+        if (!std::isnan(wide)) return static_cast<real>(wide);
+    }
+#endif
     const TailArguments g = tailArguments(n, t);
     if (g.small) return incompleteBeta(g.x, g.y, g.a, g.b) / 2;
     return (1 - incompleteBeta(g.y, g.x, g.b, g.a)) / 2;
@@ -72,7 +101,11 @@ long double studentTUpperTailLog(std::int32_t n, double t) {
 
 long double studentTUpperTailExtended(std::int32_t n, double t) {
 #ifdef VARDOLEN_REAL_IS_DOUBLE
-    // A double holds no tail below 1e-308: its logarithm does.
+    // A double holds no tail below 1e-308. Where the page's long double
+    // holds it, it is computed there by the host's own form, which keeps the
+    // host's ten digits; below that, from its logarithm.
+    const long double wide = wideTailBeyond(n, std::fabs(t));
+    if (wide >= std::numeric_limits<long double>::min()) return t >= 0 ? wide : 1 - wide;
     return expWide(studentTUpperTailLog(n, t));
 #else
     FloatingPointScope scope;

@@ -18,6 +18,7 @@
 #include "batch/PairScoring.h"
 #include "batch/SeriesSource.h"
 #include "text/TextFormat.h"
+#include "wording/BatchText.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ std::string quoted(const std::string& text, std::size_t characters = quotedChara
 
 std::string columnName(const Layout& layout, std::size_t column) {
     if (column < layout.names.size() && !layout.names[column].empty()) return layout.names[column];
-    return "colonna " + lettersOfColumn(column);
+    return unnamedColumnText(lettersOfColumn(column));
 }
 
 // A field's text as a case reads it: a workbook's number with the decimal
@@ -85,12 +86,10 @@ std::optional<std::string> cellProblem(const SeriesRecord& record, std::size_t c
     switch (kind) {
     case FieldKind::Text:
     case FieldKind::Number: return std::nullopt;
-    case FieldKind::Date: return "è una data, non un numero: " + quoted(text);
-    case FieldKind::Boolean: return "non è un numero: " + quoted(text);
-    case FieldKind::Error: return "la formula della cella dà un errore: " + quoted(text);
-    case FieldKind::FormulaWithoutValue:
-        return "la formula " + quoted(text) +
-               " non ha un valore salvato: ricalcolarla e salvare di nuovo il file nel foglio di calcolo";
+    case FieldKind::Date: return dateCellText(quoted(text));
+    case FieldKind::Boolean: return booleanCellText(quoted(text));
+    case FieldKind::Error: return formulaErrorText(quoted(text));
+    case FieldKind::FormulaWithoutValue: return formulaWithoutValueText(quoted(text));
     }
     return std::nullopt;
 }
@@ -119,31 +118,18 @@ RowOutcome scoredRow(const SeriesRecord& record, const Layout& layout) {
         return columnName(layout, layout.valueColumns[problem.field]) + ": " + problemText(problem);
     };
     if (record.unclosedQuote) {
-        std::string text = "una virgoletta aperta non è mai chiusa: la riga finisce con la sua linea del file";
-        if (record.swallowedLines > 0) {
-            text += ", invece di unire in una cella " + std::string(record.swallowedAtLeast ? "più di " : "") +
-                    std::to_string(record.swallowedLines) + " linee seguenti";
-        }
         // Its fields are not where the header says: nothing more to tell.
-        problems.push_back(text);
+        problems.push_back(unclosedQuoteText(static_cast<std::int64_t>(record.swallowedLines), record.swallowedAtLeast));
         return row;
     }
     for (std::size_t column : record.droppedFields) {
-        problems.push_back(columnName(layout, column) + ": il campo supera 64 MiB e non è stato letto");
+        problems.push_back(columnName(layout, column) + ": " + fieldTooLongText);
     }
     // Fields beyond the header's, not all empty: the row does not have the
     // header's shape, and its values cannot be trusted to their columns.
     std::size_t last = record.fields.size();
     while (last > layout.columns && record.fields[last - 1].find_first_not_of(" \t") == std::string::npos) --last;
-    if (last > layout.columns) {
-        std::string text = "la riga ha " + std::to_string(last) + " campi e l'intestazione " +
-                           std::to_string(layout.columns);
-        if (layout.delimiter == ',') {
-            text += ": forse numeri con la virgola decimale non racchiusi tra virgolette in un file separato da "
-                    "virgole";
-        }
-        problems.push_back(text);
-    }
+    if (last > layout.columns) problems.push_back(rowTooWideText(last, layout.columns, layout.delimiter == ','));
     const std::size_t count = layout.valueColumns.size();
     std::vector<std::string> texts(count);
     std::vector<bool> refusedCell(count, false);
@@ -163,8 +149,8 @@ RowOutcome scoredRow(const SeriesRecord& record, const Layout& layout) {
         if (const auto value = highIsDeficitText(text)) {
             high[k] = *value;
         } else {
-            problems.push_back(columnName(layout, *column) + ": si accettano basso o alto, non " +
-                               quoted(layout.windows1252 ? windows1252ToUtf8(text) : text));
+            problems.push_back(columnName(layout, *column) + ": " +
+                               deficitDirectionText(quoted(layout.windows1252 ? windows1252ToUtf8(text) : text)));
         }
     }
     std::vector<CaseInputProblem> valueProblems;
@@ -209,12 +195,12 @@ std::string outputLine(SeriesRecord& record, const Layout& layout, RowFate& fate
     std::string error;
     fate = ScoredRow;
     const auto errorText = [&](const std::string& what) {
-        std::string text = layout.lineNumbers ? "riga " + std::to_string(record.row) + ": " + what : what;
+        std::string text = layout.lineNumbers ? onRowText(record.row, what) : what;
         return encoded(text, layout.windows1252);
     };
     if (!record.error.empty()) {
         fields.push_back(record.raw);
-        error = errorText("non leggibile come CSV: " + record.error);
+        error = errorText(notCsvText(record.error));
         fate = FailedRow;
     } else {
         if (record.blank()) {
@@ -303,8 +289,7 @@ void scoreBlock(std::vector<SeriesRecord>& block, std::vector<std::string>& line
 }
 
 std::string sightingText(const DecimalMarkQuestion::Sighting& sighting) {
-    return quoted(sighting.text) + " (riga " + std::to_string(sighting.row) + ", colonna " + quoted(sighting.column) +
-           ")";
+    return ::sightingText(quoted(sighting.text), sighting.row, quoted(sighting.column));
 }
 
 // The header: the first of the records that names every value, or where
@@ -384,28 +369,20 @@ HeaderSearch findHeader(const std::vector<SeriesRecord>& records, const std::vec
 [[noreturn]] void refuseHeader(const std::vector<SeriesRecord>& records, const HeaderSearch& search, bool windows1252,
                                char delimiter) {
     if (search.bothKinds) {
-        throw BatchInputError(
-            "l'intestazione ha sia le colonne di un solo test (media, ds, punteggio) sia quelle di due test "
-            "(media_x, ds_x, media_y, ds_y, r, punteggio_x, punteggio_y): un file è dell'uno o dell'altro tipo");
+        throw BatchInputError(bothKindsOfHeaderText);
     }
-    if (!search.closest) throw BatchInputError("manca la riga di intestazione");
+    if (!search.closest) throw BatchInputError(noHeaderText);
     const HeaderMatch& closest = *search.closest;
     const std::vector<std::string> names = decodedFields(records[search.closestIndex], windows1252);
     if (closest.twice && closest.missing.empty()) {
-        throw BatchInputError("le colonne \"" + names[closest.twice->first] + "\" e \"" +
-                              names[closest.twice->second] + "\" indicano lo stesso valore: ne serve una sola");
+        throw BatchInputError(sameValueTwiceText(names[closest.twice->first], names[closest.twice->second]));
     }
-    const std::array<const char*, 4> what = {"della media", "della DS", "della numerosità", "del punteggio"};
     std::vector<std::string> missing;
-    for (std::size_t role : closest.missing) missing.push_back(what[role]);
+    for (std::size_t role : closest.missing) missing.push_back(missingValueNames[role]);
     std::string header;
     for (std::size_t k = 0; k < names.size(); ++k) header += (k ? std::string(1, delimiter) : "") + names[k];
-    throw BatchInputError(
-        (missing.size() == 1 ? "manca la colonna " : "mancano le colonne ") + joined(missing, ", ") +
-        ": l'intestazione letta (riga " + std::to_string(records[search.closestIndex].row) + ") è " + quoted(header, 10 * quotedCharacters) +
-        ". Nomi accettati (maiuscole, accenti, spazi e punteggiatura non contano): media, media controlli, m, mean; "
-        "ds, d.s., sd, dev std, deviazione standard; n, n., numerosità, ampiezza; punteggio, punteggio grezzo, "
-        "score, pg. Oppure indicare le colonne con --colonne media=B,ds=C,n=D,punteggio=E");
+    throw BatchInputError(missingColumnsText(missing.size(), joined(missing, ", "), records[search.closestIndex].row,
+                                             quoted(header, 10 * quotedCharacters)));
 }
 
 // The input's field delimiter: of semicolon, tab and comma, one under which
@@ -443,26 +420,16 @@ DecimalMarkQuestion::DecimalMarkQuestion(std::optional<Sighting> ambiguousValue,
 
 std::string decimalQuestionText(const DecimalMarkQuestion& question, const std::string& howToChoose) {
     if (question.commaOnly && question.pointOnly) {
-        return "il file usa due separatori decimali: " + sightingText(*question.commaOnly) + " ha la virgola, " +
-               sightingText(*question.pointOnly) + " il punto" +
-               (question.ambiguous ? "; e " + sightingText(*question.ambiguous) + " si legge in due modi" : "") +
-               ". Indicare quale vale con " + howToChoose + ": i valori scritti con l'altro saranno righe con errore";
+        const std::optional<std::string> ambiguous =
+            question.ambiguous ? std::optional<std::string>(sightingText(*question.ambiguous)) : std::nullopt;
+        return twoDecimalMarksText(sightingText(*question.commaOnly), sightingText(*question.pointOnly), ambiguous,
+                                   howToChoose);
     }
-    const std::string text = question.ambiguous ? question.ambiguous->text : std::string();
-    return sightingText(*question.ambiguous) + " si può leggere in due modi: con il punto delle migliaia " +
-           "(separatore decimale la virgola) o con il punto decimale, e nessun altro valore del file lo decide. " +
-           "Indicare il separatore decimale con " + howToChoose;
+    return undecidedDecimalMarkText(sightingText(*question.ambiguous), howToChoose);
 }
 
 std::string summaryText(const BatchSummary& summary, const std::string& where) {
-    const std::int64_t scored = summary.rows - summary.failed - summary.blank;
-    std::string text = std::to_string(summary.rows) + (summary.rows == 1 ? " riga: " : " righe: ") +
-                       std::to_string(scored) + " con risultato";
-    if (summary.failed > 0) text += ", " + std::to_string(summary.failed) + " senza";
-    if (summary.blank > 0) text += ", " + std::to_string(summary.blank) + (summary.blank == 1 ? " vuota" : " vuote");
-    text += (summary.rows == 1 ? "; scritta " : "; scritte ") + where;
-    if (summary.failed > 0) text += "; il motivo di ogni riga senza risultato è nella colonna error";
-    return text;
+    return summaryText(summary.rows, summary.failed, summary.blank, where);
 }
 
 BatchSummary scoreSeries(std::istream& in, const std::function<bool(const std::string&)>& write,
@@ -479,9 +446,7 @@ BatchSummary scoreSeries(std::istream& in, const std::function<bool(const std::s
                                                     summary.windows1252)) {
             summary.delimiter = *found;
         } else {
-            throw BatchInputError(
-                "il separatore dei campi non si riconosce dall'intestazione: indicarlo con --separator "
-                "(; , o tab)");
+            throw BatchInputError(unknownSeparatorText);
         }
         source->setDelimiter(summary.delimiter);
     } else {
@@ -491,7 +456,7 @@ BatchSummary scoreSeries(std::istream& in, const std::function<bool(const std::s
     // The header: the first row that names every value.
     const std::vector<SeriesRecord> sampled = source->firstRecords(headerSearchRows);
     if (std::all_of(sampled.begin(), sampled.end(), [](const SeriesRecord& r) { return r.blank(); })) {
-        throw BatchInputError("manca la riga di intestazione");
+        throw BatchInputError(noHeaderText);
     }
     const HeaderSearch search = findHeader(sampled, options.columns, summary.windows1252);
     if (!search.header) refuseHeader(sampled, search, summary.windows1252, summary.delimiter);
@@ -548,7 +513,7 @@ BatchSummary scoreSeries(std::istream& in, const std::function<bool(const std::s
     headerLine.emplace_back(errorColumn);
     std::string out = (source->byteOrderMark() ? "\xEF\xBB\xBF" : "") +
                       joined(headerLine, std::string(1, layout.delimiter)) + layout.lineEnd;
-    if (!write(out)) throw BatchInputError("impossibile scrivere i risultati");
+    if (!write(out)) throw BatchInputError(resultsNotWrittenText);
 
     const unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
     std::vector<SeriesRecord> block;
@@ -568,9 +533,7 @@ BatchSummary scoreSeries(std::istream& in, const std::function<bool(const std::s
         scoreBlock(block, lines, fates, layout, threads,
                    [&](std::size_t i) { return (first + i) % shares == options.share; });
         const auto unwritten = [&] {
-            return BatchInputError("impossibile scrivere i risultati (scritte " + std::to_string(summary.rows) +
-                                   " righe su quelle lette, interrotto alla riga " +
-                                   std::to_string(block.front().row) + ")");
+            return BatchInputError(resultsCutShortText(summary.rows, block.front().row));
         };
         if (shares > 1) {
             for (std::size_t i = 0; i < block.size(); ++i) {

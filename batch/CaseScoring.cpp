@@ -63,7 +63,7 @@ CaseOutcome scoreRow(const std::array<std::string, 4>& texts, DecimalMark mark) 
     return outcome;
 }
 
-const std::vector<ResultColumn> resultColumns = {
+constexpr std::array<ResultColumn, 10> resultColumns = {{
     {"t", [](const CaseResult& r) { return r.analysis.result.tValue; },
      [](const CaseResult& r) -> long double { return r.analysis.result.tValue; }, 3},
     {"df", [](const CaseResult& r) { return static_cast<double>(r.analysis.result.degreesOfFreedom); },
@@ -84,7 +84,7 @@ const std::vector<ResultColumn> resultColumns = {
      [](const CaseResult& r) -> long double { return r.precise.zLower; }, 2},
     {"z_cc_upper", [](const CaseResult& r) { return r.difference.upper; },
      [](const CaseResult& r) -> long double { return r.precise.zUpper; }, 2},
-};
+}};
 
 std::vector<std::string> resultFields(const CaseOutcome& outcome, char decimal, bool reportDigits) {
     std::vector<std::string> fields(resultColumns.size());

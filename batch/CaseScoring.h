@@ -24,7 +24,7 @@ struct ResultColumn {
     long double (*precise)(const CaseResult&);
     int decimals;  // with --report-digits; -1: a whole number, always written whole
 };
-extern const std::vector<ResultColumn> resultColumns;
+extern const std::array<ResultColumn, 10> resultColumns;
 inline constexpr const char* errorColumn = "error";
 
 // A row's case: its score, or why it has none (every value the worksheet

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <optional>
 #include <sstream>
+#include <string_view>
 #include <utility>
+
+#include "wording/BatchText.h"
 
 namespace {
 
@@ -37,7 +40,7 @@ std::string split(const std::string& text, char delimiter, std::size_t largestFi
         return {};
     }
     csv_parser parser;
-    if (csv_init(&parser, 0) != 0) return "memoria insufficiente";
+    if (csv_init(&parser, 0) != 0) return csvOutOfMemoryText;
     csv_set_delim(&parser, static_cast<unsigned char>(delimiter));
     csv_set_space_func(&parser, noSpace);
     csv_set_blk_size(&parser, largestField + 1);
@@ -47,7 +50,7 @@ std::string split(const std::string& text, char delimiter, std::size_t largestFi
         csv_fini(&parser, onField, onRecord, &collected) != 0) {
         error = csv_strerror(csv_error(&parser));
     } else if (collected.records != 1) {
-        error = "più di un record sulla riga";
+        error = csvManyRecordsText;
     }
     csv_free(&parser);
     if (error.empty()) fields = std::move(collected.fields);
@@ -92,7 +95,7 @@ int CsvRecordReader::peek() {
 bool CsvRecordReader::next(CsvRecord& record) {
     if (first_) {
         first_ = false;
-        static const std::string mark = "\xEF\xBB\xBF";
+        constexpr std::string_view mark = "\xEF\xBB\xBF";
         std::size_t matched = 0;
         while (matched < mark.size() && peek() == static_cast<unsigned char>(mark[matched])) {
             ++position_;

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "wording/BatchText.h"
+
 namespace {
 
 // Latin-1's letters U+00C0 to U+00FF without their accents; '-' for the two
@@ -71,7 +73,7 @@ std::vector<ColumnChoice> parseColumnChoices(const std::string& text, const std:
         start = comma + 1;
         const std::size_t equals = item.find('=');
         if (equals == std::string::npos) {
-            throw std::invalid_argument("\"" + item + "\" non è nella forma valore=colonna (per esempio media=B)");
+            throw std::invalid_argument(notValueColumnText(item));
         }
         const std::string role = foldedHeaderName(item.substr(0, equals));
         std::string where = item.substr(equals + 1);
@@ -86,13 +88,12 @@ std::vector<ColumnChoice> parseColumnChoices(const std::string& text, const std:
         if (!found) {
             std::string known;
             for (const ColumnRole& r : roles) known += (known.empty() ? "" : ", ") + r.names[1];
-            throw std::invalid_argument("\"" + item.substr(0, equals) + "\" non è un valore da indicare (si indicano " +
-                                        known + ")");
+            throw std::invalid_argument(unknownValueText(item.substr(0, equals), known));
         }
-        if (where.empty()) throw std::invalid_argument("a \"" + item.substr(0, equals) + "\" manca la colonna");
+        if (where.empty()) throw std::invalid_argument(missingColumnText(item.substr(0, equals)));
         for (const ColumnChoice& earlier : choices) {
             if (earlier.role == *found) {
-                throw std::invalid_argument("\"" + item.substr(0, equals) + "\" è indicato due volte");
+                throw std::invalid_argument(valueTwiceText(item.substr(0, equals)));
             }
         }
         ColumnChoice choice;
@@ -100,7 +101,7 @@ std::vector<ColumnChoice> parseColumnChoices(const std::string& text, const std:
         choice.column = columnOfLetters(where);
         if (!choice.column) choice.name = foldedHeaderName(where);
         if (!choice.column && choice.name.empty()) {
-            throw std::invalid_argument("\"" + where + "\" non è né una lettera di colonna né un nome");
+            throw std::invalid_argument(notAColumnText(where));
         }
         choices.push_back(choice);
         if (comma == text.size()) break;

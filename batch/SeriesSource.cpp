@@ -2,18 +2,20 @@
 
 #include <iterator>
 #include <sstream>
+#include <string_view>
 
 #include "batch/BatchRun.h"
 #include "text/TextFormat.h"
+#include "wording/BatchText.h"
 
 namespace {
 
 // What is read ahead to find the dialect.
 constexpr std::size_t sampleBytes = std::size_t{64} * 1024;
 
-const std::string utf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view utf8Mark = "\xEF\xBB\xBF";
 
-bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+bool startsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
 
 std::string rest(std::istream& in) { return std::string(std::istreambuf_iterator<char>(in), {}); }
 
@@ -22,7 +24,7 @@ public:
     CsvSeries(std::istream& in, std::string sample, bool complete, bool utf16)
         : in_(in), sample_(std::move(sample)), complete_(complete), utf16_(utf16) {
         if (sample_.find_first_not_of(std::string("\xEF\xBB\xBF \t\r\n", 7)) == std::string::npos) {
-            throw BatchInputError("manca la riga di intestazione");
+            throw BatchInputError(noHeaderText);
         }
         byteOrderMark_ = utf16_ || startsWith(sample_, utf8Mark);
         windows1252_ = !byteOrderMark_ && !isUtf8(sample_, !complete_);
@@ -45,17 +47,16 @@ public:
         }
         in_.clear();
         in_.seekg(0);
-        if (!in_) throw BatchInputError("il file non si può rileggere dall'inizio");
+        if (!in_) throw BatchInputError(cannotRereadText);
         reader_ = std::make_unique<CsvRecordReader>(in_, delimiter_);
     }
     bool next(SeriesRecord& record) override { return reader_->next(record); }
     void checkRead() const override {
         if (reader_->sawNul()) {
-            throw BatchInputError("il file non è un file di testo (interrotto alla riga " +
-                                  std::to_string(reader_->rowNumber()) + ")");
+            throw BatchInputError(notTextFromRowText(reader_->rowNumber()));
         }
         if (reader_->failed()) {
-            throw BatchInputError("lettura interrotta alla riga " + std::to_string(reader_->rowNumber()));
+            throw BatchInputError(readingStoppedText(reader_->rowNumber()));
         }
     }
     std::string lineEnd() const override { return reader_ ? reader_->lineEnd() : "\n"; }
@@ -105,20 +106,20 @@ private:
 std::unique_ptr<SeriesSource> openSeries(std::istream& in, const std::optional<std::string>& sheet) {
     bool complete = false;
     std::string sample = readSample(in, sampleBytes, complete);
-    if (in.bad()) throw BatchInputError("impossibile leggere il file");
+    if (in.bad()) throw BatchInputError(cannotReadFileText);
     // A zip (.xlsx, .ods) or an encrypted workbook's container.
     if (startsWith(sample, std::string("PK\x03\x04", 4)) || startsWith(sample, "\xD0\xCF\x11\xE0")) {
         std::string bytes = sample + rest(in);
-        if (in.bad()) throw BatchInputError("impossibile leggere il file");
+        if (in.bad()) throw BatchInputError(cannotReadFileText);
         return openWorkbookSeries(bytes, sheet);
     }
     if (startsWith(sample, "\xFF\xFE") || startsWith(sample, "\xFE\xFF")) {
         const bool bigEndian = sample[0] == '\xFE';
         const std::string bytes = sample.substr(2) + rest(in);
-        if (in.bad()) throw BatchInputError("impossibile leggere il file");
+        if (in.bad()) throw BatchInputError(cannotReadFileText);
         return std::make_unique<Utf16Series>(utf16ToUtf8(bytes, bigEndian));
     }
-    if (sample.find('\0') != std::string::npos) throw BatchInputError("il file non è un file di testo");
-    if (sheet) throw BatchInputError("--foglio vale per un file .xlsx o .ods, non per un file di testo");
+    if (sample.find('\0') != std::string::npos) throw BatchInputError(notTextFileText);
+    if (sheet) throw BatchInputError(sheetForTextFileText);
     return std::make_unique<CsvSeries>(in, std::move(sample), complete, false);
 }

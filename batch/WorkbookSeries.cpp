@@ -5,6 +5,7 @@
 
 #include "batch/BatchRun.h"
 #include "batch/SeriesSource.h"
+#include "wording/BatchText.h"
 #include "workbook/Workbook.h"
 
 namespace {
@@ -31,17 +32,15 @@ std::string sheetList(const std::vector<std::string>& sheets) {
 [[noreturn]] void refuse(const WorkbookError& e) {
     switch (e.kind()) {
     case WorkbookError::Kind::NotAWorkbook:
-        throw BatchInputError("il file è un archivio zip ma non una cartella di lavoro .xlsx o .ods");
+        throw BatchInputError(notAWorkbookText);
     case WorkbookError::Kind::Damaged:
-        throw BatchInputError("la cartella di lavoro è danneggiata e non si può leggere (" + std::string(e.what()) +
-                              ")");
+        throw BatchInputError(damagedWorkbookText(e.what()));
     case WorkbookError::Kind::NoSuchSheet:
-        throw BatchInputError("la cartella di lavoro non ha il foglio \"" + e.sheet() + "\"; i suoi fogli sono " +
-                              sheetList(e.sheets()));
+        throw BatchInputError(noSuchSheetText(e.sheet(), sheetList(e.sheets())));
     case WorkbookError::Kind::TooLarge:
-        throw BatchInputError("la cartella di lavoro è troppo grande per essere letta (" + std::string(e.what()) + ")");
+        throw BatchInputError(workbookTooLargeText(e.what()));
     case WorkbookError::Kind::Encrypted:
-        throw BatchInputError("la cartella di lavoro è protetta da una password: salvarla senza password");
+        throw BatchInputError(encryptedWorkbookText);
     }
     throw BatchInputError(e.what());
 }

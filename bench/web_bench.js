@@ -59,13 +59,14 @@ function merged(outcomes) {
 
 createVardolenCore().then(async (core) => {
   const cases = [['50', '10', '20', '65'], ['100', '15', '5', '40'], ['20', '4', '200', '21'], ['7.5', '1.2', '12', '3']];
-  core.computeCase(cases[0], [], ',', false);  // warm-up
+  core.computeCase(cases[0], [], ',', false).picture.delete();  // warm-up
   const times = [];
   for (let round = 0; round < 25; ++round) {
     for (const texts of cases) {
       const start = process.hrtime.bigint();
-      core.computeCase(texts, [], ',', false);
+      const outcome = core.computeCase(texts, [], ',', false);
       times.push(Number(process.hrtime.bigint() - start) / 1e6);
+      outcome.picture.delete();
     }
   }
   times.sort((a, b) => a - b);
@@ -79,11 +80,14 @@ createVardolenCore().then(async (core) => {
   for (let round = 0; round < 25; ++round) {
     for (const texts of pairs) {
       let start = process.hrtime.bigint();
-      core.computePair(texts, false, false, [], ',', false);
+      const pair = core.computePair(texts, false, false, [], ',', false);
       pairTimes.push(Number(process.hrtime.bigint() - start) / 1e6);
       start = process.hrtime.bigint();
-      core.computeCase([texts[1], texts[2], texts[0], texts[6]], [], ',', false);
+      const x = core.computeCase([texts[1], texts[2], texts[0], texts[6]], [], ',', false);
       xTimes.push(Number(process.hrtime.bigint() - start) / 1e6);
+      // The pictures the computes kept, not drawn here.
+      pair.picture.delete();
+      x.picture.delete();
     }
   }
   const median = (list) => list.sort((a, b) => a - b)[list.length >> 1];
@@ -92,11 +96,13 @@ createVardolenCore().then(async (core) => {
   const pictures = [];
   for (let round = 0; round < 5; ++round) {
     for (const texts of cases) {
-      // As the page draws it: after the case's report, whose result it takes.
-      core.computeCase(texts, [], ',', false);
+      // As the page draws it: after the case's report, from what its
+      // compute kept.
+      const picture = core.computeCase(texts, [], ',', false).picture;
       const start = process.hrtime.bigint();
-      core.casePicture(texts, [], ',');
+      picture.svg();
       pictures.push(Number(process.hrtime.bigint() - start) / 1e6);
+      picture.delete();
     }
   }
   pictures.sort((a, b) => a - b);

@@ -67,13 +67,31 @@ real stirlingCorrection(real z) {
 constexpr real lnTwoPi = 1.837877066409345483560659472811235_r;
 
 // ln(x^a e^-x / Gamma(a)), the prefactor of P(a, x) and Q(a, x).
-real gammaPrefixLog(real x, real a) {
-    if (a < largeShape) return a * std::log(x) - x - numeric::logGamma(a);
-    // a ln(x/a) + a - x + ln(a / 2 pi) / 2 - correction(a), with the first
-    // two as a (ln(1 + u) - u), u = (x - a)/a: both of order (x - a)^2 / a.
+// The same by Stirling's series, for large shapes: a ln(x/a) + a - x + ln(a
+// / 2 pi) / 2 - correction(a), with the first two as a (ln(1 + u) - u), u =
+// (x - a)/a: both of order (x - a)^2 / a.
+real stirlingGammaPrefixLog(real x, real a) {
     const real excess = x - a;
     return a * std::log1p(excess / a) - excess + (std::log(a) - lnTwoPi) / 2 - stirlingCorrection(a);
 }
+
+real gammaPrefixLog(real x, real a) {
+    if (a < largeShape) return a * std::log(x) - x - numeric::logGamma(a);
+    return stirlingGammaPrefixLog(x, a);
+}
+
+// From this shape accurateGammaPrefixLog takes Stirling's series. In the
+// page's double the classical form's terms, a ln a against ln Gamma(a) (6.5e6
+// at a = 5e5, rounded to 7e-10), cancel and leave their rounding in every
+// weight of the non-central t's mixture: its limits' percentages deep in a
+// tail printed another tenth digit in one row in a hundred (N = 10^6, z =
+// -40). The series, whose third term is below 1e-18 from shape 1e3, has no
+// such cancellation.
+#ifdef VARDOLEN_REAL_IS_DOUBLE
+constexpr real accurateStirlingShape = 1e3;
+#else
+constexpr real accurateStirlingShape = largeShape;
+#endif
 
 // ln x and ln y as the prefactor of I_x(a, b) takes them: from shape 1e6
 // each from the argument that holds its digits, ln x near 0 as ln(1 - y)
@@ -244,22 +262,31 @@ real realPow(real base, real exponent) {
     return std::exp(exponent * std::log(base));
 }
 
-real logGamma(real x) {
-    // Lanczos-type series with six coefficients (Numerical Recipes' gammln);
-    // |error| of Gamma below 2e-10 relative for x > 0. The shift to x - 1
-    // replaces the usual division by x.
-    static constexpr real k[6] = {76.18009172947146_r,   -86.50532032941677_r,
-                                         24.01409824083091_r,   -1.231739572450155_r,
-                                         0.1208650973866179e-2_r, -0.5395239384953e-5_r};
-    real y = x - 1;
-    real t = y + 5.5_r;
-    t = (y + 0.5_r) * std::log(t) - t;
-    real s = 1;
-    for (real kj : k) {
+namespace {
+
+// Lanczos-type series with six coefficients (Numerical Recipes' gammln);
+// |error| of Gamma below 2e-10 relative for x > 0. The shift to x - 1
+// replaces the usual division by x. In either real, with its logarithm.
+template <class T, class Log>
+T lanczosLogGamma(T x, Log log) {
+    static constexpr T k[6] = {T(76.18009172947146L),     T(-86.50532032941677L), T(24.01409824083091L),
+                               T(-1.231739572450155L),    T(0.1208650973866179e-2L),
+                               T(-0.5395239384953e-5L)};
+    T y = x - 1;
+    T t = y + T(5.5L);
+    t = (y + T(0.5L)) * log(t) - t;
+    T s = 1;
+    for (T kj : k) {
         y += 1;
         s += kj / y;
     }
-    return std::log(2.5066282746310005_r * s) + t;
+    return log(T(2.5066282746310005L) * s) + t;
+}
+
+}  // namespace
+
+real logGamma(real x) {
+    return lanczosLogGamma<real>(x, [](real v) { return std::log(v); });
 }
 
 // P(a, x) by its power series (Abramowitz and Stegun 6.5.29),
@@ -317,8 +344,8 @@ real incompleteGammaComplement(real x, real a) {
 }
 
 real accurateGammaPrefixLog(real x, real a) {
-    if (a < largeShape) return a * std::log(x) - x - accurateLogGamma(a);
-    return gammaPrefixLog(x, a);
+    if (a < accurateStirlingShape) return a * std::log(x) - x - accurateLogGamma(a);
+    return stirlingGammaPrefixLog(x, a);
 }
 
 real incompleteGammaAccurate(real x, real a, bool upper) {
@@ -526,6 +553,29 @@ long double expByParts(long double v) {
     return std::ldexp(static_cast<long double>(std::exp(static_cast<double>(r))), static_cast<int>(k));
 }
 
+long double logByParts(long double v) {
+    if (!(v > 0) || std::isinf(v)) return std::log(static_cast<double>(v));
+    // v = m 2^e with m in [sqrt(1/2), sqrt(2)), ln m = 2 atanh(s), s = (m -
+    // 1)/(m + 1), |s| <= 0.172, by its series to the long double's rounding.
+    constexpr long double ln2High = 0.69314718036912381649017333984375L;
+    constexpr long double ln2Low = 1.908214929270587816144266e-10L;
+    int e = 0;
+    long double m = std::frexp(v, &e);
+    if (m < 0.70710678118654752440084436210484903928L) {
+        m *= 2;
+        --e;
+    }
+    const long double s = (m - 1) / (m + 1), s2 = s * s;
+    long double power = s, sum = s;
+    for (int k = 3; k < 80; k += 2) {
+        power *= s2;
+        const long double term = power / k;
+        sum += term;
+        if (std::fabs(term) <= 1e-36L * std::fabs(sum)) break;
+    }
+    return (2 * sum + e * ln2Low) + e * ln2High;
+}
+
 long double erfcByParts(long double u) {
     constexpr long double doubleRangeEnd = 26;
     if (!(u >= doubleRangeEnd)) return std::erfc(static_cast<double>(u));
@@ -558,6 +608,30 @@ long double erfcWide(long double u) {
 #else
     return std::erfc(u);
 #endif
+}
+
+long double logWide(long double v) {
+#ifdef VARDOLEN_REAL_IS_DOUBLE
+    return portable::logByParts(v);
+#else
+    return std::log(v);
+#endif
+}
+
+long double incompleteBetaWide(long double x, long double y, long double a, long double b) {
+    if (!(x > 0)) return 0;
+    if (!(y > 0)) return 1;
+    if (!(std::max(a, b) < 1e6L)) return incompleteBeta(static_cast<real>(x), static_cast<real>(y), static_cast<real>(a), static_cast<real>(b));
+    const auto lnGamma = [](long double v) { return numeric::lanczosLogGamma<long double>(v, logWide); };
+    const long double lnPrefix = lnGamma(a + b) + a * logWide(x) + b * logWide(y) - lnGamma(a) - lnGamma(b);
+    const long double bt = expWide(lnPrefix);
+    const long double result = x < (a + 1) / (a + b + 2) ? bt * numeric::betaFractionIn<long double>(x, a, b) / a
+                                                         : 1 - bt * numeric::betaFractionIn<long double>(y, b, a) / b;
+    // A fault gives what the core's own form gives.
+    if (!std::isfinite(result)) {
+        return incompleteBeta(static_cast<real>(x), static_cast<real>(y), static_cast<real>(a), static_cast<real>(b));
+    }
+    return result;
 }
 
 real randomUniform() {

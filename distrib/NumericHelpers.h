@@ -92,6 +92,14 @@ real logIncompleteBeta(real x, real y, real a, real b, real lnX = std::numeric_l
 // them to the extended ones).
 long double expWide(long double v);
 long double erfcWide(long double u);
+// ln v likewise.
+long double logWide(long double v);
+// I_x(a, b) with y = 1 - x in long double, its prefactor in the classical
+// form with logGamma's series (the host's form below shape 1e6), for the
+// page: there double's rounding of the ln Gamma terms, near a ln a, showed
+// in the tenth digit of Student t tails from some hundreds of degrees of
+// freedom. From shape 1e6, and where it meets a fault, incompleteBeta.
+long double incompleteBetaWide(long double x, long double y, long double a, long double b);
 namespace portable {
 // 2^k e^r with k = round(v / ln 2) and r = v - k ln 2 (ln 2 in two parts,
 // so that k ln 2 is exact), e^r in double: about 2e-16 relative.
@@ -101,6 +109,9 @@ long double expByParts(long double v);
 // its asymptotic series in double, which converges there to 1e-17 within
 // a few terms.
 long double erfcByParts(long double u);
+// ln v = e ln 2 + 2 atanh((m - 1)/(m + 1)) for v = m 2^e, by the series, in
+// long double arithmetic alone: to its rounding.
+long double logByParts(long double v);
 }  // namespace portable
 
 real randomUniform();

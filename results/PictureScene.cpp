@@ -555,3 +555,9 @@ PictureScene batteryPictureScene(const BatteryPictureCase& c) {
     }
     return scene;
 }
+
+PictureScene sceneOf(const PictureSubject& subject) {
+    if (const auto* pair = std::get_if<PairPictureCase>(&subject)) return pairPictureScene(*pair);
+    if (const auto* battery = std::get_if<BatteryPictureCase>(&subject)) return batteryPictureScene(*battery);
+    return pictureScene(std::get<PictureCase>(subject));
+}

@@ -102,6 +102,11 @@ BatteryPlotLayout batteryPlotLayout(std::size_t rows);
 // The profile of a battery sitting: a row per test given.
 PictureScene batteryPictureScene(const BatteryPictureCase& c);
 
+// What a picture shows: one test's result, a comparison of two, or a
+// battery's profile; and its scene.
+using PictureSubject = std::variant<PictureCase, PairPictureCase, BatteryPictureCase>;
+PictureScene sceneOf(const PictureSubject& subject);
+
 // The scene as an SVG document of pictureWidth x pictureHeight, its texts
 // as text (escaped), in the faces the desktop uses. A text to shorten is
 // cut by an estimate of its width (the desktop measures it).

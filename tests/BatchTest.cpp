@@ -734,6 +734,21 @@ TEST(WholeFile, ANewFileNeverReplacesOneMadeMeanwhile) {
     std::filesystem::remove_all(folder);
 }
 
+// The help's list of the output's columns is written by hand: it must name
+// the table's columns, in order, and the error column last.
+TEST_F(BatchCommand, TheHelpNamesEveryOutputColumnInOrder) {
+    const Result help = command({"--help"});
+    ASSERT_EQ(help.status, 0);
+    std::string flat = help.out;
+    for (char& c : flat) {
+        if (c == '\n') c = ' ';
+    }
+    std::string listed = "seguono le colonne ";
+    for (std::size_t k = 0; k < resultColumns.size(); ++k) listed += std::string(k ? ", " : "") + resultColumns[k].name;
+    listed += std::string(" ed ") + errorColumn + ".";
+    EXPECT_NE(flat.find(listed), std::string::npos) << listed << "\n" << help.out;
+}
+
 TEST_F(BatchCommand, HelpAndArgumentErrorsSpeakItalian) {
     const Result help = command({"--help"});
     EXPECT_EQ(help.status, 0);

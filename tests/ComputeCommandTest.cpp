@@ -1,17 +1,19 @@
-// The compute command without its window: fields to values, values to the
-// report.
+// The compute command without its window: one compute from the worksheet's
+// values to everything the window shows and stores.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <variant>
 #include <vector>
 
-#include "worksheet/ComputeCommand.h"
 #include "matrix/MatrixValues.h"
 #include "tests/Expectations.h"
 #include "tests/ExpectedReports.h"
 #include "text/Messages.h"
+#include "wording/WorksheetText.h"
+#include "worksheet/ComputeCommand.h"
 #include "worksheet/Configuration.h"
 
 namespace {
@@ -27,22 +29,40 @@ WorksheetValues worksheetWith(const std::string& mean, const std::string& sd, co
     return values;
 }
 
-class ComputeCommand : public ::testing::Test {
-protected:
-    MessageRecorder recorder;
-};
-
-TEST_F(ComputeCommand, AcceptedFieldsBecomeTheAnalysisValues) {
-    WorksheetCase values;
-    EXPECT_EQ(readInputFields(worksheetWith("50.5", "10", "10.", "-65"), 4, values, recorder, "."), -1);
-    EXPECT_TRUE(recorder.messages.empty());
-    EXPECT_EQ(values.inputs.mean, 50.5);
-    EXPECT_EQ(values.inputs.sd, 10);
-    EXPECT_EQ(values.inputs.n, 10);
-    EXPECT_EQ(values.inputs.score, -65);
+WorksheetConfiguration withFields(std::int32_t inputCount, bool matrixMode = false) {
+    WorksheetConfiguration configuration = singleCaseConfiguration();
+    configuration.inputCount = inputCount;
+    configuration.matrixMode = matrixMode;
+    return configuration;
 }
 
-TEST_F(ComputeCommand, TheFirstFieldRefusedStopsTheReadingWithOneMessage) {
+// A refused compute does nothing but refuse.
+void expectOnlyRefused(const WorksheetOutcome& outcome) {
+    EXPECT_FALSE(outcome.dataFileContent.has_value());
+    EXPECT_FALSE(outcome.error.has_value());
+    EXPECT_TRUE(outcome.warnings.empty());
+    EXPECT_TRUE(outcome.reportLines.empty());
+    EXPECT_FALSE(outcome.picture.has_value());
+}
+
+TEST(ComputeCommand, AcceptedFieldsReachTheDataFileTheReportAndThePicture) {
+    const WorksheetOutcome outcome =
+        computeWorksheet(worksheetWith("50.5", "10", "10.", "-65"), singleCaseConfiguration(), ".");
+    EXPECT_FALSE(outcome.refusal.has_value());
+    EXPECT_EQ(outcome.dataFileContent, std::optional<std::string>("50.5 10 10. -65     "));
+    EXPECT_TRUE(outcome.warnings.empty());
+    ASSERT_GT(outcome.reportLines.size(), 7u);
+    EXPECT_EQ(outcome.reportLines[4], " Media del campione di controllo = 50.5");
+    EXPECT_EQ(outcome.reportLines[6], " Numerosità del campione di controllo= 10.");
+    ASSERT_TRUE(outcome.picture.has_value());
+    const auto& picture = std::get<PictureCase>(*outcome.picture);
+    EXPECT_EQ(picture.mean, 50.5);
+    EXPECT_EQ(picture.sd, 10);
+    EXPECT_EQ(picture.n, 10);
+    EXPECT_EQ(picture.score, -65);
+}
+
+TEST(ComputeCommand, TheFirstFieldRefusedStopsTheComputeWithItsWarning) {
     struct Case { std::vector<std::string> fields; int rejected; const char* message; };
     const Case cases[] = {
         {{"", "", "", ""}, 0, "(  Media del campione di controllo :  )\r\rI dati non sono stati inseriti"},
@@ -55,68 +75,143 @@ TEST_F(ComputeCommand, TheFirstFieldRefusedStopsTheReadingWithOneMessage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields[0] + " " + c.fields[1] + " " + c.fields[2] + " " + c.fields[3]);
-        recorder.messages.clear();
-        WorksheetCase values;
-        EXPECT_EQ(readInputFields(worksheetWith(c.fields[0], c.fields[1], c.fields[2], c.fields[3]), 4, values, recorder, "."),
-                  c.rejected);
-        ASSERT_EQ(recorder.messages.size(), 1u);
-        EXPECT_EQ(recorder.messages[0].kind, MessageRecorder::Kind::Warning);
-        EXPECT_NE(recorder.messages[0].text.find(c.message), std::string::npos) << recorder.messages[0].text;
+        const WorksheetOutcome outcome = computeWorksheet(
+            worksheetWith(c.fields[0], c.fields[1], c.fields[2], c.fields[3]), singleCaseConfiguration(), ".");
+        ASSERT_TRUE(outcome.refusal.has_value());
+        EXPECT_EQ(outcome.refusal->field, c.rejected);
+        EXPECT_NE(outcome.refusal->warning.find(c.message), std::string::npos) << outcome.refusal->warning;
+        ASSERT_TRUE(outcome.refusal->problem.has_value());
+        EXPECT_EQ(outcome.refusal->problem->field, static_cast<std::size_t>(c.rejected));
+        expectOnlyRefused(outcome);
     }
+    // The warning's number takes the separator given.
+    const WorksheetOutcome comma = computeWorksheet(worksheetWith("50", "-1.5", "10", "65"), singleCaseConfiguration(), ",");
+    ASSERT_TRUE(comma.refusal.has_value());
+    EXPECT_NE(comma.refusal->warning.find("  -1,500  )"), std::string::npos) << comma.refusal->warning;
 }
 
-TEST_F(ComputeCommand, OnlyTheFieldsInUseAreRead) {
+TEST(ComputeCommand, OnlyTheFieldsInUseAreRead) {
     WorksheetValues worksheet = worksheetWith("50", "10", "10", "65");
     worksheet.fields[4] = "abc";  // fields 5 to 7 are read only when in use
     worksheet.fields[7] = "3";
-    WorksheetCase values;
-    EXPECT_EQ(readInputFields(worksheet, 4, values, recorder, "."), -1);
-    EXPECT_EQ(values.matrixOrder, 0);
-    EXPECT_EQ(readInputFields(worksheet, 5, values, recorder, "."), 4);
+    const auto refused = [&](std::int32_t inputCount) {
+        const WorksheetOutcome outcome = computeWorksheet(worksheet, withFields(inputCount), ".");
+        return outcome.refusal ? outcome.refusal->field : -1;
+    };
+    EXPECT_EQ(refused(4), -1);
+    EXPECT_EQ(refused(5), 4);
     worksheet.fields[4] = "1";
-    EXPECT_EQ(readInputFields(worksheet, 7, values, recorder, "."), 5);  // field 6 empty; field 8 not yet in use
+    EXPECT_EQ(refused(7), 5);  // field 6 empty; field 8 not yet in use
     worksheet.fields[5] = worksheet.fields[6] = "1";
-    EXPECT_EQ(readInputFields(worksheet, 8, values, recorder, "."), -1);
-    EXPECT_EQ(values.matrixOrder, 3);
+    EXPECT_EQ(refused(8), -1);
     // The eighth field's order is held to a sample size's rule, with the
     // eighth field's caption.
     worksheet.fields[7] = "2";
-    recorder.messages.clear();
-    EXPECT_EQ(readInputFields(worksheet, 8, values, recorder, "."), 7);
-    ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_EQ(recorder.messages[0].text, "Errore di input\r(  Input 8 :  2.000  )\r"
-                                         "Il calore per la numerosità del campione deve essere un numero intero maggiore di 2.");
+    const WorksheetOutcome outcome = computeWorksheet(worksheet, withFields(8), ".");
+    ASSERT_TRUE(outcome.refusal.has_value());
+    EXPECT_EQ(outcome.refusal->field, 7);
+    EXPECT_EQ(outcome.refusal->warning, "Errore di input\r(  Input 8 :  2.000  )\r"
+                                        "Il calore per la numerosità del campione deve essere un numero intero maggiore di 2.");
+    expectOnlyRefused(outcome);
 }
 
-TEST_F(ComputeCommand, TheReportOfAnAnalysisIsTheWindowsReport) {
-    WorksheetCase values;
+TEST(ComputeCommand, TheReportIsTheWindowsAndAfterOthersStartsWithTheirSeparator) {
     const WorksheetValues worksheet = worksheetWith("50", "10", "10", "65");
-    ASSERT_EQ(readInputFields(worksheet, 4, values, recorder, "."), -1);
-    LineVector memo;
-    writeComputeReport(memo, worksheet, ReportSettings{reportTitle, 4, false, false}, analyse(values, recorder), ".");
-    EXPECT_EQ(memo.lines, report50101065(reportTitle));
+    EXPECT_EQ(computeWorksheet(worksheet, singleCaseConfiguration(), ".").reportLines, report50101065(reportTitle));
+    ComputeOptions following;
+    following.follows = true;
+    std::vector<std::string> expected = report50101065(reportTitle);
+    expected.insert(expected.begin(), std::string(36, '-'));
+    EXPECT_EQ(computeWorksheet(worksheet, singleCaseConfiguration(), ".", following).reportLines, expected);
 }
 
-TEST_F(ComputeCommand, TheReportListsTheFieldsInUseAndTheMatrixOfTheStage) {
+TEST(ComputeCommand, WhatStopsTheAnalysisIsToldAfterTheSampleIsStored) {
+    // A score ten thousand million SDs away takes the limits' search past
+    // the library's range.
+    const WorksheetOutcome outcome =
+        computeWorksheet(worksheetWith("0", ".00001", "3", "999999"), singleCaseConfiguration(), ",");
+    EXPECT_FALSE(outcome.refusal.has_value());
+    EXPECT_EQ(outcome.dataFileContent, std::optional<std::string>("0 .00001 3 999999     "));
+    EXPECT_EQ(outcome.error, std::optional<std::string>("Parametro non valido: deve essere minore di 2147483647"));
+    EXPECT_TRUE(outcome.reportLines.empty());
+    EXPECT_FALSE(outcome.picture.has_value());
+}
+
+TEST(ComputeCommand, TheMatrixStageIsAskedForTheOrderTypedAndItsMatrixReported) {
     WorksheetValues worksheet = worksheetWith("50", "10", "10", "65");
     worksheet.fields = {"50", "10", "10", "65", "1", "2", "3", "3"};
-    worksheet.matrixOrder = 3;
-    worksheet.matrix[1][1] = worksheet.matrix[2][2] = worksheet.matrix[3][3] = 1;
-    worksheet.matrix[2][1] = worksheet.matrix[1][2] = 0.25;
-    worksheet.matrix[3][2] = worksheet.matrix[2][3] = -0.5;
-    WorksheetCase values;
-    ASSERT_EQ(readInputFields(worksheet, 8, values, recorder, "."), -1);
-    LineVector memo;
-    writeComputeReport(memo, worksheet, ReportSettings{reportTitle, 8, false, true}, analyse(values, recorder), ".");
-    const std::vector<std::string> inputs(memo.lines.begin() + 4, memo.lines.begin() + 12);
+    std::vector<std::int32_t> asked;
+    ComputeOptions options;
+    options.matrixStage = [&](std::int32_t order) -> std::optional<CorrelationMatrixValues> {
+        asked.push_back(order);
+        CorrelationMatrixValues matrix{};
+        matrix[1][1] = matrix[2][2] = matrix[3][3] = 1;
+        matrix[2][1] = matrix[1][2] = 0.25;
+        matrix[3][2] = matrix[2][3] = -0.5;
+        return matrix;
+    };
+    const WorksheetOutcome outcome = computeWorksheet(worksheet, withFields(8, true), ".", options);
+    EXPECT_EQ(asked, std::vector<std::int32_t>{3});
+    EXPECT_EQ(outcome.matrixOrder, 3);
+    ASSERT_TRUE(outcome.matrix.has_value());
+    EXPECT_EQ((*outcome.matrix)[3][2], -0.5);
+    EXPECT_EQ(outcome.dataFileContent,
+              std::optional<std::string>("50 10 10 65 1 2 3 3  1.000 0.250 1.000 0.000 -0.500 1.000"));
+    const std::vector<std::string>& lines = outcome.reportLines;
+    const std::vector<std::string> inputs(lines.begin() + 4, lines.begin() + 12);
     EXPECT_EQ(inputs.back(), " Input 8 = 3");
     EXPECT_EQ(inputs[4], " Input 5 = 1");
-    const auto matrix = std::find(memo.lines.begin(), memo.lines.end(), " Correlation matrix:");
-    ASSERT_NE(matrix, memo.lines.end());
+    const auto matrix = std::find(lines.begin(), lines.end(), " Correlation matrix:");
+    ASSERT_NE(matrix, lines.end());
     EXPECT_EQ(*(matrix + 1), " 1:  1.000 ");
     EXPECT_EQ(*(matrix + 2), " 2:  0.250  1.000 ");
     EXPECT_EQ(*(matrix + 3), " 3:  0.000 -0.500  1.000 ");
     EXPECT_EQ(*(matrix + 4), "");
+}
+
+TEST(ComputeCommand, LeavingTheMatrixStageOrAnOrderAboveTwentyDoesNothingElse) {
+    WorksheetValues worksheet = worksheetWith("50", "10", "10", "65");
+    worksheet.fields = {"50", "10", "10", "65", "1", "1", "1", "3"};
+    int stages = 0;
+    ComputeOptions options;
+    options.matrixStage = [&](std::int32_t) -> std::optional<CorrelationMatrixValues> {
+        ++stages;
+        return std::nullopt;
+    };
+    const WorksheetOutcome left = computeWorksheet(worksheet, withFields(8, true), ".", options);
+    EXPECT_EQ(stages, 1);
+    EXPECT_TRUE(left.leftMatrixStage);
+    EXPECT_FALSE(left.refusal.has_value());
+    EXPECT_FALSE(left.matrix.has_value());
+    expectOnlyRefused(left);
+
+    worksheet.fields[7] = "21";
+    const WorksheetOutcome refused = computeWorksheet(worksheet, withFields(8, true), ".", options);
+    EXPECT_EQ(stages, 1);  // refused before the stage
+    ASSERT_TRUE(refused.refusal.has_value());
+    EXPECT_EQ(refused.refusal->field, 7);
+    EXPECT_EQ(refused.refusal->warning, "Errore di input\r(  Input 8 :  21  )\rL'ordine della matrice non può superare 20.");
+    EXPECT_FALSE(refused.refusal->problem.has_value());
+    expectOnlyRefused(refused);
+}
+
+TEST(ComputeCommand, AGridCellTheScanRefusesIsWarnedOfWithTheReport) {
+    WorksheetConfiguration configuration = singleCaseConfiguration();
+    configuration.gridMode = true;
+    WorksheetValues worksheet = worksheetWith("50", "10", "10", "65");
+    worksheet.gridTitle = "Column names";
+    worksheet.gridColumns = 2;
+    worksheet.gridRows = 2;
+    worksheet.gridCells = {{"1.5", "1.2.3"}, {"", "x"}};
+    const WorksheetOutcome outcome = computeWorksheet(worksheet, configuration, ".");
+    EXPECT_EQ(outcome.reportWarnings, std::vector<std::string>(2, invalidCellText));
+    EXPECT_TRUE(outcome.warnings.empty());
+    EXPECT_NE(std::find(outcome.reportLines.begin(), outcome.reportLines.end(), "  0:   1.500   1.200"),
+              outcome.reportLines.end());
+    // The file keeps the number the worksheet took from each refused cell.
+    EXPECT_EQ(outcome.dataFileContent, std::optional<std::string>("50 10 10 65     1.5 1.2  0 "));
+    // Without the grid, its cells are neither read nor warned of.
+    EXPECT_TRUE(computeWorksheet(worksheet, singleCaseConfiguration(), ".").reportWarnings.empty());
 }
 
 TEST(GridCellText, EmptyOutsideTheCellsHeld) {
@@ -129,77 +224,52 @@ TEST(GridCellText, EmptyOutsideTheCellsHeld) {
     EXPECT_EQ(gridCellText(cells, -1, 1), "");
 }
 
-class MatrixCells : public ComputeCommand {};
-
-TEST_F(MatrixCells, ARuleForEachCell) {
-    struct Case { const char* text; int row, column; bool accepted; double value; bool asked; };
+TEST(MatrixCells, ARuleForEachCell) {
+    using Verdict = MatrixCellReading::Verdict;
+    struct Case { const char* text; int row, column; bool confirmed; Verdict verdict; double value; };
     const Case cases[] = {
-        {"0.5", 2, 1, true, 0.5, false},     {"-0.999", 3, 1, true, -0.999, false},
-        {"1", 2, 1, false, 0, false},        {"-1", 2, 1, false, 0, false},
-        {"1.000", 2, 2, true, 1, false},     {"-1", 2, 2, false, 0, false},  // the diagonal may hold 1, not -1
-        {"0.000", 2, 1, true, 0, true},      {"0", 2, 1, true, 0, false},
-        {"", 3, 2, true, 0, false},          {"0.000", 2, 2, true, 0, false},
+        {"0.5", 2, 1, false, Verdict::Accepted, 0.5},
+        {"-0.999", 3, 1, false, Verdict::Accepted, -0.999},
+        {"1", 2, 1, false, Verdict::OutOfRange, 1},
+        {"-1", 2, 1, false, Verdict::OutOfRange, -1},
+        {"1.000", 2, 2, false, Verdict::Accepted, 1},  // the diagonal may hold 1, not -1
+        {"-1", 2, 2, false, Verdict::OutOfRange, -1},
+        {"0.000", 2, 1, false, Verdict::ZeroToConfirm, 0},
+        {"0.000", 2, 1, true, Verdict::Accepted, 0},  // asked once: a Yes is remembered
+        {"0", 2, 1, false, Verdict::Accepted, 0},     // not the text "0.000": no question
+        {" 0.000", 2, 1, false, Verdict::Accepted, 0},
+        {"", 3, 2, false, Verdict::Accepted, 0},  // an empty cell is 0
+        {"0.000", 2, 2, false, Verdict::Accepted, 0},
+        {"0.5.1", 2, 1, false, Verdict::NotANumber, 0.5},  // the scan's value
+        {"1.5.1", 2, 1, false, Verdict::NotANumber, 1.5},  // refused as text before its range
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.row) + "," + std::to_string(c.column));
-        recorder.messages.clear();
-        recorder.answer(true);
-        bool confirmed = false;
-        double value = 99;
-        EXPECT_EQ(readMatrixCell(c.text, c.row, c.column, confirmed, value, recorder), c.accepted);
-        if (c.accepted) {
-            EXPECT_EQ(value, c.value);
-        }
-        EXPECT_EQ(confirmed, c.asked);
-        const bool asked = !recorder.messages.empty() && recorder.messages[0].kind == MessageRecorder::Kind::Confirmation;
-        EXPECT_EQ(asked, c.asked);
-        if (!c.accepted) {
-            ASSERT_EQ(recorder.messages.size(), 1u);
-            EXPECT_EQ(recorder.messages[0].text,
-                      "Valid matrix values are BETWEEN -1 and 1. Please re-enter matrix values");
-        }
+        const MatrixCellReading reading = readMatrixCell(c.text, c.row, c.column, c.confirmed);
+        EXPECT_EQ(reading.verdict, c.verdict);
+        EXPECT_EQ(reading.value, c.value);
     }
 }
 
-TEST_F(MatrixCells, TheZeroQuestionIsAskedOnceAndNoKeepsTheCellRefused) {
-    bool confirmed = false;
-    double value = 0;
-    recorder.answer(false);
-    EXPECT_FALSE(readMatrixCell("0.000", 3, 1, confirmed, value, recorder));
-    EXPECT_FALSE(confirmed);
-    ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_EQ(recorder.messages[0].text, "Do you want continue with cell (3,1) set to the default value of '0.000'?");
-    recorder.answer(true);
-    EXPECT_TRUE(readMatrixCell("0.000", 3, 1, confirmed, value, recorder));
-    EXPECT_TRUE(readMatrixCell("0.000", 3, 1, confirmed, value, recorder));
-    EXPECT_EQ(recorder.messages.size(), 2u);  // asked again only until answered Yes
-}
-
-TEST_F(MatrixCells, OrdersAboveTwentyAreRefusedQuotingTheField) {
-    EXPECT_TRUE(checkMatrixOrder("Input 8 :", "20", 20, recorder));
-    EXPECT_TRUE(recorder.messages.empty());
-    EXPECT_FALSE(checkMatrixOrder("Input 8 :", "21", 21, recorder));
-    ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_EQ(recorder.messages[0].text,
-              "Errore di input\r(  Input 8 :  21  )\rL'ordine della matrice non può superare 20.");
-}
-
 TEST(MatrixBlock, SeededFromTheMatrixOrTheIdentityAndCopiedBack) {
-    std::vector<double> block(matrixBlockOrder * matrixBlockOrder, 7.0);
     CorrelationMatrixValues matrix{};
     matrix[2][1] = matrix[1][2] = 0.3;
-    seedMatrixBlock(block.data(), 3, matrix, false);
-    EXPECT_EQ(blockElement(block.data(), 2, 2), 1.0);
-    EXPECT_EQ(blockElement(block.data(), 2, 1), 0.0);
-    EXPECT_EQ(blockElement(block.data(), 4, 4), 7.0);  // beyond the order: untouched
-    seedMatrixBlock(block.data(), 3, matrix, true);
-    EXPECT_EQ(blockElement(block.data(), 1, 2), 0.3);
-    blockElement(block.data(), 3, 1) = -0.5;
+    matrix[4][4] = 7;
+    MatrixBlock block = seededMatrixBlock(3, matrix, false);
+    EXPECT_EQ(block.at(2, 2), 1.0);
+    EXPECT_EQ(block.at(2, 1), 0.0);
+    EXPECT_EQ(block.at(4, 4), 0.0);  // beyond the order: not seeded
+    block = seededMatrixBlock(3, matrix, true);
+    EXPECT_EQ(block.at(1, 2), 0.3);
+    EXPECT_EQ(block.at(4, 4), 0.0);
+    block.at(3, 1) = -0.5;
+    block.at(matrixBlockOrder, matrixBlockOrder) = 2;  // the block's last element
     CorrelationMatrixValues back{};
-    copyMatrixBlock(block.data(), 3, back);
+    back[4][4] = 9;
+    copyMatrixBlock(block, 3, back);
     EXPECT_EQ(back[3][1], -0.5);
     EXPECT_EQ(back[1][2], 0.3);
-    EXPECT_EQ(back[4][4], 0.0);
+    EXPECT_EQ(back[4][4], 9.0);  // beyond the order: untouched
 }
 
 }  // namespace

@@ -6,50 +6,25 @@
 
 #include "checks/FieldChecks.h"
 #include "checks/NumberText.h"
-#include "text/Messages.h"
 
 #include "tests/Expectations.h"
 
 namespace {
 
-using Kind = MessageRecorder::Kind;
-using Message = MessageRecorder::Message;
-
-class FieldChecks : public ::testing::Test {
-protected:
-    MessageRecorder recorder;
-};
-
-TEST_F(FieldChecks, KeyFilterLetsThroughDigitsPointMinusAndEditingKeys) {
+TEST(FieldChecks, OnlyDigitsPointMinusAndEditingKeysGoIntoANumber) {
     for (char32_t key : {U'0', U'5', U'9', U'-', U'.', char32_t{8}, char32_t{9}, char32_t{13}}) {
-        EXPECT_EQ(filterNumericKey(key, recorder), key);
+        EXPECT_TRUE(isNumericKey(key)) << static_cast<unsigned>(key);
     }
-    EXPECT_TRUE(recorder.messages.empty());
-}
-
-TEST_F(FieldChecks, KeyFilterRefusesEverythingElseWithABeepAndAWarning) {
-    for (char32_t key : {U'a', U',', U' ', char32_t{22}, char32_t{27}, U'+', U'e', U'à', char32_t{0x20AC}}) {
-        recorder.messages.clear();
-        EXPECT_EQ(filterNumericKey(key, recorder), U'\0');
-        const std::vector<Message> expected = {{Kind::Beep, ""},
-                                               {Kind::Warning, "Errore di input\r\rInserire solo dati numerici."}};
-        EXPECT_EQ(recorder.messages, expected) << static_cast<unsigned>(key);
+    for (char32_t key : {U'a', U',', U' ', char32_t{22}, char32_t{27}, U'+', U'e', U'à', char32_t{0x20AC}, U'/', U':'}) {
+        EXPECT_FALSE(isNumericKey(key)) << static_cast<unsigned>(key);
     }
 }
 
-TEST_F(FieldChecks, LengthLimitKeepsSixCharactersAfterABeepAndAWarning) {
+TEST(FieldChecks, TheLengthLimitKeepsSixCharacters) {
     struct Case { std::string text, kept; };
-    const Case cases[] = {{"1234567", "123456"}, {"99999999999", "999999"}, {"-1.2345", "-1.234"}, {"àèìòùàè", "àèìòùà"}};
-    for (const auto& c : cases) {
-        recorder.messages.clear();
-        EXPECT_EQ(limitFieldLength(c.text, recorder), c.kept);
-        const std::vector<Message> expected = {{Kind::Beep, ""},
-                                               {Kind::Warning, "Maximum length of input is 6 characters."}};
-        EXPECT_EQ(recorder.messages, expected);
-    }
-    recorder.messages.clear();
-    EXPECT_EQ(limitFieldLength("", recorder), "");
-    EXPECT_TRUE(recorder.messages.empty());
+    const Case cases[] = {{"1234567", "123456"}, {"99999999999", "999999"}, {"-1.2345", "-1.234"},
+                          {"àèìòùàè", "àèìòùà"}, {"", ""}, {"12", "12"}};
+    for (const auto& c : cases) EXPECT_EQ(limitFieldLength(c.text), c.kept);
 }
 
 TEST(TenToThe, PowersInThirtyTwoBits) {
@@ -86,20 +61,6 @@ TEST(ScanNumber, ANumberTooLongForADoubleIsNotANumber) {
     const ScanResult fraction = scanNumber("0." + std::string(400, '3'));
     EXPECT_TRUE(fraction.ok);
     EXPECT_NEAR(fraction.value, 1.0 / 3, 1e-15);
-}
-
-TEST_F(FieldChecks, ParseCell) {
-    const ScanResult empty = parseCell("", recorder);
-    EXPECT_EQ(empty.value, 0);
-    EXPECT_TRUE(empty.ok);
-    EXPECT_EQ(parseCell("0.25", recorder).value, 0.25);
-    EXPECT_TRUE(recorder.messages.empty());
-    const ScanResult refused = parseCell("1.2.3", recorder);
-    EXPECT_EQ(refused.value, 1.2);
-    EXPECT_FALSE(refused.ok);
-    const std::vector<Message> expected = {
-        {Kind::Warning, "There is an invalid data entry, which will be highlighted once you click 'OK', please re-enter."}};
-    EXPECT_EQ(recorder.messages, expected);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "worksheet/ComputeCommand.h"
@@ -25,16 +26,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Kind = MessageRecorder::Kind;
-
-class HostileText : public ::testing::Test {
-protected:
-    MessageRecorder recorder;
-};
 
 // Text pasted into a field does not pass the key filter; every field text
 // must give a number or the field's message, never an infinite value.
-TEST_F(HostileText, PastedFieldTexts) {
+TEST(HostileText, PastedFieldTexts) {
     struct Case { std::string text; bool number; double value; };
     const Case cases[] = {
         {std::string(400, '9'), false, 0},                          // more than a double holds
@@ -51,15 +46,15 @@ TEST_F(HostileText, PastedFieldTexts) {
         WorksheetValues worksheet;
         worksheet.fields = {c.text, "10", "20", "65", "", "", "", ""};
         worksheet.labels[0] = fieldCaptions[0];
-        recorder.messages.clear();
-        WorksheetCase values;
-        EXPECT_EQ(readInputFields(worksheet, 4, values, recorder, "."), c.number ? -1 : 0);
+        const WorksheetOutcome outcome = computeWorksheet(worksheet, singleCaseConfiguration(), ".");
         if (c.number) {
-            EXPECT_NEAR(values.inputs.mean, c.value, 1e-16);
-            EXPECT_TRUE(recorder.messages.empty());
+            ASSERT_FALSE(outcome.refusal.has_value()) << outcome.refusal->warning;
+            ASSERT_TRUE(outcome.picture.has_value());
+            EXPECT_NEAR(std::get<PictureCase>(*outcome.picture).mean, c.value, 1e-16);
         } else {
-            ASSERT_EQ(recorder.messages.size(), 1u);
-            EXPECT_EQ(recorder.messages[0].kind, Kind::Warning);
+            ASSERT_TRUE(outcome.refusal.has_value());
+            EXPECT_EQ(outcome.refusal->field, 0);
+            EXPECT_NE(outcome.refusal->warning.find("Media del campione di controllo :"), std::string::npos);
         }
     }
 }

@@ -45,7 +45,7 @@ TEST(Messages, DialogsAndPrintingGoToTheSinkToo) {
     MessageRecorder recorder;
     MessageSink& sink = recorder;
     recorder.answerFile("/tmp/a.txt");
-    EXPECT_EQ(sink.chooseSaveFile("results.txt", textFileFilters), std::optional<std::string>("/tmp/a.txt"));
+    EXPECT_EQ(sink.chooseSaveFile("results.txt", textFileFilters()), std::optional<std::string>("/tmp/a.txt"));
     EXPECT_FALSE(sink.chooseOpenFile("a.txt").has_value());  // the script has run out
     sink.print("hello", "Courier New", 8);
     const std::vector<MessageRecorder::Message> expected = {

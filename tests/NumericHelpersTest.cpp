@@ -363,3 +363,46 @@ TEST(WideFunctions, ByPartsAgreeWithTheExtendedOnes) {
     EXPECT_NEAR(static_cast<double>(portable::erfcByParts(100) / 6.405961424921732039e-4346L - 1), 0, 1e-15);
     EXPECT_EQ(portable::erfcByParts(1000), 0);  // 1.9e-434298: below any long double
 }
+
+// The page's ln v in long double by its series, to a few of the type's own
+// roundings over its whole range (the C library's, in double precision
+// there, would leave 1e-16 of ln v, near 1e-9 of a tail whose ln Gamma
+// terms reach 1e7); and the incomplete beta the page computes with it in
+// long double, which is the host's own form: the same numbers on the host.
+TEST(WideFunctions, TheLogarithmBySeriesAndTheWideIncompleteBetaAreTheHosts) {
+    double worst = 0;
+    for (long double v = 1e-4900L; v < 1e4900L; v *= 1.7777e13L) {
+        for (long double m : {1.0L, 0.70710678118654752L, 1.41421356237309505L, 0.999999999L, 1.3L}) {
+            const long double x = v * m;
+            worst = std::max(worst, static_cast<double>(std::fabs(portable::logByParts(x) - std::log(x)) /
+                                                         std::max(1.0L, std::fabs(std::log(x)))));
+        }
+    }
+    EXPECT_LT(worst, 3e-19);
+    EXPECT_EQ(portable::logByParts(1), 0);
+    // Near 1 relative to the small value itself, which ln 2's parts do not
+    // touch.
+    const long double nearOne = 1 + 1e-15L;
+    EXPECT_NEAR(static_cast<double>(portable::logByParts(nearOne) / std::log(nearOne) - 1), 0, 1e-15);
+    // Student t tails at N from 300 to 2e6 (a = N/2, b = 1/2) and the
+    // shapes of the non-central t's betas, both sides of the switch.
+    const struct { long double x, a, b; } cases[] = {
+        {0.9L, 150, 0.5L},  {0.99L, 2500, 0.5L},   {0.999999L, 999999, 0.5L}, {1e-3L, 0.5L, 4000},
+        {0.3L, 12.5L, 40},  {0.8L, 1000.5L, 200}, {0.999L, 0.5L, 150},
+    };
+    // The double core's incompleteBeta takes Stirling's series from shape
+    // 1e4, where the host's form keeps logGamma's series and its 2e-10: the
+    // two agree to that. That the wide form prints the host's digits there is
+    // held by double_form_batch (tests/web/large_samples.csv, byte for byte).
+#ifdef VARDOLEN_REAL_IS_DOUBLE
+    constexpr double agreement = 2e-10;
+#else
+    constexpr double agreement = 1e-17;
+#endif
+    for (const auto& c : cases) {
+        const long double y = 1 - c.x;
+        const long double core = incompleteBeta(c.x, y, c.a, c.b);
+        EXPECT_NEAR(static_cast<double>(incompleteBetaWide(c.x, y, c.a, c.b) / core - 1), 0, agreement)
+            << static_cast<double>(c.x) << " " << static_cast<double>(c.a) << " " << static_cast<double>(c.b);
+    }
+}

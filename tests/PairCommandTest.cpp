@@ -1,6 +1,7 @@
-// The comparison of two tests without its window: the fields checked in
-// order with the worksheet's warning, the data file the pair keeps and reads
-// back, and the report the results window receives.
+// The comparison of two tests without its window, through the worksheet's
+// one compute: the fields checked in order with the worksheet's warning, what
+// the pair's data file keeps and how it is read back, the report and the
+// picture the results window receives.
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "tests/Expectations.h"
 #include "text/Messages.h"
+#include "worksheet/ComputeCommand.h"
 #include "worksheet/Configuration.h"
 #include "worksheet/PairCommand.h"
 #include "tests/ScratchFolder.h"
@@ -21,9 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-WorksheetValues pairWorksheet(const std::array<std::string, 8>& fields) {
+WorksheetValues pairWorksheet(const std::array<std::string, 8>& fields, DeficitDirections directions = {}) {
     WorksheetValues values;
     values.fields = fields;
+    values.directions = directions;
     for (std::size_t k = 0; k < 8; ++k) values.labels[k] = pairFieldCaptions[k];
     values.commentsCaption = commentsCaption;
     return values;
@@ -33,10 +37,13 @@ WorksheetValues pairWorksheet(const std::array<std::string, 8>& fields) {
 // dissociation, X low, Y average.
 const std::array<std::string, 8> classical = {"20", "50", "10", "100", "15", ".6", "25", "98"};
 
-class PairCommand : public ::testing::Test {
-protected:
-    MessageRecorder recorder;
-};
+WorksheetOutcome computed(const WorksheetValues& worksheet, const std::string& separator = ".", bool follows = false) {
+    ComputeOptions options;
+    options.follows = follows;
+    return computeWorksheet(worksheet, pairConfiguration(), separator, options);
+}
+
+class PairCommand : public ::testing::Test {};
 
 TEST_F(PairCommand, TheFirstFieldRefusedIsNamedWithItsCaptionAndNothingIsAccepted) {
     struct Case {
@@ -66,32 +73,30 @@ TEST_F(PairCommand, TheFirstFieldRefusedIsNamedWithItsCaptionAndNothingIsAccepte
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.warning);
-        const PairFieldCheck check = readPairFields(pairWorksheet(c.fields), {}, ".");
-        EXPECT_FALSE(check.inputs.has_value());
-        EXPECT_EQ(check.refusedField, c.refused);
-        EXPECT_NE(check.warning.find(c.warning), std::string::npos) << check.warning;
+        const WorksheetOutcome outcome = computed(pairWorksheet(c.fields));
+        ASSERT_TRUE(outcome.refusal.has_value());
+        EXPECT_EQ(outcome.refusal->field, c.refused);
+        EXPECT_NE(outcome.refusal->warning.find(c.warning), std::string::npos) << outcome.refusal->warning;
+        EXPECT_FALSE(outcome.dataFileContent.has_value());
+        EXPECT_TRUE(outcome.reportLines.empty());
+        EXPECT_FALSE(outcome.picture.has_value());
     }
-    // The warning is the window's to show: the check itself says nothing.
-    EXPECT_TRUE(recorder.messages.empty());
 }
 
-TEST_F(PairCommand, AcceptedFieldsAndDirectionsBecomeTheComparisonsValues) {
-    const PairFieldCheck check = readPairFields(pairWorksheet({"20", "400", "80", "-5", "10", "-.35", "800", "-.5"}),
-                                                {true, false}, ".");
-    ASSERT_TRUE(check.inputs.has_value()) << check.warning;
-    EXPECT_EQ(check.refusedField, -1);
-    EXPECT_TRUE(check.warning.empty());
-    const PairInputs& in = *check.inputs;
-    EXPECT_EQ(in.n, 20);
-    EXPECT_EQ(in.meanX, 400);
-    EXPECT_EQ(in.sdX, 80);
-    EXPECT_EQ(in.meanY, -5);
-    EXPECT_EQ(in.sdY, 10);
-    EXPECT_EQ(in.r, -0.35);
-    EXPECT_EQ(in.scoreX, 800);
-    EXPECT_EQ(in.scoreY, -0.5);
-    EXPECT_TRUE(in.highIsDeficitX);
-    EXPECT_FALSE(in.highIsDeficitY);
+TEST_F(PairCommand, AcceptedFieldsAndDirectionsBecomeTheComparisonsValuesAndItsDataFile) {
+    const WorksheetOutcome outcome =
+        computed(pairWorksheet({"20", "400.50", "80", "-5", "10", "-.35", "800", "-.5"}, {true, false}));
+    EXPECT_FALSE(outcome.refusal.has_value());
+    EXPECT_EQ(outcome.dataFileContent, std::optional<std::string>("20 400.50 80 -5 10 -.35 1 0 "));
+    ASSERT_TRUE(outcome.picture.has_value());
+    const auto& picture = std::get<PairPictureCase>(*outcome.picture);
+    EXPECT_EQ(picture.n, 20);
+    EXPECT_TRUE(picture.negatedX);
+    EXPECT_FALSE(picture.negatedY);
+    EXPECT_DOUBLE_EQ(picture.zX, -(800 - 400.5) / 80);  // turned round: high is the deficit
+    EXPECT_DOUBLE_EQ(picture.zY, (-0.5 + 5) / 10);
+    EXPECT_EQ(picture.typed[PairMeanX], "400.50");
+    EXPECT_EQ(picture.difference, "-X - Y");
 }
 
 std::string reportText(const std::vector<std::string>& lines) {
@@ -103,11 +108,9 @@ std::string reportText(const std::vector<std::string>& lines) {
 TEST_F(PairCommand, TheReportNamesEveryFieldByItsCaptionAndEndsWithTheVerdict) {
     WorksheetValues worksheet = pairWorksheet(classical);
     worksheet.commentLines = {"paziente A, 9 anni"};
-    const PairFieldCheck check = readPairFields(worksheet, {}, ",");
-    ASSERT_TRUE(check.inputs.has_value());
-    LineVector memo;
-    writePairComputeReport(memo, worksheet, analysePair(*check.inputs, recorder), ",");
-    const std::vector<std::string> head(memo.lines.begin(), memo.lines.begin() + 16);
+    const WorksheetOutcome outcome = computed(worksheet, ",");
+    ASSERT_GT(outcome.reportLines.size(), 16u);
+    const std::vector<std::string> head(outcome.reportLines.begin(), outcome.reportLines.begin() + 16);
     EXPECT_EQ(head, std::vector<std::string>({"",
                                               "Confronto tra due test: la differenza tra i punteggi è anormale?",
                                               "",
@@ -126,28 +129,27 @@ TEST_F(PairCommand, TheReportNamesEveryFieldByItsCaptionAndEndsWithTheVerdict) {
                                               ""}));
     // The reference's values (tests/reference/pair_exact.txt), as the
     // report rounds them.
-    const std::string text = reportText(memo.lines);
+    const std::string text = reportText(outcome.reportLines);
     for (const char* line : {"Test X da solo (deficit se il punteggio è basso): t = -2,440, gradi di libertà = 19",
                              "differenza X - Y: t = -1,864, gradi di libertà = 19",
                              "t = -2,461, gradi di libertà = 19, probabilità a due code = 0,024",
                              " Esito: dissociazione classica: il test X mostra un deficit, il test Y no"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     }
-    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_TRUE(outcome.warnings.empty());
+    // The picture's numbers take the report's separator.
+    ASSERT_TRUE(outcome.picture.has_value());
+    EXPECT_EQ(std::get<PairPictureCase>(*outcome.picture).decimalSeparator, ",");
 }
 
 TEST_F(PairCommand, AReportAfterOthersIsSeparatedAsASingleTestsIs) {
-    const WorksheetValues worksheet = pairWorksheet(classical);
-    const PairResult result = analysePair(*readPairFields(worksheet, {}, ".").inputs, recorder);
-    LineVector memo;
-    memo.lines = {"an earlier report"};
-    writePairComputeReport(memo, worksheet, result, ".");
-    ASSERT_GT(memo.lines.size(), 3u);
-    EXPECT_EQ(memo.lines[1], std::string(36, '-'));
-    EXPECT_EQ(memo.lines[3], pairTitle);
+    const std::vector<std::string> lines = computed(pairWorksheet(classical), ".", true).reportLines;
+    ASSERT_GT(lines.size(), 3u);
+    EXPECT_EQ(lines[0], std::string(36, '-'));
+    EXPECT_EQ(lines[2], pairTitle);
 }
 
-class PairDataFile : public PairCommand {
+class PairDataFile : public ::testing::Test {
 protected:
     void put(const std::string& bytes) const { putFileBytes(path, bytes); }
     std::string bytes() const { return fileBytes(path); }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # vardolen-batch over the core in double, as the page computes it
 # (vardolen-batch-double), prints what vardolen-batch prints: byte for byte
-# on the case-series fixtures, with and without --report-digits, and on
+# on the case-series fixtures and on tests/web/large_samples.csv (samples of
+# 300 to 5000), with and without --report-digits, and on
 # tests/web/deep_tails.csv, whose tails lie below a double's range (to
 # 1e-4000, carried as logarithms), byte for byte with --report-digits and
 # without them within a unit of the tenth digit: a percentage of 1e-2613
@@ -13,7 +14,7 @@ batch=$1 double=$2 source=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
-for file in "$source"/tests/batch/*.csv "$source"/tests/web/deep_tails.csv; do
+for file in "$source"/tests/batch/*.csv "$source"/tests/web/large_samples.csv "$source"/tests/web/deep_tails.csv; do
   for digits in "" --report-digits; do
     for decimal in "" "--decimal virgola"; do
       # shellcheck disable=SC2086 # the options are words

@@ -6,6 +6,8 @@
 
 std::string MessageSink::systemErrorText(int error) { return italianSystemErrorText(error); }
 
+std::vector<std::string> textFileFilters() { return {"*.txt", "*"}; }
+
 SystemErrorWords systemErrorWords(MessageSink& sink) {
     return [&sink](int error) { return sink.systemErrorText(error); };
 }

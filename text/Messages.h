@@ -41,8 +41,8 @@ public:
     virtual std::string systemErrorText(int error);
 };
 
-// The file types a save dialog offers unless told otherwise.
-inline const std::vector<std::string> textFileFilters{"*.txt", "*"};
+// The file types a save dialog offers for a text file.
+std::vector<std::string> textFileFilters();
 
 // The errors a file's reading or writing meets, in Italian whatever the
 // locale (the C library's own texts follow the locale, and its Italian

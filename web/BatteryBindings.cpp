@@ -23,7 +23,6 @@
 #include "battery/ExampleSet.h"
 #include "battery/NormsStore.h"
 #include "battery/Sitting.h"
-#include "distrib/DecimalText.h"
 #include "results/BatteryPicture.h"
 #include "results/PictureScene.h"
 #include "text/TextFormat.h"

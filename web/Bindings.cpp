@@ -1,6 +1,6 @@
 // What the page asks of the core, as JavaScript sees it: the worksheet's
-// captions, one case checked and reported, the results as the desktop saves
-// them, a case series scored. Every check, number and line of text comes
+// captions, one case through the worksheet's own compute, the results as the
+// desktop saves them, a case series scored. Every check, number and line of text comes
 // from the same sources as the desktop's and vardolen-batch's; the page's
 // script only moves them between the controls and these functions.
 
@@ -23,11 +23,11 @@
 #include "analysis/CaseCore.h"
 #include "batch/BatchRun.h"
 #include "results/PictureScene.h"
-#include "results/ResultPicture.h"
+#include "web/CasePicture.h"
 #include "text/TextFormat.h"
 #include "wording/ErrorText.h"
 #include "wording/InputProblemText.h"
-#include "wording/Report.h"
+#include "worksheet/ComputeCommand.h"
 #include "worksheet/Configuration.h"
 
 using emscripten::val;
@@ -101,46 +101,6 @@ private:
     std::vector<char> buffer_;
 };
 
-// The report appended after earlier ones starts with their separator.
-class ReportLines : public ReportSink {
-public:
-    explicit ReportLines(bool follows) : earlier_(follows ? 1 : 0) {}
-    void appendLine(const std::string& line) override { lines.push_back(line); }
-    std::size_t lineCount() const override { return earlier_ + lines.size(); }
-    std::vector<std::string> lines;
-
-private:
-    std::size_t earlier_;
-};
-
-// The page's four texts as the worksheet's fields, and as a case read with
-// either decimal mark.
-std::vector<ReportField> caseFields(const std::vector<std::string>& texts) {
-    std::vector<ReportField> fields;
-    for (std::size_t k = 0; k < 4; ++k) fields.push_back({fieldCaptions[k], texts[k]});
-    return fields;
-}
-
-CaseCheck checkedCase(const std::vector<std::string>& texts) {
-    return checkCaseInputs({texts[0], texts[1], texts[2], texts[3]}, DecimalMark::Either);
-}
-
-bool sameInputs(const CaseInputs& a, const CaseInputs& b) {
-    return a.mean == b.mean && a.sd == b.sd && a.n == b.n && a.score == b.score;
-}
-
-// The case last scored: the picture that follows a report takes its
-// result instead of scoring the case again.
-std::optional<std::pair<CaseInputs, CaseResult>> lastScored;
-
-CaseResult scored(const CaseInputs& inputs) {
-    if (lastScored && sameInputs(lastScored->first, inputs)) return lastScored->second;
-    lastScored.reset();
-    CaseResult result = scoreCase(inputs);
-    lastScored.emplace(inputs, result);
-    return result;
-}
-
 val worksheetTexts() {
     val texts = val::object();
     texts.set("title", programTitle);
@@ -150,9 +110,11 @@ val worksheetTexts() {
     return texts;
 }
 
-// The case of the four texts, read with either decimal mark: its report
-// (after earlier ones when follows), or the field refused and why, or what
-// stopped the analysis. Numbers use decimalSeparator.
+// The case of the four texts, read with either decimal mark, through the
+// worksheet's compute: its report (after earlier ones when follows), the
+// warnings and its picture to draw (a CasePicture); or the field refused and
+// why; or what stopped the analysis. Numbers use decimalSeparator. The page
+// keeps the control sample itself.
 val computeCase(const val& fieldTexts, const val& commentLines, const std::string& decimalSeparator, bool follows) {
     const std::vector<std::string> texts = strings(fieldTexts);
     val outcome = val::object();
@@ -160,50 +122,32 @@ val computeCase(const val& fieldTexts, const val& commentLines, const std::strin
         outcome.set("error", std::string("servono quattro valori"));
         return outcome;
     }
-    const CaseCheck check = checkedCase(texts);
-    if (check.problem) {
-        const CaseInputProblem& problem = *check.problem;
-        outcome.set("field", static_cast<int>(problem.field));
-        outcome.set("message", worksheetProblemText(problem, fieldCaptions[problem.field], decimalSeparator));
-        outcome.set("reason", problemText(problem));
-        return outcome;
-    }
+    WorksheetValues values;
+    for (std::size_t k = 0; k < 4; ++k) values.fields[k] = texts[k];
+    for (std::size_t k = 0; k < 8; ++k) values.labels[k] = fieldCaptions[k];
+    values.commentsCaption = commentsCaption;
+    values.commentLines = strings(commentLines);
+    ComputeOptions options;
+    options.follows = follows;
+    options.grammar = DecimalMark::Either;
     try {
-        const CaseResult result = scored(*check.inputs);
-        ReportContent content;
-        content.title = programTitle;
-        content.commentsCaption = commentsCaption;
-        content.commentLines = strings(commentLines);
-        content.fields = caseFields(texts);
-        content.result = result.analysis.result;
-        content.limits = result.analysis.limits;
-        ReportLines lines(follows);
-        writeReport(lines, content, decimalSeparator);
-        outcome.set("lines", array(lines.lines));
-        outcome.set("warnings", array(std::vector<std::string>(
-                                    static_cast<std::size_t>(result.analysis.limits.exhaustedIntegrals),
-                                    exhaustedIntegralText)));
+        const WorksheetOutcome computed =
+            computeWorksheet(values, singleCaseConfiguration(), decimalSeparator, options);
+        if (computed.refusal) {
+            outcome.set("field", computed.refusal->field);
+            outcome.set("message", computed.refusal->warning);
+            if (computed.refusal->problem) outcome.set("reason", problemText(*computed.refusal->problem));
+        } else if (computed.error) {
+            outcome.set("error", *computed.error);
+        } else {
+            outcome.set("lines", array(computed.reportLines));
+            outcome.set("warnings", array(computed.warnings));
+            outcome.set("picture", val(CasePicture(*computed.picture)));
+        }
     } catch (const std::exception& e) {
         outcome.set("error", errorText(e, decimalSeparator));
     }
     return outcome;
-}
-
-// The picture of the case of the four texts as SVG, for a case that
-// computeCase reported (empty otherwise), from the result computeCase kept.
-// Apart from the report, since its curve and axis take several times as
-// long as the analysis: the report is shown first.
-std::string casePicture(const val& fieldTexts, const val& commentLines, const std::string& decimalSeparator) {
-    const std::vector<std::string> texts = strings(fieldTexts);
-    if (texts.size() != 4) return {};
-    const CaseCheck check = checkedCase(texts);
-    if (!check.inputs) return {};
-    try {
-        const CaseResult result = scored(*check.inputs);
-        return pictureSvg(pictureScene(pictureCaseFor(*check.inputs, result, strings(commentLines), caseFields(texts), decimalSeparator)));
-    } catch (const std::exception&) {
-        return {};
-    }
 }
 
 // The results' lines as the desktop saves them: Windows-1252, lines ended
@@ -307,8 +251,8 @@ std::string caseSeriesSummary(double rows, double failed, double blank, const st
 
 EMSCRIPTEN_BINDINGS(vardolen) {
     emscripten::function("worksheetTexts", &worksheetTexts);
+    emscripten::class_<CasePicture>("CasePicture").function("svg", &CasePicture::svg);
     emscripten::function("computeCase", &computeCase);
-    emscripten::function("casePicture", &casePicture);
     emscripten::function("savedResults", &savedResults);
     emscripten::function("scoreCaseSeries", &scoreCaseSeries);
     emscripten::function("caseSeriesSummary", &caseSeriesSummary);

@@ -121,11 +121,23 @@
     }
     rememberControlSample();
     byId('analysis-message').textContent = outcome.warnings.join('\n');
-    addReport(outcome.lines, () => core.casePicture(texts, comment, separator));
+    addReport(outcome.lines, drawnOnce(outcome.picture));
     // The next subject starts at the score, as on the desktop, where the
     // results' "Ritorna al foglio di lavoro" brings the user back to it.
     fields[3].focus({ preventScroll: true });
     fields[3].select();
+  }
+
+  // The picture a compute kept (a CasePicture of the module), drawn once and
+  // then let go.
+  function drawnOnce(kept) {
+    return () => {
+      try {
+        return kept.svg();
+      } finally {
+        kept.delete();
+      }
+    };
   }
 
   // A report of either analysis joins the results, and the last subject's
@@ -414,7 +426,8 @@
     // The comparison of two tests (pair.js), its own form beside this one.
     if (window.vardolenPair) {
       window.vardolenPair.setUp({ core: core, decimalSeparator: decimalSeparator, shown: shown,
-                                  commentLines: commentLines, addReport: addReport, showPicture: showPicture,
+                                  commentLines: commentLines, addReport: addReport, drawnOnce: drawnOnce,
+                                  showPicture: showPicture,
                                   reportsFollow: () => reports.length > 0 });
     }
     // The battery of one patient (battery.js), the third form.

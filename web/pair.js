@@ -77,7 +77,7 @@
       return;
     }
     byId('pair-analysis-message').textContent = outcome.warnings.join('\n');
-    page.addReport(outcome.lines, () => core.pairPicture(texts, high[0], high[1], comment, separator));
+    page.addReport(outcome.lines, page.drawnOnce(outcome.picture));
     // The next subject starts at the first score, its text selected, as on
     // the desktop.
     fields[6].focus({ preventScroll: true });

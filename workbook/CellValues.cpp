@@ -24,7 +24,7 @@ constexpr double longestDurationDays = 1e9;
 
 // Howard Hinnant's algorithms (chrono-Compatible Low-Level Date
 // Algorithms): the proleptic Gregorian calendar as days from 1970-01-01.
-std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day) {
+constexpr std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day) {
     year -= month <= 2;
     const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
     const auto yearOfEra = static_cast<unsigned>(year - era * 400);
@@ -58,8 +58,8 @@ unsigned daysInMonth(std::int64_t year, unsigned month) {
 }
 
 // The years a date's text may show: four digits.
-const double firstDay = static_cast<double>(daysFromCivil(1, 1, 1) + daysTo1970);
-const double dayAfterLast = static_cast<double>(daysFromCivil(10000, 1, 1) + daysTo1970);
+constexpr double firstDay = static_cast<double>(daysFromCivil(1, 1, 1) + daysTo1970);
+constexpr double dayAfterLast = static_cast<double>(daysFromCivil(10000, 1, 1) + daysTo1970);
 
 std::string twoDigits(std::int64_t value) {
     char text[24];

@@ -20,6 +20,7 @@
 #include "text/Messages.h"
 #include "text/TextFormat.h"
 #include "text/WholeFile.h"
+#include "wording/DataFileText.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ std::int64_t decimalMagnitude(const std::string& token) {
 }
 
 double tokenValue(const std::string& token) {
-    if (!isNumberToken(token)) throw InOutError("Invalid numeric input");
+    if (!isNumberToken(token)) throw InOutError(invalidNumericInputText);
     const std::string text = token[0] == '+' ? token.substr(1) : token;
     // readDecimal wants a digit before the exponent: ".", "-." and ".e5" are 0.
     const std::size_t exponent = std::min(text.find_first_of("eE"), text.size());
@@ -88,7 +89,7 @@ double tokenValue(const std::string& token) {
     if (reading == DecimalReading::OutOfRange && decimalMagnitude(text) < 0) {
         return text[0] == '-' ? -0.0 : 0.0;  // underflow gives zero
     }
-    if (reading != DecimalReading::Read) throw InOutError("Invalid numeric input");
+    if (reading != DecimalReading::Read) throw InOutError(invalidNumericInputText);
     return value;
 }
 
@@ -101,7 +102,7 @@ std::int32_t wholeNumber(const std::string& text) {
     if (begin != end && *begin == '+') ++begin;
     const auto result = std::from_chars(begin, end, value);
     if (text.empty() || result.ec != std::errc() || result.ptr != end) {
-        throw InOutError("'" + text + "' is not a valid integer value");
+        throw InOutError(invalidIntegerText(text));
     }
     return value;
 }
@@ -158,8 +159,6 @@ namespace {
 // Far above what the largest grid writes: a file past it is not ours.
 constexpr std::size_t maxDataFileBytes = std::size_t{16} << 20;
 
-constexpr const char* notARegularFile = "Non è un file ordinario";
-
 // The file a path names, links followed to their end: a data file kept as a
 // link to a shared file is written where the link points, and stays a link.
 // A link whose target is missing names that target, to be created.
@@ -181,7 +180,7 @@ std::optional<std::string> linkTarget(const std::string& path) {
 
 void writeDataFile(const std::string& path, const std::string& content, SystemErrorWords words) {
     const auto fail = [&](const std::string& reason) {
-        throw InOutError("Impossibile salvare i dati del campione di controllo in " + path + ": " + reason);
+        throw InOutError(dataFileNotSavedText(path, reason));
     };
     // The user's data folder is made when the sample is first stored; one
     // that cannot be made (no home, a home the user may not write) is named
@@ -203,14 +202,14 @@ void writeDataFile(const std::string& path, const std::string& content, SystemEr
     // (a link to /dev/zero must not become a file in /dev).
     struct stat status {};
     if (::stat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-        fail(S_ISDIR(status.st_mode) ? words(EISDIR) : notARegularFile);
+        fail(S_ISDIR(status.st_mode) ? words(EISDIR) : notARegularFileText);
     }
     if (const auto failure = writeWholeFile(target, utf8ToWindows1252(content), words)) fail(*failure);
 }
 
 DataFileReader::DataFileReader(const std::string& path, SystemErrorWords words) {
     const auto fail = [&](const std::string& reason) {
-        throw InOutError("Impossibile leggere il file dei dati " + path + ": " + reason);
+        throw InOutError(dataFileNotReadText(path, reason));
     };
     // Not blocking: a pipe named like the file must not hang the start; it
     // is refused below like a folder or a device.
@@ -223,7 +222,7 @@ DataFileReader::DataFileReader(const std::string& path, SystemErrorWords words) 
     struct stat status {};
     if (::fstat(fd, &status) != 0) fail(words(errno));
     if (S_ISDIR(status.st_mode)) fail(words(EISDIR));
-    if (!S_ISREG(status.st_mode)) fail(notARegularFile);
+    if (!S_ISREG(status.st_mode)) fail(notARegularFileText);
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -231,7 +230,7 @@ DataFileReader::DataFileReader(const std::string& path, SystemErrorWords words) 
         if (n < 0) fail(words(errno));
         if (n == 0) break;
         bytes_.append(buffer, static_cast<std::size_t>(n));
-        if (bytes_.size() > maxDataFileBytes) fail("il file supera 16 MB");
+        if (bytes_.size() > maxDataFileBytes) fail(dataFileTooLargeText);
     }
 }
 
@@ -267,7 +266,7 @@ void readInto(DataFileReader& reader, const DataFileLayout& layout, WorksheetVal
         // builds its one row.
         if (columns < 0 || rows < 0 || columns > maxGridCells || rows > maxGridCells ||
             static_cast<std::int64_t>(columns) * rows > maxGridCells) {
-            throw InOutError("Dimensioni della griglia non valide: " + values.fields[0] + " x " + values.fields[1]);
+            throw InOutError(invalidGridSizeText(values.fields[0], values.fields[1]));
         }
         values.gridColumns = columns;
         values.gridRows = rows;
@@ -280,7 +279,7 @@ void readInto(DataFileReader& reader, const DataFileLayout& layout, WorksheetVal
         const std::int32_t n = wholeNumber(values.fields[7]);
         // The matrix holds orders up to 20; a larger one would be read
         // past its end.
-        if (n < 0 || n > maxMatrixOrder) throw InOutError("Ordine della matrice non valido: " + values.fields[7]);
+        if (n < 0 || n > maxMatrixOrder) throw InOutError(invalidMatrixOrderText(values.fields[7]));
         for (std::int32_t i = 1; i <= n; ++i) {
             for (std::int32_t j = 1; j <= i; ++j) values.matrix[j][i] = reader.readValue();
             values.matrix[i][i] = 1.0;
@@ -299,7 +298,7 @@ LoadOutcome load(const std::function<DataFileReader()>& open, const std::functio
         outcome.error = e.what();
     } catch (const std::exception&) {
         // Never a library's own text in the box.
-        outcome.error = "Impossibile leggere il file dei dati";
+        outcome.error = dataFileUnreadableText;
     }
     return outcome;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // What the worksheet holds, as plain values: the texts of its fields, the
-// captions beside them, the comment, the grid's cells and the correlation
-// matrix. The window copies its controls into one of these and back; the
-// compute command and the data file work on it without Qt.
+// captions beside them, the comment, the grid's cells, the correlation
+// matrix and, for the comparison of two tests, its check boxes. The window
+// copies its controls into one of these and back; the compute command and
+// the data file work on it without Qt.
 
 #include <array>
 #include <cstdint>
@@ -16,6 +17,13 @@
 // only when inputCount is exactly 8.
 bool fieldInUse(int k, std::int32_t inputCount);
 
+// Which of each test's ends is the deficit: "Deficit se alto" ticked for
+// times and errors.
+struct DeficitDirections {
+    bool highIsDeficitX = false;
+    bool highIsDeficitY = false;
+};
+
 struct WorksheetValues {
     std::array<std::string, 8> fields;  // as typed
     std::array<std::string, 8> labels;  // the captions beside them
@@ -27,4 +35,5 @@ struct WorksheetValues {
     GridCells gridCells;
     std::int32_t matrixOrder = 0;  // the order held after the matrix stage
     CorrelationMatrixValues matrix{};
+    DeficitDirections directions;  // the comparison's "Deficit se alto"
 };

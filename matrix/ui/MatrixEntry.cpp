@@ -7,8 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPushButton>
 #include <QScrollArea>
 #include <array>
+#include <functional>
+#include <utility>
 
 #include "checks/FieldChecks.h"
 #include "text/Messages.h"
@@ -17,6 +20,7 @@
 #include "ui/RunHandler.h"
 #include "ui/WindowInput.h"
 #include "ui/WindowLook.h"
+#include "wording/WorksheetText.h"
 
 namespace {
 
@@ -68,14 +72,6 @@ constexpr int formFontPixels = 11;
 constexpr int cellFontPixels = 10;
 constexpr int buttonFontPixels = 13;
 
-// The one entry form and what its buttons need.
-QDialog* g_form = nullptr;
-bool g_symmetric = false;
-MatrixDimensions* g_size = nullptr;
-std::array<std::array<QLineEdit*, matrixBlockOrder + 1>, matrixBlockOrder + 1> g_cells{};  // [column][row]
-QLabel* g_title = nullptr;
-MessageSink* g_messages = nullptr;
-
 const char* const confirmedProperty = "confirmed";
 
 // Enter in a cell moves on to the next cell, as Tab does; it must not press
@@ -101,73 +97,6 @@ QLabel* panelLabel(QWidget* panel, const QString& text, int left, int top, int w
     return label;
 }
 
-}  // namespace
-
-MatrixFormButton::MatrixFormButton(const QString& caption, QWidget* form) : QPushButton(caption, form) {
-    connect(this, &QPushButton::clicked, this, [this] { runHandler(*g_messages, [&] { click(); }); });
-}
-
-void MatrixButton::click() {
-    const int cols = g_size->cols, rows = g_size->rows;
-    for (int j = 1; j <= cols; ++j) {
-        for (int i = 1; i <= rows; ++i) {
-            if (g_symmetric && i < j) continue;
-            QLineEdit* cell = g_cells[j][i];
-            bool confirmed = cell->property(confirmedProperty).toBool();
-            double value = 0;
-            const bool accepted = readMatrixCell(toUtf8(cell->text()), i, j, confirmed, value, *g_messages);
-            cell->setProperty(confirmedProperty, confirmed);
-            if (!accepted) {
-                cell->setFocus();
-                return;
-            }
-            blockElement(matrixBuffer, j, i) = value;
-            if (g_symmetric) blockElement(matrixBuffer, i, j) = value;
-        }
-    }
-    g_form->accept();
-}
-
-void ClearMatrixButton::click() {
-    if (!g_messages->confirmation("Clear data from matrix ?")) return;
-    const int n = g_size->cols;
-    for (int j = 1; j <= n - 1; ++j) {
-        for (int i = j + 1; i <= n; ++i) {
-            if (QLineEdit* cell = g_cells[j][i]) cell->setText("0.000");
-            blockElement(matrixBuffer, j, i) = 0.0;
-        }
-    }
-    // The title reset goes to the form's (hidden) title label.
-    if (g_title) g_title->setText("Title:");
-}
-
-void ReturnMatrixButton::click() {
-    matrixReturned = true;
-    g_form->reject();
-}
-
-namespace {
-
-// The scrolling area that fills the form, and the content it scrolls: the
-// content grows past the form from 21 columns or 30 rows of cells.
-QWidget* buildScrollingContent(QDialog& form, const MatrixDimensions& size) {
-    auto* scroll = new QScrollArea(&form);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setGeometry(0, 0, formWidth, formHeight);
-    auto* content = new QWidget;
-    const int width = size.cols * cellWidth + contentMarginWidth;
-    const int height = (size.rows + 3) * cellHeight + contentMarginHeight + ruleButtonHeight;
-    const bool horizontal = width > formWidth;
-    const bool vertical = height > formHeight;
-    scroll->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    content->resize(horizontal ? width : formWidth,
-                    vertical ? (size.rows + 2) * cellHeight + contentMarginHeight + scrolledContentBelow
-                             : formHeight);
-    scroll->setWidget(content);
-    return content;
-}
-
 // The raised panel that carries the numbers and titles, and the sunken
 // strip under it; returns the panel.
 QFrame* buildPanels(QWidget* content) {
@@ -182,21 +111,133 @@ QFrame* buildPanels(QWidget* content) {
     return panel;
 }
 
+}  // namespace
+
+MatrixEntryForm::MatrixEntryForm(const MatrixBlock& block, MatrixDimensions size, std::string caption,
+                                 std::string footerText, std::string sideText, bool symmetric, QWidget* owner,
+                                 MessageSink& messages)
+    : block_(block),
+      size_(size),
+      caption_(std::move(caption)),
+      footerText_(std::move(footerText)),
+      sideText_(std::move(sideText)),
+      symmetric_(symmetric),
+      owner_(owner),
+      messages_(messages) {}
+
+std::optional<MatrixBlock> MatrixEntryForm::run() {
+    // Larger orders would index past the block and the cell table: nothing
+    // is entered, as after "Return to Worksheet".
+    if (size_.cols < 0 || size_.rows < 0 || size_.cols > matrixBlockOrder || size_.rows > matrixBlockOrder) {
+        return std::nullopt;
+    }
+    QDialog form(owner_, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    form.setObjectName("matrixEntryForm");
+    form.setWindowTitle(fromUtf8(caption_));
+    form.setFont(interfaceFont(formFontPixels));
+    new FreshWindowClickGuard(form);
+    form_ = &form;
+    for (auto& column : cells_) column.fill(nullptr);
+    build(form);
+    form.setFixedSize(formWidth, formHeight);
+    centerOnScreen(form);
+    // Only Continue accepts the form. Escape, or a close from the window
+    // manager, leaves it as "Return to Worksheet" does: nothing typed in the
+    // form is taken.
+    const bool accepted = form.exec() == QDialog::Accepted;
+    form_ = nullptr;
+    title_ = nullptr;
+    for (auto& column : cells_) column.fill(nullptr);
+    if (!accepted) return std::nullopt;
+    return block_;
+}
+
+void MatrixEntryForm::continueClicked() {
+    using Verdict = MatrixCellReading::Verdict;
+    for (int j = 1; j <= size_.cols; ++j) {
+        for (int i = 1; i <= size_.rows; ++i) {
+            if (symmetric_ && i < j) continue;
+            QLineEdit* cell = cells_[j][i];
+            const bool confirmed = cell->property(confirmedProperty).toBool();
+            const MatrixCellReading reading = readMatrixCell(toUtf8(cell->text()), i, j, confirmed);
+            bool accepted = reading.verdict == Verdict::Accepted;
+            switch (reading.verdict) {
+            case Verdict::Accepted: break;
+            case Verdict::NotANumber: messages_.warning(invalidCellText); break;
+            case Verdict::OutOfRange: messages_.information(matrixRangeText); break;
+            case Verdict::ZeroToConfirm:
+                // Asked once per cell: a Yes is remembered while the form is open.
+                accepted = messages_.confirmation(matrixZeroQuestion(i, j));
+                if (accepted) cell->setProperty(confirmedProperty, true);
+                break;
+            }
+            if (!accepted) {
+                cell->setFocus();
+                return;
+            }
+            block_.at(j, i) = reading.value;
+            if (symmetric_) block_.at(i, j) = reading.value;
+        }
+    }
+    form_->accept();
+}
+
+void MatrixEntryForm::clearClicked() {
+    if (!messages_.confirmation(clearMatrixQuestion)) return;
+    const int n = size_.cols;
+    for (int j = 1; j <= n - 1; ++j) {
+        for (int i = j + 1; i <= n; ++i) {
+            if (QLineEdit* cell = cells_[j][i]) cell->setText("0.000");
+            block_.at(j, i) = 0.0;
+        }
+    }
+    // The title reset goes to the form's (hidden) title label.
+    if (title_) title_->setText("Title:");
+}
+
+void MatrixEntryForm::build(QDialog& form) {
+    QWidget* content = buildScrollingContent(form);
+    QFrame* panel = buildPanels(content);
+    buildCells(content);
+    buildButtons(content);
+    buildLabels(panel);
+}
+
+// The scrolling area that fills the form, and the content it scrolls: the
+// content grows past the form from 21 columns or 30 rows of cells.
+QWidget* MatrixEntryForm::buildScrollingContent(QDialog& form) const {
+    auto* scroll = new QScrollArea(&form);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setGeometry(0, 0, formWidth, formHeight);
+    auto* content = new QWidget;
+    const int width = size_.cols * cellWidth + contentMarginWidth;
+    const int height = (size_.rows + 3) * cellHeight + contentMarginHeight + ruleButtonHeight;
+    const bool horizontal = width > formWidth;
+    const bool vertical = height > formHeight;
+    scroll->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    content->resize(horizontal ? width : formWidth,
+                    vertical ? (size_.rows + 2) * cellHeight + contentMarginHeight + scrolledContentBelow
+                             : formHeight);
+    scroll->setWidget(content);
+    return content;
+}
+
 // One edit cell per element (the lower triangle when symmetric), named
-// mat<column>x<row> and showing the block's value; the diagonal is blue and
+// cell<column>x<row> and showing the block's value; the diagonal is blue and
 // read-only, and Tab passes it by.
-void buildCells(QWidget* content, double* block, const MatrixDimensions& size, bool symmetric) {
+void MatrixEntryForm::buildCells(QWidget* content) {
     auto* cellKeys = new CellKeys(content);
     const QFont font = interfaceFont(cellFontPixels);
-    for (int i = 1; i <= size.rows; ++i) {
-        for (int j = 1; j <= size.cols; ++j) {
-            if (symmetric && j > i) continue;
+    for (int i = 1; i <= size_.rows; ++i) {
+        for (int j = 1; j <= size_.cols; ++j) {
+            if (symmetric_ && j > i) continue;
             auto* cell = new QLineEdit(content);
             cell->setObjectName(QString("cell%1x%2").arg(j).arg(i));
             cell->setGeometry(cellsLeft + (j - 1) * cellWidth, cellsTop + (i - 1) * cellHeight, cellWidth,
                               cellHeight);
             // Cells are read back with the point the scan accepts, whatever the locale.
-            cell->setText(fromUtf8(formatFixed(blockElement(block, j, i), 3, 5)));
+            cell->setText(fromUtf8(formatFixed(block_.at(j, i), 3, 5)));
             cell->setMaxLength(static_cast<int>(fieldCharacters));
             cell->setFont(font);
             cell->installEventFilter(cellKeys);
@@ -207,28 +248,39 @@ void buildCells(QWidget* content, double* block, const MatrixDimensions& size, b
                 cell->setReadOnly(true);
                 cell->setFocusPolicy(Qt::ClickFocus);
             }
-            g_cells[j][i] = cell;
+            cells_[j][i] = cell;
         }
     }
 }
 
 // "Continue", "Clear Data" and "Return to Worksheet" along the strip.
-void buildButtons(QWidget* content) {
+void MatrixEntryForm::buildButtons(QWidget* content) {
     const QFont font = interfaceFont(buttonFontPixels, true);
-    MatrixFormButton* buttons[3] = {new MatrixButton("Continue", content), new ClearMatrixButton("Clear Data", content),
-                                    new ReturnMatrixButton("Return to Worksheet", content)};
-    const char* names[3] = {"closeButton", "clearButton", "returnButton"};
+    struct Button {
+        const char* caption;
+        const char* name;
+        std::function<void()> click;
+    };
+    const Button buttons[3] = {
+        {"Continue", "closeButton", [this] { continueClicked(); }},
+        {"Clear Data", "clearButton", [this] { clearClicked(); }},
+        // Leaves the form without reading it.
+        {"Return to Worksheet", "returnButton", [this] { form_->reject(); }},
+    };
     for (int b = 0; b < 3; ++b) {
-        buttons[b]->setObjectName(names[b]);
-        buttons[b]->setGeometry(buttonsLeft + buttonsStep * b, buttonsTop, buttonWidth, buttonHeight);
-        buttons[b]->setFont(font);
+        auto* button = new QPushButton(buttons[b].caption, content);
+        button->setObjectName(buttons[b].name);
+        button->setGeometry(buttonsLeft + buttonsStep * b, buttonsTop, buttonWidth, buttonHeight);
+        button->setFont(font);
+        QObject::connect(button, &QPushButton::clicked, button,
+                         [this, click = buttons[b].click] { runHandler(messages_, click); });
     }
 }
 
 // Column and row numbers, the hidden title and footer, and the side text
 // one letter per row.
-void buildLabels(QFrame* panel, const MatrixDimensions& size, const std::string& footerText, const std::string& sideText) {
-    const int cols = size.cols, rows = size.rows;
+void MatrixEntryForm::buildLabels(QFrame* panel) {
+    const int cols = size_.cols, rows = size_.rows;
     for (int j = 1; j <= cols; ++j) {
         panelLabel(panel, QString::number(j), columnNumbersLeft + (j - 1) * cellWidth,
                    cellsTop + rows * cellHeight + columnNumbersBelow, numberWidth, labelHeight);
@@ -238,60 +290,18 @@ void buildLabels(QFrame* panel, const MatrixDimensions& size, const std::string&
                    labelHeight)
             ->setAlignment(Qt::AlignCenter);
     }
-    g_title = panelLabel(panel, "Matrix title", 0, titleTop, 100, labelHeight);
-    g_title->adjustSize();
-    g_title->move(panel->width() / 2 - g_title->width() / 2, titleTop);
-    g_title->hide();
+    title_ = panelLabel(panel, "Matrix title", 0, titleTop, 100, labelHeight);
+    title_->adjustSize();
+    title_->move(panel->width() / 2 - title_->width() / 2, titleTop);
+    title_->hide();
     const int footerTop = (rows + 2) * cellHeight + footerBelow;
-    QLabel* footer = panelLabel(panel, fromUtf8(footerText), 0, footerTop, 10, labelHeight);
+    QLabel* footer = panelLabel(panel, fromUtf8(footerText_), 0, footerTop, 10, labelHeight);
     footer->adjustSize();
     footer->move((cols * cellWidth) / 2 + columnNumbersLeft - footer->width() / 2, footerTop);
     footer->hide();
-    const QString side = fromUtf8(sideText);
+    const QString side = fromUtf8(sideText_);
     for (int k = 0; k < side.size(); ++k) {
         panelLabel(panel, side.mid(k, 1), sideTextLeft, sideTextTop + k * cellHeight, sideLetterWidth,
                    labelHeight);
     }
 }
-
-}  // namespace
-
-void showMatrixForm(double* block, MatrixDimensions& size, const std::string& caption, const std::string& footerText,
-                    const std::string& sideText, QWidget* owner, bool symmetric, MessageSink& messages) {
-    // Larger orders would index past the block and the cell table: nothing
-    // is entered, as after "Return to Worksheet".
-    if (size.cols < 0 || size.rows < 0 || size.cols > matrixBlockOrder || size.rows > matrixBlockOrder) {
-        matrixReturned = true;
-        return;
-    }
-    QDialog form(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    form.setObjectName("matrixEntryForm");
-    form.setWindowTitle(fromUtf8(caption));
-    form.setFont(interfaceFont(formFontPixels));
-    new FreshWindowClickGuard(form);
-    matrixReturned = false;
-    g_symmetric = symmetric;
-    matrixBuffer = block;
-    g_size = &size;
-    g_form = &form;
-    g_messages = &messages;
-    for (auto& column : g_cells) column.fill(nullptr);
-
-    QWidget* content = buildScrollingContent(form, size);
-    QFrame* panel = buildPanels(content);
-    buildCells(content, block, size, symmetric);
-    buildButtons(content);
-    buildLabels(panel, size, footerText, sideText);
-
-    form.setFixedSize(formWidth, formHeight);
-    centerOnScreen(form);
-    // Only Continue accepts the form. Escape, or a close from the window
-    // manager, leaves it as "Return to Worksheet" does: nothing typed in the
-    // form is taken.
-    if (form.exec() != QDialog::Accepted) matrixReturned = true;
-    g_form = nullptr;
-    g_title = nullptr;
-    for (auto& column : g_cells) column.fill(nullptr);
-}
-
-QDialog* currentMatrixForm() { return g_form; }

@@ -2,57 +2,66 @@
 // The square-matrix entry form, built at run time for the order at hand: one
 // small edit cell per element (the lower triangle when symmetric), row and
 // column numbers, and the buttons "Continue", "Clear Data" and "Return to
-// Worksheet". The form works on a 50 x 50 block of doubles that its caller
-// owns; the values and their rules are in matrix/MatrixValues.h.
+// Worksheet". The form works on a block of its own (matrix/MatrixValues.h),
+// a copy of the one it is given, and gives it back when the user continues;
+// nothing of it outlives the object.
 
-#include <QPushButton>
+#include <QString>
+#include <array>
+#include <optional>
 #include <string>
 
 #include "matrix/MatrixValues.h"
 
+class MessageSink;
 class QDialog;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QWidget;
 
-// A button of the entry form; its click runs click().
-class MatrixFormButton : public QPushButton {
-    Q_OBJECT
-
+class MatrixEntryForm {
 public:
-    MatrixFormButton(const QString& caption, QWidget* form);
-    virtual void click() = 0;
+    // A form for size.cols columns and size.rows rows of cells over a copy
+    // of block, with its caption, and its footer and side texts. Symmetric:
+    // only the lower triangle with the diagonal has cells, each written to
+    // its mirror element too. The form is shown over owner; its messages go
+    // to messages.
+    MatrixEntryForm(const MatrixBlock& block, MatrixDimensions size, std::string caption, std::string footerText,
+                    std::string sideText, bool symmetric, QWidget* owner, MessageSink& messages);
+    MatrixEntryForm(const MatrixEntryForm&) = delete;
+    MatrixEntryForm& operator=(const MatrixEntryForm&) = delete;
+
+    // Shows the form modally until it closes: the block with every cell
+    // read, checked and stored, after "Continue"; nothing after "Return to
+    // Worksheet", Escape or a close from the window manager, and nothing at
+    // once (the form never shown) for an order beyond the block.
+    std::optional<MatrixBlock> run();
+
+    // The block as the form holds it, with what a "Continue" that stopped
+    // at a refused cell stored before it.
+    const MatrixBlock& block() const { return block_; }
+
+private:
+    // The buttons' actions.
+    void continueClicked();
+    void clearClicked();
+
+    void build(QDialog& form);
+    QWidget* buildScrollingContent(QDialog& form) const;
+    void buildCells(QWidget* content);
+    void buildButtons(QWidget* content);
+    void buildLabels(QFrame* panel);
+
+    MatrixBlock block_;
+    const MatrixDimensions size_;
+    const std::string caption_, footerText_, sideText_;
+    const bool symmetric_;
+    QWidget* const owner_;
+    MessageSink& messages_;
+    // While run() shows the form: the form, its cells [column][row] and its
+    // hidden title.
+    QDialog* form_ = nullptr;
+    std::array<std::array<QLineEdit*, matrixBlockOrder + 1>, matrixBlockOrder + 1> cells_{};
+    QLabel* title_ = nullptr;
 };
-
-// "Continue": reads and checks the cells column by column and stores them.
-class MatrixButton : public MatrixFormButton {
-    Q_OBJECT
-
-public:
-    using MatrixFormButton::MatrixFormButton;
-    void click() override;
-};
-
-// "Clear Data": after a confirmation, zeroes the cells below the diagonal.
-class ClearMatrixButton : public MatrixFormButton {
-    Q_OBJECT
-
-public:
-    using MatrixFormButton::MatrixFormButton;
-    void click() override;
-};
-
-// "Return to Worksheet": leaves the form without reading it.
-class ReturnMatrixButton : public MatrixFormButton {
-    Q_OBJECT
-
-public:
-    using MatrixFormButton::MatrixFormButton;
-    void click() override;
-};
-
-// Builds the form SqMatFrm for size.Cols columns and size.Rows rows of cells
-// over block, shows it modally and destroys it when it has closed; its
-// messages go to messages.
-void showMatrixForm(double* block, MatrixDimensions& size, const std::string& caption, const std::string& footerText,
-                    const std::string& sideText, QWidget* owner, bool symmetric, MessageSink& messages);
-
-// The form while it is open (nullptr otherwise).
-QDialog* currentMatrixForm();

@@ -110,12 +110,6 @@ PictureCurveGeometry curveGeometry(const PictureCase& c, const ScoreAxis& axis) 
     return geometry;
 }
 
-PictureScene sceneOf(const PictureSubject& subject) {
-    if (const auto* pair = std::get_if<PairPictureCase>(&subject)) return pairPictureScene(*pair);
-    if (const auto* battery = std::get_if<BatteryPictureCase>(&subject)) return batteryPictureScene(*battery);
-    return pictureScene(std::get<PictureCase>(subject));
-}
-
 void drawResultPicture(QPainter& painter, const PictureSubject& subject, double textScale) {
     drawPictureScene(painter, sceneOf(subject), textScale);
 }

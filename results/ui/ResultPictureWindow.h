@@ -34,10 +34,6 @@ PictureCurveGeometry curveGeometry(const PictureCase& c);
 // The same on an axis already built for c.
 PictureCurveGeometry curveGeometry(const PictureCase& c, const ScoreAxis& axis);
 
-// What a picture shows: one test's result, a comparison of two, or a
-// battery's profile.
-using PictureSubject = std::variant<PictureCase, PairPictureCase, BatteryPictureCase>;
-PictureScene sceneOf(const PictureSubject& subject);
 
 // Draws scene into the pictureWidth x pictureHeight rectangle at the origin
 // of painter's coordinates, its texts textScale times their size where

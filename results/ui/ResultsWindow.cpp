@@ -169,7 +169,7 @@ void ResultsWindow::onSaveOutputClicked() {
     runHandler(messages_, [&] {
         std::optional<std::string> name;
         for (;;) {
-            name = messages_.chooseSaveFile(saveDefaultName_, textFileFilters);
+            name = messages_.chooseSaveFile(saveDefaultName_, textFileFilters());
             if (!name) return;
             if (!isDataFile_ || !isDataFile_(*name)) break;
             // Results written over the control sample would lose it: the

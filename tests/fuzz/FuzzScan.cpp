@@ -1,4 +1,4 @@
-// The worksheet's number scanner, behind its fields and parseCell, on any text (pasted text
+// The worksheet's number scanner, behind its fields and its matrix and grid cells, on any text (pasted text
 // does not pass the key filter), with the text helpers it relies on.
 
 #include <cmath>
@@ -6,18 +6,18 @@
 #include <cstdint>
 #include <string>
 
-#include "checks/FieldChecks.h"
 #include "checks/NumberText.h"
+#include "matrix/MatrixValues.h"
 #include "text/TextFormat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const ScanResult scan = scanNumber(text);
     if (!std::isfinite(scan.value)) __builtin_trap();
-    // parseCell returns the scan's value and flags what the scan refused.
-    MessageRecorder messages;
-    const ScanResult cell = parseCell(text, messages);
-    if (cell.value != scan.value || cell.ok != scan.ok || messages.messages.size() != (scan.ok ? 0u : 1u)) __builtin_trap();
+    // A matrix cell's reading takes the scan's value and refuses what the
+    // scan refused.
+    const MatrixCellReading cell = readMatrixCell(text, 2, 1, false);
+    if (cell.value != scan.value || (cell.verdict == MatrixCellReading::Verdict::NotANumber) == scan.ok) __builtin_trap();
     // The six-character cut keeps whole characters and a prefix.
     const std::string cut = firstCharacters(text, 6);
     if (characterCount(cut) > 6 || text.compare(0, cut.size(), cut) != 0) __builtin_trap();

@@ -249,6 +249,8 @@ TEST_F(Keyboard, ASeventhCharacterIsCutAndTheFieldSelectedForRetyping) {
     activate(*worksheet);
     QTest::keyClicks(focus(), "1234567");
     activate(*worksheet);
+    const std::vector<Message> cut = {{Kind::Beep, ""}, {Kind::Warning, "Maximum length of input is 6 characters."}};
+    EXPECT_EQ(boxes.messages, cut);
     EXPECT_EQ(worksheet->field(1)->text(), "123456");
     EXPECT_EQ(worksheet->field(1)->selectedText(), "123456");
     QTest::keyClicks(focus(), "9");

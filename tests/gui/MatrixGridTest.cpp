@@ -16,6 +16,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,26 +41,34 @@ QLineEdit* cell(QDialog* form, int column, int row) {
 
 void press(QDialog* form, const char* button) { form->findChild<QPushButton*>(button)->click(); }
 
+// The matrix form on the screen, nullptr when none is.
+QDialog* openMatrixForm() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == "matrixEntryForm" && window->isVisible()) return qobject_cast<QDialog*>(window);
+    }
+    return nullptr;
+}
+
 // Runs steps once the matrix form is open; if they leave it open, it is left
 // with "Return to Worksheet", so that a failing test cannot hang.
 void whenFormOpens(std::function<void(QDialog*)> steps) {
     QTimer::singleShot(0, [steps] {
-        QDialog* form = currentMatrixForm();
+        QDialog* form = openMatrixForm();
         if (form == nullptr) {
             ADD_FAILURE() << "the matrix form is not open";
             return;
         }
         steps(form);
-        if (currentMatrixForm() == form && form->isVisible()) press(form, "returnButton");
+        if (openMatrixForm() == form) press(form, "returnButton");
     });
 }
 
 struct Block {
-    explicit Block(int n) : values(matrixBlockOrder * matrixBlockOrder, 0.0) {
+    explicit Block(int n) {
         for (int i = 1; i <= n; ++i) at(i, i) = 1.0;
     }
-    double& at(int a, int b) { return blockElement(values.data(), a, b); }
-    std::vector<double> values;
+    double& at(int a, int b) { return values.at(a, b); }
+    MatrixBlock values;
 };
 
 Message question(int row, int column) {
@@ -71,11 +80,20 @@ const Message outOfRange{Kind::Information, "Valid matrix values are BETWEEN -1 
 
 class MatrixForm : public ::testing::Test {
 protected:
+    // The form over block, as the worksheet shows it; block then holds what
+    // the form held when it closed, and returned whether the form gave
+    // nothing back.
     void show(Block& block, int order) {
-        MatrixDimensions size{order, order};
-        showMatrixForm(block.values.data(), size, "Matrix Entry", "", "", nullptr, true, recorder);
+        MatrixEntryForm form(block.values, {order, order}, "Matrix Entry", "", "", true, nullptr, recorder);
+        const std::optional<MatrixBlock> entered = form.run();
+        returned = !entered.has_value();
+        if (entered) {
+            EXPECT_EQ(*entered, form.block());
+        }
+        block.values = form.block();
     }
     MessageRecorder recorder;
+    bool returned = false;
 };
 
 TEST_F(MatrixForm, OrderFourFromTheIdentity) {
@@ -104,7 +122,7 @@ TEST_F(MatrixForm, OrderFourFromTheIdentity) {
     });
     show(block, 4);
     EXPECT_TRUE(closed);
-    EXPECT_FALSE(matrixReturned);
+    EXPECT_FALSE(returned);
     const std::vector<Message> expected = {question(2, 1), question(3, 1), question(4, 1),
                                            question(3, 2), question(4, 2), question(4, 3)};
     EXPECT_EQ(recorder.messages, expected);
@@ -147,7 +165,7 @@ TEST_F(MatrixForm, ValueRules) {
         });
         show(block, 2);
         EXPECT_EQ(closed, c.accepted);
-        EXPECT_EQ(matrixReturned, !c.accepted);
+        EXPECT_EQ(returned, !c.accepted);
         EXPECT_EQ(recorder.messages, c.messages);
         if (c.accepted) {
             EXPECT_EQ(block.at(1, 2), c.stored);
@@ -211,7 +229,7 @@ TEST_F(MatrixForm, ReturnAfterAPartialContinueKeepsWhatWasStored) {
         press(form, "returnButton");
     });
     show(block, 3);
-    EXPECT_TRUE(matrixReturned);
+    EXPECT_TRUE(returned);
     EXPECT_EQ(block.at(1, 2), 0.25);
     EXPECT_EQ(block.at(2, 1), 0.25);
     EXPECT_EQ(block.at(1, 3), 0);
@@ -244,7 +262,7 @@ TEST_F(MatrixForm, NoKeyClosesTheFormBehindTheUsersBack) {
         });
         show(block, 3);
         EXPECT_TRUE(closed);
-        EXPECT_TRUE(matrixReturned);
+        EXPECT_TRUE(returned);
         EXPECT_EQ(block.at(1, 2), 0.0);
         EXPECT_TRUE(recorder.messages.empty());
     }
@@ -261,7 +279,7 @@ TEST_F(MatrixForm, EnterPressesTheFocusedButton) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
     show(block, 2);
-    EXPECT_TRUE(matrixReturned);
+    EXPECT_TRUE(returned);
     EXPECT_TRUE(recorder.messages.empty());
 }
 
@@ -303,11 +321,9 @@ TEST_F(MatrixForm, ScrollBarsFromTwentyOneColumnsAndThirtyRows) {
 
 TEST_F(MatrixForm, AnOrderBeyondTheBlockIsNotShown) {
     Block block(1);
-    MatrixDimensions size{51, 51};
-    matrixReturned = false;
-    showMatrixForm(block.values.data(), size, "Matrix Entry", "", "", nullptr, true, recorder);  // would hang if shown
-    EXPECT_TRUE(matrixReturned);
-    EXPECT_EQ(currentMatrixForm(), nullptr);
+    show(block, 51);  // would hang if shown
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(openMatrixForm(), nullptr);
 }
 
 // The worksheet configured for a matrix or a grid.
@@ -340,7 +356,6 @@ TEST_F(MatrixAndGridWorksheet, MatrixStageStoresTheMatrixSavesAndReportsIt) {
     bool worksheetHidden = false;
     whenFormOpens([&](QDialog* form) {
         worksheetHidden = !worksheet->isVisible();
-        EXPECT_NE(matrixBuffer, nullptr);
         EXPECT_EQ(cell(form, 2, 2)->text(), "1.000");  // from the identity: no data file yet
         cell(form, 1, 2)->setText("0.25");
         cell(form, 1, 3)->setText("-0.5");
@@ -349,13 +364,13 @@ TEST_F(MatrixAndGridWorksheet, MatrixStageStoresTheMatrixSavesAndReportsIt) {
     });
     worksheet->controls().computeButton->click();
     EXPECT_TRUE(worksheetHidden);
-    EXPECT_EQ(matrixBuffer, nullptr);
+    EXPECT_EQ(openMatrixForm(), nullptr);
     EXPECT_TRUE(recorder.messages.empty());
     EXPECT_TRUE(results->isVisible());
-    EXPECT_EQ(matrixSize.cols, 3);
-    EXPECT_EQ(correlationMatrix[2][1], 0.25);
-    EXPECT_EQ(correlationMatrix[1][2], 0.25);
-    EXPECT_EQ(correlationMatrix[3][2], 0.125);
+    EXPECT_EQ(worksheet->matrixOrder(), 3);
+    EXPECT_EQ(worksheet->matrix()[2][1], 0.25);
+    EXPECT_EQ(worksheet->matrix()[1][2], 0.25);
+    EXPECT_EQ(worksheet->matrix()[3][2], 0.125);
     EXPECT_EQ(fileBytes(dataFile()), "50 10 10 65 1 1 1 3  1.000 0.250 1.000 -0.500 0.125 1.000");
     const std::vector<std::string> lines = memoLines();
     const auto heading = std::find(lines.begin(), lines.end(), " Correlation matrix:");
@@ -365,13 +380,12 @@ TEST_F(MatrixAndGridWorksheet, MatrixStageStoresTheMatrixSavesAndReportsIt) {
     EXPECT_EQ(*(heading + 3), " 3: -0.500  0.125  1.000 ");
 
     // The next start reads the matrix back, and the form starts from it.
-    correlationMatrix = {};
     start(matrixConfiguration());
     EXPECT_TRUE(worksheet->previousDataLoaded());
     EXPECT_EQ(worksheet->controls().computeButton->text(), "Continue");
     EXPECT_EQ(worksheet->field(8)->text(), "3");
-    EXPECT_EQ(correlationMatrix[1][2], 0.25);
-    EXPECT_EQ(correlationMatrix[2][3], 0.125);
+    EXPECT_EQ(worksheet->matrix()[1][2], 0.25);
+    EXPECT_EQ(worksheet->matrix()[2][3], 0.125);
     whenFormOpens([&](QDialog* form) {
         EXPECT_EQ(cell(form, 1, 2)->text(), "0.250");
         EXPECT_EQ(cell(form, 2, 3)->text(), "0.125");
@@ -387,10 +401,10 @@ TEST_F(MatrixAndGridWorksheet, ReturningFromTheMatrixFormChangesNothing) {
     worksheet->controls().computeButton->click();
     EXPECT_TRUE(worksheet->isVisible());
     EXPECT_FALSE(results->isVisible());
-    EXPECT_FALSE(matrixReturned);
-    EXPECT_EQ(matrixBuffer, nullptr);
+    EXPECT_EQ(openMatrixForm(), nullptr);
     EXPECT_FALSE(fs::exists(dataFile()));
-    EXPECT_EQ(correlationMatrix[2][1], 0);
+    EXPECT_EQ(worksheet->matrix()[2][1], 0);
+    EXPECT_EQ(worksheet->matrixOrder(), 0);
 }
 
 TEST_F(MatrixAndGridWorksheet, AnOrderAboveTwentyIsRefusedBeforeAnythingIsAllocated) {
@@ -401,8 +415,7 @@ TEST_F(MatrixAndGridWorksheet, AnOrderAboveTwentyIsRefusedBeforeAnythingIsAlloca
         {Kind::Warning, "Errore di input\r(  Input 8 :  21  )\rL'ordine della matrice non può superare 20."}};
     EXPECT_EQ(recorder.messages, expected);
     EXPECT_EQ(worksheet->focusWidget(), worksheet->field(8));
-    EXPECT_EQ(matrixBuffer, nullptr);
-    EXPECT_EQ(currentMatrixForm(), nullptr);
+    EXPECT_EQ(openMatrixForm(), nullptr);
     EXPECT_TRUE(worksheet->isVisible());
     EXPECT_FALSE(fs::exists(dataFile()));
 }

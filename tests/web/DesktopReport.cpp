@@ -1,16 +1,17 @@
 // The desktop's reports for cases given on the command line, as the page's
 // tests compare them: each case's field texts through the worksheet's
-// compute step (its check, the analysis, the report after the earlier ones),
-// printed as the results window shows them ("text") or as it saves them
-// ("saved": Windows-1252, CR LF between lines), or the texts of the last
-// case's picture, one a line ("picture").
+// compute (computeWorksheet, as the window calls it: its check, the
+// analysis, the report after the earlier ones), printed as the results
+// window shows them ("text") or as it saves them ("saved": Windows-1252,
+// CR LF between lines), or the texts of the last case's picture, one a line
+// ("picture").
 //
 // A case is a single test's four texts, or the word "coppia" and a
 // comparison's eight texts in its worksheet's order followed by each test's
 // deficit ("basso" or "alto": whether "Deficit se alto" is ticked). A
 // comment, one line as the memo shows it, goes with every case when given
 // after --comment. A refused case prints the worksheet's warning on
-// standard error and exits with 1.
+// standard error and exits with 1, as does one the analysis stops.
 //
 // Or a battery sitting as the window "Batteria" scores it: the norms file
 // (or "esempio", the built-in example set) imported into a norms folder of
@@ -33,6 +34,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "battery/NormsStore.h"
@@ -43,12 +45,9 @@
 
 #include "results/PairPicture.h"
 #include "results/ResultPicture.h"
-#include "text/Messages.h"
 #include "text/TextFormat.h"
-#include "wording/Report.h"
 #include "worksheet/ComputeCommand.h"
 #include "worksheet/Configuration.h"
-#include "worksheet/PairCommand.h"
 
 namespace {
 
@@ -152,61 +151,60 @@ int main(int argc, char* argv[]) {
         std::cerr << usage;
         return 2;
     }
-    MessageRecorder messages;
     const std::string decimalSeparator = argv[1];
     const std::string mode = argv[2];
-    LineVector memo;
+    std::vector<std::string> memo;
     std::string pictureTexts;
     while (at < argc) {
+        WorksheetValues worksheet;
+        WorksheetConfiguration configuration = singleCaseConfiguration();
         if (std::string(argv[at]) == "coppia") {
             if (at + 10 >= argc) {
                 std::cerr << usage;
                 return 2;
             }
-            const WorksheetValues worksheet = worksheetOf(pairFieldCaptions, argv + at + 1, 8, comment);
-            DeficitDirections directions;
+            worksheet = worksheetOf(pairFieldCaptions, argv + at + 1, 8, comment);
             for (int k = 0; k < 2; ++k) {
                 const std::string word = argv[at + 9 + k];
                 if (word != "basso" && word != "alto") {
                     std::cerr << usage;
                     return 2;
                 }
-                (k == 0 ? directions.highIsDeficitX : directions.highIsDeficitY) = word == "alto";
+                (k == 0 ? worksheet.directions.highIsDeficitX : worksheet.directions.highIsDeficitY) = word == "alto";
             }
+            configuration = pairConfiguration();
             at += 11;
-            // As the window's "Calcola": the fields checked in order, the
-            // pair scored, its report and its picture.
-            const PairFieldCheck check = readPairFields(worksheet, directions, decimalSeparator);
-            if (!check.inputs) {
-                std::cerr << check.warning << "\n";
-                return 1;
+        } else {
+            if (at + 4 > argc) {
+                std::cerr << usage;
+                return 2;
             }
-            const PairResult result = analysePair(*check.inputs, messages);
-            writePairComputeReport(memo, worksheet, result, decimalSeparator);
-            const PairPictureTexts texts = pairPictureTextsFor(
-                pairPictureCaseFor(result, worksheet.commentLines, pairFields(worksheet), decimalSeparator));
-            pictureTexts = lines({texts.title, texts.sample, texts.subject, texts.headline, texts.x, texts.y,
-                                  texts.threshold, texts.zone, texts.gap, texts.test, texts.effect, texts.axis});
-            continue;
+            worksheet = worksheetOf(fieldCaptions, argv + at, 4, comment);
+            at += 4;
         }
-        if (at + 4 > argc) {
-            std::cerr << usage;
-            return 2;
-        }
-        const WorksheetValues worksheet = worksheetOf(fieldCaptions, argv + at, 4, comment);
-        at += 4;
-        WorksheetCase values;
-        if (readInputFields(worksheet, 4, values, messages, decimalSeparator) >= 0) {
-            std::cerr << messages.messages.back().text << "\n";
+        // As the window's "Calcola".
+        ComputeOptions options;
+        options.follows = !memo.empty();
+        const WorksheetOutcome outcome = computeWorksheet(worksheet, configuration, decimalSeparator, options);
+        if (outcome.refusal) {
+            std::cerr << outcome.refusal->warning << "\n";
             return 1;
         }
-        const CaseResult result = analyse(values, messages);
-        writeComputeReport(memo, worksheet, ReportSettings{programTitle, 4, false, false}, result, decimalSeparator);
-        const PictureCase pictured =
-            pictureCaseFor(values.inputs, result, worksheet.commentLines, fieldsInUse(worksheet, 4), decimalSeparator);
-        const PictureTexts texts = pictureTextsFor(pictured, ScoreAxis(pictured));
-        pictureTexts = lines({texts.title, texts.inputs, texts.subject, texts.shaded, texts.interval, texts.difference,
-                              texts.cut, texts.scale, texts.curve, texts.outside});
+        if (outcome.error) {
+            std::cerr << *outcome.error << "\n";
+            return 1;
+        }
+        memo.insert(memo.end(), outcome.reportLines.begin(), outcome.reportLines.end());
+        if (const auto* pair = std::get_if<PairPictureCase>(&*outcome.picture)) {
+            const PairPictureTexts texts = pairPictureTextsFor(*pair);
+            pictureTexts = lines({texts.title, texts.sample, texts.subject, texts.headline, texts.x, texts.y,
+                                  texts.threshold, texts.zone, texts.gap, texts.test, texts.effect, texts.axis});
+        } else {
+            const PictureCase& pictured = std::get<PictureCase>(*outcome.picture);
+            const PictureTexts texts = pictureTextsFor(pictured, ScoreAxis(pictured));
+            pictureTexts = lines({texts.title, texts.inputs, texts.subject, texts.shaded, texts.interval,
+                                  texts.difference, texts.cut, texts.scale, texts.curve, texts.outside});
+        }
     }
     if (mode == "picture") {
         std::fwrite(pictureTexts.data(), 1, pictureTexts.size(), stdout);
@@ -214,7 +212,7 @@ int main(int argc, char* argv[]) {
     }
     std::string text;
     const std::string separator = mode == "saved" ? "\r\n" : "\n";
-    for (std::size_t k = 0; k < memo.lines.size(); ++k) text += (k ? separator : "") + memo.lines[k];
+    for (std::size_t k = 0; k < memo.size(); ++k) text += (k ? separator : "") + memo[k];
     if (mode == "saved") text = utf8ToWindows1252(text);
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;

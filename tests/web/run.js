@@ -747,6 +747,25 @@ tests.tailsBelowADoubleAreTheBatchs = async (context, url) => {
   }
 };
 
+// Control samples of 300 to 5000 (typical scores, within 4 SD): the page
+// takes their Student t tails in its long double by the host's own form, and
+// prints vardolen-batch's bytes with and without the report's digits (in
+// double the tail's ln Gamma terms moved a tenth digit in one row in a
+// hundred).
+tests.largeSamplesAreTheBatchsToTheLastDigit = async (context, url) => {
+  await context.addInitScript(() => Object.defineProperty(navigator, 'hardwareConcurrency', { get: () => 2 }));
+  const page = await opened(context, url);
+  const fixture = path.join(__dirname, 'large_samples.csv');
+  await page.setInputFiles('#series-file', fixture);
+  for (const digits of [false, true]) {
+    await page.setChecked('#report-digits', digits);
+    const output = await download(page, () => page.click('#score-series'));
+    await page.waitForFunction(() => !document.getElementById('score-series').disabled);
+    sameBytes(output, batchOutput(digits ? ['--report-digits', fixture] : [fixture]),
+              'large_samples.csv' + (digits ? ' with the report digits' : ''));
+  }
+};
+
 // A series of typical rows (N from 5 to 200, scores within 4 SD), as the
 // benchmark makes them.
 function typicalSeries(rows) {

@@ -2,7 +2,9 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
 
 namespace {
@@ -40,4 +42,21 @@ void CommentMemo::fitWholeLines() {
     const int lines = std::max(1, room / std::max(line, 1));
     const int spare = std::max(0, room - lines * line);
     setViewportMargins(textIndent, spare / 2, 0, spare - spare / 2);
+}
+
+std::vector<QString> CommentMemo::visibleLines() const {
+    std::vector<QString> lines;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        if (layout == nullptr || layout->lineCount() == 0) {
+            lines.push_back(block.text());
+            continue;
+        }
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            lines.push_back(block.text().mid(line.textStart(), line.textLength()));
+        }
+    }
+    if (!lines.empty() && lines.back().isEmpty()) lines.pop_back();
+    return lines;
 }

@@ -3,12 +3,16 @@
 // height it has, so that no line is ever cut through at its bottom edge.
 
 #include <QPlainTextEdit>
+#include <vector>
 
 class CommentMemo : public QPlainTextEdit {
     Q_OBJECT
 
 public:
     explicit CommentMemo(QWidget* parent = nullptr);
+    // Its lines as it shows them, long text wrapped at its width; an empty
+    // last line is not counted.
+    std::vector<QString> visibleLines() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -3,11 +3,15 @@
 // comment, the commands "Calcola", "Cancella Dati" and "Esci", the menu
 // "Analisi" that chooses between one test and two, and (for the
 // configurations that use them) the data grid and the matrix help panel and,
-// for the comparison of two tests, the check boxes "Deficit se alto".
+// for the comparison of two tests, the check boxes "Deficit se alto". The
+// window wires its controls to computeWorksheet and shows what it gives; the
+// fields' key filter (FieldKeyFilter), the comment's limit (CommentLimit)
+// and the data grid (WorksheetGrid) are objects of their own.
 
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -26,6 +30,7 @@ class QLineEdit;
 class QMenuBar;
 class MessageSink;
 class ResultsWindow;
+class WorksheetGrid;
 
 class WorksheetWindow : public QWidget {
     Q_OBJECT
@@ -46,10 +51,13 @@ public:
     // True when the data file was read at start (the matrix stage then
     // starts from its matrix).
     bool previousDataLoaded() const { return previousDataLoaded_; }
-    void saveCurrentData();
+    // The correlation matrix the worksheet holds (matrix mode), and its
+    // order once a matrix stage has run (0 before).
+    const CorrelationMatrixValues& matrix() const { return matrix_; }
+    std::int32_t matrixOrder() const { return matrixOrder_; }
     void sizeGrid();
     // The grid's number of rows, as the data file would set it (grid mode).
-    void setGridRows(std::int32_t rows) { gridRows_ = rows; }
+    void setGridRows(std::int32_t rows);
 
     Ui::WorksheetWindow& controls() { return *ui; }
     QLineEdit* field(int k) const { return fields_[k - 1]; }  // k = 1..8
@@ -84,29 +92,22 @@ protected:
 private:
     void setUp();
     void onShown();
-    void onActivated();
     void onDescriptionChanged();
-    // True when the key is refused (the filter has told the user).
-    bool refuseFieldKey(const QKeyEvent& key);
-    void onFieldKeyReleased(int k);
     void onCommentKeyReleased(int key);
     void onCommentEntered();
     void onCommentLeft();
     // The comment's height while it holds more than one line.
     int commentGrownHeight() const;
-    void onGridLeft();
-    void onFirstFieldLeft();
     void applyFieldVisibility();
     // Focus on a field with its whole text selected.
     void focusField(QLineEdit& field);
-    bool commentKeyWouldOverflow(const QKeyEvent& key) const;
-    void cutCommentToItsLimit();
-    // The matrix stage; false when the command stops there.
-    bool matrixStage(std::int32_t n);
-    // Save, test, limits, results window, report.
-    void runAnalysis(const WorksheetCase& values);
-    // The comparison of two tests: checks, save, the pair scored, its report.
-    void computePair();
+    // The matrix stage for order n: the form over the matrix held; what was
+    // entered, or nothing when the user went back to the worksheet.
+    std::optional<CorrelationMatrixValues> matrixStage(std::int32_t n);
+    // What a compute gave, shown: a refused field's warning and the focus
+    // on it; or the data file written, the warnings, the results window
+    // with the report, and the picture's case.
+    void showOutcome(const WorksheetOutcome& outcome);
     // The results window shown in place of the worksheet, with the caption
     // of this analysis; the first line the next report takes.
     std::size_t showResults();
@@ -126,17 +127,18 @@ private:
     // The stored layout's controls, at its fixed size.
     QWidget* form_ = nullptr;
     const WorksheetConfiguration configuration_;
-    // The grid's size: from the configuration, then from the data file.
-    std::int32_t gridColumns_ = 0;
-    std::int32_t gridRows_ = 0;
+    // The data grid, its size from the configuration, then from the data
+    // file.
+    WorksheetGrid* grid_ = nullptr;
     std::array<QLineEdit*, 8> fields_{};
     std::array<QLabel*, 8> labels_{};
     QMenuBar* menuBar_ = nullptr;
     ResultsWindow* results_ = nullptr;
     std::string dataFolder_;
     bool previousDataLoaded_ = false;
+    // The correlation matrix of matrix mode, and its order after the stage.
+    CorrelationMatrixValues matrix_{};
+    std::int32_t matrixOrder_ = 0;
     // The user has confirmed leaving: the program is on its way out.
     bool leaving_ = false;
-    // The comment's last change: where it started and where it ended.
-    std::pair<int, int> lastCommentInsertion_{0, 0};
 };
