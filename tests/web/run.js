@@ -1206,6 +1206,50 @@ tests.aSittingSavedAndReopenedGivesTheSameReport = async (context, url) => {
   check(again.errors.length === 0, again.errors.join('; '));
 };
 
+// Twenty tests whose correlations differ (0.6 to the power of how far
+// apart they stand): the healthy people's figures are simulated, in the
+// page's worker, while the page goes on answering (a script run and a Tab
+// taken before the report comes); the report is the desktop's.
+tests.twentyCorrelatedTestsAreScoredWhileThePageAnswers = async (context, url) => {
+  const names = Array.from({ length: 20 }, (_, k) => `Prova ${String(k + 1).padStart(2, '0')}`);
+  const comma = (value) => String(value).replace('.', ',');
+  const norms = 'test;media;ds;n;deficit_se\r\n' + names.map((name, k) =>
+    `${name};${comma(50 + k / 2)};${comma(10 - k / 10)};${30 + k};${k % 7 === 3 ? 'alto' : 'basso'}\r\n`).join('');
+  const matrix = ';' + names.join(';') + '\r\n' + names.map((name, i) => name + names.map((_, j) =>
+    ';' + (j <= i ? comma(Number((0.6 ** (i - j)).toFixed(6))) : '')).join('') + '\r\n').join('');
+  const folder = fs.mkdtempSync(path.join(scratch, 'twenty-'));
+  fs.writeFileSync(path.join(folder, 'venti.csv'), norms);
+  fs.writeFileSync(path.join(folder, 'venti-correlazioni.csv'), matrix);
+  const sitting = { group: '', code: 'V-20', date: '03/01/2027', note: '',
+                    scores: names.map((name, k) => [name, String(k % 5 === 0 ? 25 + k : 48 + k / 2)]) };
+  const page = await opened(context, url);
+  await showBattery(page);
+  await page.click('#battery-manage');
+  await page.selectOption('#battery-decimal', ',');
+  await page.setInputFiles('#battery-import', path.join(folder, 'venti.csv'));
+  await page.waitForFunction(() => /Importato/.test(document.getElementById('battery-norms-status').textContent));
+  await page.setInputFiles('#battery-correlations', path.join(folder, 'venti-correlazioni.csv'));
+  await page.waitForFunction(() => /Correlazioni importate/.test(document.getElementById('battery-norms-status').textContent));
+  await typeSitting(page, sitting);
+  const started = Date.now();
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#battery-worksheet[aria-busy="true"]');
+  await page.keyboard.press('Tab');
+  const answered = await page.evaluate(() => [document.getElementById('battery-worksheet').getAttribute('aria-busy'),
+                                               document.activeElement.id]);
+  // "Salva CSV" waits with "Calcola": Tab passes over it.
+  check(answered[0] === 'true' && answered[1] === 'battery-save-sitting',
+        `the page did not answer while scoring: ${JSON.stringify(answered)}`);
+  await page.waitForFunction(() => document.querySelectorAll('#reports .report').length === 1, null,
+                             { timeout: 120000 });
+  console.log(`     twenty correlated tests scored in the worker in ${Date.now() - started} ms`);
+  const desktopText = desktopBattery('text', path.join(folder, 'venti.csv'), ',',
+                                     path.join(folder, 'venti-correlazioni.csv'), sitting);
+  check(/simulazione/.test(desktopText.toString()), 'the desktop\'s figures are not simulated: the case proves nothing');
+  sameBytes(await reportsText(page), desktopText, 'the report of twenty tests');
+  check(page.errors.length === 0, page.errors.join('; '));
+};
+
 // At a phone's width and a laptop's, the battery's form, report and
 // profile: nothing wider than the window, no control over another;
 // screenshots to look at.
