@@ -226,8 +226,9 @@
       return Promise.resolve(null);
     }
     busy = true;
+    // Held, not disabled: a disabled button would drop the focus it has.
     const buttons = ['battery-compute', 'battery-csv'].map(byId);
-    buttons.forEach((button) => { button.disabled = true; });
+    buttons.forEach((button) => { button.setAttribute('aria-disabled', 'true'); });
     byId('battery-status').textContent = 'Calcolo in corso…';
     byId('battery-worksheet').setAttribute('aria-busy', 'true');
     return inWorker('scoreBattery', [text, currentForm(), page.decimalSeparator(), follows]).then((outcome) => {
@@ -246,7 +247,7 @@
       return null;
     }).finally(() => {
       busy = false;
-      buttons.forEach((button) => { button.disabled = false; });
+      buttons.forEach((button) => { button.removeAttribute('aria-disabled'); });
       byId('battery-worksheet').removeAttribute('aria-busy');
     });
   }

@@ -1237,12 +1237,13 @@ tests.twentyCorrelatedTestsAreScoredWhileThePageAnswers = async (context, url) =
   await page.keyboard.press('Tab');
   const answered = await page.evaluate(() => [document.getElementById('battery-worksheet').getAttribute('aria-busy'),
                                                document.activeElement.id]);
-  // "Salva CSV" waits with "Calcola": Tab passes over it.
-  check(answered[0] === 'true' && answered[1] === 'battery-save-sitting',
+  check(answered[0] === 'true' && answered[1] === 'battery-csv',
         `the page did not answer while scoring: ${JSON.stringify(answered)}`);
   await page.waitForFunction(() => document.querySelectorAll('#reports .report').length === 1, null,
                              { timeout: 120000 });
   console.log(`     twenty correlated tests scored in the worker in ${Date.now() - started} ms`);
+  // The focus stays where the user left it while the page scored.
+  check(await page.evaluate(() => document.activeElement.id) === 'battery-csv', 'the focus was lost while scoring');
   const desktopText = desktopBattery('text', path.join(folder, 'venti.csv'), ',',
                                      path.join(folder, 'venti-correlazioni.csv'), sitting);
   check(/simulazione/.test(desktopText.toString()), 'the desktop\'s figures are not simulated: the case proves nothing');
