@@ -1251,6 +1251,33 @@ tests.twentyCorrelatedTestsAreScoredWhileThePageAnswers = async (context, url) =
   check(page.errors.length === 0, page.errors.join('; '));
 };
 
+// Printed after a single test's report, the battery's report is whole on
+// one page and its profile follows; the form is not printed.
+tests.theBatteryPrintsWithTheResults = async (context, url) => {
+  const page = await opened(context, url);
+  await typeCase(page, ['50', '10', '20', '65']);
+  await page.click('#compute');
+  await page.waitForSelector('#picture svg');
+  await showBattery(page);
+  await typeSitting(page, exampleSitting);
+  await computeBattery(page);
+  await page.waitForFunction(() => /Profilo di P-07/.test(document.getElementById('picture').textContent));
+  const pdf = path.join(scratch, 'battery-print.pdf');
+  await page.emulateMedia({ media: 'print' });
+  await page.pdf({ path: pdf, format: 'A4' });
+  const pageCount = Number(/Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [pdf]).toString())[1]);
+  const collapsed = (text) => text.replace(/\s+/g, ' ').trim();
+  const printed = [];
+  for (let k = 1; k <= pageCount; ++k) {
+    printed.push(collapsed(execFileSync('pdftotext', ['-layout', '-f', String(k), '-l', String(k), pdf, '-']).toString()));
+  }
+  const report = collapsed(desktopBattery('text', 'esempio', '', '', exampleSitting).toString());
+  check(printed.some((text) => text.includes(report)), 'the battery\'s report is not whole on any one page');
+  check(/Profilo di P-07/.test(printed[printed.length - 1]), 'the last page lacks the profile');
+  const all = printed.join(' ');
+  check(!all.includes('Gestisci le norme') && !all.includes('Apri una seduta'), 'the battery\'s form is printed');
+};
+
 // At a phone's width and a laptop's, the battery's form, report and
 // profile: nothing wider than the window, no control over another;
 // screenshots to look at.
