@@ -1177,6 +1177,26 @@ tests.anItalianNormsFileIsImportedAndKept = async (context, url) => {
   check(page.errors.length === 0, page.errors.join('; '));
 };
 
+// A norms file whose numbers read two ways (1.100) is asked about, the
+// choice beside the import; answered, it is imported with that mark.
+tests.aNormsFileOfUndecidedDecimalsIsAsked = async (context, url) => {
+  const page = await opened(context, url);
+  await showBattery(page);
+  await page.click('#battery-manage');
+  const file = { name: 'dubbie.csv', mimeType: 'text/csv',
+                 buffer: Buffer.from('test;media;ds;n\r\nLettura;1.100;2.250;30\r\n') };
+  await page.setInputFiles('#battery-import', file);
+  await page.waitForFunction(() => /dubbie\.csv/.test(document.getElementById('battery-norms-status').textContent));
+  check(/Separatore decimale/.test(await page.textContent('#battery-norms-status')) &&
+        await page.evaluate(() => document.activeElement.id) === 'battery-decimal',
+        `the question: ${await page.textContent('#battery-norms-status')}`);
+  await page.selectOption('#battery-decimal', '.');
+  await page.setInputFiles('#battery-import', file);
+  await page.waitForFunction(() => /Importato/.test(document.getElementById('battery-norms-status').textContent));
+  const row = await page.$$eval('#battery-rows tr td', (cells) => cells.slice(0, 4).map((cell) => cell.textContent));
+  check(JSON.stringify(row) === JSON.stringify(['Lettura', '1,1', '2,25', '30']), `the row read: ${row}`);
+};
+
 // A sitting saved and reopened in a fresh page gives the same report; one
 // whose norms changed since says which; a file that is no sitting is told.
 tests.aSittingSavedAndReopenedGivesTheSameReport = async (context, url) => {
