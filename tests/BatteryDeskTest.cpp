@@ -213,8 +213,8 @@ TEST_F(StoreTest, ASetAsOneTextIsTheSetItsFolderGives) {
     writeBatteryReport(fromFolder, scoreSitting(sitting, folder, ","), ",");
     writeBatteryReport(fromText, scoreSitting(sitting, back, ","), ",");
     EXPECT_EQ(fromText.lines, fromFolder.lines);
-    for (const std::string& broken : {text.substr(0, text.size() / 2), std::string("vardolen-norme 1\r\nnome=x"),
-                                      std::string()}) {
+    for (const std::string& broken :
+         {text.substr(0, text.size() / 2), std::string("vardolen-norme 1\r\nnome=x"), std::string()}) {
         EXPECT_THROW(keptSetFromText(broken), NormsStoreError) << broken.substr(0, 40);
     }
 }

@@ -54,7 +54,8 @@ val bytesOut(const std::string& bytes) {
 
 std::string bytesIn(const val& bytes) {
     std::string out(bytes["length"].as<std::size_t>(), '\0');
-    val(emscripten::typed_memory_view(out.size(), reinterpret_cast<std::uint8_t*>(out.data()))).call<void>("set", bytes);
+    val(emscripten::typed_memory_view(out.size(), reinterpret_cast<std::uint8_t*>(out.data())))
+        .call<void>("set", bytes);
     return out;
 }
 
@@ -237,7 +238,8 @@ val scoreBattery(const std::string& text, const val& form, const std::string& se
         for (const BatteryTestRow& row : outcome.rows) {
             val mark = val::object();
             mark.set("test", row.test);
-            mark.set("text", row.scored ? std::string(row.scored->deficit ? "deficit" : "nessun deficit") : row.refusal);
+            mark.set("text",
+                     row.scored ? std::string(row.scored->deficit ? "deficit" : "nessun deficit") : row.refusal);
             mark.set("deficit", row.scored && row.scored->deficit);
             mark.set("refused", !row.scored);
             marks.call<void>("push", mark);
@@ -272,7 +274,8 @@ val sittingFileOf(const std::string& text, const val& form) {
         });
         // The code names the file; a separator in it would name a folder.
         std::string code = s.code;
-        std::replace_if(code.begin(), code.end(), [](char c) { return c == '/' || c == '\\'; }, '-');
+        std::replace_if(
+            code.begin(), code.end(), [](char c) { return c == '/' || c == '\\'; }, '-');
         out.set("bytes", bytesOut(sittingFile(s)));
         out.set("fileName", (code.empty() ? std::string("seduta") : code) + ".seduta");
     } catch (const std::exception& e) {
@@ -339,7 +342,8 @@ val exportedSetFile(const std::string& text) {
         const KeptSet set = keptSetFromText(text);
         out.set("bytes", bytesOut(exportedCsv(set)));
         std::string name = set.name;
-        std::replace_if(name.begin(), name.end(), [](char c) { return c == '/' || c == '\\' || c == ':'; }, '-');
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return c == '/' || c == '\\' || c == ':'; }, '-');
         out.set("fileName", name + ".csv");
     } catch (const std::exception& e) {
         out.set("error", std::string(e.what()));

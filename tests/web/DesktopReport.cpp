@@ -86,10 +86,10 @@ int battery(int argc, char* argv[]) {
     }
     const std::string separator = argv[1], mode = argv[3], normsFile = argv[4], decimalText = argv[5],
                       correlationsFile = argv[6];
-    const std::optional<char> decimal =
-        decimalText.size() == 1 ? std::optional<char>(decimalText[0]) : std::optional<char>();
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("desktop-report-norms-" + std::to_string(::getpid()));
+    const std::optional<char> decimal = decimalText.size() == 1 ? std::optional<char>(decimalText[0])
+                                                                : std::optional<char>();
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("desktop-report-norms-" + std::to_string(::getpid()));
     NormsStore store(folder.string());
     int status = 0;
     try {
