@@ -67,10 +67,10 @@ std::string nudged(const std::string& text, int step) {
 // tried, as <charconv> finds the shortest.
 std::string shortestExponential(double value) {
     for (int precision = 0; precision < 17; ++precision) {
-        const std::string text = printed("%.*e", precision, value);
+        std::string text = printed("%.*e", precision, value);
         if (std::strtod(text.c_str(), nullptr) == value) return text;
         for (int step : {+1, -1}) {
-            const std::string other = nudged(text, step);
+            std::string other = nudged(text, step);
             if (std::strtod(other.c_str(), nullptr) == value) return other;
         }
     }

@@ -465,7 +465,7 @@ real incompleteGammaAccurate(real x, real a, bool upper) {
 
 real accurateLogGamma(real x) {
     int sign = 0;
-    return ::lgammal_r(x, &sign);
+    return static_cast<real>(::lgammal_r(x, &sign));
 }
 
 real betaFraction(real x, real a, real b) {

@@ -100,8 +100,8 @@ std::optional<std::size_t> sheetIndex(const std::vector<std::string>& names, con
 
 }  // namespace
 
-WorkbookError::WorkbookError(Kind kind, std::string detail, std::string sheet, std::vector<std::string> sheets)
-    : std::runtime_error(std::move(detail)), kind_(kind), sheet_(std::move(sheet)), sheets_(std::move(sheets)) {}
+WorkbookError::WorkbookError(Kind kind, const std::string& detail, std::string sheet, std::vector<std::string> sheets)
+    : std::runtime_error(detail), kind_(kind), sheet_(std::move(sheet)), sheets_(std::move(sheets)) {}
 
 WorkbookError::Kind WorkbookError::kind() const { return kind_; }
 

@@ -55,7 +55,7 @@ public:
         TooLarge,       // beyond the reader's limits (a part over its uncompressed-size limit, too many cells)
         Encrypted,      // password-protected
     };
-    WorkbookError(Kind kind, std::string detail, std::string sheet = {}, std::vector<std::string> sheets = {});
+    WorkbookError(Kind kind, const std::string& detail, std::string sheet = {}, std::vector<std::string> sheets = {});
     Kind kind() const;
     const std::string& sheet() const;
     const std::vector<std::string>& sheets() const;

@@ -134,7 +134,7 @@ std::string workbookPartOf(ZipPackage& package) {
 
 class ContentTypesHandler : public XmlHandler {
 public:
-    explicit ContentTypesHandler(std::string part) : part_(folded("/" + part)) {}
+    explicit ContentTypesHandler(const std::string& part) : part_(folded("/" + part)) {}
     std::string contentType;
 
     void startElement(const XmlName& name, const XmlAttributes& attributes) override {

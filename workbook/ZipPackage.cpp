@@ -12,7 +12,7 @@ namespace {
 
 // Inflated a chunk at a time: small enough to stay out of the way, large
 // enough that the XML parser is called a few thousand times for a big part.
-constexpr std::size_t chunkBytes = 64 * 1024;
+constexpr std::size_t chunkBytes = std::size_t{64} * 1024;
 // A zip's local file header: signature, then fixed fields, then the name.
 constexpr std::size_t localHeaderBytes = 30;
 constexpr std::size_t localHeaderNameLength = 26;
