@@ -109,13 +109,22 @@ bool screenHolds(const QWidget& window, QSize size) {
 }
 
 // Enter in a cell moves on to the next cell, as Tab does; it must not press
-// a button of the form, which only its buttons close.
+// a button of the form, which only its buttons close. A cell the focus
+// comes to other than by a click (the form opening, the focus put back on
+// a refused cell) has its text selected, as Tab leaves it, so that what is
+// typed replaces it.
 class CellKeys : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            if (static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason) {
+                if (auto* cell = qobject_cast<QLineEdit*>(watched)) cell->selectAll();
+            }
+            return false;
+        }
         if (event->type() != QEvent::KeyPress) return false;
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;

@@ -324,12 +324,12 @@ QLineEdit* matrixCell(QDialog* form, int column, int row) {
     return form->findChild<QLineEdit*>(QString("cell%1x%2").arg(column).arg(row));
 }
 
-// Types the lower triangle row by row from the focused cell, Tab after each.
+// Types the lower triangle row by row from the focused cell, Tab after each:
+// a cell the focus enters has its text selected, and typing replaces it.
 void typeLowerTriangle(const std::vector<const char*>& values) {
     for (const char* value : values) {
         QLineEdit* cell = qobject_cast<QLineEdit*>(focus());
         ASSERT_NE(cell, nullptr) << "not a cell: " << name(focus());
-        cell->selectAll();
         QTest::keyClicks(cell, value);
         QTest::keyClick(cell, Qt::Key_Tab);
     }
