@@ -16,6 +16,7 @@
 #include "batch/BatteryRun.h"
 #include "battery/NormsStore.h"
 #include "battery/Sitting.h"
+#include "battery/TypedCorrelations.h"
 #include "results/BatteryPicture.h"
 #include "results/PictureScene.h"
 #include "text/TextFormat.h"
@@ -312,6 +313,73 @@ TEST_F(StoreTest, CorrelationsAreKeptInTheSetAndRefusedInWords) {
     ASSERT_EQ(again.correlations.size(), 2u);
     EXPECT_EQ(correlationsFor(again, "9 anni")->tests.size(), 2u);
     EXPECT_EQ(correlationsFor(again, "8 anni")->tests.size(), 4u);
+}
+
+// A matrix typed in the form covers its group's tests and starts from what
+// the set holds for them; it is refused in the very words a file holding
+// the same values is refused in, and replaces only its own group's matrix.
+TEST_F(StoreTest, TypedCorrelationsAreRefusedAsAFilesAndReplaceOnlyTheirGroups) {
+    KeptSet set = store().importSet(
+        "test;gruppo;media;ds;n;deficit_se\nA;8 anni;5;1;40;basso\nB;8 anni;5;1;40;basso\nC;8 anni;5;1;40;basso\n"
+        "A;9 anni;6;1;40;basso\nB;9 anni;6;1;40;basso\n",
+        "Gruppi", '.');
+    EXPECT_EQ(correlationTestsOf(set, "8 anni"), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(correlationTestsOf(set, "9 anni"), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(correlationTestsOf(set, ""), (std::vector<std::string>{"A", "B", "C"}));
+    importCorrelations(set, "", ";A;B\nA;1;\nB;0.4;1\n", '.');
+    const std::vector<std::string> tests = {"A", "B", "C"};
+    const MatrixBlock held = heldCorrelationBlock(set, "8 anni", tests);
+    EXPECT_EQ(held.at(1, 2), 0.4);
+    EXPECT_EQ(held.at(2, 1), 0.4);
+    EXPECT_EQ(held.at(1, 3), 0.0);  // C has no correlations yet
+    EXPECT_EQ(held.at(3, 3), 1.0);
+
+    struct Case {
+        const char* what;
+        double ba, ca, cb;  // lower triangle
+        const char* file;   // the same values as a correlations file
+    };
+    const Case refused[] = {
+        {"a correlation of 1", 1.0, 0.2, 0.3, ";A;B;C\nA;1;;\nB;1;1;\nC;0.2;0.3;1\n"},
+        {"below -1", 0.2, -1.5, 0.3, ";A;B;C\nA;1;;\nB;0.2;1;\nC;-1.5;0.3;1\n"},
+        {"correlations that cannot all hold", 0.9, 0.9, -0.9, ";A;B;C\nA;1;;\nB;0.9;1;\nC;0.9;-0.9;1\n"},
+    };
+    for (const Case& c : refused) {
+        MatrixBlock block = held;
+        block.at(2, 1) = block.at(1, 2) = c.ba;
+        block.at(3, 1) = block.at(1, 3) = c.ca;
+        block.at(3, 2) = block.at(2, 3) = c.cb;
+        std::string fileWords, typedWords;
+        try {
+            std::istringstream in(c.file);
+            readCorrelationSet(in, '.', std::nullopt);
+        } catch (const BatchInputError& e) {
+            fileWords = e.what();
+        }
+        KeptSet copy = set;
+        try {
+            storeTypedCorrelations(copy, "8 anni", tests, block);
+        } catch (const BatchInputError& e) {
+            typedWords = e.what();
+        }
+        EXPECT_FALSE(fileWords.empty()) << c.what;
+        EXPECT_EQ(typedWords, fileWords) << c.what;
+        ASSERT_EQ(copy.correlations.size(), 1u) << c.what;
+        EXPECT_EQ(copy.correlations[0].second.tests.size(), 2u) << c.what;
+    }
+
+    MatrixBlock block = held;
+    block.at(3, 1) = block.at(1, 3) = 0.25;
+    block.at(3, 2) = block.at(2, 3) = -0.1;
+    storeTypedCorrelations(set, "8 anni", tests, block);
+    store().save(set);
+    const KeptSet kept = store().read(set.id);
+    ASSERT_EQ(kept.correlations.size(), 2u);
+    const TestCorrelations* own = correlationsFor(kept, "8 anni");
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->tests, tests);
+    EXPECT_EQ(own->matrix.values, (std::vector<double>{1, 0.4, 0.25, 0.4, 1, -0.1, 0.25, -0.1, 1}));
+    EXPECT_EQ(correlationsFor(kept, "9 anni")->tests.size(), 2u);  // still the set's one
 }
 
 TEST_F(StoreTest, EachScoredTestIsTheSingleTestAnalysisToTheByte) {
