@@ -16,6 +16,7 @@
 #include "batch/BatteryRun.h"
 #include "battery/NormsStore.h"
 #include "battery/Sitting.h"
+#include "battery/TypedCorrelations.h"
 #include "results/BatteryPicture.h"
 #include "results/PictureScene.h"
 #include "text/TextFormat.h"
@@ -175,6 +176,50 @@ TEST_F(StoreTest, AnImportedSetIsKeptListedReadBackExportedAndRemoved) {
     EXPECT_THROW(store().read(imported.id), NormsStoreError);
 }
 
+// The page keeps a set as one text: read back, it is the set the desktop's
+// folder gives (name, dialect, every norm, each group's matrix), whatever
+// its note and name hold; a text cut short or of another kind is refused.
+TEST_F(StoreTest, ASetAsOneTextIsTheSetItsFolderGives) {
+    KeptSet set = store().importSet(fixture("norme.csv"), "Norme = prova \xE2\x82\xAC \xC4\x85");
+    importCorrelations(set, "", fixture("correlazioni_per_gruppo.csv"));
+    store().save(set);
+    const KeptSet folder = store().read(set.id);
+    const std::string text = keptSetText(set);
+    const KeptSet back = keptSetFromText(text);
+    EXPECT_EQ(back.id, set.id);
+    EXPECT_EQ(back.name, folder.name);
+    EXPECT_EQ(back.delimiter, folder.delimiter);
+    EXPECT_EQ(back.decimal, folder.decimal);
+    ASSERT_EQ(back.norms.norms.size(), folder.norms.norms.size());
+    for (std::size_t k = 0; k < back.norms.norms.size(); ++k) {
+        const NormRow &a = back.norms.norms[k], &b = folder.norms.norms[k];
+        EXPECT_EQ(a.test, b.test);
+        EXPECT_EQ(a.group, b.group);
+        EXPECT_EQ(a.mean, b.mean);
+        EXPECT_EQ(a.sd, b.sd);
+        EXPECT_EQ(a.n, b.n);
+        EXPECT_EQ(a.highIsDeficit, b.highIsDeficit);
+        EXPECT_EQ(a.note, b.note);
+    }
+    ASSERT_EQ(back.correlations.size(), 2u);
+    ASSERT_EQ(back.correlations.size(), folder.correlations.size());
+    for (std::size_t k = 0; k < back.correlations.size(); ++k) {
+        EXPECT_EQ(back.correlations[k].first, folder.correlations[k].first);
+        EXPECT_EQ(back.correlations[k].second.tests, folder.correlations[k].second.tests);
+        EXPECT_EQ(back.correlations[k].second.matrix.values, folder.correlations[k].second.matrix.values);
+    }
+    // The same sitting scores to the same report either way.
+    const Sitting sitting = sittingOf(folder, "9 anni", {{"Memoria di prosa", "9"}, {"Tempo di lettura", "150"}});
+    LineVector fromFolder, fromText;
+    writeBatteryReport(fromFolder, scoreSitting(sitting, folder, ","), ",");
+    writeBatteryReport(fromText, scoreSitting(sitting, back, ","), ",");
+    EXPECT_EQ(fromText.lines, fromFolder.lines);
+    for (const std::string& broken :
+         {text.substr(0, text.size() / 2), std::string("vardolen-norme 1\r\nnome=x"), std::string()}) {
+        EXPECT_THROW(keptSetFromText(broken), NormsStoreError) << broken.substr(0, 40);
+    }
+}
+
 TEST_F(StoreTest, RowsAreEditedWithTheWorksheetsChecks) {
     KeptSet set = store().importSet(fixture("norme.csv"), "Norme");
     const std::vector<NormRowTexts> good = rowTexts(set);
@@ -268,6 +313,73 @@ TEST_F(StoreTest, CorrelationsAreKeptInTheSetAndRefusedInWords) {
     ASSERT_EQ(again.correlations.size(), 2u);
     EXPECT_EQ(correlationsFor(again, "9 anni")->tests.size(), 2u);
     EXPECT_EQ(correlationsFor(again, "8 anni")->tests.size(), 4u);
+}
+
+// A matrix typed in the form covers its group's tests and starts from what
+// the set holds for them; it is refused in the very words a file holding
+// the same values is refused in, and replaces only its own group's matrix.
+TEST_F(StoreTest, TypedCorrelationsAreRefusedAsAFilesAndReplaceOnlyTheirGroups) {
+    KeptSet set = store().importSet(
+        "test;gruppo;media;ds;n;deficit_se\nA;8 anni;5;1;40;basso\nB;8 anni;5;1;40;basso\nC;8 anni;5;1;40;basso\n"
+        "A;9 anni;6;1;40;basso\nB;9 anni;6;1;40;basso\n",
+        "Gruppi", '.');
+    EXPECT_EQ(correlationTestsOf(set, "8 anni"), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(correlationTestsOf(set, "9 anni"), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(correlationTestsOf(set, ""), (std::vector<std::string>{"A", "B", "C"}));
+    importCorrelations(set, "", ";A;B\nA;1;\nB;0.4;1\n", '.');
+    const std::vector<std::string> tests = {"A", "B", "C"};
+    const MatrixBlock held = heldCorrelationBlock(set, "8 anni", tests);
+    EXPECT_EQ(held.at(1, 2), 0.4);
+    EXPECT_EQ(held.at(2, 1), 0.4);
+    EXPECT_EQ(held.at(1, 3), 0.0);  // C has no correlations yet
+    EXPECT_EQ(held.at(3, 3), 1.0);
+
+    struct Case {
+        const char* what;
+        double ba, ca, cb;  // lower triangle
+        const char* file;   // the same values as a correlations file
+    };
+    const Case refused[] = {
+        {"a correlation of 1", 1.0, 0.2, 0.3, ";A;B;C\nA;1;;\nB;1;1;\nC;0.2;0.3;1\n"},
+        {"below -1", 0.2, -1.5, 0.3, ";A;B;C\nA;1;;\nB;0.2;1;\nC;-1.5;0.3;1\n"},
+        {"correlations that cannot all hold", 0.9, 0.9, -0.9, ";A;B;C\nA;1;;\nB;0.9;1;\nC;0.9;-0.9;1\n"},
+    };
+    for (const Case& c : refused) {
+        MatrixBlock block = held;
+        block.at(2, 1) = block.at(1, 2) = c.ba;
+        block.at(3, 1) = block.at(1, 3) = c.ca;
+        block.at(3, 2) = block.at(2, 3) = c.cb;
+        std::string fileWords, typedWords;
+        try {
+            std::istringstream in(c.file);
+            readCorrelationSet(in, '.', std::nullopt);
+        } catch (const BatchInputError& e) {
+            fileWords = e.what();
+        }
+        KeptSet copy = set;
+        try {
+            storeTypedCorrelations(copy, "8 anni", tests, block);
+        } catch (const BatchInputError& e) {
+            typedWords = e.what();
+        }
+        EXPECT_FALSE(fileWords.empty()) << c.what;
+        EXPECT_EQ(typedWords, fileWords) << c.what;
+        ASSERT_EQ(copy.correlations.size(), 1u) << c.what;
+        EXPECT_EQ(copy.correlations[0].second.tests.size(), 2u) << c.what;
+    }
+
+    MatrixBlock block = held;
+    block.at(3, 1) = block.at(1, 3) = 0.25;
+    block.at(3, 2) = block.at(2, 3) = -0.1;
+    storeTypedCorrelations(set, "8 anni", tests, block);
+    store().save(set);
+    const KeptSet kept = store().read(set.id);
+    ASSERT_EQ(kept.correlations.size(), 2u);
+    const TestCorrelations* own = correlationsFor(kept, "8 anni");
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->tests, tests);
+    EXPECT_EQ(own->matrix.values, (std::vector<double>{1, 0.4, 0.25, 0.4, 1, -0.1, 0.25, -0.1, 1}));
+    EXPECT_EQ(correlationsFor(kept, "9 anni")->tests.size(), 2u);  // still the set's one
 }
 
 TEST_F(StoreTest, EachScoredTestIsTheSingleTestAnalysisToTheByte) {

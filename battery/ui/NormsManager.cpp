@@ -15,6 +15,8 @@
 #include <stdexcept>
 
 #include "batch/BatchRun.h"
+#include "battery/TypedCorrelations.h"
+#include "matrix/ui/MatrixEntry.h"
 #include "text/Messages.h"
 #include "text/WholeFile.h"
 #include "ui/QtText.h"
@@ -76,6 +78,8 @@ NormsManager::NormsManager(MessageSink& messages, NormsStore& store, QWidget* pa
     setButtons->addWidget(groups);
     setButtons->addWidget(button("Importa le c&orrelazioni...", "correlationsButton",
                                  &NormsManager::onCorrelationsClicked));
+    setButtons->addWidget(button("Scrivi le correla&zioni...", "typeCorrelationsButton",
+                                 &NormsManager::onTypeCorrelationsClicked));
     setButtons->addStretch(1);
     auto* top = new QHBoxLayout;
     top->addWidget(list_, 1);
@@ -107,6 +111,7 @@ NormsManager::NormsManager(MessageSink& messages, NormsStore& store, QWidget* pa
                         findChild<QPushButton*>("removeButton"),
                         groups,
                         findChild<QPushButton*>("correlationsButton"),
+                        findChild<QPushButton*>("typeCorrelationsButton"),
                         rows_,
                         findChild<QPushButton*>("addRowButton"),
                         findChild<QPushButton*>("removeRowButton"),
@@ -201,8 +206,7 @@ void NormsManager::onImportClicked() {
 void NormsManager::onCorrelationsClicked() {
     runHandler(messages_, [&] {
         if (!set_) return;
-        const QString chosen = findChild<QComboBox*>("matrixGroup")->currentText();
-        const std::string group = chosen == fromUtf8(allGroups) ? std::string() : toUtf8(chosen);
+        const std::string group = chosenGroup();
         const auto file = pickFile("correlazioni.csv");
         if (!file) return;
         std::optional<char> decimal;
@@ -225,6 +229,56 @@ void NormsManager::onCorrelationsClicked() {
                 set_ = store_.read(set_->id);
                 return;
             }
+        }
+    });
+}
+
+std::string NormsManager::chosenGroup() const {
+    const QString chosen = findChild<QComboBox*>("matrixGroup")->currentText();
+    return chosen == fromUtf8(allGroups) ? std::string() : toUtf8(chosen);
+}
+
+// The group's tests in the matrix form, which starts from the correlations
+// the set holds for them. A matrix refused by the rules of a correlations
+// file is told and offered again as typed; one accepted replaces the
+// group's in the set.
+void NormsManager::onTypeCorrelationsClicked() {
+    runHandler(messages_, [&] {
+        if (!set_) return;
+        const std::string group = chosenGroup();
+        const std::string which = group.empty() ? std::string("L'insieme") : "Il gruppo \"" + group + "\"";
+        const std::vector<std::string> tests = correlationTestsOf(*set_, group);
+        if (tests.size() < 2) {
+            messages_.warning(which + " ha meno di due test: non ci sono correlazioni da scrivere.");
+            return;
+        }
+        if (tests.size() > static_cast<std::size_t>(maxMatrixOrder)) {
+            messages_.warning(which + " ha " + std::to_string(tests.size()) + " test: qui si scrivono le " +
+                              "correlazioni di al più " + std::to_string(maxMatrixOrder) +
+                              " test. Importarle da un file con \"Importa le correlazioni...\".");
+            return;
+        }
+        const auto m = static_cast<std::int32_t>(tests.size());
+        const std::string caption = "Matrix Entry - " + set_->name +
+                                    (group.empty() ? std::string() : ", gruppo " + group);
+        MatrixBlock block = heldCorrelationBlock(*set_, group, tests);
+        for (;;) {
+            MatrixEntryForm form(block, {m, m}, caption, "", "", true, this, messages_);
+            form.setNames(tests);
+            const std::optional<MatrixBlock> entered = form.run();
+            if (!entered) return;
+            KeptSet edited = *set_;
+            try {
+                storeTypedCorrelations(edited, group, tests, *entered);
+            } catch (const BatchInputError& e) {
+                messages_.warning("Le correlazioni non si salvano: " + std::string(e.what()) + ".");
+                block = *entered;
+                continue;
+            }
+            store_.save(edited);
+            set_ = edited;
+            messages_.information("Correlazioni salvate nell'insieme.");
+            return;
         }
     });
 }

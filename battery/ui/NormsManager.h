@@ -1,7 +1,8 @@
 #pragma once
 // The norms sets the program keeps, in a dialog: the list of sets; a set
 // imported from a CSV file or a workbook (the file dialog; rows not used are
-// named), its tests' correlations imported for a group, its rows shown and
+// named), its tests' correlations imported for a group or typed in the
+// square-matrix entry form, its rows shown and
 // edited in a table (checked as the worksheet checks its fields), exported
 // to CSV, removed.
 
@@ -33,6 +34,7 @@ public:
 public slots:
     void onImportClicked();
     void onCorrelationsClicked();
+    void onTypeCorrelationsClicked();
     void onExportClicked();
     void onRemoveClicked();
     void onAddRowClicked();
@@ -42,6 +44,8 @@ public slots:
 private:
     void reload(const std::string& id);
     void showSet();
+    // The group whose correlations are imported or typed ("" for every group).
+    std::string chosenGroup() const;
     // The bytes of a file the user picks, or nothing when cancelled.
     std::optional<std::pair<std::string, std::string>> pickFile(const std::string& proposed);
 

@@ -2,13 +2,19 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <utility>
@@ -18,6 +24,7 @@
 #include "text/TextFormat.h"
 #include "ui/QtText.h"
 #include "ui/RunHandler.h"
+#include "ui/ScreenFit.h"
 #include "ui/WindowInput.h"
 #include "ui/WindowLook.h"
 #include "wording/WorksheetText.h"
@@ -72,16 +79,52 @@ constexpr int formFontPixels = 11;
 constexpr int cellFontPixels = 10;
 constexpr int buttonFontPixels = 13;
 
+// The legend of the rows' names under the column numbers: four names to a
+// line, each cut to its column's width (the cells' tool tips say it whole).
+constexpr int legendColumns = 4;
+constexpr int legendBelow = 4;  // below the column numbers
+constexpr int legendLeft = 7;
+constexpr int legendWidth = 190;
+
 const char* const confirmedProperty = "confirmed";
 
+// Whether the screen's available area holds the window at size, framed as
+// the program's windows already on the screen are framed. Where none is
+// framed (no window manager) the window needs no room for a frame.
+bool screenHolds(const QWidget& window, QSize size) {
+    const QScreen* screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) return true;
+    QMargins frame;
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (!other->isVisible() || other->windowHandle() == nullptr) continue;
+        const QMargins margins = other->windowHandle()->frameMargins();
+        if (!margins.isNull()) {
+            frame = margins;
+            break;
+        }
+    }
+    const QSize room = screen->availableGeometry().size();
+    const QSize framed = size.grownBy(frame);
+    return framed.width() <= room.width() && framed.height() <= room.height();
+}
+
 // Enter in a cell moves on to the next cell, as Tab does; it must not press
-// a button of the form, which only its buttons close.
+// a button of the form, which only its buttons close. A cell the focus
+// comes to other than by a click (the form opening, the focus put back on
+// a refused cell) has its text selected, as Tab leaves it, so that what is
+// typed replaces it.
 class CellKeys : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            if (static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason) {
+                if (auto* cell = qobject_cast<QLineEdit*>(watched)) cell->selectAll();
+            }
+            return false;
+        }
         if (event->type() != QEvent::KeyPress) return false;
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
@@ -140,6 +183,10 @@ std::optional<MatrixBlock> MatrixEntryForm::run() {
     for (auto& column : cells_) column.fill(nullptr);
     build(form);
     form.setFixedSize(formWidth, formHeight);
+    // On a screen too small for it (a large scale factor) the form takes
+    // what the screen holds and its content scrolls, the focused cell or
+    // button always in view.
+    if (!screenHolds(form, form.size())) new ScreenFit(form, *form.findChild<QScrollArea*>());
     centerOnScreen(form);
     // Only Continue accepts the form. Escape, or a close from the window
     // manager, leaves it as "Return to Worksheet" does: nothing typed in the
@@ -208,7 +255,10 @@ void MatrixEntryForm::build(QDialog& form) {
 QWidget* MatrixEntryForm::buildScrollingContent(QDialog& form) const {
     auto* scroll = new QScrollArea(&form);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setGeometry(0, 0, formWidth, formHeight);
+    // The area fills the form, whatever size the screen leaves it.
+    auto* frame = new QVBoxLayout(&form);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(scroll);
     auto* content = new QWidget;
     const int width = size_.cols * cellWidth + contentMarginWidth;
     const int height = (size_.rows + 3) * cellHeight + contentMarginHeight + ruleButtonHeight;
@@ -241,6 +291,11 @@ void MatrixEntryForm::buildCells(QWidget* content) {
             cell->setMaxLength(static_cast<int>(fieldCharacters));
             cell->setFont(font);
             cell->installEventFilter(cellKeys);
+            if (static_cast<std::size_t>(std::max(i, j)) <= names_.size()) {
+                const QString pair = fromUtf8(names_[i - 1] + " - " + names_[j - 1]);
+                cell->setToolTip(pair);
+                cell->setAccessibleName(pair);
+            }
             if (i == j) {
                 QPalette palette = cell->palette();
                 palette.setColor(QPalette::Text, Qt::blue);
@@ -303,5 +358,22 @@ void MatrixEntryForm::buildLabels(QFrame* panel) {
     for (int k = 0; k < side.size(); ++k) {
         panelLabel(panel, side.mid(k, 1), sideTextLeft, sideTextTop + k * cellHeight, sideLetterWidth,
                    labelHeight);
+    }
+    buildLegend(panel);
+}
+
+// "1 name", "2 name", ... in lines of four under the column numbers, so
+// that the numbers say which test each row and column is.
+void MatrixEntryForm::buildLegend(QFrame* panel) {
+    const int top = cellsTop + size_.rows * cellHeight + columnNumbersBelow + labelHeight + legendBelow;
+    const QFontMetrics metrics(panel->font());
+    for (std::size_t k = 0; k < names_.size(); ++k) {
+        const int line = static_cast<int>(k) / legendColumns, place = static_cast<int>(k) % legendColumns;
+        const QString text = QString::number(k + 1) + "  " + fromUtf8(names_[k]);
+        QLabel* label = panelLabel(panel, metrics.elidedText(text, Qt::ElideRight, legendWidth - 6),
+                                   legendLeft + place * legendWidth, top + line * labelHeight, legendWidth,
+                                   labelHeight);
+        label->setObjectName(QString("legend%1").arg(k + 1));
+        label->setToolTip(text);
     }
 }

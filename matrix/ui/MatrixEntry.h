@@ -10,6 +10,8 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "matrix/MatrixValues.h"
 
@@ -38,6 +40,12 @@ public:
     // once (the form never shown) for an order beyond the block.
     std::optional<MatrixBlock> run();
 
+    // Names the rows and columns, from the first: a legend under the column
+    // numbers gives each number its name, and each cell says its two names
+    // (its tool tip, and what a screen reader reads). Without names the form
+    // shows only the numbers.
+    void setNames(std::vector<std::string> names) { names_ = std::move(names); }
+
     // The block as the form holds it, with what a "Continue" that stopped
     // at a refused cell stored before it.
     const MatrixBlock& block() const { return block_; }
@@ -52,6 +60,7 @@ private:
     void buildCells(QWidget* content);
     void buildButtons(QWidget* content);
     void buildLabels(QFrame* panel);
+    void buildLegend(QFrame* panel);
 
     MatrixBlock block_;
     const MatrixDimensions size_;
@@ -59,6 +68,7 @@ private:
     const bool symmetric_;
     QWidget* const owner_;
     MessageSink& messages_;
+    std::vector<std::string> names_;
     // While run() shows the form: the form, its cells [column][row] and its
     // hidden title.
     QDialog* form_ = nullptr;

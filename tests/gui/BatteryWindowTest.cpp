@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -17,9 +19,12 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "battery/ui/BatteryWindow.h"
 #include "battery/ui/NormsManager.h"
@@ -275,4 +280,160 @@ TEST_F(BatteryDesk, TwoTestsOfOneControlSampleAreComparedFromTheBattery) {
     settle();
     ASSERT_NE(results->pictureWindow(), nullptr);
     EXPECT_TRUE(std::holds_alternative<PairPictureCase>(results->pictureWindow()->subject()));
+}
+
+namespace {
+
+// Runs each step on the next matrix form that opens, once it is active; a
+// form a step leaves open is left with "Return to Worksheet", and one
+// opening with no step left too, so that a failing test cannot hang.
+class FormDriver : public QObject {
+public:
+    explicit FormDriver(std::vector<std::function<void(QDialog*)>> steps) : steps_(std::move(steps)) {
+        timer_.setInterval(20);
+        connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
+        timer_.start();
+    }
+    std::size_t run() const { return run_; }
+
+private:
+    void poll() {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* form = qobject_cast<QDialog*>(window);
+            if (form == nullptr || form->objectName() != "matrixEntryForm" || !form->isVisible() ||
+                form->property("driven").toBool()) {
+                continue;
+            }
+            form->setProperty("driven", true);
+            form->activateWindow();
+            if (!QTest::qWaitForWindowActive(form)) ADD_FAILURE() << "the matrix form is not active";
+            if (run_ < steps_.size()) {
+                steps_[run_++](form);
+            } else {
+                ADD_FAILURE() << "a matrix form opened with no step for it";
+            }
+            if (form->isVisible()) form->findChild<QPushButton*>("returnButton")->click();
+        }
+    }
+    std::vector<std::function<void(QDialog*)>> steps_;
+    std::size_t run_ = 0;
+    QTimer timer_;
+};
+
+QLineEdit* matrixCell(QDialog* form, int column, int row) {
+    return form->findChild<QLineEdit*>(QString("cell%1x%2").arg(column).arg(row));
+}
+
+// Types the lower triangle row by row from the focused cell, Tab after each:
+// a cell the focus enters has its text selected, and typing replaces it.
+void typeLowerTriangle(const std::vector<const char*>& values) {
+    for (const char* value : values) {
+        QLineEdit* cell = qobject_cast<QLineEdit*>(focus());
+        ASSERT_NE(cell, nullptr) << "not a cell: " << name(focus());
+        QTest::keyClicks(cell, value);
+        QTest::keyClick(cell, Qt::Key_Tab);
+    }
+}
+
+const char* const fourTests =
+    "test;media;ds;n;deficit_se\nMemoria;50;10;40;basso\nAttenzione;100;15;40;basso\n"
+    "Vocabolario;20;4;40;basso\nTempo di lettura;60;12;40;alto\n";
+
+}  // namespace
+
+using TypedCorrelations = WindowFixture;
+
+// The manager's "Scrivi le correlazioni..." opens the matrix form for the
+// four tests of the set, each number named; the lower triangle typed with
+// Tab and Continue pressed with Enter: a matrix whose correlations cannot
+// all hold is refused in the file's words and offered again as typed; the
+// mended one is kept in the set, and the form opened again starts from it.
+TEST_F(TypedCorrelations, AMatrixTypedForFourTestsIsCheckedAndKeptInTheSet) {
+    NormsStore store(folder + "/norme");
+    const KeptSet imported = store.importSet(fourTests, "Quattro test", '.');
+    NormsManager manager(recorder, store);
+    manager.choose(imported.id);
+    manager.show();
+    manager.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&manager));
+    auto* open = manager.findChild<QPushButton*>("typeCorrelationsButton");
+    ASSERT_NE(open, nullptr);
+    // Enter on "Scrivi le correlazioni...", each form that opens driven by
+    // the next step; how many forms opened.
+    const auto openForms = [&](std::vector<std::function<void(QDialog*)>> steps) {
+        FormDriver driver(std::move(steps));
+        manager.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&manager));
+        open->setFocus();
+        press(Qt::Key_Return);
+        return driver.run();
+    };
+
+    std::vector<std::string> firstCells;
+    const std::size_t forms = openForms({
+        [&](QDialog* form) {
+            EXPECT_EQ(form->windowTitle().toStdString(), "Matrix Entry - Quattro test");
+            for (const auto& [k, text] : std::vector<std::pair<int, const char*>>{
+                     {1, "1  Memoria"}, {2, "2  Attenzione"}, {3, "3  Vocabolario"}, {4, "4  Tempo di lettura"}}) {
+                const auto* legend = form->findChild<QLabel*>(QString("legend%1").arg(k));
+                ASSERT_NE(legend, nullptr) << k;
+                EXPECT_EQ(legend->text().toStdString(), text);
+                EXPECT_TRUE(legend->isVisible()) << k;
+            }
+            EXPECT_EQ(matrixCell(form, 1, 3)->toolTip().toStdString(), "Vocabolario - Memoria");
+            // The form opens on the first cell below the diagonal.
+            ASSERT_EQ(name(focus()), "cell1x2");
+            // Three tests each correlated 0.9 with the first two, which
+            // correlate -0.9 with each other: they cannot all hold.
+            typeLowerTriangle({"0.9", "0.9", "-0.9", "0.3", "0.2", "0.1"});
+            ASSERT_EQ(name(focus()), "closeButton");
+            QTest::keyClick(focus(), Qt::Key_Return);
+        },
+        [&](QDialog* form) {
+            // Offered again with the values typed.
+            for (const auto& [column, row] :
+                 std::vector<std::pair<int, int>>{{1, 2}, {1, 3}, {2, 3}, {1, 4}, {2, 4}, {3, 4}}) {
+                firstCells.push_back(toUtf8(matrixCell(form, column, row)->text()));
+            }
+            QTest::keyClick(focus(), Qt::Key_Tab);
+            QTest::keyClick(focus(), Qt::Key_Tab);
+            ASSERT_EQ(name(focus()), "cell2x3");
+            typeLowerTriangle({"0.8"});
+            for (int k = 0; k < 3; ++k) QTest::keyClick(focus(), Qt::Key_Tab);
+            ASSERT_EQ(name(focus()), "closeButton");
+            QTest::keyClick(focus(), Qt::Key_Return);
+        },
+    });
+    EXPECT_EQ(forms, 2u);
+    EXPECT_EQ(firstCells, (std::vector<std::string>{"0.900", "0.900", "-0.900", "0.300", "0.200", "0.100"}));
+
+    ASSERT_EQ(recorder.messages.size(), 2u);
+    EXPECT_EQ(recorder.messages[0].kind, Kind::Warning);
+    EXPECT_EQ(recorder.messages[0].text,
+              "Le correlazioni non si salvano: queste correlazioni non possono valere tutte insieme (la matrice non "
+              "è definita positiva): il contrasto compare con \"Vocabolario\" (la più forte delle sue correlazioni "
+              "precedenti è con \"Memoria\"); controllare i valori.");
+    EXPECT_EQ(recorder.messages[1], (Message{Kind::Information, "Correlazioni salvate nell'insieme."}));
+
+    const KeptSet kept = store.read(imported.id);
+    const TestCorrelations* table = correlationsFor(kept, "");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->tests, (std::vector<std::string>{"Memoria", "Attenzione", "Vocabolario", "Tempo di lettura"}));
+    const double expected[4][4] = {{1, 0.9, 0.9, 0.3}, {0.9, 1, 0.8, 0.2}, {0.9, 0.8, 1, 0.1}, {0.3, 0.2, 0.1, 1}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        for (std::size_t j = 0; j < 4; ++j) EXPECT_EQ(table->matrix.at(i, j), expected[i][j]) << i << "," << j;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dataFile())) << "the matrix went to the worksheet's data file";
+
+    // Opened again, the form starts from the matrix kept; leaving it changes nothing.
+    recorder.messages.clear();
+    std::string shown;
+    EXPECT_EQ(openForms({[&](QDialog* form) {
+                  shown = toUtf8(matrixCell(form, 2, 3)->text() + " " + matrixCell(form, 1, 4)->text());
+                  QTest::keyClick(focus(), Qt::Key_Escape);
+              }}),
+              1u);
+    EXPECT_EQ(shown, "0.800 0.300");
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_EQ(correlationsFor(store.read(imported.id), "")->matrix.values, table->matrix.values);
 }
