@@ -1334,11 +1334,12 @@ tests.theBatteryPrintsWithTheResults = async (context, url) => {
   check(!all.includes('Gestisci le norme') && !all.includes('Apri una seduta'), 'the battery\'s form is printed');
 };
 
-// At a phone's width and a laptop's, the battery's form, report and
-// profile: nothing wider than the window, no control over another;
-// screenshots to look at.
+// At a phone's width, a laptop's and a laptop's at 200% zoom, the
+// battery's form, report and profile: nothing wider than the window (the
+// picture scrolls inside its frame, as the others do), no control over
+// another; screenshots to look at.
 tests.theBatteryFitsAPhone = async (context, url, name) => {
-  for (const [width, height] of [[390, 844], [1366, 768]]) {
+  for (const [width, height] of [[390, 844], [1366, 768], [683, 384]]) {
     const page = await opened(context, url);
     await page.setViewportSize({ width, height });
     await showBattery(page);
