@@ -23,13 +23,18 @@
   let nextCall = 0;
   let busy = false;
 
+  // Whether the browser kept them: refused (a private window, storage
+  // full), the sets last as long as the page, and the user is told.
   function keepSets() {
     try {
       localStorage.setItem(storageKey, JSON.stringify(sets));
+      return true;
     } catch (e) {
-      // Storage refused (a private window): the sets last as long as the page.
+      return false;
     }
   }
+
+  const notKept = '\nIl browser non conserva gli insiemi di norme: restano finché la pagina è aperta.';
 
   function restoreSets() {
     try {
@@ -355,10 +360,11 @@
         return;
       }
       sets.push(outcome.set);
-      keepSets();
+      const kept = keepSets();
       fillSets(outcome.id);
       normsStatus('Importato "' + outcome.name + '".' +
-                  (outcome.problems.length ? '\nRighe non usate:\n' + outcome.problems.join('\n') : ''));
+                  (outcome.problems.length ? '\nRighe non usate:\n' + outcome.problems.join('\n') : '') +
+                  (kept ? '' : notKept));
     });
   }
 
@@ -376,9 +382,10 @@
         return;
       }
       sets[index] = outcome.set;
-      keepSets();
+      const kept = keepSets();
       fillSets(outcome.id);
-      normsStatus('Correlazioni importate in "' + outcome.name + '".' + (outcome.note ? '\n' + outcome.note : ''));
+      normsStatus('Correlazioni importate in "' + outcome.name + '".' + (outcome.note ? '\n' + outcome.note : '') +
+                  (kept ? '' : notKept));
     });
   }
 

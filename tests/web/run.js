@@ -1233,6 +1233,26 @@ tests.twoTestsOfOneSampleAreComparedAsTheDesktopDoes = async (context, url) => {
   check(page.errors.length === 0, page.errors.join('; '));
 };
 
+// A browser that keeps nothing (a private window, its storage full): an
+// imported set is used all the same, and the user is told it will not be
+// kept.
+tests.aSetTheBrowserWillNotKeepIsToldAndUsed = async (context, url) => {
+  await context.addInitScript(() => {
+    Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); };
+  });
+  const page = await opened(context, url);
+  await showBattery(page);
+  await page.click('#battery-manage');
+  await page.setInputFiles('#battery-import', path.join(batteryFixtures, 'norme.csv'));
+  await page.waitForFunction(() => /Importato/.test(document.getElementById('battery-norms-status').textContent));
+  check(/non conserva/.test(await page.textContent('#battery-norms-status')), 'the user is not told');
+  const sitting = { group: '9 anni', code: 'N-1', date: '02/01/2027', note: '', scores: [['Memoria di prosa', '10']] };
+  await typeSitting(page, sitting);
+  await computeBattery(page);
+  sameBytes(await reportsText(page), desktopBattery('text', path.join(batteryFixtures, 'norme.csv'), '', '', sitting),
+            'the report from the set not kept');
+};
+
 // A sitting saved and reopened in a fresh page gives the same report; one
 // whose norms changed since says which; a file that is no sitting is told.
 tests.aSittingSavedAndReopenedGivesTheSameReport = async (context, url) => {
