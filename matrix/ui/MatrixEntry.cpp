@@ -255,6 +255,8 @@ void MatrixEntryForm::build(QDialog& form) {
 QWidget* MatrixEntryForm::buildScrollingContent(QDialog& form) const {
     auto* scroll = new QScrollArea(&form);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The area is no stop of the Tab key: the form opens on its first cell.
+    scroll->setFocusPolicy(Qt::NoFocus);
     // The area fills the form, whatever size the screen leaves it.
     auto* frame = new QVBoxLayout(&form);
     frame->setContentsMargins(0, 0, 0, 0);
