@@ -186,7 +186,7 @@ void NormsStore::save(const KeptSet& set) {
     }
 }
 
-KeptSet NormsStore::importSet(const std::string& bytes, const std::string& name, std::optional<char> decimal) {
+KeptSet importedSet(const std::string& bytes, const std::string& name, std::optional<char> decimal) {
     std::istringstream in(bytes);
     KeptSet set;
     set.norms = readNormsSet(in, NormsOptions{decimal, std::nullopt});
@@ -197,6 +197,11 @@ KeptSet NormsStore::importSet(const std::string& bytes, const std::string& name,
         throw NormsStoreError("Il file non ha alcuna riga di norme utilizzabile" +
                               (set.norms.problems.empty() ? std::string(".") : ":\r" + set.norms.problems.front()));
     }
+    return set;
+}
+
+KeptSet NormsStore::importSet(const std::string& bytes, const std::string& name, std::optional<char> decimal) {
+    KeptSet set = importedSet(bytes, name, decimal);
     std::error_code error;
     fs::create_directories(folder_, error);
     set.id = newId(folder_, set.name);
@@ -209,6 +214,77 @@ void NormsStore::remove(const std::string& id) {
     std::error_code error;
     fs::remove_all(fs::path(folder_) / id, error);
     if (error) throw NormsStoreError("Impossibile eliminare l'insieme di norme: " + error.message());
+}
+
+namespace {
+
+constexpr const char* textHead = "vardolen-norme-testo 1";
+
+// A piece of the text form: its key, its length in bytes, a line break and
+// the bytes themselves, so that a note or a name may hold anything.
+void appendPiece(std::string& text, const std::string& key, const std::string& bytes) {
+    text += key + "=" + std::to_string(bytes.size()) + "\n" + bytes + "\n";
+}
+
+// As a kept folder's Windows-1252 files hold it: a character outside that
+// set becomes what the desktop reads back.
+std::string asKept(const std::string& utf8) { return windows1252ToUtf8(utf8ToWindows1252(utf8)); }
+
+}  // namespace
+
+std::string keptSetText(const KeptSet& set) {
+    std::string text = std::string(textHead) + "\n";
+    appendPiece(text, "id", set.id);
+    appendPiece(text, "nome", asKept(set.name));
+    appendPiece(text, "separatore", std::string(1, set.delimiter));
+    appendPiece(text, "decimale", std::string(1, set.decimal));
+    appendPiece(text, "norme", asKept(normsCsv(set.norms, ';', '.')));
+    for (const auto& [group, table] : set.correlations) {
+        appendPiece(text, "gruppo", asKept(group));
+        appendPiece(text, "correlazioni", asKept(correlationsCsv(table)));
+    }
+    // A text cut short is never taken for a smaller set.
+    appendPiece(text, "fine", "");
+    return text;
+}
+
+KeptSet keptSetFromText(const std::string& text) {
+    const std::string broken = "L'insieme di norme conservato dal browser non si legge";
+    if (text.rfind(std::string(textHead) + "\n", 0) != 0) throw NormsStoreError(broken);
+    KeptSet set;
+    std::string group;
+    std::size_t at = std::string(textHead).size() + 1;
+    bool ended = false;
+    try {
+        while (at < text.size() && !ended) {
+            const std::size_t equals = text.find('=', at), end = text.find('\n', at);
+            if (equals == std::string::npos || end == std::string::npos || equals > end) throw NormsStoreError(broken);
+            const std::string key = text.substr(at, equals - at);
+            const std::size_t length = std::stoul(text.substr(equals + 1, end - equals - 1));
+            if (end + 1 + length + 1 > text.size() || text[end + 1 + length] != '\n') throw NormsStoreError(broken);
+            const std::string bytes = text.substr(end + 1, length);
+            at = end + 1 + length + 1;
+            if (key == "fine") ended = true;
+            else if (key == "id") set.id = bytes;
+            else if (key == "nome") set.name = bytes;
+            else if (key == "separatore" && bytes.size() == 1) set.delimiter = bytes[0];
+            else if (key == "decimale" && (bytes == "," || bytes == ".")) set.decimal = bytes[0];
+            else if (key == "gruppo") group = bytes;
+            else if (key == "norme") {
+                std::istringstream norms(bytes);
+                set.norms = readNormsSet(norms, NormsOptions{'.', std::nullopt});
+            } else if (key == "correlazioni") {
+                std::istringstream table(bytes);
+                set.correlations.emplace_back(group, readCorrelations(table, '.', std::nullopt));
+            }
+        }
+    } catch (const BatchInputError& e) {
+        throw NormsStoreError("L'insieme di norme \"" + set.name + "\" non si legge: " + e.what());
+    } catch (const std::logic_error&) {
+        throw NormsStoreError(broken);
+    }
+    if (!ended) throw NormsStoreError(broken);
+    return set;
 }
 
 std::vector<std::string> importCorrelations(KeptSet& set, const std::string& group, const std::string& bytes,

@@ -66,6 +66,19 @@ private:
     SystemErrorWords words_;
 };
 
+// The set as read from the bytes of a CSV file or workbook, named name, its
+// rows not used named in its norms' problems, kept nowhere (no id). Raises
+// BatchInputError (no header), DecimalMarkQuestion (decimal not given and
+// the file does not say) and NormsStoreError (no row usable).
+KeptSet importedSet(const std::string& bytes, const std::string& name, std::optional<char> decimal = {});
+
+// The set whole as one UTF-8 text and back, for a store that keeps texts
+// rather than folders (the page's browser storage): the same name, dialect,
+// norms and matrices as a kept folder's files, each written as they write
+// it. keptSetFromText raises NormsStoreError.
+std::string keptSetText(const KeptSet& set);
+KeptSet keptSetFromText(const std::string& text);
+
 // The correlations read from the bytes of a square table, with the rules of
 // the batch's --correlazioni: a file of one matrix gives group's ("" for
 // every group without its own), a file with a matrix per group (a column

@@ -176,6 +176,50 @@ TEST_F(StoreTest, AnImportedSetIsKeptListedReadBackExportedAndRemoved) {
     EXPECT_THROW(store().read(imported.id), NormsStoreError);
 }
 
+// The page keeps a set as one text: read back, it is the set the desktop's
+// folder gives (name, dialect, every norm, each group's matrix), whatever
+// its note and name hold; a text cut short or of another kind is refused.
+TEST_F(StoreTest, ASetAsOneTextIsTheSetItsFolderGives) {
+    KeptSet set = store().importSet(fixture("norme.csv"), "Norme = prova \xE2\x82\xAC \xC4\x85");
+    importCorrelations(set, "", fixture("correlazioni_per_gruppo.csv"));
+    store().save(set);
+    const KeptSet folder = store().read(set.id);
+    const std::string text = keptSetText(set);
+    const KeptSet back = keptSetFromText(text);
+    EXPECT_EQ(back.id, set.id);
+    EXPECT_EQ(back.name, folder.name);
+    EXPECT_EQ(back.delimiter, folder.delimiter);
+    EXPECT_EQ(back.decimal, folder.decimal);
+    ASSERT_EQ(back.norms.norms.size(), folder.norms.norms.size());
+    for (std::size_t k = 0; k < back.norms.norms.size(); ++k) {
+        const NormRow &a = back.norms.norms[k], &b = folder.norms.norms[k];
+        EXPECT_EQ(a.test, b.test);
+        EXPECT_EQ(a.group, b.group);
+        EXPECT_EQ(a.mean, b.mean);
+        EXPECT_EQ(a.sd, b.sd);
+        EXPECT_EQ(a.n, b.n);
+        EXPECT_EQ(a.highIsDeficit, b.highIsDeficit);
+        EXPECT_EQ(a.note, b.note);
+    }
+    ASSERT_EQ(back.correlations.size(), 2u);
+    ASSERT_EQ(back.correlations.size(), folder.correlations.size());
+    for (std::size_t k = 0; k < back.correlations.size(); ++k) {
+        EXPECT_EQ(back.correlations[k].first, folder.correlations[k].first);
+        EXPECT_EQ(back.correlations[k].second.tests, folder.correlations[k].second.tests);
+        EXPECT_EQ(back.correlations[k].second.matrix.values, folder.correlations[k].second.matrix.values);
+    }
+    // The same sitting scores to the same report either way.
+    const Sitting sitting = sittingOf(folder, "9 anni", {{"Memoria di prosa", "9"}, {"Tempo di lettura", "150"}});
+    LineVector fromFolder, fromText;
+    writeBatteryReport(fromFolder, scoreSitting(sitting, folder, ","), ",");
+    writeBatteryReport(fromText, scoreSitting(sitting, back, ","), ",");
+    EXPECT_EQ(fromText.lines, fromFolder.lines);
+    for (const std::string& broken :
+         {text.substr(0, text.size() / 2), std::string("vardolen-norme 1\r\nnome=x"), std::string()}) {
+        EXPECT_THROW(keptSetFromText(broken), NormsStoreError) << broken.substr(0, 40);
+    }
+}
+
 TEST_F(StoreTest, RowsAreEditedWithTheWorksheetsChecks) {
     KeptSet set = store().importSet(fixture("norme.csv"), "Norme");
     const std::vector<NormRowTexts> good = rowTexts(set);

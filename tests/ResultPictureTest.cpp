@@ -85,10 +85,13 @@ TEST(ResultPicture, TheAxisTicksAreRoundStepsOfTheSdFromTheMean) {
             last = fraction;
             const SceneBox curve = pictureCurveBox();
             const double x = curve.left + fraction * curve.width;
-            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const SceneText& t) {
-                return t.text == axisNumber(tick, ".") && std::fabs(t.box.left + t.box.width / 2 - x) < 0.5 &&
-                       t.box.top >= curve.bottom();
-            })) << "no label " << axisNumber(tick, ".") << " under its tick";
+            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                    [&](const SceneText& t) {
+                                        return t.text == axisNumber(tick, ".") &&
+                                               std::fabs(t.box.left + t.box.width / 2 - x) < 0.5 &&
+                                               t.box.top >= curve.bottom();
+                                    }))
+                << "no label " << axisNumber(tick, ".") << " under its tick";
         }
     }
 }
@@ -115,9 +118,12 @@ double area(const std::vector<ScenePoint>& polygon) {
 // percentage: the curve is the distribution the estimate comes from. (The
 // axis leaves out 0.1% at each end, so the two may differ by that much.)
 TEST(ResultPicture, TheShadedShareIsThePrintedPercentage) {
-    struct Row { std::int32_t n; double score; };
-    const Row rows[] = {{3, 90}, {3, 100}, {3, 112}, {20, 85}, {20, 100}, {20, 118},
-                        {1000, 80}, {1000, 100}, {1000, 108}};
+    struct Row {
+        std::int32_t n;
+        double score;
+    };
+    const Row rows[] = {{3, 90},   {3, 100},   {3, 112},    {20, 85},   {20, 100},
+                        {20, 118}, {1000, 80}, {1000, 100}, {1000, 108}};
     for (const Row& row : rows) {
         SCOPED_TRACE("N " + std::to_string(row.n) + ", score " + std::to_string(row.score));
         const PictureCase c = pictureCase(100, 15, row.n, row.score);
@@ -131,13 +137,15 @@ TEST(ResultPicture, TheShadedShareIsThePrintedPercentage) {
 }
 
 TEST(ResultPicture, ANoteSaysWhenTheEstimateLiesOutsideItsInterval) {
-    const std::string note = "La stima puntuale cade fuori dall'intervallo di fiducia: con un campione di controllo "
-                             "così piccolo le due stime possono non concordare.";
+    const std::string note =
+        "La stima puntuale cade fuori dall'intervallo di fiducia: con un campione di controllo "
+        "così piccolo le due stime possono non concordare.";
     // 100, 0.5, 3, 90: 0.17% against an interval from 0.00% to 0.09%.
     const PictureCase outside = pictureCase(100, 0.5, 3, 90);
     ASSERT_GT(outside.percentBelow, outside.percentUpper);
     EXPECT_NE(svgOf(outside).find(note), std::string::npos);
-    for (const PictureCase& inside : {pictureCase(50, 10, 20, 65), pictureCase(100, 15, 3, 70), pictureCase(50, 10, 20, 550)}) {
+    for (const PictureCase& inside :
+         {pictureCase(50, 10, 20, 65), pictureCase(100, 15, 3, 70), pictureCase(50, 10, 20, 550)}) {
         EXPECT_EQ(svgOf(inside).find("La stima puntuale"), std::string::npos);
     }
 }
@@ -169,7 +177,8 @@ TEST(ResultPicture, TheLabelsCarryTheReportsNumbers) {
                 {"100,00% della popolazione ha un punteggio inferiore", "da 100,00% a 100,00%",
                  "Asse interrotto: i punteggi da 87 a 541 non sono mostrati", "Punteggio del soggetto: 550",
                  "z = 50,00"});
-    expectTexts(svgOf(pictureCase(0, 0.001, 3, 50, ",")), {"z = 50000,00 (intervallo di fiducia del 95%: da 7955,79 a 96032,28)"});
+    expectTexts(svgOf(pictureCase(0, 0.001, 3, 50, ",")),
+                {"z = 50000,00 (intervallo di fiducia del 95%: da 7955,79 a 96032,28)"});
 }
 
 TEST(ResultPicture, TheTitleIsTheCommentWhenThereIsOne) {
@@ -192,9 +201,10 @@ TEST(PictureSvg, MarkupInTheUsersTextsStaysText) {
     PictureCase single = pictureCase(50, 10, 20, 65);
     single.commentLines = {comment};
     single.inputs[0].second = "<50&\"";
-    const std::vector<ReportField> fields = {{"n", "20"}, {"mx", "50"}, {"sx", "10"}, {"my", "100"},
-                                             {"sy", "15"}, {"r", ".6"}, {"x", "25"},  {"y", "<98>"}};
-    const PairPictureCase pair = pairPictureCaseFor(scorePair({20, 50, 10, 100, 15, 0.6, 25, 98}), {comment}, fields, ".");
+    const std::vector<ReportField> fields = {{"n", "20"},  {"mx", "50"}, {"sx", "10"}, {"my", "100"},
+                                             {"sy", "15"}, {"r", ".6"},  {"x", "25"},  {"y", "<98>"}};
+    const PairPictureCase pair = pairPictureCaseFor(scorePair({20, 50, 10, 100, 15, 0.6, 25, 98}), {comment}, fields,
+                                                    ".");
     for (const std::string& svg : {pictureSvg(pictureScene(single)), pictureSvg(pairPictureScene(pair))}) {
         EXPECT_NE(svg.find(written), std::string::npos) << svg;
         for (const char* markup : {"<b>", "</b>", "<script", "<!--", "]]>", "\"Bianchi\"", "<50", "<98>"}) {

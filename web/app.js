@@ -430,6 +430,12 @@
                                   showPicture: showPicture,
                                   reportsFollow: () => reports.length > 0 });
     }
+    // The battery of one patient (battery.js), the third form.
+    if (window.vardolenBattery) {
+      window.vardolenBattery.setUp({ core: core, decimalSeparator: decimalSeparator, shown: shown,
+                                     addReport: addReport, download: download,
+                                     reportsFollow: () => reports.length > 0 });
+    }
     document.body.dataset.ready = 'true';
   }
 

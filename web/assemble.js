@@ -22,10 +22,10 @@ const path = require('path');
 const zlib = require('zlib');
 
 const web = __dirname;
-const pageFiles = ['index.html', 'app.js', 'pair.js', 'style.css', 'vardolen-core.js', 'icon.svg',
+const pageFiles = ['index.html', 'app.js', 'pair.js', 'battery.js', 'style.css', 'vardolen-core.js', 'icon.svg',
                    'manifest.webmanifest', 'service-worker.js'];
 // The page's scripts in the order index.html loads them.
-const scriptFiles = ['vardolen-core.js', 'pair.js', 'app.js'];
+const scriptFiles = ['vardolen-core.js', 'pair.js', 'battery.js', 'app.js'];
 
 function read(name) {
   const file = path.join(web, name);

@@ -1,11 +1,12 @@
 // The page's second form: two tests, one patient (is the gap between the
-// scores abnormal?), and the choice between it and the single test's form,
-// as the desktop's menu "Analisi" switches its worksheets. Every caption,
-// check, number and line of text comes from the core (vardolen-core.js);
-// this script only carries them between the form and the core, and keeps
-// the pair's control sample in the browser's storage, apart from the
-// single test's. app.js calls vardolenPair.setUp once the core is loaded,
-// handing it what the two forms share: the results and the picture.
+// scores abnormal?), and the choice between the forms (the single test's,
+// this one and the battery's), as the desktop's menu "Analisi" switches its
+// worksheets. Every caption, check, number and line of text comes from the
+// core (vardolen-core.js); this script only carries them between the form
+// and the core, and keeps the pair's control sample in the browser's
+// storage, apart from the single test's. app.js calls vardolenPair.setUp
+// once the core is loaded, handing it what the forms share: the results and
+// the picture.
 (function () {
   'use strict';
 
@@ -99,16 +100,24 @@
     fields[0].focus();
   }
 
-  // One worksheet shown at a time; the other keeps what was typed in it.
-  // The address remembers the choice (#coppia), so that a reload or a
-  // bookmark opens on it.
-  function showAnalysis(pair) {
-    byId('analysis-single').checked = !pair;
-    byId('analysis-pair').checked = pair;
-    byId('worksheet').hidden = pair;
-    byId('pair-worksheet').hidden = !pair;
-    const address = location.href.replace(/#.*$/, '') + (pair ? '#coppia' : '');
+  // One worksheet shown at a time; the others keep what was typed in them.
+  // The address remembers the choice (#coppia, #batteria), so that a reload
+  // or a bookmark opens on it.
+  const analyses = [
+    { choice: 'analysis-single', form: 'worksheet', hash: '' },
+    { choice: 'analysis-pair', form: 'pair-worksheet', hash: '#coppia' },
+    { choice: 'analysis-battery', form: 'battery-worksheet', hash: '#batteria' },
+  ].filter((analysis) => byId(analysis.choice) && byId(analysis.form));
+
+  function showAnalysis(hash) {
+    const shown = analyses.find((analysis) => analysis.hash === hash) || analyses[0];
+    for (const analysis of analyses) {
+      byId(analysis.choice).checked = analysis === shown;
+      byId(analysis.form).hidden = analysis !== shown;
+    }
+    const address = location.href.replace(/#.*$/, '') + shown.hash;
     if (address !== location.href) history.replaceState(null, '', address);
+    return shown;
   }
 
   function setUp(shared) {
@@ -121,13 +130,13 @@
     restoreSample();
     byId('pair-worksheet').addEventListener('submit', compute);
     byId('pair-clear-data').addEventListener('click', clearData);
-    for (const choice of [byId('analysis-single'), byId('analysis-pair')]) {
-      choice.addEventListener('change', () => showAnalysis(byId('analysis-pair').checked));
+    for (const analysis of analyses) {
+      byId(analysis.choice).addEventListener('change', () => {
+        if (byId(analysis.choice).checked) showAnalysis(analysis.hash);
+      });
     }
     byId('analysis-choice').hidden = false;
-    const pair = location.hash === '#coppia';
-    showAnalysis(pair);
-    if (pair) fields[0].focus();
+    if (showAnalysis(location.hash).hash === '#coppia') fields[0].focus();
   }
 
   window.vardolenPair = { setUp: setUp };

@@ -2,8 +2,8 @@
 // offline too. The network comes first, so that a page published anew is
 // the one used; the kept copy answers when the network cannot. Requests for
 // anything else are not answered from here.
-const cacheName = 'vardolen-2';
-const files = ['./', 'index.html', 'app.js', 'pair.js', 'style.css', 'vardolen-core.js', 'manifest.webmanifest', 'icon.svg'];
+const cacheName = 'vardolen-3';
+const files = ['./', 'index.html', 'app.js', 'pair.js', 'battery.js', 'style.css', 'vardolen-core.js', 'manifest.webmanifest', 'icon.svg'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(cacheName).then((cache) => cache.addAll(files)).then(() => self.skipWaiting()));

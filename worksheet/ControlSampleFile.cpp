@@ -178,7 +178,7 @@ std::optional<std::string> linkTarget(const std::string& path) {
 
 }  // namespace
 
-void writeDataFile(const std::string& path, const std::string& content, SystemErrorWords words) {
+void writeDataFile(const std::string& path, const std::string& content, const SystemErrorWords& words) {
     const auto fail = [&](const std::string& reason) {
         throw InOutError(dataFileNotSavedText(path, reason));
     };
@@ -207,7 +207,7 @@ void writeDataFile(const std::string& path, const std::string& content, SystemEr
     if (const auto failure = writeWholeFile(target, utf8ToWindows1252(content), words)) fail(*failure);
 }
 
-DataFileReader::DataFileReader(const std::string& path, SystemErrorWords words) {
+DataFileReader::DataFileReader(const std::string& path, const SystemErrorWords& words) {
     const auto fail = [&](const std::string& reason) {
         throw InOutError(dataFileNotReadText(path, reason));
     };
@@ -334,8 +334,8 @@ LoadOutcome loadDataFileWith(const std::string& path, const std::function<void(D
 }
 
 void saveCurrentData(const std::string& folder, const WorksheetValues& values, const DataFileLayout& layout,
-                     SystemErrorWords words) {
-    writeDataFile(dataFilePath(folder, dataFileName), dataFileContent(values, layout), std::move(words));
+                     const SystemErrorWords& words) {
+    writeDataFile(dataFilePath(folder, dataFileName), dataFileContent(values, layout), words);
 }
 
 LoadOutcome loadPreviousData(const std::string& folder, const DataFileLayout& layout, WorksheetValues& values,

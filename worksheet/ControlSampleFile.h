@@ -59,7 +59,8 @@ std::string dataFileContent(const WorksheetValues& values, const DataFileLayout&
 // pipe or a device is left alone. A missing folder of path is made first
 // (the user's data folder, at the first save). Raises InOutError, its
 // reason worded by words.
-void writeDataFile(const std::string& path, const std::string& content, SystemErrorWords words = italianSystemErrorText);
+void writeDataFile(const std::string& path, const std::string& content,
+                   const SystemErrorWords& words = italianSystemErrorText);
 
 // The values of a data file one by one.
 class DataFileReader {
@@ -67,7 +68,7 @@ public:
     // Raises InOutError when the file exists but cannot be read: not a
     // regular file (never waiting on a pipe), past 16 MB, or a read failing;
     // a system error worded by words.
-    explicit DataFileReader(const std::string& path, SystemErrorWords words = italianSystemErrorText);
+    explicit DataFileReader(const std::string& path, const SystemErrorWords& words = italianSystemErrorText);
     // The values of bytes already read.
     static DataFileReader fromBytes(std::string bytes);
     // The next value; 0 when the file has no more. A token that is not a
@@ -103,6 +104,6 @@ LoadOutcome loadDataFileWith(const std::string& path, const std::function<void(D
 
 // The file dataFileName in folder, written from values / read into values.
 void saveCurrentData(const std::string& folder, const WorksheetValues& values, const DataFileLayout& layout,
-                     SystemErrorWords words = italianSystemErrorText);
+                     const SystemErrorWords& words = italianSystemErrorText);
 LoadOutcome loadPreviousData(const std::string& folder, const DataFileLayout& layout, WorksheetValues& values,
                              SystemErrorWords words = italianSystemErrorText);

@@ -2,6 +2,7 @@
 // with the report's numbers, saved and printed from its window.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -192,7 +193,10 @@ std::string pdfText(const std::string& path) {
 
 TEST(ResultPicture, PrintedThroughTheSamePathAsTheResults) {
     const std::string svg = svgOf(pictureCase(50, 10, 20, 65));
-    const std::string pdf = (std::filesystem::temp_directory_path() / "vardolen-picture-print.pdf").string();
+    // A name of this run's own: suites of other builds may print at the same time.
+    const std::string pdf =
+        (std::filesystem::temp_directory_path() / ("vardolen-picture-print-" + std::to_string(::getpid()) + ".pdf"))
+            .string();
     {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);

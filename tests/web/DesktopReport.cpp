@@ -13,14 +13,35 @@
 // after --comment. A refused case prints the worksheet's warning on
 // standard error and exits with 1, as does one the analysis stops.
 //
+// Or a battery sitting as the window "Batteria" scores it: the norms file
+// (or "esempio", the built-in example set) imported into a norms folder of
+// its own, the correlations file (or "") imported into it for the group,
+// the set read back from the folder, the sitting scored and its report
+// written ("text", "saved"), or the report's CSV ("csv") or the profile
+// picture's SVG ("svg"). DECIMAL: "," or ".", or "" to find it in the file.
+//
 // Usage: desktop_report SEPARATOR text|saved|picture [--comment TEXT] CASE [CASE...]
 //   CASE: MEAN SD N SCORE | coppia N MEAN_X SD_X MEAN_Y SD_Y R SCORE_X SCORE_Y basso|alto basso|alto
+//        desktop_report SEPARATOR batteria text|saved|csv|svg NORMS DECIMAL CORRELATIONS GROUP CODE DATE NOTE
+//                       [TEST SCORE...]
+
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "battery/NormsStore.h"
+#include "battery/Sitting.h"
+#include "results/BatteryPicture.h"
+#include "results/PictureScene.h"
+#include "wording/BatteryReport.h"
 
 #include "results/PairPicture.h"
 #include "results/ResultPicture.h"
@@ -32,7 +53,9 @@ namespace {
 
 constexpr const char* usage =
     "usage: desktop_report SEPARATOR text|saved|picture [--comment TEXT] CASE [CASE...]\n"
-    "  CASE: MEAN SD N SCORE | coppia N MEAN_X SD_X MEAN_Y SD_Y R SCORE_X SCORE_Y basso|alto basso|alto\n";
+    "  CASE: MEAN SD N SCORE | coppia N MEAN_X SD_X MEAN_Y SD_Y R SCORE_X SCORE_Y basso|alto basso|alto\n"
+    "       desktop_report SEPARATOR batteria text|saved|csv|svg NORMS DECIMAL CORRELATIONS GROUP CODE DATE NOTE\n"
+    "                      [TEST SCORE...]\n";
 
 std::string lines(const std::vector<std::string>& texts) {
     std::string out;
@@ -51,9 +74,73 @@ WorksheetValues worksheetOf(const char* const captions[8], char* values[], int c
     return worksheet;
 }
 
+std::string fileBytes(const std::string& name) {
+    std::ifstream file(name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+int battery(int argc, char* argv[]) {
+    if (argc < 11 || (argc - 11) % 2 != 0) {
+        std::cerr << usage;
+        return 2;
+    }
+    const std::string separator = argv[1], mode = argv[3], normsFile = argv[4], decimalText = argv[5],
+                      correlationsFile = argv[6];
+    const std::optional<char> decimal = decimalText.size() == 1 ? std::optional<char>(decimalText[0])
+                                                                : std::optional<char>();
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("desktop-report-norms-" + std::to_string(::getpid()));
+    NormsStore store(folder.string());
+    int status = 0;
+    try {
+        std::string id;
+        if (normsFile == "esempio") {
+            id = importExampleSet(store).id;
+        } else {
+            const std::string name = std::filesystem::path(normsFile).stem().string();
+            KeptSet set = store.importSet(fileBytes(normsFile), name, decimal);
+            if (!correlationsFile.empty()) {
+                importCorrelations(set, argv[7], fileBytes(correlationsFile), decimal);
+                store.save(set);
+            }
+            id = set.id;
+        }
+        // As the window: the set read back from its folder, the sitting's
+        // scores against it.
+        const KeptSet set = store.read(id);
+        Sitting sitting;
+        sitting.group = argv[7];
+        sitting.code = argv[8];
+        sitting.date = argv[9];
+        sitting.note = argv[10];
+        for (int k = 11; k + 1 < argc; k += 2) sitting.scores.push_back({argv[k], argv[k + 1], {}});
+        const BatteryOutcome outcome = scoreSitting(withNorms(sitting, set), set, separator);
+        std::string out;
+        if (mode == "csv") {
+            out = batteryCsv(outcome, set.delimiter, set.decimal);
+        } else if (mode == "svg") {
+            out = pictureSvg(batteryPictureScene(batteryPictureCaseFor(outcome, separator)));
+        } else {
+            LineVector memo;
+            writeBatteryReport(memo, outcome, separator);
+            const std::string between = mode == "saved" ? "\r\n" : "\n";
+            for (std::size_t k = 0; k < memo.lines.size(); ++k) out += (k ? between : "") + memo.lines[k];
+            if (mode == "saved") out = utf8ToWindows1252(out);
+        }
+        std::fwrite(out.data(), 1, out.size(), stdout);
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
+        status = 1;
+    }
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (argc > 2 && std::string(argv[2]) == "batteria") return battery(argc, argv);
     int at = 3;
     std::string comment;
     if (argc > 4 && std::string(argv[3]) == "--comment") {

@@ -25,6 +25,9 @@ texts=(
   "Test della differenza standardizzata rivisto"
   "dissociazione classica"
   "Deficit nel test X se il punteggio"
+  "Percentuale di persone sane con almeno"
+  "Con test correlati positivamente"
+  "distanza di Mahalanobis"
 )
 formulas=("Math.sqrt" "Math.exp" "Math.log" "Math.pow" "erfc" "lgamma" "noncentral" "non_central")
 status=0

@@ -1025,6 +1025,302 @@ tests.theLayoutFitsEveryWindow = async (context, url, name) => {
   }
 };
 
+// The battery: the page's third form, held to the desktop's window through
+// desktop_report's "batteria" (the same Qt-free functions the window uses).
+const batteryFixtures = path.join(root, 'tests', 'battery');
+
+function desktopBattery(mode, norms, decimal, correlations, sitting) {
+  return execFileSync(desktopReport, [',', 'batteria', mode, norms, decimal, correlations, sitting.group, sitting.code,
+                                      sitting.date, sitting.note, ...sitting.scores.flat()]);
+}
+
+async function showBattery(page) {
+  await page.check('#analysis-battery');
+  await page.waitForSelector('#battery-rows tr');
+}
+
+async function retype(page, selector, text) {
+  await page.focus(selector);
+  await page.keyboard.press('Control+A');
+  await page.keyboard.press('Backspace');
+  if (text) await page.keyboard.type(text);
+}
+
+// The sitting typed by keyboard: the group chosen, the code, the date and
+// the note, then from the first score cell each test's score (or none),
+// Enter moving to the next; after the last, Enter is on "Calcola".
+async function typeSitting(page, sitting) {
+  await page.selectOption('#battery-group', sitting.group);
+  await retype(page, '#battery-code', sitting.code);
+  await retype(page, '#battery-date', sitting.date);
+  await retype(page, '#battery-note', sitting.note);
+  const tests = await page.$$eval('#battery-rows tr', (rows) => rows.map((row) => row.dataset.test));
+  for (const [test] of sitting.scores) check(tests.includes(test), `the table has no row for ${test}`);
+  await page.focus('#battery-score1');
+  for (const test of tests) {
+    const given = sitting.scores.find(([name]) => name === test);
+    await page.keyboard.press('Control+A');
+    await page.keyboard.press('Backspace');
+    if (given && given[1]) await page.keyboard.type(given[1]);
+    await page.keyboard.press('Enter');
+  }
+  check(await page.evaluate(() => document.activeElement.id) === 'battery-compute',
+        'Enter after the last score is not on "Calcola"');
+}
+
+async function computeBattery(page) {
+  const before = await reportCount(page);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction((n) => document.querySelectorAll('#reports .report').length > n, before,
+                             { timeout: 60000 });
+  await page.waitForSelector('#picture svg');
+}
+
+const exampleSitting = {
+  group: '8 anni', code: 'P-07', date: '03/01/2027', note: 'Seduta di prova',
+  scores: [['Memoria di cifre avanti', '4'], ['Memoria di cifre indietro', '2,5'], ['Vocabolario', '31'],
+           ['Tempo di lettura', '160'], ['Errori di lettura', '9'], ['Fluenza semantica', '12']],
+};
+
+// The example set (with its correlations), six tests typed, one refused:
+// the report, its saving, the picture and the report's CSV are the
+// desktop's to the byte; the refused score is marked in its row with the
+// worksheet's reason and the others are scored; the picture has a point
+// per test scored.
+tests.aBatteryIsReportedAsTheDesktopDoes = async (context, url) => {
+  const page = await opened(context, url);
+  await showBattery(page);
+  check(/inventati/.test(await page.$eval('#battery-set', (select) => select.selectedOptions[0].textContent)),
+        'the example set is not named as invented numbers');
+  await typeSitting(page, exampleSitting);
+  const started = Date.now();
+  await computeBattery(page);
+  console.log(`     the example's six tests with their correlations scored in ${Date.now() - started} ms`);
+  sameBytes(await reportsText(page), desktopBattery('text', 'esempio', '', '', exampleSitting), 'the report');
+  const saved = await download(page, () => page.click('#save-output'));
+  sameBytes(saved, desktopBattery('saved', 'esempio', '', '', exampleSitting), 'the saved results');
+  const marks = await page.$$eval('#battery-rows tr', (rows) => rows.map((row) => [row.dataset.test,
+    row.querySelector('.outcome').textContent, row.classList.contains('refused')]));
+  const refused = marks.filter((mark) => mark[2]);
+  check(refused.length === 1 && refused[0][0] === 'Memoria di cifre indietro' &&
+        /Inserire solo dati numerici/.test(refused[0][1]), `the refused score's row: ${JSON.stringify(refused)}`);
+  const scoredRows = marks.filter((mark) => /deficit/.test(mark[1]) && !mark[2]);
+  check(scoredRows.length === 5, `rows scored: ${JSON.stringify(marks)}`);
+  const svg = await download(page, () => page.click('#save-svg'));
+  sameBytes(svg, desktopBattery('svg', 'esempio', '', '', exampleSitting), 'the profile picture');
+  const points = (svg.toString().match(/<circle /g) || []).length;
+  check(points === 5, `the profile has ${points} points for 5 tests scored`);
+  const csv = await download(page, () => page.click('#battery-csv'));
+  sameBytes(csv, desktopBattery('csv', 'esempio', '', '', exampleSitting), 'the report\'s CSV');
+  check(page.errors.length === 0, page.errors.join('; '));
+};
+
+// A set from a spreadsheet's Italian export (decimal commas, a two-line
+// note, a row without its mean, a test whose high scores are the deficit):
+// imported, its unused row named, scored as the desktop scores it; its
+// correlations imported, the healthy people's figures and the profile's
+// D² as the desktop's; kept after a reload, exported, removed.
+tests.anItalianNormsFileIsImportedAndKept = async (context, url) => {
+  const page = await opened(context, url);
+  await showBattery(page);
+  await page.click('#battery-manage');
+  await page.setInputFiles('#battery-import', path.join(batteryFixtures, 'norme.csv'));
+  await page.waitForFunction(() => /Importato/.test(document.getElementById('battery-norms-status').textContent));
+  const status = await page.textContent('#battery-norms-status');
+  check(/riga 6: media/.test(status), `the row without its mean is not named: ${status}`);
+  check(await page.$eval('#battery-set', (select) => select.selectedOptions[0].textContent) === 'norme',
+        'the imported set is not the one chosen');
+  const sitting = { group: '8 anni', code: 'B-12', date: '02/01/2027', note: 'Prima riga\nseconda riga',
+                    scores: [['Memoria di prosa', '7'], ['Tempo di lettura', '181'], ['Vocabolario', '1010']] };
+  await typeSitting(page, sitting);
+  await computeBattery(page);
+  const norms = path.join(batteryFixtures, 'norme.csv');
+  sameBytes(await reportsText(page), desktopBattery('text', norms, '', '', sitting), 'the report');
+  const deficits = await page.$$eval('#battery-rows tr.deficit', (rows) => rows.map((row) => row.dataset.test));
+  check(deficits.includes('Tempo di lettura'), `a high time is no deficit: ${deficits}`);
+  // A matrix that cannot hold is refused, in words naming its tests.
+  const impossible = '\ufeff;Memoria di prosa;Tempo di lettura;Vocabolario\r\nMemoria di prosa;1;;\r\n' +
+    'Tempo di lettura;0,9;1;\r\nVocabolario;0,9;-0,9;1\r\n';
+  await page.setInputFiles('#battery-correlations', { name: 'impossibili.csv', mimeType: 'text/csv',
+                                                      buffer: Buffer.from(impossible) });
+  await page.waitForFunction(() => /impossibili\.csv/.test(document.getElementById('battery-norms-status').textContent));
+  const refusal = await page.textContent('#battery-norms-status');
+  check(/Vocabolario/.test(refusal), `the impossible matrix's refusal: ${refusal}`);
+  await page.setInputFiles('#battery-correlations', path.join(batteryFixtures, 'correlazioni.csv'));
+  await page.waitForFunction(() => /Correlazioni importate/.test(document.getElementById('battery-norms-status').textContent));
+  await page.focus('#battery-compute');
+  await computeBattery(page);
+  const correlations = path.join(batteryFixtures, 'correlazioni.csv');
+  const withMatrix = desktopBattery('text', norms, '', correlations, sitting).toString();
+  const reports = (await reportsText(page)).split('\n').slice(-withMatrix.split('\n').length).join('\n');
+  sameBytes(reports, withMatrix, 'the report with the correlations');
+  check(/D²|D2/.test(withMatrix), 'the desktop\'s report has no D²: the comparison proves nothing');
+  // Kept: after a reload the set is there with its correlations.
+  await page.reload();
+  await page.waitForSelector('body[data-ready="true"]');
+  await showBattery(page);
+  const names = await page.$$eval('#battery-set option', (options) => options.map((option) => option.textContent));
+  check(names.includes('norme') && names.some((name) => /inventati/.test(name)), `kept sets: ${names}`);
+  await page.selectOption('#battery-set', { label: 'norme' });
+  check(/correlazioni tra i test/.test(await page.textContent('#battery-set-note')) &&
+        !/Senza/.test(await page.textContent('#battery-set-note')), 'the kept set lost its correlations');
+  await page.click('#battery-manage');
+  const exported = await download(page, () => page.click('#battery-export'));
+  check(/^test;gruppo;media;ds;n;deficit_se;nota\r\n/.test(exported.toString('latin1')) &&
+        /12,5;3,2;40;basso/.test(exported.toString('latin1')), `the export: ${exported.toString('latin1').slice(0, 200)}`);
+  page.onDialog = (dialog) => dialog.accept();
+  await page.click('#battery-remove');
+  await page.reload();
+  await page.waitForSelector('body[data-ready="true"]');
+  const left = await page.$$eval('#battery-set option', (options) => options.map((option) => option.textContent));
+  check(!left.includes('norme'), `the removed set is still kept: ${left}`);
+  check(page.errors.length === 0, page.errors.join('; '));
+};
+
+// A norms file whose numbers read two ways (1.100) is asked about, the
+// choice beside the import; answered, it is imported with that mark.
+tests.aNormsFileOfUndecidedDecimalsIsAsked = async (context, url) => {
+  const page = await opened(context, url);
+  await showBattery(page);
+  await page.click('#battery-manage');
+  const file = { name: 'dubbie.csv', mimeType: 'text/csv',
+                 buffer: Buffer.from('test;media;ds;n\r\nLettura;1.100;2.250;30\r\n') };
+  await page.setInputFiles('#battery-import', file);
+  await page.waitForFunction(() => /dubbie\.csv/.test(document.getElementById('battery-norms-status').textContent));
+  check(/Separatore decimale/.test(await page.textContent('#battery-norms-status')) &&
+        await page.evaluate(() => document.activeElement.id) === 'battery-decimal',
+        `the question: ${await page.textContent('#battery-norms-status')}`);
+  await page.selectOption('#battery-decimal', '.');
+  await page.setInputFiles('#battery-import', file);
+  await page.waitForFunction(() => /Importato/.test(document.getElementById('battery-norms-status').textContent));
+  const row = await page.$$eval('#battery-rows tr td', (cells) => cells.slice(0, 4).map((cell) => cell.textContent));
+  check(JSON.stringify(row) === JSON.stringify(['Lettura', '1,1', '2,25', '30']), `the row read: ${row}`);
+};
+
+// A sitting saved and reopened in a fresh page gives the same report; one
+// whose norms changed since says which; a file that is no sitting is told.
+tests.aSittingSavedAndReopenedGivesTheSameReport = async (context, url) => {
+  const page = await opened(context, url);
+  await showBattery(page);
+  await typeSitting(page, exampleSitting);
+  await computeBattery(page);
+  const first = await reportsText(page);
+  const file = await download(page, () => page.click('#battery-save-sitting'));
+  check(/^vardolen-seduta 1\r\n/.test(file.toString('latin1')), 'the sitting file\'s head');
+  await page.close();
+  const again = await opened(context, url);
+  await showBattery(again);
+  await again.setInputFiles('#battery-open-sitting', { name: 'P-07.seduta', mimeType: 'text/plain', buffer: file });
+  await again.waitForFunction(() => document.getElementById('battery-code').value === 'P-07');
+  check(await again.textContent('#battery-status') === '', 'unchanged norms said to have changed');
+  await again.focus('#battery-compute');
+  await computeBattery(again);
+  sameBytes(await reportsText(again), first, 'the reopened sitting\'s report');
+  const changed = Buffer.from(file.toString('latin1').replace(/(test=Vocabolario\t31\t)[^\t]+/, '$1 99'), 'latin1');
+  check(!changed.equals(file), 'the sitting file has no Vocabolario to change');
+  await again.setInputFiles('#battery-open-sitting', { name: 'P-07.seduta', mimeType: 'text/plain', buffer: changed });
+  await again.waitForFunction(() => /cambiate/.test(document.getElementById('battery-status').textContent));
+  check(/Vocabolario: media/.test(await again.textContent('#battery-status')), 'the changed test is not named');
+  await again.setInputFiles('#battery-open-sitting', { name: 'x.seduta', mimeType: 'text/plain', buffer: Buffer.from('niente') });
+  await again.waitForFunction(() => /non si apre come seduta/.test(document.getElementById('battery-message').textContent));
+  check(again.errors.length === 0, again.errors.join('; '));
+};
+
+// Twenty tests whose correlations differ (0.6 to the power of how far
+// apart they stand): the healthy people's figures are simulated, in the
+// page's worker, while the page goes on answering (a script run and a Tab
+// taken before the report comes); the report is the desktop's.
+tests.twentyCorrelatedTestsAreScoredWhileThePageAnswers = async (context, url) => {
+  const names = Array.from({ length: 20 }, (_, k) => `Prova ${String(k + 1).padStart(2, '0')}`);
+  const comma = (value) => String(value).replace('.', ',');
+  const norms = 'test;media;ds;n;deficit_se\r\n' + names.map((name, k) =>
+    `${name};${comma(50 + k / 2)};${comma(10 - k / 10)};${30 + k};${k % 7 === 3 ? 'alto' : 'basso'}\r\n`).join('');
+  const matrix = ';' + names.join(';') + '\r\n' + names.map((name, i) => name + names.map((_, j) =>
+    ';' + (j <= i ? comma(Number((0.6 ** (i - j)).toFixed(6))) : '')).join('') + '\r\n').join('');
+  const folder = fs.mkdtempSync(path.join(scratch, 'twenty-'));
+  fs.writeFileSync(path.join(folder, 'venti.csv'), norms);
+  fs.writeFileSync(path.join(folder, 'venti-correlazioni.csv'), matrix);
+  const sitting = { group: '', code: 'V-20', date: '03/01/2027', note: '',
+                    scores: names.map((name, k) => [name, String(k % 5 === 0 ? 25 + k : 48 + k / 2)]) };
+  const page = await opened(context, url);
+  await showBattery(page);
+  await page.click('#battery-manage');
+  await page.selectOption('#battery-decimal', ',');
+  await page.setInputFiles('#battery-import', path.join(folder, 'venti.csv'));
+  await page.waitForFunction(() => /Importato/.test(document.getElementById('battery-norms-status').textContent));
+  await page.setInputFiles('#battery-correlations', path.join(folder, 'venti-correlazioni.csv'));
+  await page.waitForFunction(() => /Correlazioni importate/.test(document.getElementById('battery-norms-status').textContent));
+  await typeSitting(page, sitting);
+  const started = Date.now();
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#battery-worksheet[aria-busy="true"]');
+  await page.keyboard.press('Tab');
+  const answered = await page.evaluate(() => [document.getElementById('battery-worksheet').getAttribute('aria-busy'),
+                                               document.activeElement.id]);
+  check(answered[0] === 'true' && answered[1] === 'battery-csv',
+        `the page did not answer while scoring: ${JSON.stringify(answered)}`);
+  await page.waitForFunction(() => document.querySelectorAll('#reports .report').length === 1, null,
+                             { timeout: 120000 });
+  console.log(`     twenty correlated tests scored in the worker in ${Date.now() - started} ms`);
+  // The focus stays where the user left it while the page scored.
+  check(await page.evaluate(() => document.activeElement.id) === 'battery-csv', 'the focus was lost while scoring');
+  const desktopText = desktopBattery('text', path.join(folder, 'venti.csv'), ',',
+                                     path.join(folder, 'venti-correlazioni.csv'), sitting);
+  check(/simulazione/.test(desktopText.toString()), 'the desktop\'s figures are not simulated: the case proves nothing');
+  sameBytes(await reportsText(page), desktopText, 'the report of twenty tests');
+  check(page.errors.length === 0, page.errors.join('; '));
+};
+
+// Printed after a single test's report, the battery's report is whole on
+// one page and its profile follows; the form is not printed.
+tests.theBatteryPrintsWithTheResults = async (context, url) => {
+  const page = await opened(context, url);
+  await typeCase(page, ['50', '10', '20', '65']);
+  await page.click('#compute');
+  await page.waitForSelector('#picture svg');
+  await showBattery(page);
+  await typeSitting(page, exampleSitting);
+  await computeBattery(page);
+  await page.waitForFunction(() => /Profilo di P-07/.test(document.getElementById('picture').textContent));
+  const pdf = path.join(scratch, 'battery-print.pdf');
+  await page.emulateMedia({ media: 'print' });
+  await page.pdf({ path: pdf, format: 'A4' });
+  const pageCount = Number(/Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [pdf]).toString())[1]);
+  const collapsed = (text) => text.replace(/\s+/g, ' ').trim();
+  const printed = [];
+  for (let k = 1; k <= pageCount; ++k) {
+    printed.push(collapsed(execFileSync('pdftotext', ['-layout', '-f', String(k), '-l', String(k), pdf, '-']).toString()));
+  }
+  const report = collapsed(desktopBattery('text', 'esempio', '', '', exampleSitting).toString());
+  check(printed.some((text) => text.includes(report)), 'the battery\'s report is not whole on any one page');
+  check(/Profilo di P-07/.test(printed[printed.length - 1]), 'the last page lacks the profile');
+  const all = printed.join(' ');
+  check(!all.includes('Gestisci le norme') && !all.includes('Apri una seduta'), 'the battery\'s form is printed');
+};
+
+// At a phone's width and a laptop's, the battery's form, report and
+// profile: nothing wider than the window, no control over another;
+// screenshots to look at.
+tests.theBatteryFitsAPhone = async (context, url, name) => {
+  for (const [width, height] of [[390, 844], [1366, 768]]) {
+    const page = await opened(context, url);
+    await page.setViewportSize({ width, height });
+    await showBattery(page);
+    await typeSitting(page, exampleSitting);
+    await computeBattery(page);
+    const problems = await layoutProblems(page);
+    const wide = await page.$$eval('#results-section *, #picture-section *, #battery-worksheet *',
+      (elements) => elements.filter((element) => element.offsetParent !== null &&
+        element.getBoundingClientRect().right > window.innerWidth + 0.5 &&
+        !element.closest('#picture')).map((element) => element.id || element.tagName));
+    fs.mkdirSync(shots, { recursive: true });
+    await page.screenshot({ path: path.join(shots, `${name}-battery-${width}x${height}.png`), fullPage: true });
+    check(problems.length === 0, `${width}x${height}: ${problems.join('; ')}`);
+    check(wide.length === 0, `${width}x${height}: wider than the window: ${wide.join(', ')}`);
+    await page.close();
+  }
+};
+
 async function main() {
   // The page as it is handed on: the single file alone in a folder of its
   // own, and the zip's folder on a web server.
