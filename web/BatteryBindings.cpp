@@ -24,10 +24,12 @@
 #include "battery/NormsStore.h"
 #include "battery/Sitting.h"
 #include "results/BatteryPicture.h"
+#include "results/PairPicture.h"
 #include "results/PictureScene.h"
 #include "text/TextFormat.h"
 #include "wording/BatteryReport.h"
 #include "wording/ErrorText.h"
+#include "wording/PairReport.h"
 #include "wording/Report.h"
 
 using emscripten::val;
@@ -168,6 +170,7 @@ val normsSetInfo(const std::string& text) {
         std::vector<std::string> matrices;
         for (const auto& [group, table] : set.correlations) matrices.push_back(group);
         out.set("correlations", array(matrices));
+        out.set("singleSample", set.norms.singleSample.has_value());
     } catch (const std::exception& e) {
         out.set("error", std::string(e.what()));
     }
@@ -351,6 +354,31 @@ val exportedSetFile(const std::string& text) {
     return out;
 }
 
+// Two tests of the sitting compared with the two-test analysis, as the
+// desktop's "Confronta due test...": its report (after earlier ones when
+// follows) and picture, or why the two cannot be compared.
+val compareBatteryPair(const std::string& text, const val& form, const std::string& testX, const std::string& testY,
+                       const std::string& separator, bool follows) {
+    val out = val::object();
+    try {
+        const KeptSet set = keptSetFromText(text);
+        const SittingPair pair = comparePair(withNorms(sittingOf(form), set), set, testX, testY, separator);
+        if (!pair.report) {
+            out.set("error", pair.refusal);
+            return out;
+        }
+        BatteryReportLines lines(follows);
+        writePairReport(lines, *pair.report, separator);
+        out.set("lines", array(lines.lines));
+        out.set("picture",
+                pictureSvg(pairPictureScene(pairPictureCaseFor(pair.report->result, pair.report->commentLines,
+                                                               pair.report->fields, separator))));
+    } catch (const std::exception& e) {
+        out.set("error", errorText(e, separator));
+    }
+    return out;
+}
+
 std::string batteryToday() { return todayText(); }
 
 }  // namespace
@@ -365,5 +393,6 @@ EMSCRIPTEN_BINDINGS(vardolen_battery) {
     emscripten::function("sittingFileOf", &sittingFileOf);
     emscripten::function("reopenSitting", &reopenSitting);
     emscripten::function("exportedSetFile", &exportedSetFile);
+    emscripten::function("compareBatteryPair", &compareBatteryPair);
     emscripten::function("batteryToday", &batteryToday);
 }
