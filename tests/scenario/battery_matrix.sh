@@ -45,9 +45,9 @@ keys Tab Tab                            # to Vocabolario - Attenzione
 type_text "0.8"
 keys Tab Tab Tab Tab Return             # past the last row to "Continue"
 wait_until "the form closes" window_gone "Matrix Entry"
-info=$(wait_window "Vardolen")          # "Correlazioni salvate nell'insieme."
+wait_window "^Vardolen$" >/dev/null    # "Correlazioni salvate nell'insieme."
 keys Return
-wait_until "the message closes" window_gone "Vardolen"
+wait_until "the message closes" window_gone "^Vardolen$"
 wait_window "Insiemi di norme" >/dev/null
 keys alt+c                              # "Chiudi"
 wait_until "the manager closes" window_gone "Insiemi di norme"
