@@ -30,6 +30,7 @@ class QLineEdit;
 class QMenuBar;
 class MessageSink;
 class ResultsWindow;
+class FieldKeyFilter;
 class WorksheetGrid;
 
 class WorksheetWindow : public QWidget {
@@ -130,6 +131,7 @@ private:
     // The data grid, its size from the configuration, then from the data
     // file.
     WorksheetGrid* grid_ = nullptr;
+    FieldKeyFilter* keys_ = nullptr;
     std::array<QLineEdit*, 8> fields_{};
     std::array<QLabel*, 8> labels_{};
     QMenuBar* menuBar_ = nullptr;
