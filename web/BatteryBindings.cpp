@@ -218,10 +218,6 @@ Sitting sittingOf(const val& form) {
     return s;
 }
 
-// The sitting last scored: saving its CSV after its report does not run
-// the healthy people's figures again.
-std::optional<std::pair<std::string, BatteryOutcome>> lastBattery;
-
 // The sitting of the form scored against the set: the report (after
 // earlier ones when follows), each test's mark for its row, the profile
 // picture as SVG and the report's CSV in the set's dialect; or, in words,
@@ -230,13 +226,9 @@ val scoreBattery(const std::string& text, const val& form, const std::string& se
     val out = val::object();
     try {
         const KeptSet set = keptSetFromText(text);
-        const Sitting sitting = withNorms(sittingOf(form), set);
-        const std::string key = text + '\n' + separator + '\n' + sittingFile(sitting);
-        if (!lastBattery || lastBattery->first != key) {
-            lastBattery.reset();
-            lastBattery.emplace(key, scoreSitting(sitting, set, separator));
-        }
-        const BatteryOutcome& outcome = lastBattery->second;
+        // Scored afresh each time, as the desktop's "Salva CSV..." scores
+        // again: the module keeps nothing between calls.
+        const BatteryOutcome outcome = scoreSitting(withNorms(sittingOf(form), set), set, separator);
         val marks = val::array();
         for (const BatteryTestRow& row : outcome.rows) {
             val mark = val::object();
@@ -259,7 +251,6 @@ val scoreBattery(const std::string& text, const val& form, const std::string& se
         out.set("picture", pictureSvg(batteryPictureScene(batteryPictureCaseFor(outcome, separator))));
         out.set("csv", bytesOut(batteryCsv(outcome, set.delimiter, set.decimal)));
     } catch (const std::exception& e) {
-        lastBattery.reset();
         out.set("error", errorText(e, separator));
     }
     return out;

@@ -1253,8 +1253,9 @@ tests.aSetTheBrowserWillNotKeepIsToldAndUsed = async (context, url) => {
             'the report from the set not kept');
 };
 
-// A sitting saved and reopened in a fresh page gives the same report; one
-// whose norms changed since says which; a file that is no sitting is told.
+// A sitting saved (the desktop's file, to the byte) and reopened in a fresh
+// page gives the same report; one whose norms changed since says which; a
+// file that is no sitting is told.
 tests.aSittingSavedAndReopenedGivesTheSameReport = async (context, url) => {
   const page = await opened(context, url);
   await showBattery(page);
@@ -1262,7 +1263,7 @@ tests.aSittingSavedAndReopenedGivesTheSameReport = async (context, url) => {
   await computeBattery(page);
   const first = await reportsText(page);
   const file = await download(page, () => page.click('#battery-save-sitting'));
-  check(/^vardolen-seduta 1\r\n/.test(file.toString('latin1')), 'the sitting file\'s head');
+  sameBytes(file, desktopBattery('seduta', 'esempio', '', '', exampleSitting), 'the sitting\'s file');
   await page.close();
   const again = await opened(context, url);
   await showBattery(again);
