@@ -1,6 +1,7 @@
 #include "results/BatteryPicture.h"
 
 #include "wording/BatteryReport.h"
+#include "wording/PictureText.h"
 
 BatteryPictureCase batteryPictureCaseFor(const BatteryOutcome& outcome, const std::string& separator) {
     BatteryPictureCase c;
@@ -11,7 +12,7 @@ BatteryPictureCase batteryPictureCaseFor(const BatteryOutcome& outcome, const st
     c.group = outcome.group;
     for (const BatteryTestRow& row : outcome.rows) {
         BatteryPictureRow r;
-        r.test = row.test + (row.norm.highIsDeficit ? " (alto)" : "");
+        r.test = batteryTestNameText(row.test, row.norm.highIsDeficit);
         if (row.scored) {
             const CaseResult& result = row.scored->result;
             r.scored = true;

@@ -7,6 +7,7 @@
 #include "results/ResultPicture.h"
 #include "text/TextFormat.h"
 #include "wording/PairReport.h"
+#include "wording/PictureText.h"
 #include "wording/Report.h"
 
 namespace {
@@ -35,8 +36,7 @@ std::string number(double value, int decimals, const std::string& separator) {
 
 std::string testText(const char* name, bool negated, double z, bool deficit, double pDeficit,
                      const std::string& separator) {
-    return std::string(name) + (negated ? " (deficit se alto)" : "") + ": z = " + number(z, 2, separator) + ", " +
-           (deficit ? "deficit" : "nessun deficit") + " (p = " + number(pDeficit, 3, separator) + ")";
+    return pairTestText(name, negated, number(z, 2, separator), deficit, number(pDeficit, 3, separator));
 }
 
 }  // namespace
@@ -100,29 +100,24 @@ PairPictureTexts pairPictureTextsFor(const PairPictureCase& c) {
     const std::string& separator = c.decimalSeparator;
     PairPictureTexts texts;
     const std::string comment = joined(c.commentLines);
-    texts.title = comment.empty() ? "Confronto tra due test: la differenza tra i punteggi è anormale?" : comment;
+    texts.title = comment.empty() ? pairPictureTitleText : comment;
     const auto& t = c.typed;
-    texts.sample = "Campione di controllo: n = " + t[PairN] + "; test X: media " + t[PairMeanX] + ", DS " + t[PairSdX] +
-                   "; test Y: media " + t[PairMeanY] + ", DS " + t[PairSdY] + "; correlazione r = " + t[PairR];
-    texts.subject = "Soggetto: X = " + t[PairScoreX] + ", Y = " + t[PairScoreY] + "; deficit se il punteggio è " +
-                    (c.negatedX ? "alto" : "basso") + " nel test X, " + (c.negatedY ? "alto" : "basso") +
-                    " nel test Y";
+    texts.sample = pairSampleText(t[PairN], t[PairMeanX], t[PairSdX], t[PairMeanY], t[PairSdY], t[PairR]);
+    texts.subject = pairSubjectText(t[PairScoreX], t[PairScoreY], c.negatedX, c.negatedY);
     switch (c.verdict) {
-    case Dissociation::Classical: texts.headline = "Dissociazione classica"; break;
-    case Dissociation::Strong: texts.headline = "Dissociazione forte"; break;
-    case Dissociation::None: texts.headline = "Nessuna dissociazione"; break;
+    case Dissociation::Classical: texts.headline = classicalDissociationText; break;
+    case Dissociation::Strong: texts.headline = strongDissociationText; break;
+    case Dissociation::None: texts.headline = noDissociationText; break;
     }
     texts.x = testText("X", c.negatedX, c.zX, c.deficitX, c.pDeficitX, separator);
     texts.y = testText("Y", c.negatedY, c.zY, c.deficitY, c.pDeficitY, separator);
-    texts.threshold = "Soglia del deficit: z = " + number(deficitThreshold(c.n), 2, separator) + " (p = " + number(pairAlpha, 2, separator) + ")";
-    texts.zone = "deficit";
-    texts.gap = "Differenza tra i punteggi z (" + c.difference + "): d = " + number(c.d, 2, separator);
-    texts.test = "Test della differenza standardizzata rivisto: t = " + number(c.statistic, 3, separator) +
-                 ", gradi di libertà = " + std::to_string(c.n - 1) + ", probabilità a due code = " +
-                 number(c.pTwoTailed, 3, separator);
-    texts.effect = "Ampiezza dell'effetto (z_DCC) = " + number(c.zDcc, 2, separator);
-    texts.reasons = "Esito: " + c.verdictText;
-    texts.axis = "Punteggio z come entra nella differenza: più a sinistra, peggiore (un test con deficit se alto è "
-                 "invertito)";
+    texts.threshold = deficitThresholdText(number(deficitThreshold(c.n), 2, separator), number(pairAlpha, 2, separator));
+    texts.zone = deficitZoneText;
+    texts.gap = zGapText(c.difference, number(c.d, 2, separator));
+    texts.test = revisedTestText(number(c.statistic, 3, separator), std::to_string(c.n - 1),
+                                 number(c.pTwoTailed, 3, separator));
+    texts.effect = effectSizeText(number(c.zDcc, 2, separator));
+    texts.reasons = outcomeText(c.verdictText);
+    texts.axis = pairAxisText;
     return texts;
 }

@@ -5,6 +5,7 @@
 
 #include "distrib/DecimalText.h"
 #include "text/TextFormat.h"
+#include "wording/PictureText.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ PictureScene pictureScene(const PictureCase& c) {
         items.push_back(line(tip, {tip.x + 12, tip.y}, curveColour, 1.5));
         items.push_back(line(tip, {tip.x + 5, tip.y - 4}, curveColour, 1.5));
         items.push_back(line(tip, {tip.x + 5, tip.y + 4}, curveColour, 1.5));
-        items.push_back(text({tip.x - 10, tip.y - 22, 80, 12}, 10, curveColour, formatRegional(beyond, 2, c.decimalSeparator) + "%",
+        items.push_back(text({tip.x - 10, tip.y - 22, 80, 12}, 10, curveColour, percentLabelText(formatRegional(beyond, 2, c.decimalSeparator)),
                              SceneText::Align::Left));
     }
 
@@ -168,7 +169,7 @@ PictureScene pictureScene(const PictureCase& c) {
         items.push_back(text({x(tick) - 40, curve.bottom() + tickLength, 80, tickLabelHeight}, 11, black, axisNumber(tick, c.decimalSeparator)));
     }
     items.push_back(text({curve.left, curve.bottom() + tickLength + tickLabelHeight, curve.width, tickLabelHeight}, 11,
-                         black, "Punteggio (media " + axisNumber(c.mean, c.decimalSeparator) + ", deviazione standard " + axisNumber(c.sd, c.decimalSeparator) + ")"));
+                         black, scoreAxisText(axisNumber(c.mean, c.decimalSeparator), axisNumber(c.sd, c.decimalSeparator))));
     if (axis.cut()) {
         const auto [left, right] = axis.cutFractions();
         const double a = curve.left + left * curve.width, b = curve.left + right * curve.width;
@@ -203,7 +204,7 @@ PictureScene pictureScene(const PictureCase& c) {
     for (int percent = 0; percent <= 100; percent += 10) {
         items.push_back(line({px(percent), scaleTop}, {px(percent), scaleTop + tickLength}, black, 1));
         items.push_back(text({px(percent) - 30, scaleTop + tickLength, 60, tickLabelHeight}, 11, black,
-                             std::to_string(percent) + "%"));
+                             percentLabelText(std::to_string(percent))));
     }
     SceneShape dot;
     dot.kind = SceneShape::Kind::Dot;
@@ -375,7 +376,7 @@ PictureScene pairPictureScene(const PairPictureCase& c) {
 std::string pictureSvg(const PictureScene& scene) {
     std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(pictureWidth) + "\" height=\"" +
                       number(pictureHeight) + "\" viewBox=\"0 0 " + number(pictureWidth) + " " + number(pictureHeight) +
-                      "\" font-family=\"'Liberation Sans', Arial, sans-serif\">\n<title>Grafico</title>\n"
+                      "\" font-family=\"'Liberation Sans', Arial, sans-serif\">\n<title>" + std::string(svgTitleText) + "</title>\n"
                       "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     for (const SceneItem& item : scene.items) {
         if (const auto* shape = std::get_if<SceneShape>(&item)) {
@@ -471,13 +472,12 @@ PictureScene batteryPictureScene(const BatteryPictureCase& c) {
     PictureScene scene;
     auto& items = scene.items;
 
-    const std::string who = c.code.empty() ? "Profilo della batteria" : "Profilo di " + c.code;
     SceneText title = text(across(profileTitleTop, profileTitleHeight), 18, black,
-                           who + (c.date.empty() ? "" : " \u2013 " + c.date), SceneText::Align::Centre, true);
+                           profileTitleText(c.code, c.date), SceneText::Align::Centre, true);
     title.elide = true;
     items.push_back(title);
     SceneText subtitle = text(across(profileSubtitleTop, profileSubtitleHeight), 11, cutColour,
-                              "Norme: " + c.setName + (c.group.empty() ? "" : ", gruppo " + c.group));
+                              profileNormsText(c.setName, c.group));
     subtitle.elide = true;
     items.push_back(subtitle);
 
@@ -495,19 +495,18 @@ PictureScene batteryPictureScene(const BatteryPictureCase& c) {
     for (const double at : {5.0, 95.0}) {
         items.push_back(line({layout.x(at), plot.top - 4}, {layout.x(at), plot.bottom()}, profileReference, 1));
         items.push_back(text({layout.x(at) - 30, plot.top - 20, 60, 16}, 11, profileReference,
-                             formatRegional(at, 0, c.separator) + "%"));
+                             percentLabelText(formatRegional(at, 0, c.separator))));
     }
     // The axis, from 0 to 100%.
     items.push_back(line({plot.left, plot.bottom()}, {plot.right(), plot.bottom()}, black, 1));
     for (int percent = 0; percent <= 100; percent += 10) {
         items.push_back(line({layout.x(percent), plot.bottom()}, {layout.x(percent), plot.bottom() + tickLength}, black, 1));
         items.push_back(text({layout.x(percent) - 30, plot.bottom() + tickLength, 60, tickLabelHeight}, 11, black,
-                             std::to_string(percent) + "%"));
+                             percentLabelText(std::to_string(percent))));
     }
     items.push_back(text({pictureMargin, plot.bottom() + tickLength + tickLabelHeight, pictureWidth - 2 * pictureMargin, 16},
                          11, black,
-                         "Percentuale della popolazione con un punteggio inferiore: il punto è la stima, la barra il suo "
-                         "intervallo di fiducia del 95%"));
+                         profileLegendText));
 
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
         const BatteryPictureRow& row = c.rows[i];
@@ -519,7 +518,7 @@ PictureScene batteryPictureScene(const BatteryPictureCase& c) {
         if (!row.scored) {
             SceneText why = text({plot.left, y - half, plot.width + pictureWidth - pictureMargin - plot.right(),
                                   layout.rowHeight},
-                                 11, cutColour, "non calcolato: " + row.refusal, SceneText::Align::Left);
+                                 11, cutColour, notComputedText(row.refusal), SceneText::Align::Left);
             why.elide = true;
             items.push_back(why);
             continue;
@@ -540,7 +539,7 @@ PictureScene batteryPictureScene(const BatteryPictureCase& c) {
         items.push_back(dot);
         if (row.deficit) {
             items.push_back(text({profileMarkLeft, y - half, pictureWidth - pictureMargin - profileMarkLeft, layout.rowHeight},
-                                 11, black, "deficit", SceneText::Align::Left, true));
+                                 11, black, profileDeficitText, SceneText::Align::Left, true));
         }
     }
 

@@ -5,6 +5,7 @@
 
 #include "analysis/CaseCore.h"
 #include "wording/Report.h"
+#include "wording/PictureText.h"
 #include "distrib/NumericHelpers.h"
 #include "distrib/StudentTDistribution.h"
 #include "text/TextFormat.h"
@@ -170,36 +171,33 @@ PictureTexts pictureTextsFor(const PictureCase& c, const ScoreAxis& axis) {
     const std::string& separator = c.decimalSeparator;
     PictureTexts texts;
     const std::string comment = joined(c.commentLines);
-    texts.title = comment.empty() ? "Posizione del soggetto rispetto al campione di controllo" : comment;
+    texts.title = comment.empty() ? casePictureTitleText : comment;
     for (const auto& [caption, text] : c.inputs) {
         if (!texts.inputs.empty()) texts.inputs += "; ";
         texts.inputs += labelValueLine(caption, text).substr(1);
     }
-    texts.subject = "Punteggio del soggetto: " + axisNumber(c.score, separator);
-    texts.shaded = formatRegional(c.percentBelow, 2, separator) + "% della popolazione ha un punteggio inferiore";
-    texts.interval = "Intervallo di fiducia del 95%: da " + formatRegional(c.percentLower, 2, separator) + "% a " +
-                     formatRegional(c.percentUpper, 2, separator) + "%";
-    texts.difference = "Differenza standardizzata z = " + formatRegional(c.z, 2, separator) + " (intervallo di fiducia del 95%: da " +
-                       formatRegional(c.zLower, 2, separator) + " a " + formatRegional(c.zUpper, 2, separator) + ")";
+    texts.subject = subjectScoreText(axisNumber(c.score, separator));
+    texts.shaded = shadedShareText(formatRegional(c.percentBelow, 2, separator));
+    texts.interval = percentIntervalText(formatRegional(c.percentLower, 2, separator),
+                                         formatRegional(c.percentUpper, 2, separator));
+    texts.difference = standardizedDifferenceText(formatRegional(c.z, 2, separator), formatRegional(c.zLower, 2, separator),
+                                                  formatRegional(c.zUpper, 2, separator));
     if (axis.cut()) {
         const auto [low, high] = axis.cutScores();
         // To a tenth of the SD's first digit: the bounds are quantiles,
         // whose many digits would say nothing here.
         const double unit = std::pow(10.0, std::floor(std::log10(c.sd)) - 1);
         const auto rounded = [&](double v) { return axisNumber(std::round(v / unit) * unit, separator); };
-        texts.cut = "Asse interrotto: i punteggi da " + rounded(low) + " a " + rounded(high) + " non sono mostrati";
+        texts.cut = axisCutText(rounded(low), rounded(high));
     }
-    texts.scale = "Percentuale della popolazione con un punteggio inferiore";
-    texts.curve = "Distribuzione stimata dei punteggi nella popolazione (t di Student con " +
-                  std::to_string(c.n - 1) + " gradi di libertà)";
+    texts.scale = percentScaleText;
+    texts.curve = curveText(std::to_string(c.n - 1));
     // Beyond the limits' own accuracy: the report's normal probability is
     // exact to about 5e-8 percentage points, so a score far out, whose
     // estimate and limits all round to 100.00%, is not "outside".
     constexpr double limitsAccuracy = 1e-6;
     if (c.percentBelow < c.percentLower - limitsAccuracy || c.percentBelow > c.percentUpper + limitsAccuracy) {
-        texts.outside =
-            "La stima puntuale cade fuori dall'intervallo di fiducia: con un campione di controllo così piccolo le "
-            "due stime possono non concordare.";
+        texts.outside = estimateOutsideText;
     }
     return texts;
 }
