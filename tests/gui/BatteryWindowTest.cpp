@@ -672,3 +672,62 @@ TEST_F(TypedCorrelations, AMatrixTypedForFourTestsIsCheckedAndKeptInTheSet) {
     EXPECT_TRUE(recorder.messages.empty());
     EXPECT_EQ(correlationsFor(store.read(imported.id), "")->matrix.values, table->matrix.values);
 }
+
+using NormsManagerEdits = WindowFixture;
+
+// A cell of the norms changed from the keyboard, then "Chiudi": the dialog
+// asks first. "Annulla" keeps it open with the edit; "Non salvare" closes
+// it with the set as it was; "Salva" keeps the edit in the set.
+TEST_F(NormsManagerEdits, ClosingWithRowsNotSavedAsksFirst) {
+    struct Case {
+        UnsavedAnswer answer;
+        bool closed;
+        double kept;  // the sd of the first row in the set afterwards
+    };
+    for (const Case& c : std::vector<Case>{{UnsavedAnswer::Cancel, false, 10},
+                                           {UnsavedAnswer::Discard, true, 10},
+                                           {UnsavedAnswer::Save, true, 7}}) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        ScratchFolder own("vardolen-norms");
+        NormsStore store(own.path() + "/norme");
+        const KeptSet imported = store.importSet(fourTests, "Quattro test", '.');
+        NormsManager manager(recorder, store);
+        manager.choose(imported.id);
+        manager.show();
+        manager.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&manager));
+        manager.rows()->setFocus();
+        manager.rows()->setCurrentCell(0, NormSd);
+        settle();
+        ASSERT_EQ(focus(), manager.rows());
+        QTest::keyClicks(focus(), "7");  // typing replaces the cell's text, as in a spreadsheet
+        press(Qt::Key_Return);
+        ASSERT_EQ(manager.rows()->item(0, NormSd)->text().toStdString(), "7");
+        recorder.messages.clear();
+        recorder.answerUnsaved(c.answer);
+        manager.findChild<QPushButton*>("closeButton")->setFocus();
+        press(Qt::Key_Return);
+        EXPECT_EQ(recorder.messages,
+                  (std::vector<Message>{{Kind::Unsaved, "Le norme dell'insieme \"Quattro test\" hanno modifiche non "
+                                                        "salvate.\rSalvarle prima di chiudere?"}}));
+        EXPECT_EQ(manager.isVisible(), !c.closed);
+        EXPECT_EQ(store.read(imported.id).norms.norms[0].sd, c.kept);
+    }
+}
+
+// Nothing edited, or the edits saved: "Chiudi" asks nothing.
+TEST_F(NormsManagerEdits, ClosingWithNothingUnsavedAsksNothing) {
+    NormsStore store(folder + "/norme");
+    const KeptSet imported = store.importSet(fourTests, "Quattro test", '.');
+    NormsManager manager(recorder, store);
+    manager.choose(imported.id);
+    manager.show();
+    settle();
+    manager.rows()->item(1, NormMean)->setText("101");
+    manager.onSaveRowsClicked();
+    manager.findChild<QPushButton*>("closeButton")->click();
+    settle();
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_FALSE(manager.isVisible());
+    EXPECT_EQ(store.read(imported.id).norms.norms[1].mean, 101);
+}
