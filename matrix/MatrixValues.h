@@ -33,7 +33,9 @@ public:
     bool operator==(const MatrixBlock&) const = default;
 
 private:
-    static std::size_t index(int a, int b) { return static_cast<std::size_t>((a - 1) * matrixBlockOrder + (b - 1)); }
+    static std::size_t index(int a, int b) {
+        return static_cast<std::size_t>(a - 1) * matrixBlockOrder + static_cast<std::size_t>(b - 1);
+    }
     std::vector<double> values_;
 };
 

@@ -24,10 +24,12 @@
 #include "battery/NormsStore.h"
 #include "battery/Sitting.h"
 #include "results/BatteryPicture.h"
+#include "results/PairPicture.h"
 #include "results/PictureScene.h"
 #include "text/TextFormat.h"
 #include "wording/BatteryReport.h"
 #include "wording/ErrorText.h"
+#include "wording/PairReport.h"
 #include "wording/Report.h"
 
 using emscripten::val;
@@ -168,6 +170,7 @@ val normsSetInfo(const std::string& text) {
         std::vector<std::string> matrices;
         for (const auto& [group, table] : set.correlations) matrices.push_back(group);
         out.set("correlations", array(matrices));
+        out.set("singleSample", set.norms.singleSample.has_value());
     } catch (const std::exception& e) {
         out.set("error", std::string(e.what()));
     }
@@ -215,10 +218,6 @@ Sitting sittingOf(const val& form) {
     return s;
 }
 
-// The sitting last scored: saving its CSV after its report does not run
-// the healthy people's figures again.
-std::optional<std::pair<std::string, BatteryOutcome>> lastBattery;
-
 // The sitting of the form scored against the set: the report (after
 // earlier ones when follows), each test's mark for its row, the profile
 // picture as SVG and the report's CSV in the set's dialect; or, in words,
@@ -227,13 +226,9 @@ val scoreBattery(const std::string& text, const val& form, const std::string& se
     val out = val::object();
     try {
         const KeptSet set = keptSetFromText(text);
-        const Sitting sitting = withNorms(sittingOf(form), set);
-        const std::string key = text + '\n' + separator + '\n' + sittingFile(sitting);
-        if (!lastBattery || lastBattery->first != key) {
-            lastBattery.reset();
-            lastBattery.emplace(key, scoreSitting(sitting, set, separator));
-        }
-        const BatteryOutcome& outcome = lastBattery->second;
+        // Scored afresh each time, as the desktop's "Salva CSV..." scores
+        // again: the module keeps nothing between calls.
+        const BatteryOutcome outcome = scoreSitting(withNorms(sittingOf(form), set), set, separator);
         val marks = val::array();
         for (const BatteryTestRow& row : outcome.rows) {
             val mark = val::object();
@@ -256,7 +251,6 @@ val scoreBattery(const std::string& text, const val& form, const std::string& se
         out.set("picture", pictureSvg(batteryPictureScene(batteryPictureCaseFor(outcome, separator))));
         out.set("csv", bytesOut(batteryCsv(outcome, set.delimiter, set.decimal)));
     } catch (const std::exception& e) {
-        lastBattery.reset();
         out.set("error", errorText(e, separator));
     }
     return out;
@@ -351,6 +345,31 @@ val exportedSetFile(const std::string& text) {
     return out;
 }
 
+// Two tests of the sitting compared with the two-test analysis, as the
+// desktop's "Confronta due test...": its report (after earlier ones when
+// follows) and picture, or why the two cannot be compared.
+val compareBatteryPair(const std::string& text, const val& form, const std::string& testX, const std::string& testY,
+                       const std::string& separator, bool follows) {
+    val out = val::object();
+    try {
+        const KeptSet set = keptSetFromText(text);
+        const SittingPair pair = comparePair(withNorms(sittingOf(form), set), set, testX, testY, separator);
+        if (!pair.report) {
+            out.set("error", pair.refusal);
+            return out;
+        }
+        BatteryReportLines lines(follows);
+        writePairReport(lines, *pair.report, separator);
+        out.set("lines", array(lines.lines));
+        out.set("picture",
+                pictureSvg(pairPictureScene(pairPictureCaseFor(pair.report->result, pair.report->commentLines,
+                                                               pair.report->fields, separator))));
+    } catch (const std::exception& e) {
+        out.set("error", errorText(e, separator));
+    }
+    return out;
+}
+
 std::string batteryToday() { return todayText(); }
 
 }  // namespace
@@ -365,5 +384,6 @@ EMSCRIPTEN_BINDINGS(vardolen_battery) {
     emscripten::function("sittingFileOf", &sittingFileOf);
     emscripten::function("reopenSitting", &reopenSitting);
     emscripten::function("exportedSetFile", &exportedSetFile);
+    emscripten::function("compareBatteryPair", &compareBatteryPair);
     emscripten::function("batteryToday", &batteryToday);
 }

@@ -23,13 +23,18 @@
   let nextCall = 0;
   let busy = false;
 
+  // Whether the browser kept them: refused (a private window, storage
+  // full), the sets last as long as the page, and the user is told.
   function keepSets() {
     try {
       localStorage.setItem(storageKey, JSON.stringify(sets));
+      return true;
     } catch (e) {
-      // Storage refused (a private window): the sets last as long as the page.
+      return false;
     }
   }
+
+  const notKept = '\nIl browser non conserva gli insiemi di norme: restano finché la pagina è aperta.';
 
   function restoreSets() {
     try {
@@ -86,6 +91,7 @@
       ? 'Con le correlazioni tra i test' + (info.correlations.some(Boolean)
         ? ' (gruppi: ' + info.correlations.map((group) => group || 'tutti').join(', ') + ')' : '') + '.'
       : 'Senza correlazioni tra i test.';
+    byId('battery-pair').hidden = !(info && info.singleSample);
     byId('battery-remove').disabled = !text;
     byId('battery-export').disabled = !text;
     fillTable(currentForm());
@@ -148,6 +154,34 @@
       outcome.className = 'outcome';
       body.appendChild(row);
     });
+    // The comparison's two tests are chosen among the table's.
+    ['battery-pair-x', 'battery-pair-y'].forEach((id, k) => {
+      const select = byId(id);
+      const previous = select.value;
+      select.textContent = '';
+      tests.forEach((test) => {
+        const option = document.createElement('option');
+        option.value = test.test;
+        option.textContent = test.test;
+        select.appendChild(option);
+      });
+      const found = tests.findIndex((test) => test.test === previous);
+      select.selectedIndex = found >= 0 ? found : Math.min(k, tests.length - 1);
+    });
+  }
+
+  function comparePair() {
+    const text = chosenSet();
+    if (!text || busy) return;
+    clearMessages();
+    const outcome = core.compareBatteryPair(text, currentForm(), byId('battery-pair-x').value,
+                                            byId('battery-pair-y').value, page.decimalSeparator(),
+                                            page.reportsFollow());
+    if (outcome.error !== undefined) {
+      byId('battery-message').textContent = page.shown(outcome.error);
+      return;
+    }
+    page.addReport(outcome.lines, () => outcome.picture);
   }
 
   // Each test's mark beside its score: its verdict, or the worksheet's
@@ -326,10 +360,11 @@
         return;
       }
       sets.push(outcome.set);
-      keepSets();
+      const kept = keepSets();
       fillSets(outcome.id);
       normsStatus('Importato "' + outcome.name + '".' +
-                  (outcome.problems.length ? '\nRighe non usate:\n' + outcome.problems.join('\n') : ''));
+                  (outcome.problems.length ? '\nRighe non usate:\n' + outcome.problems.join('\n') : '') +
+                  (kept ? '' : notKept));
     });
   }
 
@@ -347,9 +382,10 @@
         return;
       }
       sets[index] = outcome.set;
-      keepSets();
+      const kept = keepSets();
       fillSets(outcome.id);
-      normsStatus('Correlazioni importate in "' + outcome.name + '".' + (outcome.note ? '\n' + outcome.note : ''));
+      normsStatus('Correlazioni importate in "' + outcome.name + '".' + (outcome.note ? '\n' + outcome.note : '') +
+                  (kept ? '' : notKept));
     });
   }
 
@@ -400,6 +436,7 @@
       if (event.target.matches('input')) event.target.select();
     });
     byId('battery-csv').addEventListener('click', saveCsv);
+    byId('battery-pair-compare').addEventListener('click', comparePair);
     byId('battery-save-sitting').addEventListener('click', saveSitting);
     byId('battery-open-sitting').addEventListener('change', (event) => openSitting(event.target.files[0]));
     byId('battery-import').addEventListener('change', (event) => importSet(event.target.files[0]));

@@ -88,9 +88,9 @@ constexpr int legendWidth = 190;
 
 const char* const confirmedProperty = "confirmed";
 
-// Whether the screen's available area holds the window at size, framed as
-// the program's windows already on the screen are framed. Where none is
-// framed (no window manager) the window needs no room for a frame.
+// Whether the screen's available area holds size of the window, framed as
+// the program's windows on the screen are framed. Where none is framed (no
+// window manager) the window needs no room for a frame.
 bool screenHolds(const QWidget& window, QSize size) {
     const QScreen* screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) return true;
@@ -107,6 +107,36 @@ bool screenHolds(const QWidget& window, QSize size) {
     const QSize framed = size.grownBy(frame);
     return framed.width() <= room.width() && framed.height() <= room.height();
 }
+
+// On a screen too small for it (a large scale factor) the form takes what
+// the screen holds and its content scrolls, the focused cell or button
+// always in view. What must fit is the panel and the strip of buttons: the
+// blank margin beyond them may pass the screen's edge (cells beyond the
+// panel scroll in the form's own area). Told when the form is shown, and
+// again once the window manager has framed it, when its frame is known.
+class FitWhenTooSmall : public QObject {
+public:
+    FitWhenTooSmall(QDialog& form, QScrollArea& area) : QObject(&form), form_(form), area_(area) {
+        form.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool placed = event->type() == QEvent::Show || event->type() == QEvent::WindowActivate;
+        if (watched == &form_ && placed && !fitted_ && !screenHolds(form_, face)) {
+            fitted_ = true;
+            new ScreenFit(form_, area_);
+            centerOnScreen(form_);
+        }
+        return false;
+    }
+
+private:
+    static constexpr QSize face{cellPanel.x() + cellPanel.width(), buttonStrip.y() + buttonStrip.height()};
+    QDialog& form_;
+    QScrollArea& area_;
+    bool fitted_ = false;
+};
 
 // Enter in a cell moves on to the next cell, as Tab does; it must not press
 // a button of the form, which only its buttons close. A cell the focus
@@ -183,10 +213,7 @@ std::optional<MatrixBlock> MatrixEntryForm::run() {
     for (auto& column : cells_) column.fill(nullptr);
     build(form);
     form.setFixedSize(formWidth, formHeight);
-    // On a screen too small for it (a large scale factor) the form takes
-    // what the screen holds and its content scrolls, the focused cell or
-    // button always in view.
-    if (!screenHolds(form, form.size())) new ScreenFit(form, *form.findChild<QScrollArea*>());
+    new FitWhenTooSmall(form, *form.findChild<QScrollArea*>());
     centerOnScreen(form);
     // Only Continue accepts the form. Escape, or a close from the window
     // manager, leaves it as "Return to Worksheet" does: nothing typed in the
@@ -255,6 +282,8 @@ void MatrixEntryForm::build(QDialog& form) {
 QWidget* MatrixEntryForm::buildScrollingContent(QDialog& form) const {
     auto* scroll = new QScrollArea(&form);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The area is no stop of the Tab key: the form opens on its first cell.
+    scroll->setFocusPolicy(Qt::NoFocus);
     // The area fills the form, whatever size the screen leaves it.
     auto* frame = new QVBoxLayout(&form);
     frame->setContentsMargins(0, 0, 0, 0);

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFrame>
@@ -30,6 +31,7 @@
 
 #include "battery/NormsStore.h"
 #include "battery/ui/NormsManager.h"
+#include "matrix/ui/MatrixEntry.h"
 #include "tests/gui/WindowFixture.h"
 #include "ui/QtMessageSink.h"
 
@@ -44,20 +46,27 @@ QRect availableArea(const QWidget& window) {
     return screen->availableGeometry();
 }
 
-// Shown, active and framed by the window manager, and fitted to that frame.
-void waitUntilPlaced(QWidget& window) {
+// Shown, active and framed by the window manager, and fitted to that frame:
+// wholly on the screen, or (frameWhole false, a window whose blank margin
+// may pass the screen's edge) with its title bar on it.
+void waitUntilPlaced(QWidget& window, bool frameWhole = true) {
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     if (QGuiApplication::platformName() == "xcb") {
         QTRY_VERIFY_WITH_TIMEOUT(!window.windowHandle()->frameMargins().isNull(), 20000);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(availableArea(window).contains(window.frameGeometry()), 20000);
+    if (frameWhole) {
+        QTRY_VERIFY_WITH_TIMEOUT(availableArea(window).contains(window.frameGeometry()), 20000);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(availableArea(window).contains(window.frameGeometry().topLeft()), 20000);
+    }
 }
 
 // Tab from the control that has the focus round to it again: each button and
 // field met is wholly in view and within the screen's available area.
-void expectEveryControlInViewWhenFocused(QWidget& window, const std::vector<std::string>& expected) {
-    waitUntilPlaced(window);
+void expectEveryControlInViewWhenFocused(QWidget& window, const std::vector<std::string>& expected,
+                                         bool frameWhole = true) {
+    waitUntilPlaced(window, frameWhole);
     const QRect room = availableArea(window);
     std::vector<std::string> met;
     QWidget* first = QApplication::focusWidget();
@@ -75,7 +84,7 @@ void expectEveryControlInViewWhenFocused(QWidget& window, const std::vector<std:
         WindowFixture::settle();
         focused = QApplication::focusWidget();
         ASSERT_NE(focused, nullptr);
-    } while (focused != first && met.size() < 40);
+    } while (focused != first && met.size() <= expected.size());
     std::sort(met.begin(), met.end());
     EXPECT_EQ(met, expected);
 }
@@ -175,6 +184,34 @@ TEST_F(OnTheScreen, EveryButtonOfTheNormsManagerIsInViewOnceItHasTheFocus) {
     EXPECT_EQ(met, (std::vector<std::string>{"importButton", "exportButton", "removeButton", "correlationsButton",
                                              "typeCorrelationsButton", "addRowButton", "removeRowButton",
                                              "saveRowsButton", "closeButton"}));
+}
+
+// The matrix form of a battery of twenty named tests: where the screen
+// cannot hold its panel and buttons the content scrolls, and Tab brings
+// every cell and button into view.
+TEST_F(OnTheScreen, EveryCellOfTheMatrixFormForTwentyTestsIsInViewOnceItHasTheFocus) {
+    constexpr int order = 20;
+    MatrixBlock block;
+    std::vector<std::string> names;
+    std::vector<std::string> expected = {"clearButton", "closeButton", "returnButton"};
+    for (int i = 1; i <= order; ++i) {
+        block.at(i, i) = 1.0;
+        names.push_back("Test numero " + std::to_string(i));
+        for (int j = 1; j < i; ++j) expected.push_back("cell" + std::to_string(j) + "x" + std::to_string(i));
+    }
+    std::sort(expected.begin(), expected.end());
+    MatrixEntryForm form(block, {order, order}, "Matrix Entry", "", "", true, nullptr, recorder);
+    form.setNames(names);
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr) << "the form is not open";
+        expectEveryControlInViewWhenFocused(*dialog, expected, false);
+        checked = true;
+        dialog->findChild<QPushButton*>("returnButton")->click();
+    });
+    EXPECT_FALSE(form.run());
+    EXPECT_TRUE(checked);
 }
 
 // Where the dialogs open: the documents folder, not the one the program was

@@ -15,13 +15,15 @@ allowed=$(printf '%s\n' "$@")
 # read-only once loaded: vtables, type information and constant tables of
 # pointers. (u and V are the C++ library's merged constants and inline
 # variables, and its personality references; std::__ioinit is the stream
-# library's own initialiser, in every file that includes <iostream>.)
+# library's own initialiser, in every file that includes <iostream>; the
+# address sanitizer's __odr_asan.* flags, one for each constant of external
+# linkage, are its own bookkeeping, not the library's.)
 found=$(nm -C -f sysv "$library" |
         awk -F'|' '
           $3 ~ /^ *[BbDdGgSs] *$/ {
             name = $1; section = $7
             gsub(/^ +| +$/, "", name); gsub(/^ +| +$/, "", section)
-            if (section ~ /^\.data\.rel\.ro/ || name == "std::__ioinit") next
+            if (section ~ /^\.data\.rel\.ro/ || name == "std::__ioinit" || name ~ /^__odr_asan\./) next
             if (section ~ /^\.(data|bss|tdata|tbss|sdata|sbss)/) print name
           }' | sort -u |
         grep -vxF -e "${allowed:-/nothing allowed/}")

@@ -18,11 +18,13 @@
 // its own, the correlations file (or "") imported into it for the group,
 // the set read back from the folder, the sitting scored and its report
 // written ("text", "saved"), or the report's CSV ("csv") or the profile
-// picture's SVG ("svg"). DECIMAL: "," or ".", or "" to find it in the file.
+// picture's SVG ("svg"), or the sitting's file ("seduta"), or the report of two of its tests compared as the
+// window's "Confronta due test..." compares them ("confronto:TEST_X:TEST_Y").
+// DECIMAL: "," or ".", or "" to find it in the file.
 //
 // Usage: desktop_report SEPARATOR text|saved|picture [--comment TEXT] CASE [CASE...]
 //   CASE: MEAN SD N SCORE | coppia N MEAN_X SD_X MEAN_Y SD_Y R SCORE_X SCORE_Y basso|alto basso|alto
-//        desktop_report SEPARATOR batteria text|saved|csv|svg NORMS DECIMAL CORRELATIONS GROUP CODE DATE NOTE
+//        desktop_report SEPARATOR batteria text|saved|csv|svg|seduta|confronto:X:Y NORMS DECIMAL CORRELATIONS GROUP CODE DATE NOTE
 //                       [TEST SCORE...]
 
 #include <unistd.h>
@@ -33,6 +35,7 @@
 #include <iostream>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
@@ -42,6 +45,7 @@
 #include "results/BatteryPicture.h"
 #include "results/PictureScene.h"
 #include "wording/BatteryReport.h"
+#include "wording/PairReport.h"
 
 #include "results/PairPicture.h"
 #include "results/ResultPicture.h"
@@ -54,7 +58,7 @@ namespace {
 constexpr const char* usage =
     "usage: desktop_report SEPARATOR text|saved|picture [--comment TEXT] CASE [CASE...]\n"
     "  CASE: MEAN SD N SCORE | coppia N MEAN_X SD_X MEAN_Y SD_Y R SCORE_X SCORE_Y basso|alto basso|alto\n"
-    "       desktop_report SEPARATOR batteria text|saved|csv|svg NORMS DECIMAL CORRELATIONS GROUP CODE DATE NOTE\n"
+    "       desktop_report SEPARATOR batteria text|saved|csv|svg|seduta|confronto:X:Y NORMS DECIMAL CORRELATIONS GROUP CODE DATE NOTE\n"
     "                      [TEST SCORE...]\n";
 
 std::string lines(const std::vector<std::string>& texts) {
@@ -113,10 +117,33 @@ int battery(int argc, char* argv[]) {
         sitting.code = argv[8];
         sitting.date = argv[9];
         sitting.note = argv[10];
-        for (int k = 11; k + 1 < argc; k += 2) sitting.scores.push_back({argv[k], argv[k + 1], {}});
+        // As the window's table: a row per test of the group in the set's
+        // order, the scores given typed in theirs.
+        for (const NormRow* norm : testsOf(set, sitting.group)) {
+            std::string score;
+            for (int k = 11; k + 1 < argc; k += 2) {
+                if (argv[k] == norm->test) score = argv[k + 1];
+            }
+            sitting.scores.push_back({norm->test, score, {}});
+        }
         const BatteryOutcome outcome = scoreSitting(withNorms(sitting, set), set, separator);
         std::string out;
-        if (mode == "csv") {
+        if (mode.rfind("confronto:", 0) == 0) {
+            const std::size_t colon = mode.find(':', 10);
+            const SittingPair pair = comparePair(withNorms(sitting, set), set, mode.substr(10, colon - 10),
+                                                 colon == std::string::npos ? "" : mode.substr(colon + 1), separator);
+            if (!pair.report) throw std::runtime_error(pair.refusal);
+            LineVector memo;
+            writePairReport(memo, *pair.report, separator);
+            for (std::size_t k = 0; k < memo.lines.size(); ++k) out += (k ? "\n" : "") + memo.lines[k];
+        } else if (mode == "seduta") {
+            // As "Salva la seduta...": the tests given only.
+            Sitting kept = withNorms(sitting, set);
+            std::erase_if(kept.scores, [](const SittingScore& score) {
+                return score.score.find_first_not_of(" \t") == std::string::npos;
+            });
+            out = sittingFile(kept);
+        } else if (mode == "csv") {
             out = batteryCsv(outcome, set.delimiter, set.decimal);
         } else if (mode == "svg") {
             out = pictureSvg(batteryPictureScene(batteryPictureCaseFor(outcome, separator)));

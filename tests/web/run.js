@@ -1197,8 +1197,65 @@ tests.aNormsFileOfUndecidedDecimalsIsAsked = async (context, url) => {
   check(JSON.stringify(row) === JSON.stringify(['Lettura', '1,1', '2,25', '30']), `the row read: ${row}`);
 };
 
-// A sitting saved and reopened in a fresh page gives the same report; one
-// whose norms changed since says which; a file that is no sitting is told.
+// A set whose tests all come from one control sample offers two of them
+// compared with the two-test analysis: the report is the desktop's
+// "Confronta due test..."; a pair without a correlation is refused in
+// words. The example set, of no one sample, does not offer it.
+tests.twoTestsOfOneSampleAreComparedAsTheDesktopDoes = async (context, url) => {
+  const folder = fs.mkdtempSync(path.join(scratch, 'pair-'));
+  const norms = path.join(folder, 'un-campione.csv');
+  const correlations = path.join(folder, 'un-campione-correlazioni.csv');
+  fs.writeFileSync(norms, 'test;media;ds;n;deficit_se;campione_unico\r\nA;50;10;30;basso;30\r\n' +
+                          'B;100;15;30;alto;30\r\nC;20;4;30;basso;30\r\n');
+  fs.writeFileSync(correlations, ';A;B\r\nA;1;\r\nB;-0.45;1\r\n');
+  const page = await opened(context, url);
+  await showBattery(page);
+  check(await page.$eval('#battery-pair', (element) => element.hidden), 'the example set offers a comparison');
+  await page.click('#battery-manage');
+  await page.selectOption('#battery-decimal', '.');
+  await page.setInputFiles('#battery-import', norms);
+  await page.waitForFunction(() => /Importato/.test(document.getElementById('battery-norms-status').textContent));
+  await page.setInputFiles('#battery-correlations', correlations);
+  await page.waitForFunction(() => /Correlazioni importate/.test(document.getElementById('battery-norms-status').textContent));
+  const sitting = { group: '', code: 'C-3', date: '03/01/2027', note: '', scores: [['A', '30'], ['B', '120'], ['C', '19']] };
+  await typeSitting(page, sitting);
+  await page.selectOption('#battery-pair-x', 'A');
+  await page.selectOption('#battery-pair-y', 'B');
+  await page.click('#battery-pair-compare');
+  await page.waitForFunction(() => document.querySelectorAll('#reports .report').length === 1);
+  sameBytes(await reportsText(page), desktopBattery('confronto:A:B', norms, '.', correlations, sitting),
+            'the comparison of A and B');
+  await page.waitForSelector('#picture svg');
+  await page.selectOption('#battery-pair-y', 'C');
+  await page.click('#battery-pair-compare');
+  await page.waitForFunction(() => /non comprendono A e C/.test(document.getElementById('battery-message').textContent));
+  check(await reportCount(page) === 1, 'a refused comparison was reported');
+  check(page.errors.length === 0, page.errors.join('; '));
+};
+
+// A browser that keeps nothing (a private window, its storage full): an
+// imported set is used all the same, and the user is told it will not be
+// kept.
+tests.aSetTheBrowserWillNotKeepIsToldAndUsed = async (context, url) => {
+  await context.addInitScript(() => {
+    Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); };
+  });
+  const page = await opened(context, url);
+  await showBattery(page);
+  await page.click('#battery-manage');
+  await page.setInputFiles('#battery-import', path.join(batteryFixtures, 'norme.csv'));
+  await page.waitForFunction(() => /Importato/.test(document.getElementById('battery-norms-status').textContent));
+  check(/non conserva/.test(await page.textContent('#battery-norms-status')), 'the user is not told');
+  const sitting = { group: '9 anni', code: 'N-1', date: '02/01/2027', note: '', scores: [['Memoria di prosa', '10']] };
+  await typeSitting(page, sitting);
+  await computeBattery(page);
+  sameBytes(await reportsText(page), desktopBattery('text', path.join(batteryFixtures, 'norme.csv'), '', '', sitting),
+            'the report from the set not kept');
+};
+
+// A sitting saved (the desktop's file, to the byte) and reopened in a fresh
+// page gives the same report; one whose norms changed since says which; a
+// file that is no sitting is told.
 tests.aSittingSavedAndReopenedGivesTheSameReport = async (context, url) => {
   const page = await opened(context, url);
   await showBattery(page);
@@ -1206,7 +1263,7 @@ tests.aSittingSavedAndReopenedGivesTheSameReport = async (context, url) => {
   await computeBattery(page);
   const first = await reportsText(page);
   const file = await download(page, () => page.click('#battery-save-sitting'));
-  check(/^vardolen-seduta 1\r\n/.test(file.toString('latin1')), 'the sitting file\'s head');
+  sameBytes(file, desktopBattery('seduta', 'esempio', '', '', exampleSitting), 'the sitting\'s file');
   await page.close();
   const again = await opened(context, url);
   await showBattery(again);
@@ -1298,11 +1355,12 @@ tests.theBatteryPrintsWithTheResults = async (context, url) => {
   check(!all.includes('Gestisci le norme') && !all.includes('Apri una seduta'), 'the battery\'s form is printed');
 };
 
-// At a phone's width and a laptop's, the battery's form, report and
-// profile: nothing wider than the window, no control over another;
-// screenshots to look at.
+// At a phone's width, a laptop's and a laptop's at 200% zoom, the
+// battery's form, report and profile: nothing wider than the window (the
+// picture scrolls inside its frame, as the others do), no control over
+// another; screenshots to look at.
 tests.theBatteryFitsAPhone = async (context, url, name) => {
-  for (const [width, height] of [[390, 844], [1366, 768]]) {
+  for (const [width, height] of [[390, 844], [1366, 768], [683, 384]]) {
     const page = await opened(context, url);
     await page.setViewportSize({ width, height });
     await showBattery(page);

@@ -72,9 +72,9 @@ WorksheetWindow::WorksheetWindow(MessageSink& messages, std::string dataFolder,
     fields_ = {ui->inputField1, ui->inputField2, ui->inputField3, ui->inputField4,
                ui->inputField5, ui->inputField6, ui->inputField7, ui->inputField8};
     labels_ = {ui->inputLabel1, ui->inputLabel2, ui->inputLabel3, ui->inputLabel4, ui->inputLabel5, ui->inputLabel6, ui->inputLabel7, ui->inputLabel8};
-    auto* keys = new FieldKeyFilter(messages_, fields_, this);
+    keys_ = new FieldKeyFilter(messages_, fields_, this);
     grid_ = new WorksheetGrid(*ui, *this, *form_, configuration.gridColumns, configuration.gridRows, messages_);
-    keys->setOnFieldLeft([this](int k) {
+    keys_->setOnFieldLeft([this](int k) {
         if (k == 1) grid_->onFirstFieldLeft();
     });
     ui->commentMemo->installEventFilter(this);
@@ -115,7 +115,13 @@ WorksheetWindow::WorksheetWindow(MessageSink& messages, std::string dataFolder,
     runHandler(messages_, [&] { setUp(); });
 }
 
-WorksheetWindow::~WorksheetWindow() = default;
+WorksheetWindow::~WorksheetWindow() {
+    // The key filter and the grid watch controls of the stored layout, whose
+    // pointers go before the controls themselves: they go first, so that no
+    // event sent while a control is destroyed reaches them.
+    delete keys_;
+    delete grid_;
+}
 
 void WorksheetWindow::setUpMenu() {
     // Outside the Tab order, as menu bars are: Alt+A or F10 opens it.

@@ -31,6 +31,7 @@ class QLineEdit;
 class QMenuBar;
 class MessageSink;
 class ResultsWindow;
+class FieldKeyFilter;
 class WorksheetGrid;
 
 class WorksheetWindow : public QWidget {
@@ -135,6 +136,7 @@ private:
     // The data grid, its size from the configuration, then from the data
     // file.
     WorksheetGrid* grid_ = nullptr;
+    FieldKeyFilter* keys_ = nullptr;
     std::array<QLineEdit*, 8> fields_{};
     std::array<QLabel*, 8> labels_{};
     QMenuBar* menuBar_ = nullptr;
