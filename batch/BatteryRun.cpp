@@ -15,6 +15,8 @@
 #include "batch/HeaderColumns.h"
 #include "batch/SeriesSource.h"
 #include "text/TextFormat.h"
+#include "wording/BatchText.h"
+#include "wording/BatteryFileText.h"
 #include "wording/ErrorText.h"
 #include "wording/InputProblemText.h"
 
@@ -162,16 +164,14 @@ std::string patientLines(const SeriesRecord& record, const NormsSet& norms, cons
         std::string pDeficit, deficit, error;
         const NormRow* norm = findNorm(norms, test, group);
         if (tooWide) {
-            error = "la riga ha più campi dell'intestazione: forse numeri con la virgola decimale non racchiusi tra "
-                    "virgolette";
+            error = rowWiderThanHeaderText;
         } else if (!norm && unusableRow(norms, test, group) > 0) {
-            error = "le norme del test " + quotedText(test) + " non sono utilizzabili (riga " +
-                    std::to_string(unusableRow(norms, test, group)) + " del file delle norme)";
+            error = unusableNormsText(quotedText(test), unusableRow(norms, test, group));
         } else if (!norm) {
-            error = group.empty() ? "il test " + quotedText(test) + " ha norme per gruppo: manca il gruppo del paziente"
-                                  : "il gruppo " + quotedText(group) + " non è nelle norme del test " + quotedText(test);
+            error = group.empty() ? missingPatientGroupText(quotedText(test))
+                                  : groupNotInNormsText(quotedText(group), quotedText(test));
         } else if (record.kind(column) == FieldKind::Date) {
-            error = test + ": è una data, non un numero";
+            error = namedProblemText(test, dateNotNumberText);
         } else {
             const NumberReading reading = readNumberText(score, layout.mark);
             if (reading.problem != NumberProblem::None) {
@@ -179,7 +179,7 @@ std::string patientLines(const SeriesRecord& record, const NormsSet& norms, cons
                                          : reading.problem == NumberProblem::OutOfRange ? CaseInputProblem::Kind::OutOfRange
                                                                                         : CaseInputProblem::Kind::NotANumber,
                                          3, utf8(score), 0};
-                error = test + ": " + problemText(problem);
+                error = namedProblemText(test, problemText(problem));
             } else {
                 const CaseInputs inputs{norm->mean, norm->sd, norm->n, reading.value};
                 try {
@@ -194,7 +194,7 @@ std::string patientLines(const SeriesRecord& record, const NormsSet& norms, cons
                                          return t;
                                      }()
                                    : significantText(scored.pDeficit, layout.decimal);
-                    deficit = scored.deficit ? "sì" : "no";
+                    deficit = scored.deficit ? deficitYesText : deficitNoText;
                     scoredTests.push_back(test);
                     scoredNorms.push_back({norm->mean, norm->sd, norm->n, norm->highIsDeficit});
                     z.push_back((reading.value - norm->mean) / norm->sd);
@@ -205,7 +205,7 @@ std::string patientLines(const SeriesRecord& record, const NormsSet& norms, cons
             }
         }
         if (!error.empty()) {
-            error = "riga " + std::to_string(record.row) + ": " + error;
+            error = onRowText(record.row, error);
             profileFailed = true;
         }
         std::string line = prefix + csvField(encoded(test, layout.windows1252), layout.delimiter) + layout.delimiter +
@@ -223,17 +223,16 @@ std::string patientLines(const SeriesRecord& record, const NormsSet& norms, cons
     // The profile's line: its figures, or why it has none.
     std::string figures(5, layout.delimiter), error;
     if (profileFailed) {
-        error = "il profilo si calcola quando ogni test dato ha un risultato";
+        error = profileNeedsEveryTestText;
     } else if (const TestCorrelations* table = correlationsForGroup(*layout.correlations, group); !table) {
-        error = group.empty() ? "le correlazioni sono per gruppo: manca il gruppo del paziente"
-                              : "il gruppo " + quotedText(group) + " non ha una matrice delle correlazioni";
+        error = group.empty() ? correlationsNeedGroupText : groupWithoutMatrixText(quotedText(group));
     } else if (const auto missing = std::find_if(scoredTests.begin(), scoredTests.end(),
                                                  [&](const std::string& test) {
                                                      return !correlationsOf(*table, {test});
                                                  });
                missing != scoredTests.end()) {
-        error = "il test " + quotedText(*missing) + " non è nella matrice delle correlazioni" +
-                (table->group.empty() ? std::string() : " del gruppo " + quotedText(table->group));
+        error = testNotInMatrixText(quotedText(*missing),
+                                    table->group.empty() ? std::nullopt : std::optional(quotedText(table->group)));
     } else if (const auto matrix = correlationsOf(*table, scoredTests)) {
         try {
             std::string key = group;
@@ -254,12 +253,12 @@ std::string patientLines(const SeriesRecord& record, const NormsSet& norms, cons
         }
     }
     if (!error.empty()) {
-        error = "riga " + std::to_string(record.row) + ": " + error;
+        error = onRowText(record.row, error);
         ++failed;
     }
-    out += prefix + "profilo" + layout.delimiter + layout.delimiter + std::string(resultColumns.size(), layout.delimiter) +
-           layout.delimiter + layout.delimiter + figures + csvField(encoded(error, layout.windows1252), layout.delimiter) +
-           layout.lineEnd;
+    out += prefix + profileLineText + layout.delimiter + layout.delimiter +
+           std::string(resultColumns.size(), layout.delimiter) + layout.delimiter + layout.delimiter + figures +
+           csvField(encoded(error, layout.windows1252), layout.delimiter) + layout.lineEnd;
     ++lines;
     return out;
 }
@@ -310,8 +309,7 @@ BatchSummary scoreBatteryWith(std::istream& patients, const NormsSet& norms,
         }
     }
     if (!columns) {
-        throw BatchInputError("nel file dei pazienti manca l'intestazione con la colonna id (o codice) e almeno una "
-                              "colonna con il nome di un test delle norme");
+        throw BatchInputError(noPatientsHeaderText);
     }
     for (std::size_t column : columns->patientColumns) notes.unknownColumns.push_back(columns->names[column]);
     if (options.decimal) {
@@ -357,7 +355,7 @@ BatchSummary scoreBatteryWith(std::istream& patients, const NormsSet& norms,
                   "profile_percent_more_unusual" + d;
     }
     header += errorColumn + layout.lineEnd;
-    if (!write(header)) throw BatchInputError("impossibile scrivere i risultati");
+    if (!write(header)) throw BatchInputError(resultsNotWrittenText);
 
     const unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
     std::vector<SeriesRecord> block;
@@ -402,8 +400,7 @@ BatchSummary scoreBatteryWith(std::istream& patients, const NormsSet& norms,
             summary.failed += failed[i];
         }
         if (!write(joined)) {
-            throw BatchInputError("impossibile scrivere i risultati (interrotto alla riga " +
-                                  std::to_string(block.front().row) + ")");
+            throw BatchInputError(resultsStoppedText(block.front().row));
         }
     }
     return summary;

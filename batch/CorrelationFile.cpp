@@ -8,6 +8,7 @@
 #include "batch/SeriesSource.h"
 #include "checks/NumberText.h"
 #include "text/TextFormat.h"
+#include "wording/BatteryFileText.h"
 
 namespace {
 
@@ -46,21 +47,7 @@ bool isGroupName(const std::string& utf8) {
 
 std::string correlationErrorText(const CorrelationMatrixError& e, const std::vector<std::string>& tests) {
     const auto name = [&](std::size_t k) { return quotedText(k < tests.size() ? tests[k] : std::to_string(k + 1)); };
-    switch (e.kind()) {
-    case CorrelationMatrixError::Kind::OutOfRange:
-        return "la correlazione tra " + name(e.first()) + " e " + name(e.second()) +
-               " deve essere compresa tra -1 e 1 (esclusi)";
-    case CorrelationMatrixError::Kind::Diagonal:
-        return "la correlazione di " + name(e.first()) + " con sé stesso deve essere 1";
-    case CorrelationMatrixError::Kind::Asymmetric:
-        return "la correlazione tra " + name(e.first()) + " e " + name(e.second()) +
-               " ha due valori diversi sopra e sotto la diagonale";
-    case CorrelationMatrixError::Kind::NotPositiveDefinite:
-        return "queste correlazioni non possono valere tutte insieme (la matrice non è definita positiva): il "
-               "contrasto compare con " + name(e.second()) + " (la più forte delle sue correlazioni precedenti è con " +
-               name(e.first()) + "); controllare i valori";
-    }
-    return e.what();
+    return matrixRefusalText(e, name(e.first()), name(e.second()));
 }
 
 CorrelationSet readCorrelationSet(std::istream& in, const std::optional<char>& decimal,
@@ -97,7 +84,7 @@ CorrelationSet readCorrelationSet(std::istream& in, const std::optional<char>& d
     };
     std::size_t headerIndex = 0;
     while (headerIndex < records.size() && titleOnly(records[headerIndex])) ++headerIndex;
-    if (records.size() < headerIndex + 2) throw BatchInputError("la matrice delle correlazioni è vuota");
+    if (records.size() < headerIndex + 2) throw BatchInputError(emptyCorrelationsText);
     const SeriesRecord& header = records[headerIndex];
     // The group, when the first or the second column is named as the norms
     // name theirs; the tests' names in the other of the two.
@@ -117,15 +104,14 @@ CorrelationSet readCorrelationSet(std::istream& in, const std::optional<char>& d
         if (name.empty()) continue;
         for (const std::string& earlier : tests) {
             if (foldedHeaderName(earlier) == foldedHeaderName(name)) {
-                throw BatchInputError("il test " + quotedText(name) +
-                                      " compare due volte nella prima riga della matrice delle correlazioni");
+                throw BatchInputError(testTwiceInHeaderText(quotedText(name)));
             }
         }
         tests.push_back(name);
         testColumns.push_back(column);
     }
     const std::size_t m = tests.size();
-    if (m == 0) throw BatchInputError("la matrice delle correlazioni non ha i nomi dei test nella prima riga");
+    if (m == 0) throw BatchInputError(noTestNamesText);
     const auto testOf = [&](const std::string& name) -> std::optional<std::size_t> {
         for (std::size_t k = 0; k < m; ++k) {
             if (foldedHeaderName(tests[k]) == foldedHeaderName(name)) return k;
@@ -141,27 +127,24 @@ CorrelationSet readCorrelationSet(std::istream& in, const std::optional<char>& d
         std::vector<const SeriesRecord*> rows;
     };
     std::vector<Block> blocks;
-    const auto inGroup = [&](const std::string& group) {
-        return group.empty() ? std::string() : " del gruppo " + quotedText(group);
+    const auto quotedGroup = [](const std::string& group) {
+        return group.empty() ? std::nullopt : std::optional(quotedText(group));
     };
     for (std::size_t r = headerIndex + 1; r < records.size(); ++r) {
         const SeriesRecord& row = records[r];
         const std::string name = cell(row, nameColumn, windows1252);
         const std::string group = groupColumn ? cell(row, *groupColumn, windows1252) : std::string();
-        const std::string which = name.empty() ? std::to_string(row.row) : "del test " + quotedText(name);
         for (std::size_t extra = header.fields.size(); extra < row.fields.size(); ++extra) {
             if (filled(row, extra)) {
-                throw BatchInputError("la riga " + which + inGroup(group) +
-                                      " ha più campi dell'intestazione: forse numeri con la virgola decimale non "
-                                      "racchiusi tra virgolette");
+                throw BatchInputError(correlationRowTooWideText(
+                    row.row, name.empty() ? std::nullopt : std::optional(quotedText(name)), quotedGroup(group)));
             }
         }
         const bool values =
             std::any_of(testColumns.begin(), testColumns.end(), [&](std::size_t c) { return filled(row, c); });
         if (name.empty()) {
             if (values) {
-                throw BatchInputError("la riga " + which +
-                                      " della matrice delle correlazioni ha dei valori ma non il nome del test");
+                throw BatchInputError(valuesWithoutTestText(row.row));
             }
             continue;
         }
@@ -169,8 +152,7 @@ CorrelationSet readCorrelationSet(std::istream& in, const std::optional<char>& d
         // A note below the table (a source, an edition) holds no value.
         if (!k && !values) continue;
         if (!k) {
-            throw BatchInputError("la riga " + std::to_string(row.row) + " della matrice delle correlazioni nomina " +
-                                  quotedText(name) + ", che non è tra i test della prima riga");
+            throw BatchInputError(unknownTestRowText(row.row, quotedText(name)));
         }
         auto block = std::find_if(blocks.begin(), blocks.end(), [&](const Block& b) {
             return foldedHeaderName(b.group) == foldedHeaderName(group);
@@ -180,15 +162,14 @@ CorrelationSet readCorrelationSet(std::istream& in, const std::optional<char>& d
             block = blocks.end() - 1;
         }
         if (block->rows[*k]) {
-            throw BatchInputError("nella matrice delle correlazioni la riga del test " + quotedText(tests[*k]) +
-                                  inGroup(group) + " compare due volte (righe " + std::to_string(block->rows[*k]->row) +
-                                  " e " + std::to_string(row.row) + ")");
+            throw BatchInputError(testRowTwiceText(quotedText(tests[*k]), quotedGroup(group), block->rows[*k]->row,
+                                                   row.row));
         }
         block->rows[*k] = &row;
     }
     for (std::size_t k = 0; k < m; ++k) {
         if (std::none_of(blocks.begin(), blocks.end(), [&](const Block& b) { return b.rows[k] != nullptr; })) {
-            throw BatchInputError("nella matrice delle correlazioni manca la riga del test " + quotedText(tests[k]));
+            throw BatchInputError(missingTestRowText(quotedText(tests[k])));
         }
     }
     std::optional<char> mark = decimal;
@@ -205,9 +186,7 @@ CorrelationSet readCorrelationSet(std::istream& in, const std::optional<char>& d
     CorrelationSet set;
     for (const Block& block : blocks) {
         // Where the file has groups, every refusal says whose matrix it is.
-        const std::string whose = !groupColumn ? std::string()
-                                  : block.group.empty() ? "nelle righe senza gruppo: "
-                                                        : "nel gruppo " + quotedText(block.group) + ": ";
+        const std::string whose = whoseMatrixText(groupColumn.has_value(), quotedGroup(block.group));
         std::vector<std::size_t> present;  // the tests with a row, in the header's order
         for (std::size_t k = 0; k < m; ++k) {
             if (block.rows[k]) present.push_back(k);
@@ -215,9 +194,8 @@ CorrelationSet readCorrelationSet(std::istream& in, const std::optional<char>& d
         for (std::size_t i : present) {
             for (std::size_t j = 0; j < m; ++j) {
                 if (!block.rows[j] && filled(*block.rows[i], testColumns[j])) {
-                    throw BatchInputError(whose + "c'è la correlazione tra " + quotedText(tests[i]) + " e " +
-                                          quotedText(tests[j]) + ", ma manca la riga del test " +
-                                          quotedText(tests[j]));
+                    throw BatchInputError(whose +
+                                          correlationWithoutRowText(quotedText(tests[i]), quotedText(tests[j])));
                 }
             }
         }
@@ -231,8 +209,8 @@ CorrelationSet readCorrelationSet(std::istream& in, const std::optional<char>& d
             const NumberReading reading = readNumberText(text, grammar);
             if (reading.problem == NumberProblem::Missing) return std::nullopt;
             if (reading.problem != NumberProblem::None) {
-                throw BatchInputError(whose + "la correlazione tra " + quotedText(tests[i]) + " e " +
-                                      quotedText(tests[j]) + " non è un numero: " + quotedText(text));
+                throw BatchInputError(whose + correlationNotANumberText(quotedText(tests[i]), quotedText(tests[j]),
+                                                                        quotedText(text)));
             }
             return reading.value;
         };
@@ -251,8 +229,7 @@ CorrelationSet readCorrelationSet(std::istream& in, const std::optional<char>& d
                     continue;
                 }
                 if (!lower) {
-                    throw BatchInputError(whose + "manca la correlazione tra " + quotedText(tests[i]) + " e " +
-                                          quotedText(tests[j]));
+                    throw BatchInputError(whose + missingCorrelationText(quotedText(tests[i]), quotedText(tests[j])));
                 }
                 const auto upper = value(j, i);
                 if (upper && *upper != *lower) {
@@ -277,7 +254,7 @@ TestCorrelations readCorrelations(std::istream& in, const std::optional<char>& d
                                   const std::optional<std::string>& sheet) {
     CorrelationSet set = readCorrelationSet(in, decimal, sheet);
     if (set.matrices.size() != 1 || !set.matrices[0].group.empty()) {
-        throw BatchInputError("qui serve una sola matrice delle correlazioni, per tutti i gruppi");
+        throw BatchInputError(oneMatrixOnlyText);
     }
     return std::move(set.matrices[0]);
 }

@@ -10,6 +10,8 @@
 #include "batch/SeriesSource.h"
 #include "checks/NumberText.h"
 #include "text/TextFormat.h"
+#include "wording/BatchText.h"
+#include "wording/BatteryFileText.h"
 #include "wording/InputProblemText.h"
 
 namespace {
@@ -109,9 +111,7 @@ NormsSet readNormsSet(std::istream& in, const NormsOptions& options) {
         }
     }
     if (!header) {
-        throw BatchInputError(
-            "nel file delle norme manca l'intestazione con le colonne test, media, ds e n (e, se servono, gruppo, "
-            "deficit_se, nota)");
+        throw BatchInputError(noNormsHeaderText);
     }
     const std::int64_t headerRow = source->firstRecords(headerSearchRows)[header->index].row;
     const std::vector<std::size_t> numbers = {header->columns[MeanRole], header->columns[SdRole],
@@ -136,17 +136,16 @@ NormsSet readNormsSet(std::istream& in, const NormsOptions& options) {
         if (record.row <= headerRow || record.blank()) continue;
         const auto name = [&](std::size_t column) { return header->names[column]; };
         std::vector<std::string> problems;
-        if (!record.error.empty() || record.unclosedQuote) problems.emplace_back("la riga non si legge come CSV");
-        if (widerThan(record, header->names.size())) {
-            problems.emplace_back("la riga ha più campi dell'intestazione: forse numeri con la virgola decimale non "
-                                  "racchiusi tra virgolette");
-        }
+        if (!record.error.empty() || record.unclosedQuote) problems.emplace_back(rowNotCsvText);
+        if (widerThan(record, header->names.size())) problems.emplace_back(rowWiderThanHeaderText);
         NormRow norm;
         norm.row = record.row;
         norm.test = field(record, header->columns[TestRole], windows1252);
         norm.group = field(record, header->extra[0], windows1252);
         norm.note = field(record, header->extra[2], windows1252);
-        if (norm.test.empty()) problems.push_back(name(header->columns[TestRole]) + ": manca il nome del test");
+        if (norm.test.empty()) {
+            problems.push_back(namedProblemText(name(header->columns[TestRole]), missingTestNameText));
+        }
         std::array<std::string, 4> texts;
         for (std::size_t k = 0; k < 3; ++k) {
             const std::size_t column = numbers[k];
@@ -154,7 +153,7 @@ NormsSet readNormsSet(std::istream& in, const NormsOptions& options) {
             if (record.kind(column) == FieldKind::Number && mark == DecimalMark::Comma) {
                 std::replace(text.begin(), text.end(), '.', ',');
             } else if (record.kind(column) != FieldKind::Number && record.kind(column) != FieldKind::Text) {
-                problems.push_back(name(column) + ": non è un numero");
+                problems.push_back(namedProblemText(name(column), notANumberText));
                 text = "0";
             }
             texts[k] = text;
@@ -162,27 +161,26 @@ NormsSet readNormsSet(std::istream& in, const NormsOptions& options) {
         texts[3] = "0";  // no score: the norm's own checks only
         for (CaseInputProblem problem : caseInputProblems(texts, mark)) {
             problem.text = windows1252 ? windows1252ToUtf8(problem.text) : problem.text;
-            problems.push_back(name(numbers[problem.field]) + ": " + problemText(problem));
+            problems.push_back(namedProblemText(name(numbers[problem.field]), problemText(problem)));
         }
         const std::string deficit = field(record, header->extra[1], windows1252);
         const std::string folded = foldedHeaderName(deficit);
         if (folded == "alto" || folded == "high") {
             norm.highIsDeficit = true;
         } else if (!folded.empty() && folded != "basso" && folded != "low") {
-            problems.push_back(name(*header->extra[1]) + ": si accettano basso o alto, non " + quotedText(deficit));
+            problems.push_back(namedProblemText(name(*header->extra[1]), deficitDirectionText(quotedText(deficit))));
         }
         if (problems.empty()) {
             if (const NormRow* earlier = findNorm(set, norm.test, norm.group);
                 earlier && foldedHeaderName(earlier->group) == foldedHeaderName(norm.group)) {
-                problems.push_back("il test " + quotedText(norm.test) +
-                                   (norm.group.empty() ? "" : " del gruppo " + quotedText(norm.group)) +
-                                   " ha già le sue norme alla riga " + std::to_string(earlier->row));
+                problems.push_back(normsTwiceText(quotedText(norm.test),
+                                                  norm.group.empty() ? std::nullopt
+                                                                     : std::optional(quotedText(norm.group)),
+                                                  earlier->row));
             }
         }
         if (!problems.empty()) {
-            std::string text = "riga " + std::to_string(record.row) + ": ";
-            for (std::size_t k = 0; k < problems.size(); ++k) text += (k ? "; " : "") + problems[k];
-            set.problems.push_back(text);
+            set.problems.push_back(rowProblemsText(record.row, problems));
             if (!norm.test.empty()) set.unusable.emplace_back(norm.test + '\n' + norm.group, record.row);
             continue;
         }
