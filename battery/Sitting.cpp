@@ -314,15 +314,17 @@ std::string batteryCsv(const BatteryOutcome& outcome, char delimiter, char decim
     return utf8ToWindows1252(text);
 }
 
+std::string pairRefusalOf(const KeptSet& set) {
+    if (set.norms.singleSample) return {};
+    return "Il confronto tra due test richiede che tutti i test delle norme vengano da un solo campione di "
+           "controllo (la colonna campione_unico).";
+}
+
 SittingPair comparePair(const Sitting& sitting, const KeptSet& set, const std::string& testX, const std::string& testY,
                         const std::string& separator) {
     SittingPair pair;
-    if (!set.norms.singleSample) {
-        pair.refusal =
-            "Il confronto tra due test richiede che tutti i test delle norme vengano da un solo campione di "
-            "controllo (la colonna campione_unico).";
-        return pair;
-    }
+    pair.refusal = pairRefusalOf(set);
+    if (!pair.refusal.empty()) return pair;
     if (sameName(testX, testY)) {
         pair.refusal = "Scegliere due test diversi.";
         return pair;
@@ -385,4 +387,30 @@ std::string todayText() {
     char text[16];
     std::strftime(text, sizeof text, "%d/%m/%Y", &local);
     return text;
+}
+
+namespace {
+
+bool blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+
+}  // namespace
+
+bool holdsEntries(const Sitting& sitting) {
+    if (!blank(sitting.code) || !blank(sitting.note)) return true;
+    for (const SittingScore& score : sitting.scores) {
+        if (!blank(score.score)) return true;
+    }
+    return false;
+}
+
+bool sameEntries(const Sitting& a, const Sitting& b) {
+    const auto given = [](const Sitting& s) {
+        std::vector<std::pair<std::string, std::string>> scores;
+        for (const SittingScore& score : s.scores) {
+            if (!blank(score.score)) scores.emplace_back(score.test, score.score);
+        }
+        return scores;
+    };
+    return a.setId == b.setId && a.group == b.group && a.code == b.code && a.date == b.date && a.note == b.note &&
+           given(a) == given(b);
 }

@@ -33,6 +33,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Whether anything of the patient is typed in: a code, a note or a score.
+bool holdsEntries(const Sitting& sitting);
+// Whether two sittings hold the same entries: set, group, code, date,
+// note and every score as typed (the norms aside).
+bool sameEntries(const Sitting& a, const Sitting& b);
+
 // The file's bytes: Windows-1252, CR LF.
 std::string sittingFile(const Sitting& sitting);
 // Raises SittingFileError.
@@ -71,6 +77,9 @@ std::string batteryCsv(const BatteryOutcome& outcome, char delimiter, char decim
 // report's content, its fields named after the tests; or, in words, why the
 // two cannot be compared (no one control sample, no correlation between
 // them, a score not given or refused).
+// Why no two tests of set can be compared, in words; empty when they can
+// (its tests come from one control sample).
+std::string pairRefusalOf(const KeptSet& set);
 struct SittingPair {
     std::optional<PairReportContent> report;
     std::string refusal;

@@ -68,6 +68,14 @@ bool MessageRecorder::confirmation(const std::string& text) {
 
 void MessageRecorder::error(const std::string& text) { messages.push_back({Kind::Error, text}); }
 
+UnsavedAnswer MessageRecorder::unsavedWork(const std::string& text) {
+    messages.push_back({Kind::Unsaved, text});
+    if (unsaved_.empty()) return UnsavedAnswer::Cancel;
+    const UnsavedAnswer answer = unsaved_.front();
+    unsaved_.pop_front();
+    return answer;
+}
+
 void MessageRecorder::beep() { messages.push_back({Kind::Beep, {}}); }
 
 std::optional<std::string> MessageRecorder::chooseSaveFile(const std::string& defaultName,

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+// What to do with work typed and not saved, before it is left.
+enum class UnsavedAnswer { Save, Discard, Cancel };
+
 class MessageSink {
 public:
     virtual ~MessageSink() = default;
@@ -24,6 +27,9 @@ public:
     virtual bool confirmation(const std::string& text) = 0;
     // Error box: stop icon, one "OK", the application's title as caption.
     virtual void error(const std::string& text) = 0;
+    // Question box about work not saved: "Salva", "Non salvare" and
+    // "Annulla" (Escape), "Salva" the default.
+    virtual UnsavedAnswer unsavedWork(const std::string& text) = 0;
     virtual void beep() = 0;
     // File dialogs proposing defaultName; no value when cancelled. The save
     // dialog offers the file types of filters ("Immagine PNG (*.png)"...).
@@ -60,7 +66,7 @@ SystemErrorWords systemErrorWords(MessageSink& sink);
 // dialogs from another (cancelled when empty), and records what is printed.
 class MessageRecorder : public MessageSink {
 public:
-    enum class Kind { Warning, Information, Confirmation, Error, Beep, SaveDialog, OpenDialog, Print, PrintPicture };
+    enum class Kind { Warning, Information, Confirmation, Error, Beep, SaveDialog, OpenDialog, Print, PrintPicture, Unsaved };
     struct Message {
         Kind kind;
         std::string text;
@@ -71,6 +77,9 @@ public:
     void information(const std::string& text) override;
     bool confirmation(const std::string& text) override;
     void error(const std::string& text) override;
+    // Answered from a queue of its own; Cancel when it is empty, which
+    // loses nothing.
+    UnsavedAnswer unsavedWork(const std::string& text) override;
     void beep() override;
     // Dialogs are recorded with the name they propose.
     std::optional<std::string> chooseSaveFile(const std::string& defaultName,
@@ -82,10 +91,12 @@ public:
 
     void answer(bool yes) { answers_.push_back(yes); }
     void answerFile(std::optional<std::string> name) { files_.push_back(std::move(name)); }
+    void answerUnsaved(UnsavedAnswer answer) { unsaved_.push_back(answer); }
 
     std::vector<Message> messages;
 
 private:
     std::deque<bool> answers_;
     std::deque<std::optional<std::string>> files_;
+    std::deque<UnsavedAnswer> unsaved_;
 };

@@ -98,6 +98,22 @@ void QtMessageSink::error(const std::string& text) {
     exec(box);
 }
 
+UnsavedAnswer QtMessageSink::unsavedWork(const std::string& text) {
+    QMessageBox box(QMessageBox::Warning, applicationTitle(), boxText(text),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    // In Italian whether or not the toolkit's translations are installed.
+    box.button(QMessageBox::Save)->setText(fromUtf8("&Salva"));
+    box.button(QMessageBox::Discard)->setText(fromUtf8("&Non salvare"));
+    box.button(QMessageBox::Cancel)->setText(fromUtf8("Annulla"));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (exec(box)) {
+    case QMessageBox::Save: return UnsavedAnswer::Save;
+    case QMessageBox::Discard: return UnsavedAnswer::Discard;
+    default: return UnsavedAnswer::Cancel;
+    }
+}
+
 void QtMessageSink::beep() { QApplication::beep(); }
 
 std::optional<std::string> QtMessageSink::chooseSaveFile(const std::string& defaultName,

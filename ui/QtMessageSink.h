@@ -13,6 +13,7 @@ public:
     void information(const std::string& text) override;
     bool confirmation(const std::string& text) override;
     void error(const std::string& text) override;
+    UnsavedAnswer unsavedWork(const std::string& text) override;
     void beep() override;
     std::optional<std::string> chooseSaveFile(const std::string& defaultName,
                                               const std::vector<std::string>& filters) override;

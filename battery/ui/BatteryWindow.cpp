@@ -62,6 +62,24 @@ std::string readFile(const std::string& name, MessageSink& messages) {
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
+// A row's outcome taken away: its score has changed since it was computed,
+// and the outcome shown would be of another score.
+void clearOutcome(QTableWidget& table, int row) {
+    for (const int column : {static_cast<int>(TestColumn), static_cast<int>(OutcomeColumn)}) {
+        QTableWidgetItem* item = table.item(row, column);
+        if (item == nullptr) continue;
+        if (column == OutcomeColumn) {
+            item->setText({});
+            item->setToolTip({});
+        }
+        QFont font = item->font();
+        font.setBold(false);
+        item->setFont(font);
+    }
+}
+
+const char* const unsavedWorkText = "La seduta del paziente ha dati non salvati (il codice, la nota o i punteggi).";
+
 void writeFile(const std::string& name, const std::string& bytes, MessageSink& messages) {
     if (const auto failure = writeWholeFile(name, bytes, systemErrorWords(messages))) {
         throw std::runtime_error("Impossibile scrivere il file " + name + ": " + *failure);
@@ -235,6 +253,7 @@ void BatteryWindow::fillTable(const std::vector<SittingScore>& kept) {
             if (score.test == norm.test) cell->setText(fromUtf8(score.score));
         }
         cell->installEventFilter(this);
+        connect(cell, &QLineEdit::textChanged, this, [this, row] { clearOutcome(*table_, row); });
         table_->setCellWidget(row, ScoreColumn, cell);
         scores_.push_back(cell);
     }
@@ -353,22 +372,25 @@ void BatteryWindow::onComputeClicked() {
         const std::size_t firstLine = results_.lineCount();
         ResultsMemo memo(results_);
         writeBatteryReport(memo, *o, regionalDecimalSeparator());
-        results_.setLastCase(batteryPictureCaseFor(*o, regionalDecimalSeparator()));
+        picture_ = batteryPictureCaseFor(*o, regionalDecimalSeparator());
+        results_.setLastCase(*picture_);
         results_.showLine(firstLine);
+        // In the report now: leaving it loses nothing.
+        computed_ = sitting();
+        kept_ = *computed_;
     });
 }
 
+// The picture is always that of the last report: scores changed since it
+// (or none computed yet) are computed first, so that the two agree.
 void BatteryWindow::onPictureClicked() {
     runHandler(messages_, [&] {
-        const std::optional<KeptSet> set = chosenSet();
-        if (!set) return;
-        const BatteryOutcome o = outcome(*set);
-        markRows(o);
-        if (o.given == 0) {
-            messages_.warning("Non è stato inserito alcun punteggio.");
-            return;
+        const auto current = [&] { return computed_ && picture_ && sameEntries(*computed_, sitting()); };
+        if (!current()) {
+            onComputeClicked();
+            if (!current()) return;
         }
-        results_.setLastCase(batteryPictureCaseFor(o, regionalDecimalSeparator()));
+        results_.setLastCase(*picture_);
         results_.onShowPictureTriggered();
     });
 }
@@ -390,28 +412,70 @@ void BatteryWindow::onSaveCsvClicked() {
 }
 
 void BatteryWindow::onSaveSittingClicked() {
-    runHandler(messages_, [&] {
-        const std::optional<KeptSet> set = chosenSet();
-        if (!set) return;
-        Sitting s = withNorms(sitting(), *set);
-        // Only the tests given are kept.
-        std::erase_if(s.scores, [](const SittingScore& score) {
-            return score.score.find_first_not_of(" \t") == std::string::npos;
-        });
-        // The code names the file proposed; a separator in it would name a folder.
-        std::string code = s.code;
-        std::replace_if(
-            code.begin(), code.end(), [](char c) { return c == '/' || c == '\\'; }, '-');
-        const std::string proposed = code.empty() ? sittingName_ : code + ".seduta";
-        const auto name = messages_.chooseSaveFile(proposed, {"Seduta di batteria (*.seduta)", "*"});
-        if (!name) return;
-        writeFile(*name, sittingFile(s), messages_);
-        sittingName_ = *name;
+    runHandler(messages_, [&] { saveSitting(); });
+}
+
+bool BatteryWindow::saveSitting() {
+    const std::optional<KeptSet> set = chosenSet();
+    if (!set) {
+        messages_.warning("Scegliere un insieme di norme (\"Gestisci le norme...\" ne importa uno).");
+        return false;
+    }
+    Sitting s = withNorms(sitting(), *set);
+    // Only the tests given are kept.
+    std::erase_if(s.scores, [](const SittingScore& score) {
+        return score.score.find_first_not_of(" \t") == std::string::npos;
     });
+    // The code names the file proposed; a separator in it would name a folder.
+    std::string code = s.code;
+    std::replace_if(
+        code.begin(), code.end(), [](char c) { return c == '/' || c == '\\'; }, '-');
+    const std::string proposed = code.empty() ? sittingName_ : code + ".seduta";
+    const auto name = messages_.chooseSaveFile(proposed, {"Seduta di batteria (*.seduta)", "*"});
+    if (!name) return false;
+    writeFile(*name, sittingFile(s), messages_);
+    sittingName_ = *name;
+    kept_ = sitting();
+    return true;
+}
+
+bool BatteryWindow::holdsUnsavedWork() const {
+    const Sitting now = sitting();
+    return holdsEntries(now) && !sameEntries(now, kept_);
+}
+
+bool BatteryWindow::settleUnsaved(const std::string& question, UnsavedAnswer* answer) {
+    if (!holdsUnsavedWork()) return true;
+    const UnsavedAnswer given = messages_.unsavedWork(std::string(unsavedWorkText) + "\r" + question);
+    if (answer != nullptr) *answer = given;
+    switch (given) {
+    case UnsavedAnswer::Save: {
+        // A save that fails, or whose file dialog is cancelled, leaves the work where it is.
+        bool saved = false;
+        runHandler(messages_, [&] { saved = saveSitting(); });
+        return saved;
+    }
+    case UnsavedAnswer::Discard: return true;
+    case UnsavedAnswer::Cancel: break;
+    }
+    return false;
+}
+
+std::optional<bool> BatteryWindow::settleBeforeLeaving() {
+    if (!holdsUnsavedWork()) return std::nullopt;
+    return settleUnsaved("Salvarla prima di uscire dal programma?");
+}
+
+void BatteryWindow::clearEntries() {
+    code_->clear();
+    note_->clear();
+    for (QLineEdit* cell : scores_) cell->clear();
+    kept_ = sitting();
 }
 
 void BatteryWindow::onOpenSittingClicked() {
     runHandler(messages_, [&] {
+        if (!settleUnsaved("Salvarla prima di aprire un'altra seduta?")) return;
         const auto name = messages_.chooseOpenFile(sittingName_);
         if (!name) return;
         Sitting s;
@@ -432,6 +496,7 @@ void BatteryWindow::onOpenSittingClicked() {
                               "con l'insieme scelto.");
         }
         showSitting(s);
+        kept_ = sitting();
         if (!id.empty()) {
             if (const std::optional<KeptSet> set = chosenSet()) {
                 const std::vector<std::string> changes = changedNorms(s, *set, regionalDecimalSeparator());
@@ -450,6 +515,11 @@ void BatteryWindow::onPairClicked() {
     runHandler(messages_, [&] {
         const std::optional<KeptSet> set = chosenSet();
         if (!set) return;
+        // Said before asking which two: no two tests of this set can be compared.
+        if (const std::string refusal = pairRefusalOf(*set); !refusal.empty()) {
+            messages_.warning(refusal);
+            return;
+        }
         const Sitting current = withNorms(sitting(), *set);
         QStringList given;
         for (const SittingScore& score : current.scores) {
@@ -497,10 +567,16 @@ void BatteryWindow::onPairClicked() {
 
 void BatteryWindow::onManageClicked() {
     runHandler(messages_, [&] {
+        const std::string current = toUtf8(setChooser_->currentData().toString());
         NormsManager manager(messages_, store_, this);
-        manager.choose(toUtf8(setChooser_->currentData().toString()));
+        manager.choose(current);
         manager.exec();
-        reloadSets(manager.chosenId());
+        // The sitting keeps its set, and its scores: a set imported or
+        // looked at in the manager is only listed. The one chosen there
+        // takes the place of a set that is gone.
+        bool kept = false;
+        for (const KeptSetEntry& entry : store_.list()) kept = kept || entry.id == current;
+        reloadSets(kept ? current : manager.chosenId());
     });
 }
 
@@ -535,6 +611,10 @@ void BatteryWindow::showEvent(QShowEvent* event) {
 
 void BatteryWindow::onCloseClicked() {
     runHandler(messages_, [&] {
+        UnsavedAnswer answer = UnsavedAnswer::Save;
+        if (!settleUnsaved("Salvarla prima di chiudere la batteria?", &answer)) return;
+        // Let go: the battery opens again on a new patient's sitting.
+        if (answer == UnsavedAnswer::Discard) clearEntries();
         hide();
         if (returnWindow_ != nullptr) {
             results_.setWorksheet(returnWindow_);

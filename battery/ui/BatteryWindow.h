@@ -17,6 +17,7 @@
 
 #include "battery/NormsStore.h"
 #include "battery/Sitting.h"
+#include "results/BatteryPicture.h"
 
 class MessageSink;
 class QComboBox;
@@ -47,6 +48,12 @@ public:
     void showSitting(const Sitting& sitting);
     // The sets listed again, the one with id chosen when there is one.
     void reloadSets(const std::string& id = {});
+    // Whether entries typed are neither saved nor computed since they changed.
+    bool holdsUnsavedWork() const;
+    // Before the program ends: with unsaved work, asks whether to save it
+    // (the answer true to leave, false to stay); nothing when there is none
+    // to ask about.
+    std::optional<bool> settleBeforeLeaving();
 
     QTableWidget* table() const { return table_; }
     QLineEdit* scoreCell(int row) const;
@@ -79,6 +86,13 @@ private:
     BatteryOutcome outcome(const KeptSet& set) const;
     void offerExample();
     void setTabOrder();
+    // The sitting written to a file the user picks; false when cancelled.
+    bool saveSitting();
+    // Unsaved work asked about with question (save, leave it, or cancel):
+    // true when it may be left (saved, or let go).
+    bool settleUnsaved(const std::string& question, UnsavedAnswer* answer = nullptr);
+    // The code, the note and the scores emptied: a new patient's sitting.
+    void clearEntries();
 
     MessageSink& messages_;
     NormsStore store_;
@@ -96,4 +110,9 @@ private:
     std::string sittingName_ = "seduta.seduta";
     std::string csvName_ = "batteria.csv";
     bool offered_ = false;
+    // The entries as last saved, opened or computed.
+    Sitting kept_;
+    // The entries last computed and the profile of that report.
+    std::optional<Sitting> computed_;
+    std::optional<BatteryPictureCase> picture_;
 };

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <cerrno>
@@ -21,6 +22,7 @@
 #include "text/WholeFile.h"
 #include "ui/QtText.h"
 #include "ui/RunHandler.h"
+#include "ui/ScreenFit.h"
 #include "ui/WindowLook.h"
 
 namespace {
@@ -57,6 +59,9 @@ NormsManager::NormsManager(MessageSink& messages, NormsStore& store, QWidget* pa
     // Typing into a cell replaces its text, as in a spreadsheet.
     rows_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
+    // The arrows go from cell to cell; Tab leaves the table for the buttons
+    // below it, which the keyboard could not reach otherwise.
+    rows_->setTabKeyNavigation(false);
     auto* groups = new QComboBox(this);
     groups->setObjectName("matrixGroup");
 
@@ -94,7 +99,11 @@ NormsManager::NormsManager(MessageSink& messages, NormsStore& store, QWidget* pa
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     rowButtons->addWidget(close);
 
-    auto* layout = new QVBoxLayout(this);
+    // The dialog's own size where the screen's available area holds it;
+    // otherwise the largest it holds, the layout scrolling inside it and
+    // the focused control brought into view.
+    auto* content = new QWidget(this);
+    auto* layout = new QVBoxLayout(content);
     auto* setsLabel = new QLabel(fromUtf8("Insiemi di norme conser&vati dal programma:"), this);
     setsLabel->setBuddy(list_);
     layout->addWidget(setsLabel);
@@ -119,7 +128,14 @@ NormsManager::NormsManager(MessageSink& messages, NormsStore& store, QWidget* pa
                         close};
     for (std::size_t k = 0; k + 1 < std::size(order); ++k) setTabOrder(order[k], order[k + 1]);
     connect(list_, &QListWidget::currentRowChanged, this, [this] { runHandler(messages_, [&] { showSet(); }); });
-    resize(880, 600);
+    connect(rows_, &QTableWidget::itemChanged, this, [this] { edited_ = true; });
+    content->setFixedSize(880, 600);
+    auto* area = new QScrollArea(this);
+    area->setWidget(content);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(area);
+    new ScreenFit(*this, *area);
     reload({});
 }
 
@@ -141,6 +157,8 @@ void NormsManager::reload(const std::string& id) {
 }
 
 void NormsManager::showSet() {
+    const QSignalBlocker blocker(rows_);  // the rows shown are the set's: nothing edited yet
+    edited_ = false;
     set_.reset();
     rows_->setRowCount(0);
     auto* groups = findChild<QComboBox*>("matrixGroup");
@@ -313,12 +331,15 @@ void NormsManager::onAddRowClicked() {
         }
         rows_->setCurrentCell(row, NormTest);
         rows_->setFocus();
+        edited_ = true;
     });
 }
 
 void NormsManager::onRemoveRowClicked() {
     runHandler(messages_, [&] {
-        if (rows_->currentRow() >= 0) rows_->removeRow(rows_->currentRow());
+        if (rows_->currentRow() < 0) return;
+        rows_->removeRow(rows_->currentRow());
+        edited_ = true;
     });
 }
 
@@ -353,4 +374,24 @@ void NormsManager::onSaveRowsClicked() {
         set_ = edited;
         showSet();
     });
+}
+
+bool NormsManager::settleEdits() {
+    if (!edited_ || !set_) return true;
+    switch (messages_.unsavedWork("Le norme dell'insieme \"" + set_->name +
+                                  "\" hanno modifiche non salvate.\rSalvarle prima di chiudere?")) {
+    case UnsavedAnswer::Save:
+        // Rows the checks refuse are shown, and the dialog stays.
+        onSaveRowsClicked();
+        return !edited_;
+    case UnsavedAnswer::Discard: return true;
+    case UnsavedAnswer::Cancel: break;
+    }
+    return false;
+}
+
+void NormsManager::done(int result) {
+    bool close = false;
+    runHandler(messages_, [&] { close = settleEdits(); });
+    if (close) QDialog::done(result);
 }

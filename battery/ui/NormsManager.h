@@ -41,7 +41,14 @@ public slots:
     void onRemoveRowClicked();
     void onSaveRowsClicked();
 
+protected:
+    // Rows edited and not saved are asked about before the dialog closes
+    // ("Chiudi", Escape, the window manager's close).
+    void done(int result) override;
+
 private:
+    // Edits not saved asked about: true when the dialog may close.
+    bool settleEdits();
     void reload(const std::string& id);
     void showSet();
     // The group whose correlations are imported or typed ("" for every group).
@@ -55,4 +62,6 @@ private:
     QListWidget* list_ = nullptr;
     QTableWidget* rows_ = nullptr;
     std::string lastFile_ = "norme.csv";
+    // The rows shown differ from the set's since it was shown or saved.
+    bool edited_ = false;
 };

@@ -198,7 +198,8 @@ void ResultsWindow::onReturnClicked() {
 
 void ResultsWindow::onExitClicked() {
     runHandler(messages_, [&] {
-        if (!messages_.confirmation("Uscita dal programma?")) return;
+        const std::optional<bool> settled = leaveCheck_ ? leaveCheck_() : std::nullopt;
+        if (settled ? !*settled : !messages_.confirmation("Uscita dal programma?")) return;
         emit programEnding();
         QCoreApplication::quit();
     });

@@ -29,6 +29,10 @@ public:
 
     // The window shown by "Ritorna al foglio di lavoro".
     void setWorksheet(QWidget* worksheet) { worksheet_ = worksheet; }
+    // Asked before the program ends: about work another window holds and
+    // has not saved. Nothing when there is none to ask about (the usual
+    // question is asked), else true to leave, false to stay.
+    void setLeaveCheck(std::function<std::optional<bool>()> check) { leaveCheck_ = std::move(check); }
     // Whether a name chosen for the results is the program's own data file,
     // which the results never replace.
     void setDataFileCheck(std::function<bool(const std::string& path)> isDataFile) {
@@ -78,6 +82,7 @@ private:
     MessageSink& messages_;
     QWidget* worksheet_ = nullptr;
     std::function<bool(const std::string&)> isDataFile_;
+    std::function<std::optional<bool>()> leaveCheck_;
     std::string saveDefaultName_ = "results.txt";
     std::string openDefaultName_ = "results.txt";
     std::optional<PictureSubject> lastCase_;

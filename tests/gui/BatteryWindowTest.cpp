@@ -14,13 +14,16 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -188,6 +191,7 @@ TEST_F(BatteryDesk, ASittingSavedAndReopenedComesBackAndNamesNormsChangedSince) 
     ASSERT_FALSE(replaceRows(set, rows, "."));
     battery->store().save(set);
     recorder.messages.clear();
+    recorder.answerUnsaved(UnsavedAnswer::Discard);  // the score left typed is let go
     recorder.answerFile(path);
     button("openSittingButton")->click();
     settle();
@@ -280,6 +284,237 @@ TEST_F(BatteryDesk, TwoTestsOfOneControlSampleAreComparedFromTheBattery) {
     settle();
     ASSERT_NE(results->pictureWindow(), nullptr);
     EXPECT_TRUE(std::holds_alternative<PairPictureCase>(results->pictureWindow()->subject()));
+}
+
+namespace {
+
+// The code, the note and the first score typed from the keyboard, as a
+// clinician starts a sitting; the focus left on the first score.
+void typeASitting(BatteryDesk& desk, const char* score) {
+    desk.battery->codeField()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(focus(), "P-017");
+    press(Qt::Key_Tab);  // the date
+    press(Qt::Key_Tab);  // the note
+    ASSERT_EQ(name(focus()), "noteField");
+    QTest::keyClicks(focus(), "stanco");
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focus(), desk.battery->scoreCell(0));
+    QTest::keyClicks(focus(), score);
+}
+
+std::vector<MessageRecorder::Message> unsavedQuestions(const MessageRecorder& recorder) {
+    std::vector<MessageRecorder::Message> asked;
+    for (const auto& message : recorder.messages) {
+        if (message.kind == MessageRecorder::Kind::Unsaved) asked.push_back(message);
+    }
+    return asked;
+}
+
+const char* const unsavedText = "La seduta del paziente ha dati non salvati (il codice, la nota o i punteggi).\r";
+
+}  // namespace
+
+// Closing the battery ("Chiudi" from the keyboard, or the window manager's
+// close) with a sitting typed and neither saved nor computed asks first:
+// "Annulla" keeps the window and what is typed, a save cancelled keeps it
+// too, "Salva" writes the sitting, "Non salvare" lets it go. Once saved or
+// computed, closing asks nothing.
+TEST_F(BatteryDesk, ClosingWithASittingNotSavedAsksFirst) {
+    openFromMenu();
+    const std::string path = folder + "/P-017.seduta";
+    struct Case {
+        const char* how;
+        bool byButton;
+        std::vector<UnsavedAnswer> answers;
+        std::optional<std::optional<std::string>> file;  // the save dialog's answer, when it opens
+        bool closed;
+        const char* codeAfter;  // in the battery opened again
+    };
+    const std::vector<Case> cases = {
+        {"Annulla from Chiudi", true, {UnsavedAnswer::Cancel}, std::nullopt, false, "P-017"},
+        {"Annulla from the window's close", false, {UnsavedAnswer::Cancel}, std::nullopt, false, "P-017"},
+        {"Salva, its dialog cancelled", false, {UnsavedAnswer::Save}, std::optional<std::string>(), false, "P-017"},
+        {"Non salvare", true, {UnsavedAnswer::Discard}, std::nullopt, true, ""},
+        {"Salva", false, {UnsavedAnswer::Save}, path, true, "P-017"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (!battery->isVisible()) worksheets->openBattery();
+        settle();
+        battery->codeField()->clear();
+        battery->scoreCell(0)->clear();
+        battery->findChild<QPlainTextEdit*>("noteField")->clear();
+        typeASitting(*this, "5");
+        std::filesystem::remove(path);
+        recorder.messages.clear();
+        for (UnsavedAnswer answer : c.answers) recorder.answerUnsaved(answer);
+        if (c.file) recorder.answerFile(*c.file);
+        if (c.byButton) {
+            tabToAndPress("closeButton");
+        } else {
+            battery->close();
+            settle();
+        }
+        EXPECT_EQ(unsavedQuestions(recorder),
+                  (std::vector<Message>{{Kind::Unsaved, std::string(unsavedText) + "Salvarla prima di chiudere la batteria?"}}));
+        EXPECT_EQ(battery->isVisible(), !c.closed);
+        EXPECT_EQ(worksheets->window(Analysis::SingleCase)->isVisible(), c.closed);
+        EXPECT_EQ(std::filesystem::exists(path), c.file && *c.file);
+        if (c.closed) worksheets->openBattery();
+        settle();
+        EXPECT_EQ(toUtf8(battery->codeField()->text()), c.codeAfter);
+        EXPECT_EQ(toUtf8(battery->scoreCell(0)->text()), *c.codeAfter ? "5" : "");
+    }
+    // Saved, then closed: nothing to ask.
+    recorder.messages.clear();
+    tabToAndPress("closeButton");
+    EXPECT_TRUE(unsavedQuestions(recorder).empty());
+    EXPECT_FALSE(battery->isVisible());
+    // Typed and computed (the report holds it): closing asks nothing.
+    worksheets->openBattery();
+    settle();
+    typeASitting(*this, "6");
+    tabToAndPress("computeButton");
+    ASSERT_TRUE(results->isVisible());
+    results->onReturnClicked();
+    settle();
+    tabToAndPress("closeButton");
+    EXPECT_TRUE(unsavedQuestions(recorder).empty());
+    EXPECT_FALSE(battery->isVisible());
+}
+
+// The program left while the battery, hidden behind the results of a
+// comparison, holds a sitting not saved: "Esci" asks about the sitting
+// instead of its usual question, and "Annulla" keeps the program running.
+TEST_F(BatteryDesk, LeavingTheProgramWithASittingNotSavedAsksFirst) {
+    openFromMenu();
+    KeptSet one = battery->store().importSet(
+        "test;media;ds;n;deficit_se;campione_unico\nA;50;10;30;basso;30\nB;100;15;30;alto;30\n", "Un campione",
+        '.');
+    importCorrelations(one, "", ";A;B\nA;1;\nB;-0.45;1\n", '.');
+    battery->store().save(one);
+    battery->reloadSets(one.id);
+    typeASitting(*this, "30");
+    QTest::keyClicks(battery->scoreCell(1), "120");
+    QTimer::singleShot(0, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    button("pairButton")->click();
+    settle();
+    ASSERT_TRUE(results->isVisible());
+    ASSERT_FALSE(battery->isVisible());
+    QSignalSpy ending(results.get(), &ResultsWindow::programEnding);
+    recorder.messages.clear();
+    recorder.answerUnsaved(UnsavedAnswer::Cancel);
+    results->findChild<QPushButton*>("exitButton")->setFocus();
+    press(Qt::Key_Return);
+    EXPECT_EQ(recorder.messages,
+              (std::vector<Message>{{Kind::Unsaved, std::string(unsavedText) + "Salvarla prima di uscire dal programma?"}}));
+    EXPECT_EQ(ending.count(), 0) << "the program ended with the sitting not saved";
+    EXPECT_TRUE(results->isVisible());
+}
+
+// A norms set imported from the manager is listed, not chosen: the sitting
+// keeps its set and what is typed. "Apri una seduta..." asks before a
+// sitting not saved gives way to the one opened.
+TEST_F(BatteryDesk, ImportingASetOrOpeningASittingKeepsWhatIsTyped) {
+    openFromMenu();
+    typeASitting(*this, "5");
+    const QString example = battery->setChooser()->currentText();
+    bool managed = false;
+    QTimer::singleShot(0, [&] {
+        auto* manager = qobject_cast<NormsManager*>(QApplication::activeModalWidget());
+        if (manager == nullptr) return;
+        if (!QTest::qWaitForWindowActive(manager)) ADD_FAILURE() << "the manager is not active";
+        recorder.answerFile(std::string(BATTERY_FIXTURES) + "/norme.csv");
+        auto* import = manager->findChild<QPushButton*>("importButton");
+        import->setFocus();
+        QTest::keyClick(import, Qt::Key_Return);
+        managed = manager->list()->count() == 2;
+        auto* close = manager->findChild<QPushButton*>("closeButton");
+        close->setFocus();
+        QTest::keyClick(close, Qt::Key_Return);
+        // Whatever the keys did, the dialog is left, so that a failing test cannot hang.
+        if (manager->isVisible()) manager->reject();
+    });
+    battery->findChild<QPushButton*>("manageButton")->setFocus();
+    press(Qt::Key_Return);
+    ASSERT_TRUE(managed) << "the set was not imported";
+    battery->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(battery));
+    EXPECT_EQ(battery->setChooser()->count(), 2);
+    EXPECT_EQ(battery->setChooser()->currentText(), example);
+    EXPECT_EQ(toUtf8(battery->codeField()->text()), "P-017");
+    EXPECT_EQ(toUtf8(battery->scoreCell(0)->text()), "5");
+
+    // "Annulla": no file dialog, the sitting stays; "Non salvare": the file dialog opens.
+    recorder.messages.clear();
+    recorder.answerUnsaved(UnsavedAnswer::Cancel);
+    tabToAndPress("openSittingButton");
+    EXPECT_EQ(recorder.messages,
+              (std::vector<Message>{{Kind::Unsaved, std::string(unsavedText) + "Salvarla prima di aprire un'altra seduta?"}}));
+    EXPECT_EQ(toUtf8(battery->codeField()->text()), "P-017");
+    recorder.messages.clear();
+    recorder.answerUnsaved(UnsavedAnswer::Discard);
+    press(Qt::Key_Return);
+    ASSERT_EQ(recorder.messages.size(), 2u);
+    EXPECT_EQ(recorder.messages[1].kind, Kind::OpenDialog);
+}
+
+// A score changed after "Calcola" no longer shows the outcome of the old
+// one; "Grafico" then computes it again, so that the picture and the last
+// report in the results window are of the same scores.
+TEST_F(BatteryDesk, AScoreChangedSinceCalcolaShowsNoOldOutcomeAndTheProfileFollowsTheReport) {
+    openFromMenu();
+    typeASitting(*this, "5");
+    tabToAndPress("computeButton");
+    ASSERT_TRUE(results->isVisible());
+    results->onReturnClicked();
+    settle();
+    ASSERT_EQ(outcomeOf(0), "nessun deficit");
+    battery->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(battery));
+    battery->scoreCell(0)->setFocus(Qt::TabFocusReason);
+    settle();
+    QTest::keyClicks(focus(), "2");  // the score's text is selected: "2" replaces it
+    ASSERT_EQ(toUtf8(battery->scoreCell(0)->text()), "2");
+    EXPECT_EQ(outcomeOf(0), "") << "the outcome of the score 5 is shown beside the score 2";
+    EXPECT_FALSE(battery->table()->item(0, 0)->font().bold());
+    tabToAndPress("pictureButton");
+    ResultPictureWindow* picture = results->pictureWindow();
+    ASSERT_NE(picture, nullptr);
+    const auto* profile = std::get_if<BatteryPictureCase>(&picture->subject());
+    ASSERT_NE(profile, nullptr);
+    ASSERT_EQ(profile->rows.size(), 1u);
+    EXPECT_TRUE(profile->rows[0].deficit);
+    // The last report in the results window is of the score 2, as the picture.
+    EXPECT_NE(memo().find(" Memoria di cifre avanti      2 "), std::string::npos) << memo();
+    EXPECT_NE(memo().find(" Memoria di cifre avanti      5 "), std::string::npos) << memo();
+    EXPECT_EQ(outcomeOf(0), "deficit");
+}
+
+// "Confronta due test..." with a set of several control samples says so at
+// once, without first asking which two tests.
+TEST_F(BatteryDesk, TheComparisonRefusedForTheSetIsSaidBeforeAskingWhichTests) {
+    openFromMenu();
+    QTest::keyClicks(battery->scoreCell(0), "4");
+    QTest::keyClicks(battery->scoreCell(1), "2");
+    for (int k = 0; k < 40 && name(focus()) != "pairButton"; ++k) press(Qt::Key_Tab);
+    ASSERT_EQ(name(focus()), "pairButton");
+    recorder.messages.clear();
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            asked = true;
+            dialog->reject();
+        }
+    });
+    press(Qt::Key_Return);
+    EXPECT_FALSE(asked) << "the tests were asked for before the refusal";
+    EXPECT_EQ(recorder.messages,
+              (std::vector<Message>{{Kind::Warning,
+                                     "Il confronto tra due test richiede che tutti i test delle norme vengano da un "
+                                     "solo campione di controllo (la colonna campione_unico)."}}));
 }
 
 namespace {
@@ -436,4 +671,63 @@ TEST_F(TypedCorrelations, AMatrixTypedForFourTestsIsCheckedAndKeptInTheSet) {
     EXPECT_EQ(shown, "0.800 0.300");
     EXPECT_TRUE(recorder.messages.empty());
     EXPECT_EQ(correlationsFor(store.read(imported.id), "")->matrix.values, table->matrix.values);
+}
+
+using NormsManagerEdits = WindowFixture;
+
+// A cell of the norms changed from the keyboard, then "Chiudi": the dialog
+// asks first. "Annulla" keeps it open with the edit; "Non salvare" closes
+// it with the set as it was; "Salva" keeps the edit in the set.
+TEST_F(NormsManagerEdits, ClosingWithRowsNotSavedAsksFirst) {
+    struct Case {
+        UnsavedAnswer answer;
+        bool closed;
+        double kept;  // the sd of the first row in the set afterwards
+    };
+    for (const Case& c : std::vector<Case>{{UnsavedAnswer::Cancel, false, 10},
+                                           {UnsavedAnswer::Discard, true, 10},
+                                           {UnsavedAnswer::Save, true, 7}}) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        ScratchFolder own("vardolen-norms");
+        NormsStore store(own.path() + "/norme");
+        const KeptSet imported = store.importSet(fourTests, "Quattro test", '.');
+        NormsManager manager(recorder, store);
+        manager.choose(imported.id);
+        manager.show();
+        manager.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&manager));
+        manager.rows()->setFocus();
+        manager.rows()->setCurrentCell(0, NormSd);
+        settle();
+        ASSERT_EQ(focus(), manager.rows());
+        QTest::keyClicks(focus(), "7");  // typing replaces the cell's text, as in a spreadsheet
+        press(Qt::Key_Return);
+        ASSERT_EQ(manager.rows()->item(0, NormSd)->text().toStdString(), "7");
+        recorder.messages.clear();
+        recorder.answerUnsaved(c.answer);
+        manager.findChild<QPushButton*>("closeButton")->setFocus();
+        press(Qt::Key_Return);
+        EXPECT_EQ(recorder.messages,
+                  (std::vector<Message>{{Kind::Unsaved, "Le norme dell'insieme \"Quattro test\" hanno modifiche non "
+                                                        "salvate.\rSalvarle prima di chiudere?"}}));
+        EXPECT_EQ(manager.isVisible(), !c.closed);
+        EXPECT_EQ(store.read(imported.id).norms.norms[0].sd, c.kept);
+    }
+}
+
+// Nothing edited, or the edits saved: "Chiudi" asks nothing.
+TEST_F(NormsManagerEdits, ClosingWithNothingUnsavedAsksNothing) {
+    NormsStore store(folder + "/norme");
+    const KeptSet imported = store.importSet(fourTests, "Quattro test", '.');
+    NormsManager manager(recorder, store);
+    manager.choose(imported.id);
+    manager.show();
+    settle();
+    manager.rows()->item(1, NormMean)->setText("101");
+    manager.onSaveRowsClicked();
+    manager.findChild<QPushButton*>("closeButton")->click();
+    settle();
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_FALSE(manager.isVisible());
+    EXPECT_EQ(store.read(imported.id).norms.norms[1].mean, 101);
 }

@@ -14,6 +14,8 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -27,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "battery/NormsStore.h"
+#include "battery/ui/NormsManager.h"
 #include "matrix/ui/MatrixEntry.h"
 #include "tests/gui/WindowFixture.h"
 #include "ui/QtMessageSink.h"
@@ -144,6 +148,42 @@ TEST_F(OnTheScreen, EveryFieldAndCheckBoxOfTheComparisonIsInViewOnceItHasTheFocu
         *worksheet, {"clearDataButton", "computeButton", "deficitHighXBox", "deficitHighYBox", "exitButton", "inputField1",
                      "inputField2", "inputField3", "inputField4", "inputField5", "inputField6", "inputField7", "inputField8"});
     expectPanelBordersWhole(*worksheet);
+}
+
+// The norms manager, larger than a small screen at a large scale factor
+// (and than the offscreen test screen): within the available area, and
+// each button, reached with Tab, wholly in view.
+TEST_F(OnTheScreen, EveryButtonOfTheNormsManagerIsInViewOnceItHasTheFocus) {
+    NormsStore store(folder + "/norme");
+    const KeptSet set = importExampleSet(store);
+    NormsManager manager(recorder, store);
+    manager.choose(set.id);
+    manager.show();
+    waitUntilPlaced(manager);
+    const QRect room = availableArea(manager);
+    EXPECT_TRUE(room.contains(manager.frameGeometry()));
+    std::vector<std::string> met;
+    const auto seen = [&] {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        if (qobject_cast<QAbstractButton*>(focused) == nullptr) return;
+        met.push_back(name(focused));
+        const QRect global(focused->mapToGlobal(QPoint(0, 0)), focused->size());
+        EXPECT_TRUE(room.contains(global)) << name(focused) << " at " << global.x() << "," << global.y() << " "
+                                           << global.width() << "x" << global.height();
+        EXPECT_EQ(focused->visibleRegion().boundingRect(), focused->rect()) << name(focused) << " is partly hidden";
+    };
+    manager.list()->setFocus();
+    WindowFixture::settle();
+    for (int k = 0; k < 20; ++k) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        WindowFixture::settle();
+        if (QApplication::focusWidget() == manager.list()) break;
+        seen();
+    }
+    EXPECT_EQ(met, (std::vector<std::string>{"importButton", "exportButton", "removeButton", "correlationsButton",
+                                             "typeCorrelationsButton", "addRowButton", "removeRowButton",
+                                             "saveRowsButton", "closeButton"}));
 }
 
 // The matrix form of a battery of twenty named tests: where the screen

@@ -343,7 +343,8 @@ void WorksheetWindow::onClearDataClicked() {
 
 void WorksheetWindow::onExitClicked() {
     runHandler(messages_, [&] {
-        if (!messages_.confirmation("Uscita dal programma?")) return;
+        const std::optional<bool> settled = leaveCheck_ ? leaveCheck_() : std::nullopt;
+        if (settled ? !*settled : !messages_.confirmation("Uscita dal programma?")) return;
         // Qt closes the windows on its way out: the user has answered,
         // and closing asks nothing more.
         leaving_ = true;
@@ -470,7 +471,12 @@ void WorksheetWindow::closeEvent(QCloseEvent* event) {
     }
     bool leave = true;
     runHandler(messages_, [&] {
-        if (results_ != nullptr && results_->lineCount() > 0) leave = messages_.confirmation("Uscita dal programma?");
+        const std::optional<bool> settled = leaveCheck_ ? leaveCheck_() : std::nullopt;
+        if (settled) {
+            leave = *settled;
+        } else if (results_ != nullptr && results_->lineCount() > 0) {
+            leave = messages_.confirmation("Uscita dal programma?");
+        }
     });
     if (!leave) {
         event->ignore();

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -45,6 +46,10 @@ public:
                           QWidget* parent = nullptr);
     ~WorksheetWindow() override;
 
+    // Asked before the program ends: about work another window holds and
+    // has not saved. Nothing when there is none to ask about (the usual
+    // question is asked), else true to leave, false to stay.
+    void setLeaveCheck(std::function<std::optional<bool>()> check) { leaveCheck_ = std::move(check); }
     // The window the reports go to; it never saves them over the data file.
     void setResultsWindow(ResultsWindow* results);
 
@@ -143,4 +148,5 @@ private:
     std::int32_t matrixOrder_ = 0;
     // The user has confirmed leaving: the program is on its way out.
     bool leaving_ = false;
+    std::function<std::optional<bool>()> leaveCheck_;
 };

@@ -5,9 +5,15 @@
 #include "worksheet/ui/WorksheetWindow.h"
 
 Worksheets::Worksheets(MessageSink& messages, std::string dataFolder, ResultsWindow& results)
-    : messages_(messages), dataFolder_(std::move(dataFolder)), results_(results) {}
+    : messages_(messages), dataFolder_(std::move(dataFolder)), results_(results) {
+    results_.setLeaveCheck([this] { return batteryLeaveCheck(); });
+}
 
-Worksheets::~Worksheets() = default;
+Worksheets::~Worksheets() { results_.setLeaveCheck({}); }
+
+std::optional<bool> Worksheets::batteryLeaveCheck() {
+    return battery_ != nullptr ? battery_->settleBeforeLeaving() : std::nullopt;
+}
 
 WorksheetWindow* Worksheets::window(Analysis analysis) const {
     return analysis == Analysis::Pair ? pair_.get() : single_.get();
@@ -21,6 +27,8 @@ WorksheetWindow& Worksheets::made(Analysis analysis) {
         slot->setResultsWindow(&results_);
         connect(slot.get(), &WorksheetWindow::analysisChosen, this, [this](Analysis chosen) { open(chosen); });
         connect(slot.get(), &WorksheetWindow::batteryChosen, this, [this] { openBattery(); });
+        // The battery's sitting is not lost by leaving from a worksheet.
+        slot->setLeaveCheck([this] { return batteryLeaveCheck(); });
         if (onMade_) onMade_(*slot);
     }
     return *slot;

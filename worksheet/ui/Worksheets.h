@@ -9,6 +9,7 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "worksheet/Configuration.h"
@@ -41,6 +42,8 @@ public:
 
 private:
     WorksheetWindow& made(Analysis analysis);
+    // Asked before the program ends: the battery's sitting not saved.
+    std::optional<bool> batteryLeaveCheck();
 
     MessageSink& messages_;
     std::string dataFolder_;
