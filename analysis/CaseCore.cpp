@@ -161,9 +161,8 @@ CaseResult scoreCase(const CaseInputs& inputs) {
     precise.oneTailedP = r.oneTailedP < extendedTailBelow
                              ? studentTUpperTailExtended(r.degreesOfFreedom, std::fabs(r.tValue))
                              : static_cast<long double>(r.oneTailedP);
-    precise.percentBelow = r.tValue >= 0 || r.oneTailedP >= extendedTailBelow
-                               ? static_cast<long double>(r.percentBelow)
-                               : precise.oneTailedP * 100;
+    precise.percentBelow = r.tValue >= 0 || r.oneTailedP >= extendedTailBelow ? static_cast<long double>(r.percentBelow)
+                                                                              : precise.oneTailedP * 100;
     precise.zLower = static_cast<double>(precise.lowerNoncentrality / rootN);
     precise.zUpper = static_cast<double>(precise.upperNoncentrality / rootN);
     return result;

@@ -61,7 +61,7 @@ real normalQuantile(real p) {
     const real q = p < 0.5_r ? p : 1 - p;
     const real t = std::sqrt(-2 * std::log(q));
     real z = t - (2.515517_r + 0.802853_r * t + 0.010328_r * t * t) /
-                            (1 + 1.432788_r * t + 0.189269_r * t * t + 0.001308_r * t * t * t);
+                     (1 + 1.432788_r * t + 0.189269_r * t * t + 0.001308_r * t * t * t);
     if (p < 0.5_r) z = -z;
     for (int step = 0; step < 3; ++step) {
         const real f = std::erfc(-z / std::numbers::sqrt2_v<real>) / 2 - p;
@@ -124,8 +124,8 @@ SearchStart searchStart(real df, real d, real p, real c) {
     const real g3 = u * u * u * u * u * k5;
     const real z2 = z * z, z3 = z2 * z, z4 = z2 * z2;
     const real correction = (z2 - 1) * g1 / 6 + (z3 - 3 * z) * g2 / 24 - (2 * z3 - 5 * z) * g1 * g1 / 36 +
-                                   (z4 - 6 * z2 + 3) * g3 / 120 - (z4 - 5 * z2 + 2) * g1 * g2 / 24 +
-                                   (12 * z4 - 53 * z2 + 17) * g1 * g1 * g1 / 324;
+                            (z4 - 6 * z2 + 3) * g3 / 120 - (z4 - 5 * z2 + 2) * g1 * g2 / 24 +
+                            (12 * z4 - 53 * z2 + 17) * g1 * g1 * g1 / 324;
     if (std::fabs(correction) <= 1) start.guess = start.normal + s * correction;
     return start;
 }
@@ -154,8 +154,7 @@ real findNoncentrality(real df, real d, real p) {
         return distribution.cdfAndDerivatives(d, slope, curvature) - p;
     };
     const real c = checked([&] {
-        return std::sqrt(2 / df) *
-               std::exp(numeric::logGamma((df + 1) / 2) - numeric::logGamma(df / 2));
+        return std::sqrt(2 / df) * std::exp(numeric::logGamma((df + 1) / 2) - numeric::logGamma(df / 2));
     });
     const SearchStart start = searchStart(df, d, p, c);
     const real spread = start.spread;
@@ -260,8 +259,7 @@ double normalProbability(double x, std::int32_t* exhausted) {
     return simpsonIntegral(0, limited, exhausted) + 0.5;
 }
 
-AbnormalityLimits confidenceLimits(double controlMean, double controlSD, std::int32_t controlN,
-                                   double subjectScore) {
+AbnormalityLimits confidenceLimits(double controlMean, double controlSD, std::int32_t controlN, double subjectScore) {
     FloatingPointScope scope;
     const double rootN = std::sqrt(static_cast<double>(controlN));
     const double d = rootN * ((subjectScore - controlMean) / controlSD);

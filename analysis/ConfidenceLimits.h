@@ -47,5 +47,4 @@ struct AbnormalityLimits {
 };
 
 // The confidence-limit stage of an analysis, from the four inputs.
-AbnormalityLimits confidenceLimits(double controlMean, double controlSD, std::int32_t controlN,
-                                   double subjectScore);
+AbnormalityLimits confidenceLimits(double controlMean, double controlSD, std::int32_t controlN, double subjectScore);

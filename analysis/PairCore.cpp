@@ -118,8 +118,7 @@ PairResult scorePair(const PairInputs& in) {
 
     // The unstandardised test: the single case of the difference scores.
     const double sdDifference = std::sqrt(in.sdX * in.sdX + in.sdY * in.sdY - 2 * r * in.sdX * in.sdY);
-    pair.difference = {signX * in.meanX - signY * in.meanY, sdDifference, in.n,
-                       signX * in.scoreX - signY * in.scoreY};
+    pair.difference = {signX * in.meanX - signY * in.meanY, sdDifference, in.n, signX * in.scoreX - signY * in.scoreY};
     pair.unstandardised = scoreCase(pair.difference);
 
     // The revised standardised difference test.

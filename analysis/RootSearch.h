@@ -22,8 +22,7 @@
 // secant's steps grow only linearly), a step four times the last, which
 // reaches the end of the non-centrality's range in a few dozen steps.
 template <class F>
-void bracketRoot(F&& f, real& a, real& fa, real& b, real& fb, real direction,
-                 int secantSteps, int maxSteps) {
+void bracketRoot(F&& f, real& a, real& fa, real& b, real& fb, real direction, int secantSteps, int maxSteps) {
     for (int steps = 0; (fb > 0) == (fa > 0) && fb != 0; ++steps) {
         if (steps == maxSteps) throw NoncentralitySearchError(NoncentralitySearchError::Stage::Bracket, maxSteps);
         real next = b + direction * 4 * std::fabs(b - a);
@@ -43,8 +42,7 @@ void bracketRoot(F&& f, real& a, real& fa, real& b, real& fb, real direction,
 // 1). It at least halves the bracket every other step, so a bracket of any
 // width needs far fewer than maxSteps.
 template <class F>
-real brent(F&& f, real a, real fa, real b, real fb, real tolerance,
-                  int maxSteps) {
+real brent(F&& f, real a, real fa, real b, real fb, real tolerance, int maxSteps) {
     constexpr real eps = std::numeric_limits<real>::epsilon();
     real c = a, fc = fa, d = b - a, e = d;
     for (int step = 0; step < maxSteps; ++step) {
@@ -54,8 +52,12 @@ real brent(F&& f, real a, real fa, real b, real fb, real tolerance,
             d = e = b - a;
         }
         if (std::fabs(fc) < std::fabs(fb)) {
-            a = b; b = c; c = a;
-            fa = fb; fb = fc; fc = fa;
+            a = b;
+            b = c;
+            c = a;
+            fa = fb;
+            fb = fc;
+            fc = fa;
         }
         const real tol = 2 * eps * std::fabs(b) + 0.5_r * tolerance * std::max(1.0_r, std::fabs(b));
         const real m = 0.5_r * (c - b);
@@ -73,7 +75,8 @@ real brent(F&& f, real a, real fa, real b, real fb, real tolerance,
                 p = s * (2 * m * q * (q - r) - (b - a) * (r - 1));
                 q = (q - 1) * (r - 1) * (s - 1);
             }
-            if (p > 0) q = -q; else p = -p;
+            if (p > 0) q = -q;
+            else p = -p;
             if (2 * p < std::min(3 * m * q - std::fabs(tol * q), std::fabs(e * q))) {
                 e = d;
                 d = p / q;

@@ -120,8 +120,7 @@ double studentTProbability(std::int32_t n, double x) {
     return static_cast<double>(scope.check(x >= 0 ? 1 - tail : tail));
 }
 
-SingleCaseResult singleCaseTest(double controlMean, double controlSD, std::int32_t controlN,
-                                double subjectScore) {
+SingleCaseResult singleCaseTest(double controlMean, double controlSD, std::int32_t controlN, double subjectScore) {
     if (controlN < 2) {
         throw SampleTooSmallError();
     }

@@ -16,8 +16,7 @@ struct SingleCaseResult {
 // Needs controlSD > 0 and controlN >= 3, which the worksheet's checks make
 // sure of. A control size below 2 raises SampleTooSmallError; a
 // floating-point fault (a zero standard deviation) raises MathError.
-SingleCaseResult singleCaseTest(double controlMean, double controlSD, std::int32_t controlN,
-                                double subjectScore);
+SingleCaseResult singleCaseTest(double controlMean, double controlSD, std::int32_t controlN, double subjectScore);
 
 // P(T > t) for Student's t with n >= 1 degrees of freedom, from the
 // incomplete beta integral: accurate to about 1e-9 relative however small,

@@ -40,11 +40,11 @@ struct Layout {
     char delimiter;  // the output's
     char decimal;    // the output's
     DecimalMark mark;
-    std::size_t columns;  // in the header
-    std::vector<std::size_t> valueColumns;  // the case's four, or a pair's eight
-    bool pairs;                             // a series of two tests per patient
+    std::size_t columns;                                       // in the header
+    std::vector<std::size_t> valueColumns;                     // the case's four, or a pair's eight
+    bool pairs;                                                // a series of two tests per patient
     std::array<std::optional<std::size_t>, 2> deficitColumns;  // a pair's "deficit_se_x", "deficit_se_y"
-    std::vector<std::string> names;  // the header's names, in UTF-8
+    std::vector<std::string> names;                            // the header's names, in UTF-8
     std::string lineEnd;
     bool reportDigits;
     bool lineNumbers;
@@ -52,9 +52,7 @@ struct Layout {
 };
 
 // UTF-8 text as the output's bytes: in the input's encoding.
-std::string encoded(const std::string& utf8, bool windows1252) {
-    return windows1252 ? utf8ToWindows1252(utf8) : utf8;
-}
+std::string encoded(const std::string& utf8, bool windows1252) { return windows1252 ? utf8ToWindows1252(utf8) : utf8; }
 
 std::string quoted(const std::string& text, std::size_t characters = quotedCharacters) {
     return quotedText(text, characters);
@@ -119,7 +117,8 @@ RowOutcome scoredRow(const SeriesRecord& record, const Layout& layout) {
     };
     if (record.unclosedQuote) {
         // Its fields are not where the header says: nothing more to tell.
-        problems.push_back(unclosedQuoteText(static_cast<std::int64_t>(record.swallowedLines), record.swallowedAtLeast));
+        problems.push_back(unclosedQuoteText(static_cast<std::int64_t>(record.swallowedLines),
+                                             record.swallowedAtLeast));
         return row;
     }
     for (std::size_t column : record.droppedFields) {
@@ -157,19 +156,18 @@ RowOutcome scoredRow(const SeriesRecord& record, const Layout& layout) {
     if (layout.pairs) {
         std::array<std::string, pairFieldCount> pairTexts;
         std::copy(texts.begin(), texts.end(), pairTexts.begin());
-        const PairOutcome outcome = problems.empty() ? scorePairRow(pairTexts, layout.mark, high[0], high[1])
-                                                     : PairOutcome{std::nullopt,
-                                                                   checkPairInputs(pairTexts, layout.mark).problems,
-                                                                   {}};
+        const PairOutcome outcome =
+            problems.empty() ? scorePairRow(pairTexts, layout.mark, high[0], high[1])
+                             : PairOutcome{std::nullopt, checkPairInputs(pairTexts, layout.mark).problems, {}};
         valueProblems = outcome.problems;
         if (outcome.score) row.results = pairResultFields(outcome, layout.decimal, layout.reportDigits);
         if (!outcome.score && outcome.problems.empty() && problems.empty()) problems.push_back(outcome.failure);
     } else {
         std::array<std::string, 4> caseTexts;
         std::copy(texts.begin(), texts.end(), caseTexts.begin());
-        const CaseOutcome outcome =
-            problems.empty() ? scoreRow(caseTexts, layout.mark)
-                             : CaseOutcome{std::nullopt, caseInputProblems(caseTexts, layout.mark), {}};
+        const CaseOutcome outcome = problems.empty()
+                                        ? scoreRow(caseTexts, layout.mark)
+                                        : CaseOutcome{std::nullopt, caseInputProblems(caseTexts, layout.mark), {}};
         valueProblems = outcome.problems;
         if (outcome.score) row.results = resultFields(outcome, layout.decimal, layout.reportDigits);
         if (!outcome.score && outcome.problems.empty() && problems.empty()) problems.push_back(outcome.failure);
@@ -295,7 +293,7 @@ std::string sightingText(const DecimalMarkQuestion::Sighting& sighting) {
 // The header: the first of the records that names every value, or where
 // choices say. Raises BatchInputError quoting the row that came closest.
 struct Header {
-    std::size_t index = 0;  // among the records
+    std::size_t index = 0;             // among the records
     std::vector<std::size_t> columns;  // the case's four values, or a pair's eight
     bool pairs = false;
     std::array<std::optional<std::size_t>, 2> deficitColumns;
@@ -420,8 +418,9 @@ DecimalMarkQuestion::DecimalMarkQuestion(std::optional<Sighting> ambiguousValue,
 
 std::string decimalQuestionText(const DecimalMarkQuestion& question, const std::string& howToChoose) {
     if (question.commaOnly && question.pointOnly) {
-        const std::optional<std::string> ambiguous =
-            question.ambiguous ? std::optional<std::string>(sightingText(*question.ambiguous)) : std::nullopt;
+        const std::optional<std::string> ambiguous = question.ambiguous
+                                                         ? std::optional<std::string>(sightingText(*question.ambiguous))
+                                                         : std::nullopt;
         return twoDecimalMarksText(sightingText(*question.commaOnly), sightingText(*question.pointOnly), ambiguous,
                                    howToChoose);
     }
@@ -478,9 +477,9 @@ BatchSummary scoreSeries(std::istream& in, const std::function<bool(const std::s
         source->checkRead();
         summary.decimal = evidence.decide().value_or(summary.workbook || summary.delimiter == ';' ? ',' : '.');
     }
-    const DecimalMark mark = options.eitherMark        ? DecimalMark::Either
-                             : summary.decimal == ','  ? DecimalMark::Comma
-                                                       : DecimalMark::Point;
+    const DecimalMark mark = options.eitherMark       ? DecimalMark::Either
+                             : summary.decimal == ',' ? DecimalMark::Comma
+                                                      : DecimalMark::Point;
     summary.outputDecimal = options.outputDecimal.value_or(summary.workbook ? ',' : summary.decimal);
     summary.outputDelimiter = summary.delimiter;
     if (options.outputDecimal && summary.outputDecimal == ',' && summary.delimiter == ',') {
@@ -491,18 +490,10 @@ BatchSummary scoreSeries(std::istream& in, const std::function<bool(const std::s
     SeriesRecord record;
     while (source->next(record) && record.row < headerRow) {
     }
-    const Layout layout{summary.outputDelimiter,
-                        summary.outputDecimal,
-                        mark,
-                        headerRecord.fields.size(),
-                        header->columns,
-                        header->pairs,
-                        header->deficitColumns,
-                        names,
-                        source->lineEnd(),
-                        options.reportDigits,
-                        options.lineNumbers,
-                        summary.windows1252};
+    const Layout layout{
+        summary.outputDelimiter, summary.outputDecimal,  mark,  headerRecord.fields.size(), header->columns,
+        header->pairs,           header->deficitColumns, names, source->lineEnd(),          options.reportDigits,
+        options.lineNumbers,     summary.windows1252};
     std::vector<std::string> headerLine;
     for (const std::string& name : headerRecord.fields) headerLine.push_back(csvField(name, layout.delimiter));
     if (header->pairs) {
@@ -532,9 +523,7 @@ BatchSummary scoreSeries(std::istream& in, const std::function<bool(const std::s
         const unsigned shares = std::max(1u, options.shares);
         scoreBlock(block, lines, fates, layout, threads,
                    [&](std::size_t i) { return (first + i) % shares == options.share; });
-        const auto unwritten = [&] {
-            return BatchInputError(resultsCutShortText(summary.rows, block.front().row));
-        };
+        const auto unwritten = [&] { return BatchInputError(resultsCutShortText(summary.rows, block.front().row)); };
         if (shares > 1) {
             for (std::size_t i = 0; i < block.size(); ++i) {
                 if (fates[i] != OthersRow && !write(lines[i])) throw unwritten();

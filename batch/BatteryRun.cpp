@@ -111,9 +111,7 @@ std::string numberText(long double value, char decimal, bool reportDigits, int d
     return t;
 }
 
-std::string encoded(const std::string& utf8, bool windows1252) {
-    return windows1252 ? utf8ToWindows1252(utf8) : utf8;
-}
+std::string encoded(const std::string& utf8, bool windows1252) { return windows1252 ? utf8ToWindows1252(utf8) : utf8; }
 
 std::string text(const SeriesRecord& record, std::size_t column) {
     return column < record.fields.size() ? record.fields[column] : std::string();
@@ -127,8 +125,8 @@ std::string trimmed(const std::string& text) {
 
 // The lines of one patient: a line per test given. failed counts the
 // lines without a score.
-std::string patientLines(const SeriesRecord& record, const NormsSet& norms, const Layout& layout,
-                         std::int64_t& lines, std::int64_t& failed) {
+std::string patientLines(const SeriesRecord& record, const NormsSet& norms, const Layout& layout, std::int64_t& lines,
+                         std::int64_t& failed) {
     const PatientsLayout& columns = layout.columns;
     const auto utf8 = [&](const std::string& bytes) { return layout.windows1252 ? windows1252ToUtf8(bytes) : bytes; };
     std::string prefix = csvField(text(record, columns.idColumn), layout.delimiter) + layout.delimiter +
@@ -175,9 +173,10 @@ std::string patientLines(const SeriesRecord& record, const NormsSet& norms, cons
         } else {
             const NumberReading reading = readNumberText(score, layout.mark);
             if (reading.problem != NumberProblem::None) {
-                CaseInputProblem problem{reading.problem == NumberProblem::Missing      ? CaseInputProblem::Kind::Missing
-                                         : reading.problem == NumberProblem::OutOfRange ? CaseInputProblem::Kind::OutOfRange
-                                                                                        : CaseInputProblem::Kind::NotANumber,
+                CaseInputProblem problem{reading.problem == NumberProblem::Missing ? CaseInputProblem::Kind::Missing
+                                         : reading.problem == NumberProblem::OutOfRange
+                                             ? CaseInputProblem::Kind::OutOfRange
+                                             : CaseInputProblem::Kind::NotANumber,
                                          3, utf8(score), 0};
                 error = namedProblemText(test, problemText(problem));
             } else {
@@ -318,15 +317,16 @@ BatchSummary scoreBatteryWith(std::istream& patients, const NormsSet& norms,
         DecimalEvidence evidence;
         source->rewind();
         for (SeriesRecord record; source->next(record);) {
-            if (record.row > columns->headerRow) evidence.add(record, columns->testColumns, columns->names,
-                                                              summary.windows1252);
+            if (record.row > columns->headerRow)
+                evidence.add(record, columns->testColumns, columns->names, summary.windows1252);
         }
         source->checkRead();
         summary.decimal = evidence.decide().value_or(summary.workbook || summary.delimiter == ';' ? ',' : '.');
     }
     summary.outputDecimal = options.outputDecimal.value_or(summary.workbook ? ',' : summary.decimal);
     summary.outputDelimiter = summary.delimiter;
-    if (options.outputDecimal && summary.outputDecimal == ',' && summary.delimiter == ',') summary.outputDelimiter = ';';
+    if (options.outputDecimal && summary.outputDecimal == ',' && summary.delimiter == ',')
+        summary.outputDelimiter = ';';
     source->rewind();
     SeriesRecord record;
     while (source->next(record) && record.row < columns->headerRow) {

@@ -140,8 +140,8 @@ CorrelationSet readCorrelationSet(std::istream& in, const std::optional<char>& d
                     row.row, name.empty() ? std::nullopt : std::optional(quotedText(name)), quotedGroup(group)));
             }
         }
-        const bool values =
-            std::any_of(testColumns.begin(), testColumns.end(), [&](std::size_t c) { return filled(row, c); });
+        const bool values = std::any_of(testColumns.begin(), testColumns.end(),
+                                        [&](std::size_t c) { return filled(row, c); });
         if (name.empty()) {
             if (values) {
                 throw BatchInputError(valuesWithoutTestText(row.row));
@@ -154,9 +154,8 @@ CorrelationSet readCorrelationSet(std::istream& in, const std::optional<char>& d
         if (!k) {
             throw BatchInputError(unknownTestRowText(row.row, quotedText(name)));
         }
-        auto block = std::find_if(blocks.begin(), blocks.end(), [&](const Block& b) {
-            return foldedHeaderName(b.group) == foldedHeaderName(group);
-        });
+        auto block = std::find_if(blocks.begin(), blocks.end(),
+                                  [&](const Block& b) { return foldedHeaderName(b.group) == foldedHeaderName(group); });
         if (block == blocks.end()) {
             blocks.push_back({group, std::vector<const SeriesRecord*>(m, nullptr)});
             block = blocks.end() - 1;
@@ -233,9 +232,10 @@ CorrelationSet readCorrelationSet(std::istream& in, const std::optional<char>& d
                 }
                 const auto upper = value(j, i);
                 if (upper && *upper != *lower) {
-                    throw BatchInputError(whose + correlationErrorText(CorrelationMatrixError(
-                                                      CorrelationMatrixError::Kind::Asymmetric, b, a),
-                                                  table.tests));
+                    throw BatchInputError(
+                        whose +
+                        correlationErrorText(CorrelationMatrixError(CorrelationMatrixError::Kind::Asymmetric, b, a),
+                                             table.tests));
                 }
                 table.matrix.values[a * size + b] = table.matrix.values[b * size + a] = *lower;
             }
@@ -279,7 +279,8 @@ std::optional<CorrelationMatrix> correlationsOf(const TestCorrelations& table, c
     }
     CorrelationMatrix matrix{tests.size(), std::vector<double>(tests.size() * tests.size())};
     for (std::size_t i = 0; i < tests.size(); ++i) {
-        for (std::size_t j = 0; j < tests.size(); ++j) matrix.values[i * tests.size() + j] = table.matrix.at(index[i], index[j]);
+        for (std::size_t j = 0; j < tests.size(); ++j)
+            matrix.values[i * tests.size() + j] = table.matrix.at(index[i], index[j]);
     }
     return matrix;
 }

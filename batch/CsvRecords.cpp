@@ -264,9 +264,10 @@ std::optional<char> detectDelimiter(const std::string& sample, bool complete) {
         const auto records = sampleRecords(sample, complete, candidate, 200);
         if (records.empty() || !records[0].error.empty() || records[0].fields.size() < 2) continue;
         const std::size_t width = records[0].fields.size();
-        const auto count = static_cast<std::size_t>(std::count_if(
-            records.begin() + 1, records.end(),
-            [&](const CsvRecord& record) { return record.error.empty() && record.fields.size() == width; }));
+        const auto count =
+            static_cast<std::size_t>(std::count_if(records.begin() + 1, records.end(), [&](const CsvRecord& record) {
+                return record.error.empty() && record.fields.size() == width;
+            }));
         if (!best || count > bestCount) {
             best = candidate;
             bestCount = count;

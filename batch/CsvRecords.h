@@ -24,11 +24,11 @@ enum class FieldKind : char { Text, Number, Date, Boolean, Error, FormulaWithout
 
 struct CsvRecord {
     std::vector<std::string> fields;  // unquoted, byte for byte
-    std::string raw;                  // the record as in the file, without its line end; kept only when it could not be split
-    std::int64_t row = 0;             // the spreadsheet's row: the first record is row 1
-    std::int64_t lines = 1;           // the file's lines it took (line breaks inside quotes)
-    std::size_t bytes = 0;            // its size in the file
-    std::string error;                // why it could not be split; fields empty then
+    std::string raw;         // the record as in the file, without its line end; kept only when it could not be split
+    std::int64_t row = 0;    // the spreadsheet's row: the first record is row 1
+    std::int64_t lines = 1;  // the file's lines it took (line breaks inside quotes)
+    std::size_t bytes = 0;   // its size in the file
+    std::string error;       // why it could not be split; fields empty then
     // A quote opened and never closed: the record was ended at the end of
     // the line where it opened, rather than take the rest of the file.
     bool unclosedQuote = false;

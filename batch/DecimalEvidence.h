@@ -15,8 +15,8 @@ class DecimalEvidence {
 public:
     // The text cells of these columns of record; names are the header's,
     // in UTF-8; a Windows-1252 file's values are converted.
-    void add(const SeriesRecord& record, const std::vector<std::size_t>& columns,
-             const std::vector<std::string>& names, bool windows1252);
+    void add(const SeriesRecord& record, const std::vector<std::size_t>& columns, const std::vector<std::string>& names,
+             bool windows1252);
     // The mark every value reads with, at least one only with it; none when
     // no value decides (whole numbers only). Raises DecimalMarkQuestion when
     // the values contradict each other, or when one reads as two numbers

@@ -48,7 +48,7 @@ struct HeaderMatch {
     std::vector<std::size_t> columns;  // one per role, when all are found
     std::vector<std::size_t> missing;  // roles
     std::optional<std::pair<std::size_t, std::size_t>> twice;
-    std::size_t found = 0;             // roles found
+    std::size_t found = 0;  // roles found
     bool complete() const { return missing.empty() && !twice; }
 };
 HeaderMatch matchHeader(const std::vector<std::string>& header, const std::vector<ColumnRole>& roles,

@@ -34,8 +34,8 @@ std::vector<ColumnRole> optionalRoles() {
 
 struct NormsHeader {
     std::size_t index = 0;
-    std::vector<std::size_t> columns;                  // test, mean, sd, n
-    std::array<std::optional<std::size_t>, 4> extra;   // group, deficit, note, one sample
+    std::vector<std::size_t> columns;                 // test, mean, sd, n
+    std::array<std::optional<std::size_t>, 4> extra;  // group, deficit, note, one sample
     std::vector<std::string> names;
 };
 

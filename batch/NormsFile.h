@@ -14,7 +14,7 @@
 #include <vector>
 
 struct NormRow {
-    std::int64_t row = 0;  // in the file
+    std::int64_t row = 0;           // in the file
     std::string test, group, note;  // UTF-8
     double mean = 0, sd = 0;
     std::int32_t n = 0;

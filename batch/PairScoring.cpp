@@ -39,18 +39,35 @@ std::vector<ColumnRole> pairColumnRoles() {
     };
 }
 
-std::vector<ColumnRole> pairDeficitRoles() {
-    return {{{"deficitifx", "deficitsex"}}, {{"deficitify", "deficitsey"}}};
-}
+std::vector<ColumnRole> pairDeficitRoles() { return {{{"deficitifx", "deficitsex"}}, {{"deficitify", "deficitsey"}}}; }
 
 std::vector<std::string> pairResultColumnNames() {
-    return {
-        "t_x", "p_x", "percent_below_x", "percent_below_x_lower", "percent_below_x_upper",
-        "t_y", "p_y", "percent_below_y", "percent_below_y_lower", "percent_below_y_upper",
-        "udt_t", "udt_p_one_tailed", "udt_p_two_tailed", "udt_percent_below", "udt_percent_below_lower",
-        "udt_percent_below_upper", "udt_effect", "udt_effect_lower", "udt_effect_upper",
-        "rsdt_t", "rsdt_p_one_tailed", "rsdt_p_two_tailed", "rsdt_percent_more_extreme", "z_dcc",
-        "dissociation", "deficit_test"};
+    return {"t_x",
+            "p_x",
+            "percent_below_x",
+            "percent_below_x_lower",
+            "percent_below_x_upper",
+            "t_y",
+            "p_y",
+            "percent_below_y",
+            "percent_below_y_lower",
+            "percent_below_y_upper",
+            "udt_t",
+            "udt_p_one_tailed",
+            "udt_p_two_tailed",
+            "udt_percent_below",
+            "udt_percent_below_lower",
+            "udt_percent_below_upper",
+            "udt_effect",
+            "udt_effect_lower",
+            "udt_effect_upper",
+            "rsdt_t",
+            "rsdt_p_one_tailed",
+            "rsdt_p_two_tailed",
+            "rsdt_percent_more_extreme",
+            "z_dcc",
+            "dissociation",
+            "deficit_test"};
 }
 
 std::optional<bool> highIsDeficitText(const std::string& text) {
@@ -106,8 +123,7 @@ std::vector<std::string> pairResultFields(const PairOutcome& outcome, char decim
     fields.push_back(number(s.statistic, s.statistic, 3, decimal, reportDigits));
     fields.push_back(number(s.pOneTailed, static_cast<double>(s.pOneTailed), 3, decimal, reportDigits));
     fields.push_back(number(s.pTwoTailed, static_cast<double>(s.pTwoTailed), 3, decimal, reportDigits));
-    fields.push_back(
-        number(s.percentMoreExtreme, static_cast<double>(s.percentMoreExtreme), 2, decimal, reportDigits));
+    fields.push_back(number(s.percentMoreExtreme, static_cast<double>(s.percentMoreExtreme), 2, decimal, reportDigits));
     fields.push_back(number(s.zDcc, s.zDcc, 2, decimal, reportDigits));
     fields.emplace_back(pair.verdict == Dissociation::Strong      ? "forte"
                         : pair.verdict == Dissociation::Classical ? "classica"

@@ -31,16 +31,11 @@ std::string sheetList(const std::vector<std::string>& sheets) {
 
 [[noreturn]] void refuse(const WorkbookError& e) {
     switch (e.kind()) {
-    case WorkbookError::Kind::NotAWorkbook:
-        throw BatchInputError(notAWorkbookText);
-    case WorkbookError::Kind::Damaged:
-        throw BatchInputError(damagedWorkbookText(e.what()));
-    case WorkbookError::Kind::NoSuchSheet:
-        throw BatchInputError(noSuchSheetText(e.sheet(), sheetList(e.sheets())));
-    case WorkbookError::Kind::TooLarge:
-        throw BatchInputError(workbookTooLargeText(e.what()));
-    case WorkbookError::Kind::Encrypted:
-        throw BatchInputError(encryptedWorkbookText);
+    case WorkbookError::Kind::NotAWorkbook: throw BatchInputError(notAWorkbookText);
+    case WorkbookError::Kind::Damaged: throw BatchInputError(damagedWorkbookText(e.what()));
+    case WorkbookError::Kind::NoSuchSheet: throw BatchInputError(noSuchSheetText(e.sheet(), sheetList(e.sheets())));
+    case WorkbookError::Kind::TooLarge: throw BatchInputError(workbookTooLargeText(e.what()));
+    case WorkbookError::Kind::Encrypted: throw BatchInputError(encryptedWorkbookText);
     }
     throw BatchInputError(e.what());
 }
@@ -69,10 +64,10 @@ public:
     bool byteOrderMark() const override { return true; }
     // The file's share that the rows read so far stand for.
     std::uint64_t bytesRead() const override {
-        return sheet_.rows.empty() ? fileBytes_
-                                   : static_cast<std::uint64_t>(static_cast<double>(fileBytes_) *
-                                                                static_cast<double>(next_) /
-                                                                static_cast<double>(sheet_.rows.size()));
+        return sheet_.rows.empty()
+                   ? fileBytes_
+                   : static_cast<std::uint64_t>(static_cast<double>(fileBytes_) * static_cast<double>(next_) /
+                                                static_cast<double>(sheet_.rows.size()));
     }
 
 private:

@@ -202,22 +202,22 @@ int run(int argc, char* argv[]) {
     // -f), which is then said as a full disk is, its temporary file removed.
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
-    CLI::App app{"Punteggi di una serie di casi: per ogni riga di un file CSV (colonne mean, sd, n, score, o "
-                 "media, ds, n, punteggio) il test t modificato per il singolo caso, la percentuale della "
-                 "popolazione con un punteggio inferiore e i loro intervalli di fiducia del 95%.",
-                 "vardolen-batch"};
+    CLI::App app{
+        "Punteggi di una serie di casi: per ogni riga di un file CSV (colonne mean, sd, n, score, o "
+        "media, ds, n, punteggio) il test t modificato per il singolo caso, la percentuale della "
+        "popolazione con un punteggio inferiore e i loro intervalli di fiducia del 95%.",
+        "vardolen-batch"};
     app.formatter(italianFormatter());
     app.option_defaults()->group("Opzioni");
     app.set_help_flag("-h,--help", "mostra questo aiuto ed esce");
     app.set_version_flag("--version", VARDOLEN_VERSION, "mostra la versione ed esce");
     app.footer(helpFooter);
     std::string input, output = "-", threadsText, separator, decimal, outputDecimal, columns, normsPath, normsDecimal,
-        correlationsPath;
+                       correlationsPath;
     std::optional<std::string> sheet;
     bool force = false, reportDigits = false;
     std::optional<std::string> mean, sd, n, score;
-    app.add_option("INPUT", input, "file CSV con una riga di intestazione; - per lo standard input")
-        ->type_name("FILE");
+    app.add_option("INPUT", input, "file CSV con una riga di intestazione; - per lo standard input")->type_name("FILE");
     app.add_option("-o,--output", output, "file dei risultati; - (predefinito) per lo standard output")
         ->type_name("FILE");
     app.add_flag("--force", force, "sostituisce un file dei risultati che esiste già");
@@ -254,14 +254,14 @@ int run(int argc, char* argv[]) {
     app.add_option("--norms-decimal,--decimale-norme", normsDecimal,
                    "separatore decimale del file delle norme: virgola o punto (predefinito: trovato nel file)")
         ->type_name("SEP");
-    auto* meanOption = app.add_option("--mean", mean, "un solo caso: media del campione di controllo")
-                           ->type_name("NUMERO");
-    auto* sdOption = app.add_option("--sd", sd, "un solo caso: deviazione standard del campione di controllo")
-                         ->type_name("NUMERO");
-    auto* nOption = app.add_option("--n", n, "un solo caso: numerosità del campione di controllo")
-                        ->type_name("NUMERO");
-    auto* scoreOption = app.add_option("--score", score, "un solo caso: punteggio del soggetto (decimali con "
-                                                         "il punto o la virgola)")
+    auto* meanOption =
+        app.add_option("--mean", mean, "un solo caso: media del campione di controllo")->type_name("NUMERO");
+    auto* sdOption =
+        app.add_option("--sd", sd, "un solo caso: deviazione standard del campione di controllo")->type_name("NUMERO");
+    auto* nOption = app.add_option("--n", n, "un solo caso: numerosità del campione di controllo")->type_name("NUMERO");
+    auto* scoreOption = app.add_option("--score", score,
+                                       "un solo caso: punteggio del soggetto (decimali con "
+                                       "il punto o la virgola)")
                             ->type_name("NUMERO");
     try {
         app.parse(argc, argv);
@@ -281,9 +281,16 @@ int run(int argc, char* argv[]) {
         options.threads = *threads;
     }
     if (!separator.empty()) {
-        options.delimiter = choice(separator, {{"comma", ','}, {",", ','}, {"virgola", ','}, {"semicolon", ';'},
-                                               {";", ';'}, {"puntoevirgola", ';'}, {"punto e virgola", ';'},
-                                               {"tab", '\t'}, {"tabulazione", '\t'}, {"\t", '\t'}});
+        options.delimiter = choice(separator, {{"comma", ','},
+                                               {",", ','},
+                                               {"virgola", ','},
+                                               {"semicolon", ';'},
+                                               {";", ';'},
+                                               {"puntoevirgola", ';'},
+                                               {"punto e virgola", ';'},
+                                               {"tab", '\t'},
+                                               {"tabulazione", '\t'},
+                                               {"\t", '\t'}});
         if (!options.delimiter) {
             return refuse("--separator: si accettano ; , o tab (o semicolon, comma), non \"" + separator + "\"");
         }
@@ -324,7 +331,8 @@ int run(int argc, char* argv[]) {
         try {
             norms = readNormsSet(normsText, normsOptions);
         } catch (const DecimalMarkQuestion& e) {
-            return refuse(normsPath + ": " + decimalQuestionText(e, "--decimale-norme virgola o --decimale-norme punto"));
+            return refuse(normsPath + ": " +
+                          decimalQuestionText(e, "--decimale-norme virgola o --decimale-norme punto"));
         } catch (const BatchInputError& e) {
             return refuse(normsPath + ": " + e.what());
         }
@@ -381,8 +389,8 @@ int run(int argc, char* argv[]) {
         // Any readable stream will do (a pipe, <(...)); a folder will not.
         struct stat status {};
         if (::stat(input.c_str(), &status) != 0) {
-            return refuse(input + ": " + (errno == ENOENT ? std::string("file non trovato")
-                                                          : italianSystemErrorText(errno)));
+            return refuse(input + ": " +
+                          (errno == ENOENT ? std::string("file non trovato") : italianSystemErrorText(errno)));
         }
         if (S_ISDIR(status.st_mode)) return refuse(input + ": è una cartella, non un file");
         if (S_ISREG(status.st_mode)) inputSize = static_cast<std::uint64_t>(status.st_size);
@@ -414,8 +422,9 @@ int run(int argc, char* argv[]) {
             // Only a regular file is ever replaced: never a device, a pipe
             // or a folder, whatever --force says.
             if (!S_ISREG(status.st_mode)) {
-                return refuse(output + ": non è un file regolare; i risultati si scrivono in un file o sullo "
-                                       "standard output (-o -)");
+                return refuse(output +
+                              ": non è un file regolare; i risultati si scrivono in un file o sullo "
+                              "standard output (-o -)");
             }
             if (!force) return refuse(output + ": il file esiste già; --force per sostituirlo");
             struct stat inputStatus {};

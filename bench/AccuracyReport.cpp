@@ -62,8 +62,8 @@ int main() {
         }
         densityError = std::max(densityError, relative(distribution.density(row[2]), density));
     }
-    std::printf("non-central t, %zu grid points: Cdf |error| <= %.2g, Density relative error <= %.2g\n",
-                grid.size(), cdfError, densityError);
+    std::printf("non-central t, %zu grid points: Cdf |error| <= %.2g, Density relative error <= %.2g\n", grid.size(),
+                cdfError, densityError);
 
     const auto cases = table("single_case_exact.txt");
     double tError = 0, tailError = 0, deltaError = 0, limitError = 0;
@@ -75,10 +75,10 @@ int main() {
                                                      static_cast<std::int32_t>(c[2]), static_cast<double>(c[3]));
         tError = std::max(tError, relative(r.tValue, c[4]));
         tailError = std::max(tailError, relative(r.oneTailedP, c[6]));
-        deltaError = std::max({deltaError, static_cast<double>(std::fabs(l.lowerNoncentrality - c[11]) /
-                                                                 std::max(1.0L, std::fabs(c[11]))),
-                               static_cast<double>(std::fabs(l.upperNoncentrality - c[12]) /
-                                                   std::max(1.0L, std::fabs(c[12])))});
+        deltaError =
+            std::max({deltaError,
+                      static_cast<double>(std::fabs(l.lowerNoncentrality - c[11]) / std::max(1.0L, std::fabs(c[11]))),
+                      static_cast<double>(std::fabs(l.upperNoncentrality - c[12]) / std::max(1.0L, std::fabs(c[12])))});
         limitError = std::max({limitError, static_cast<double>(std::fabs(l.lower - c[9])),
                                static_cast<double>(std::fabs(l.upper - c[10]))});
         const auto same = [](double value, long double exact, int decimals) {
@@ -89,9 +89,10 @@ int main() {
     }
     std::printf("single-case analysis, %zu cases: t relative error <= %.2g, one-tailed p relative error <= %.2g\n",
                 cases.size(), tError, tailError);
-    std::printf("confidence limits: non-centrality error <= %.2g x max(1, |delta|), limits |error| <= %.2g "
-                "percentage points; %d of %zu reports print exactly like the exact values\n",
-                deltaError, limitError, printedAlike, cases.size());
+    std::printf(
+        "confidence limits: non-centrality error <= %.2g x max(1, |delta|), limits |error| <= %.2g "
+        "percentage points; %d of %zu reports print exactly like the exact values\n",
+        deltaError, limitError, printedAlike, cases.size());
 
     double normalError = 0;
     for (double x = -8; x <= 8; x += 0.001) {

@@ -46,15 +46,15 @@ struct Inputs {
 
 // Typical inputs: |z| <= 4, N <= 1000.
 const Inputs typicalCases[] = {
-    {50, 10, 10, 65},   {100, 15, 20, 70},  {0, 1, 3, -2},     {100, 15, 30, 121},
-    {60, 8, 250, 44},   {0, 1, 1000, 4},    {0, 1, 100, -3.5}, {20, 4, 5, 31},
+    {50, 10, 10, 65}, {100, 15, 20, 70}, {0, 1, 3, -2},     {100, 15, 30, 121},
+    {60, 8, 250, 44}, {0, 1, 1000, 4},   {0, 1, 100, -3.5}, {20, 4, 5, 31},
 };
 
 // At the edge of what six-character fields allow.
 const Inputs extreme[] = {
-    {0, 1, 999999, 3.5},       // non-centrality near 3500
-    {0, 0.001, 999999, 3},     // near 3e6: beyond the series
-    {0, 0.001, 3, 100},        // two degrees of freedom, d = 1.7e5
+    {0, 1, 999999, 3.5},              // non-centrality near 3500
+    {0, 0.001, 999999, 3},            // near 3e6: beyond the series
+    {0, 0.001, 3, 100},               // two degrees of freedom, d = 1.7e5
     {-99999, 0.001, 999999, 999999},  // beyond the library's range: an error
     // A size pasted into its field, past the six characters typing allows.
     {0, 1, 2147483647, 0.5},
@@ -116,14 +116,18 @@ Report boostAnalysis(const Inputs& in) {
     const double deltaL = boostNoncentrality(n - 1, d, 0.975);
     const double deltaU = boostNoncentrality(n - 1, d, 0.025);
     const bm::normal standard;
-    return {t, oneTailed, 2 * oneTailed, percent, bm::cdf(standard, deltaL / std::sqrt(n)) * 100,
+    return {t,
+            oneTailed,
+            2 * oneTailed,
+            percent,
+            bm::cdf(standard, deltaL / std::sqrt(n)) * 100,
             bm::cdf(standard, deltaU / std::sqrt(n)) * 100};
 }
 
 std::string printed(const Report& r) {
     char text[160];
-    std::snprintf(text, sizeof text, "%1.3f %1.3f %1.3f %1.2f %1.2f %1.2f", r.t, r.oneTailed, r.twoTailed,
-                  r.percent, r.lower, r.upper);
+    std::snprintf(text, sizeof text, "%1.3f %1.3f %1.3f %1.2f %1.2f %1.2f", r.t, r.oneTailed, r.twoTailed, r.percent,
+                  r.lower, r.upper);
     return text;
 }
 
@@ -163,8 +167,8 @@ void BM_TypicalSeries(benchmark::State& state) {
     for (auto _ : state) {
         for (const Inputs& in : cases) benchmark::DoNotOptimize(ourAnalysis(in));
     }
-    state.counters["cases_per_second"] =
-        benchmark::Counter(static_cast<double>(cases.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["cases_per_second"] = benchmark::Counter(static_cast<double>(cases.size()),
+                                                            benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_TypicalSeries)->Unit(benchmark::kMillisecond);
 
@@ -175,8 +179,8 @@ void BM_TypicalSeriesBoost(benchmark::State& state) {
     for (auto _ : state) {
         for (const Inputs& in : cases) benchmark::DoNotOptimize(boostAnalysis(in));
     }
-    state.counters["cases_per_second"] =
-        benchmark::Counter(static_cast<double>(cases.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["cases_per_second"] = benchmark::Counter(static_cast<double>(cases.size()),
+                                                            benchmark::Counter::kIsIterationInvariantRate);
     state.SetLabel(std::to_string(different) + " of " + std::to_string(cases.size()) + " print differently");
 }
 BENCHMARK(BM_TypicalSeriesBoost)->Unit(benchmark::kMillisecond);
@@ -215,14 +219,24 @@ void BM_NonCentralTCdf(benchmark::State& state) {
     NonCentralTDistribution distribution(state.range(1), delta);
     for (auto _ : state) benchmark::DoNotOptimize(distribution.cdf(delta * 1.05L));
 }
-BENCHMARK(BM_NonCentralTCdf)->Args({2, 9})->Args({30, 249})->Args({300, 9999})->Args({3000, 999998})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NonCentralTCdf)
+    ->Args({2, 9})
+    ->Args({30, 249})
+    ->Args({300, 9999})
+    ->Args({3000, 999998})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_NonCentralTCdfBoost(benchmark::State& state) {
     const double delta = state.range(0);
     const boost::math::non_central_t distribution(state.range(1), delta);
     for (auto _ : state) benchmark::DoNotOptimize(boost::math::cdf(distribution, delta * 1.05));
 }
-BENCHMARK(BM_NonCentralTCdfBoost)->Args({2, 9})->Args({30, 249})->Args({300, 9999})->Args({3000, 999998})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NonCentralTCdfBoost)
+    ->Args({2, 9})
+    ->Args({30, 249})
+    ->Args({300, 9999})
+    ->Args({3000, 999998})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

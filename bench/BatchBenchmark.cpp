@@ -36,19 +36,30 @@ void BM_BatchThroughput(benchmark::State& state) {
     for (auto _ : state) {
         std::istringstream in(series);
         written = 0;
-        const BatchSummary summary =
-            scoreSeries(in, [&](const std::string& bytes) { written += bytes.size(); return true; }, options);
+        const BatchSummary summary = scoreSeries(
+            in,
+            [&](const std::string& bytes) {
+                written += bytes.size();
+                return true;
+            },
+            options);
         if (summary.failed != 0) state.SkipWithError("a typical row was not scored");
     }
-    state.counters["rows_per_second"] =
-        benchmark::Counter(static_cast<double>(rows) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["rows_per_second"] = benchmark::Counter(static_cast<double>(rows) *
+                                                               static_cast<double>(state.iterations()),
+                                                           benchmark::Counter::kIsRate);
     benchmark::DoNotOptimize(written);
 }
 
 }  // namespace
 
 // Threads, rows. The 200 000-row run is the figure quoted in the README.
-BENCHMARK(BM_BatchThroughput)->Args({1, 20000})->Args({2, 20000})->Args({2, 200000})
-    ->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_BatchThroughput)
+    ->Args({1, 20000})
+    ->Args({2, 20000})
+    ->Args({2, 200000})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

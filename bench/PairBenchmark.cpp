@@ -59,11 +59,13 @@ void BM_PairSeriesThroughput(benchmark::State& state) {
     options.threads = static_cast<unsigned>(state.range(0));
     for (auto _ : state) {
         std::istringstream in(text);
-        const BatchSummary summary = scoreSeries(in, [](const std::string&) { return true; }, options);
+        const BatchSummary summary = scoreSeries(
+            in, [](const std::string&) { return true; }, options);
         if (summary.failed != 0) state.SkipWithError("a typical pair was not scored");
     }
-    state.counters["rows_per_second"] = benchmark::Counter(
-        static_cast<double>(rows) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["rows_per_second"] = benchmark::Counter(static_cast<double>(rows) *
+                                                               static_cast<double>(state.iterations()),
+                                                           benchmark::Counter::kIsRate);
 }
 
 }  // namespace

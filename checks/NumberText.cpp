@@ -49,8 +49,8 @@ bool wholeDigits(std::string_view text, std::size_t& at, bool grouping, std::str
 // dash, a point, a question mark, "n.d.", "NA" and their spellings.
 bool isMissingMarker(std::string_view text) {
     constexpr std::array<std::string_view, 16> markers = {
-        "",   "-",  "--", "\xE2\x88\x92", "\xE2\x80\x93", "\xE2\x80\x94", ".",   "?",
-        "na", "n.a.", "n/a", "nd",          "n.d.",          "n/d",          "n.d", "#n/d"};
+        "",   "-",    "--",  "\xE2\x88\x92", "\xE2\x80\x93", "\xE2\x80\x94", ".",   "?",
+        "na", "n.a.", "n/a", "nd",           "n.d.",         "n/d",          "n.d", "#n/d"};
     std::string lower(text);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return std::find(markers.begin(), markers.end(), lower) != markers.end();

@@ -157,9 +157,7 @@ bool NonCentralTDistribution::setParameters(real p1, real p2, real p3) {
 
 real NonCentralTDistribution::cdf(real t) const { return cdfWithDerivatives(t, nullptr, nullptr); }
 
-real NonCentralTDistribution::cdfAndSlope(real t, real& slope) const {
-    return cdfWithDerivatives(t, &slope, nullptr);
-}
+real NonCentralTDistribution::cdfAndSlope(real t, real& slope) const { return cdfWithDerivatives(t, &slope, nullptr); }
 
 real NonCentralTDistribution::cdfAndDerivatives(real t, real& slope, real& curvature) const {
     return cdfWithDerivatives(t, &slope, &curvature);
@@ -193,8 +191,7 @@ real NonCentralTDistribution::upperTail(real t) const {
     });
 }
 
-real NonCentralTDistribution::upperOf(real t, real d, real* slope,
-                                             real* curvature) const {
+real NonCentralTDistribution::upperOf(real t, real d, real* slope, real* curvature) const {
     const real f = tail(t, d, false, slope, curvature);
     if (f <= 1 - farRightTail) {
         if (slope != nullptr) *slope = -*slope;
@@ -204,8 +201,7 @@ real NonCentralTDistribution::upperOf(real t, real d, real* slope,
     return tail(t, d, true, slope, curvature);
 }
 
-real NonCentralTDistribution::tail(real t, real d, bool upper, real* slope,
-                                          real* curvature) const {
+real NonCentralTDistribution::tail(real t, real d, bool upper, real* slope, real* curvature) const {
     if (d > seriesDeltaLimit) {
         if (t > 0) return mixture(t, d, upper, slope, curvature);
         // At or below 0 the distribution function is Phi(-d) at most, below
@@ -399,8 +395,7 @@ SeriesSums sumSeries(const SeriesStart& start, long maxForwardTerms, real forwar
 // the same sums over the complementary betas give its derivatives (the
 // weights' derivatives sum to 0 and to phi(delta), which cancels Phi's).
 template <bool upper>
-real NonCentralTDistribution::series(real t, real d, real* slope,
-                                            real* curvature) const {
+real NonCentralTDistribution::series(real t, real d, real* slope, real* curvature) const {
     SeriesStart start;
     start.lambda = d * d / 2;
     const real lambda = start.lambda;
@@ -537,7 +532,7 @@ real NonCentralTDistribution::quadratureDensity(real t, real d) const {
         }
     }
     const real logConstant = std::log(2.0_r) + nu / 2 * std::log(nu / 2) - numeric::logGamma(nu / 2) -
-                                    std::log(2 * std::numbers::pi_v<real>) / 2;
+                             std::log(2 * std::numbers::pi_v<real>) / 2;
     return std::exp(logConstant + peak) * h * sum;
 }
 
@@ -562,8 +557,12 @@ real NonCentralTDistribution::seriesDensity(real t, real d) const {
         const real lnY = arg.lnY;
         const real ln1mY = arg.ln1mY;
         const real dydt = nu_ * t / ((t2 + nu_) * (t2 + nu_));
-        a0 = std::exp(numeric::logGamma(k + 0.5_r + h) - numeric::logGamma(k + 0.5_r) - lnGammaH + (k - 0.5_r) * lnY + (h - 1) * ln1mY) * dydt;
-        b0 = std::exp(numeric::logGamma(k + 1.0_r + h) - numeric::logGamma(k + 1.0_r) - lnGammaH + k * lnY + (h - 1) * ln1mY) * dydt;
+        a0 = std::exp(numeric::logGamma(k + 0.5_r + h) - numeric::logGamma(k + 0.5_r) - lnGammaH + (k - 0.5_r) * lnY +
+                      (h - 1) * ln1mY) *
+             dydt;
+        b0 = std::exp(numeric::logGamma(k + 1.0_r + h) - numeric::logGamma(k + 1.0_r) - lnGammaH + k * lnY +
+                      (h - 1) * ln1mY) *
+             dydt;
     } else {
         a0 = k == 0 ? std::exp(numeric::logGamma(h + 0.5_r) - lnGammaHalf - lnGammaH - std::log(nu_) / 2) : 0;
         b0 = 0;
@@ -630,8 +629,7 @@ real NonCentralTDistribution::variance() const {
 // the panels resolve. The constant c and the chi-square tails take ln
 // Gamma(nu/2) from the C library (accurateLogGamma), not from logGamma,
 // whose 2e-10 would otherwise be the integral's error.
-real NonCentralTDistribution::mixture(real t, real d, bool upper, real* slope,
-                                            real* curvature) const {
+real NonCentralTDistribution::mixture(real t, real d, bool upper, real* slope, real* curvature) const {
     constexpr real stepReach = 40;  // Phi(-40) = 4e-350
     constexpr real bellReach = 60;  // h below e^-60 of its peak is left out
     constexpr long maxPanels = 100'000;
@@ -715,4 +713,3 @@ real NonCentralTDistribution::mixture(real t, real d, bool upper, real* slope,
     if (curvature != nullptr) *curvature = (upper ? bend : -bend) / root2Pi;
     return outside + window;
 }
-

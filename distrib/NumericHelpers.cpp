@@ -153,9 +153,15 @@ bool checkArgument(int identifier, real value, real bound) {
     bool passes = true;
     using namespace argumentRule;
     switch (identifier) {
-    case firstAbove: case secondAbove: case thirdAbove: passes = value > bound; break;
-    case atLeast: case secondAtLeast: case thirdAtLeast: passes = value >= bound; break;
-    case parameterBelow: case secondBelow: case thirdBelow: passes = value < bound; break;
+    case firstAbove:
+    case secondAbove:
+    case thirdAbove: passes = value > bound; break;
+    case atLeast:
+    case secondAtLeast:
+    case thirdAtLeast: passes = value >= bound; break;
+    case parameterBelow:
+    case secondBelow:
+    case thirdBelow: passes = value < bound; break;
     case probabilityAtMost: passes = value <= bound; break;
     default: break;  // the other rules are no relation
     }
@@ -236,8 +242,7 @@ real gammaFractionValue(real x, real a, real tolerance = convergenceTolerance) {
 real intPow(real base, std::int32_t exponent) {
     // Powering by repeated squaring; the magnitude is taken unsigned so that
     // -2147483648 works.
-    std::uint32_t m = exponent < 0 ? 0u - static_cast<std::uint32_t>(exponent)
-                                   : static_cast<std::uint32_t>(exponent);
+    std::uint32_t m = exponent < 0 ? 0u - static_cast<std::uint32_t>(exponent) : static_cast<std::uint32_t>(exponent);
     real r = 1;
     if (m == 0) return 1;
     real p = base;
@@ -269,9 +274,8 @@ namespace {
 // replaces the usual division by x. In either real, with its logarithm.
 template <class T, class Log>
 T lanczosLogGamma(T x, Log log) {
-    static constexpr T k[6] = {T(76.18009172947146L),     T(-86.50532032941677L), T(24.01409824083091L),
-                               T(-1.231739572450155L),    T(0.1208650973866179e-2L),
-                               T(-0.5395239384953e-5L)};
+    static constexpr T k[6] = {T(76.18009172947146L),  T(-86.50532032941677L),    T(24.01409824083091L),
+                               T(-1.231739572450155L), T(0.1208650973866179e-2L), T(-0.5395239384953e-5L)};
     T y = x - 1;
     T t = y + T(5.5L);
     t = (y + T(0.5L)) * log(t) - t;
@@ -321,9 +325,7 @@ real gammaSeries(real x, real a) {
 // relative, with an error of about that size, times the prefactor's as in
 // gammaSeries. Weak region: below x = a + 1, where incompleteGamma never
 // calls it, convergence slows. Relies on logGamma.
-real gammaFraction(real x, real a) {
-    return gammaFractionValue(x, a) * std::exp(gammaPrefixLog(x, a));
-}
+real gammaFraction(real x, real a) { return gammaFractionValue(x, a) * std::exp(gammaPrefixLog(x, a)); }
 
 real incompleteGamma(real x, real a) {
     checkArgument(argumentRule::atLeast, x, 0);
@@ -524,8 +526,7 @@ real incompleteBeta(real x, real y, real a, real b) {
     return incompleteBetaBy(x, y, a, b, [&] { return betaPrefixLog(x, y, a, b); });
 }
 
-real incompleteBetaWithPrefix(real x, real y, real a, real b,
-                                     real lnPrefix) {
+real incompleteBetaWithPrefix(real x, real y, real a, real b, real lnPrefix) {
     return incompleteBetaBy(x, y, a, b, [&] { return lnPrefix; });
 }
 
@@ -621,7 +622,8 @@ long double logWide(long double v) {
 long double incompleteBetaWide(long double x, long double y, long double a, long double b) {
     if (!(x > 0)) return 0;
     if (!(y > 0)) return 1;
-    if (!(std::max(a, b) < 1e6L)) return incompleteBeta(static_cast<real>(x), static_cast<real>(y), static_cast<real>(a), static_cast<real>(b));
+    if (!(std::max(a, b) < 1e6L))
+        return incompleteBeta(static_cast<real>(x), static_cast<real>(y), static_cast<real>(a), static_cast<real>(b));
     const auto lnGamma = [](long double v) { return numeric::lanczosLogGamma<long double>(v, logWide); };
     const long double lnPrefix = lnGamma(a + b) + a * logWide(x) + b * logWide(y) - lnGamma(a) - lnGamma(b);
     const long double bt = expWide(lnPrefix);

@@ -74,8 +74,7 @@ real incompleteBeta(real x, real y, real a, real b);
 // The same given the logarithm of its prefactor, ln(x^a y^b / B(a, b)), by a
 // caller that has its log-gamma values at hand (the non-central t's series
 // shares them with its recurrences); its faults give 1 as above.
-real incompleteBetaWithPrefix(real x, real y, real a, real b,
-                                     real lnPrefix);
+real incompleteBetaWithPrefix(real x, real y, real a, real b, real lnPrefix);
 
 // ln I_x(a, b), the prefactor's logarithm and the fraction's summed below
 // the fraction's switch (x < (a + 1)/(a + b + 2)), where a value far below

@@ -111,7 +111,8 @@ PairPictureTexts pairPictureTextsFor(const PairPictureCase& c) {
     }
     texts.x = testText("X", c.negatedX, c.zX, c.deficitX, c.pDeficitX, separator);
     texts.y = testText("Y", c.negatedY, c.zY, c.deficitY, c.pDeficitY, separator);
-    texts.threshold = deficitThresholdText(number(deficitThreshold(c.n), 2, separator), number(pairAlpha, 2, separator));
+    texts.threshold = deficitThresholdText(number(deficitThreshold(c.n), 2, separator),
+                                           number(pairAlpha, 2, separator));
     texts.zone = deficitZoneText;
     texts.gap = zGapText(c.difference, number(c.d, 2, separator));
     texts.test = revisedTestText(number(c.statistic, 3, separator), std::to_string(c.n - 1),

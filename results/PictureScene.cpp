@@ -87,7 +87,9 @@ double estimatedWidth(const std::string& text, double pixels, bool bold) {
 
 }  // namespace
 
-SceneBox pictureCurveBox() { return {curveLeft, curveTop, pictureWidth - curveLeft - curveRight, curveBottom - curveTop}; }
+SceneBox pictureCurveBox() {
+    return {curveLeft, curveTop, pictureWidth - curveLeft - curveRight, curveBottom - curveTop};
+}
 
 CurveShapes curveShapes(const PictureCase& c, const ScoreAxis& axis) {
     const ScoreDistribution distribution(c);
@@ -156,8 +158,8 @@ PictureScene pictureScene(const PictureCase& c) {
         items.push_back(line(tip, {tip.x + 12, tip.y}, curveColour, 1.5));
         items.push_back(line(tip, {tip.x + 5, tip.y - 4}, curveColour, 1.5));
         items.push_back(line(tip, {tip.x + 5, tip.y + 4}, curveColour, 1.5));
-        items.push_back(text({tip.x - 10, tip.y - 22, 80, 12}, 10, curveColour, percentLabelText(formatRegional(beyond, 2, c.decimalSeparator)),
-                             SceneText::Align::Left));
+        items.push_back(text({tip.x - 10, tip.y - 22, 80, 12}, 10, curveColour,
+                             percentLabelText(formatRegional(beyond, 2, c.decimalSeparator)), SceneText::Align::Left));
     }
 
     // The score axis, with the break when it is cut.
@@ -166,20 +168,25 @@ PictureScene pictureScene(const PictureCase& c) {
     }
     for (double tick : axis.ticks()) {
         items.push_back(line({x(tick), curve.bottom()}, {x(tick), curve.bottom() + tickLength}, black, 1));
-        items.push_back(text({x(tick) - 40, curve.bottom() + tickLength, 80, tickLabelHeight}, 11, black, axisNumber(tick, c.decimalSeparator)));
+        items.push_back(text({x(tick) - 40, curve.bottom() + tickLength, 80, tickLabelHeight}, 11, black,
+                             axisNumber(tick, c.decimalSeparator)));
     }
     items.push_back(text({curve.left, curve.bottom() + tickLength + tickLabelHeight, curve.width, tickLabelHeight}, 11,
-                         black, scoreAxisText(axisNumber(c.mean, c.decimalSeparator), axisNumber(c.sd, c.decimalSeparator))));
+                         black,
+                         scoreAxisText(axisNumber(c.mean, c.decimalSeparator), axisNumber(c.sd, c.decimalSeparator))));
     if (axis.cut()) {
         const auto [left, right] = axis.cutFractions();
         const double a = curve.left + left * curve.width, b = curve.left + right * curve.width;
-        for (double at : {a + 4, b - 4}) items.push_back(line({at - 4, curve.bottom() + 8}, {at + 4, curve.bottom() - 8}, cutColour, 2));
-        items.push_back(text({curve.left, curve.bottom() + tickLength + 2 * tickLabelHeight, curve.width, tickLabelHeight},
+        for (double at : {a + 4, b - 4})
+            items.push_back(line({at - 4, curve.bottom() + 8}, {at + 4, curve.bottom() - 8}, cutColour, 2));
+        items.push_back(text({curve.left, curve.bottom() + tickLength + 2 * tickLabelHeight, curve.width,
+                              tickLabelHeight},
                              11, cutColour, texts.cut));
     }
 
     // The share below the subject, over the curve.
-    items.push_back(text(across(shadedTop, shadedHeight), 14, curveColour, texts.shaded, SceneText::Align::Centre, true));
+    items.push_back(text(across(shadedTop, shadedHeight), 14, curveColour, texts.shaded, SceneText::Align::Centre,
+                         true));
 
     // The subject's line: crisp, so that it stands at one place.
     const double subject = std::round(x(c.score));
@@ -187,8 +194,8 @@ PictureScene pictureScene(const PictureCase& c) {
     subjectLine.crisp = true;
     items.push_back(subjectLine);
     const bool labelLeft = subject > curve.left + curve.width / 2;
-    items.push_back(text({labelLeft ? subject - 266 : subject + 6, curve.top, 260, 18}, 12, subjectLineRgb, texts.subject,
-                         labelLeft ? SceneText::Align::Right : SceneText::Align::Left, true));
+    items.push_back(text({labelLeft ? subject - 266 : subject + 6, curve.top, 260, 18}, 12, subjectLineRgb,
+                         texts.subject, labelLeft ? SceneText::Align::Right : SceneText::Align::Left, true));
 
     // The percentage on a scale from 0 to 100, with its 95% interval.
     const double scaleLeft = curve.left, scaleWidth = curve.width;
@@ -315,10 +322,12 @@ PictureScene pairPictureScene(const PairPictureCase& c) {
     zone.points = {{plot.left, zoneTop}, {threshold, plot.bottom()}};
     zone.fill = deficitZoneColour;
     items.push_back(zone);
-    SceneShape thresholdLine = line({std::round(threshold), zoneTop}, {std::round(threshold), plot.bottom()}, deficitColour, 1.5);
+    SceneShape thresholdLine = line({std::round(threshold), zoneTop}, {std::round(threshold), plot.bottom()},
+                                    deficitColour, 1.5);
     thresholdLine.crisp = true;
     items.push_back(thresholdLine);
-    items.push_back(text(centredOn(threshold, plot.top, 320, thresholdLabelHeight), 11, deficitColour, texts.threshold));
+    items.push_back(text(centredOn(threshold, plot.top, 320, thresholdLabelHeight), 11, deficitColour,
+                         texts.threshold));
     if (threshold - plot.left > 80) {
         items.push_back(text({plot.left + 6, plot.bottom() - 22, threshold - plot.left - 12, 18}, 11, deficitColour,
                              texts.zone, SceneText::Align::Left));
@@ -328,7 +337,8 @@ PictureScene pairPictureScene(const PairPictureCase& c) {
     items.push_back(line({plot.left, plot.bottom()}, {plot.right(), plot.bottom()}, black, 1));
     for (double tick : axis.ticks()) {
         items.push_back(line({x(tick), plot.bottom()}, {x(tick), plot.bottom() + tickLength}, black, 1));
-        items.push_back(text({x(tick) - 40, plot.bottom() + tickLength, 80, tickLabelHeight}, 11, black, axisNumber(tick, c.decimalSeparator)));
+        items.push_back(text({x(tick) - 40, plot.bottom() + tickLength, 80, tickLabelHeight}, 11, black,
+                             axisNumber(tick, c.decimalSeparator)));
     }
     items.push_back(text({plot.left, plot.bottom() + tickLength + tickLabelHeight, plot.width, tickLabelHeight}, 11,
                          cutColour, texts.axis));
@@ -376,7 +386,8 @@ PictureScene pairPictureScene(const PairPictureCase& c) {
 std::string pictureSvg(const PictureScene& scene) {
     std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(pictureWidth) + "\" height=\"" +
                       number(pictureHeight) + "\" viewBox=\"0 0 " + number(pictureWidth) + " " + number(pictureHeight) +
-                      "\" font-family=\"'Liberation Sans', Arial, sans-serif\">\n<title>" + std::string(svgTitleText) + "</title>\n"
+                      "\" font-family=\"'Liberation Sans', Arial, sans-serif\">\n<title>" + std::string(svgTitleText) +
+                      "</title>\n"
                       "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     for (const SceneItem& item : scene.items) {
         if (const auto* shape = std::get_if<SceneShape>(&item)) {
@@ -389,15 +400,17 @@ std::string pictureSvg(const PictureScene& scene) {
             case SceneShape::Kind::Polygon:
             case SceneShape::Kind::Polyline: {
                 std::string points;
-                for (const ScenePoint& p : shape->points) points += (points.empty() ? "" : " ") + number(p.x) + "," + number(p.y);
-                svg += (shape->kind == SceneShape::Kind::Polygon ? "<polygon" : "<polyline") + std::string(" points=\"") +
-                       points + "\"" + paint + "/>\n";
+                for (const ScenePoint& p : shape->points)
+                    points += (points.empty() ? "" : " ") + number(p.x) + "," + number(p.y);
+                svg += (shape->kind == SceneShape::Kind::Polygon ? "<polygon" : "<polyline") +
+                       std::string(" points=\"") + points + "\"" + paint + "/>\n";
                 break;
             }
             case SceneShape::Kind::Box: {
                 const ScenePoint a = shape->points.at(0), b = shape->points.at(1);
-                svg += "<rect x=\"" + number(std::min(a.x, b.x)) + "\" y=\"" + number(std::min(a.y, b.y)) + "\" width=\"" +
-                       number(std::fabs(b.x - a.x)) + "\" height=\"" + number(std::fabs(b.y - a.y)) + "\"" + paint + "/>\n";
+                svg += "<rect x=\"" + number(std::min(a.x, b.x)) + "\" y=\"" + number(std::min(a.y, b.y)) +
+                       "\" width=\"" + number(std::fabs(b.x - a.x)) + "\" height=\"" + number(std::fabs(b.y - a.y)) +
+                       "\"" + paint + "/>\n";
                 break;
             }
             case SceneShape::Kind::Dot:
@@ -409,7 +422,8 @@ std::string pictureSvg(const PictureScene& scene) {
             const SceneText& t = std::get<SceneText>(item);
             std::string words = t.text;
             if (t.elide && estimatedWidth(words, t.pixels, t.bold) > t.box.width) {
-                const auto keep = static_cast<std::size_t>(std::max(0.0, t.box.width / (t.pixels * (t.bold ? 0.6 : 0.55)) - 1));
+                const auto keep =
+                    static_cast<std::size_t>(std::max(0.0, t.box.width / (t.pixels * (t.bold ? 0.6 : 0.55)) - 1));
                 words = firstCharacters(words, keep) + "…";
             }
             const double xAt = t.align == SceneText::Align::Left    ? t.box.left
@@ -472,8 +486,8 @@ PictureScene batteryPictureScene(const BatteryPictureCase& c) {
     PictureScene scene;
     auto& items = scene.items;
 
-    SceneText title = text(across(profileTitleTop, profileTitleHeight), 18, black,
-                           profileTitleText(c.code, c.date), SceneText::Align::Centre, true);
+    SceneText title = text(across(profileTitleTop, profileTitleHeight), 18, black, profileTitleText(c.code, c.date),
+                           SceneText::Align::Centre, true);
     title.elide = true;
     items.push_back(title);
     SceneText subtitle = text(across(profileSubtitleTop, profileSubtitleHeight), 11, cutColour,
@@ -487,7 +501,8 @@ PictureScene batteryPictureScene(const BatteryPictureCase& c) {
         if (!c.rows[i].deficit) continue;
         SceneShape band;
         band.kind = SceneShape::Kind::Box;
-        band.points = {{pictureMargin, layout.rowCentre(i) - half + 1}, {pictureWidth - pictureMargin, layout.rowCentre(i) + half - 1}};
+        band.points = {{pictureMargin, layout.rowCentre(i) - half + 1},
+                       {pictureWidth - pictureMargin, layout.rowCentre(i) + half - 1}};
         band.fill = profileDeficitBand;
         items.push_back(band);
     }
@@ -500,13 +515,14 @@ PictureScene batteryPictureScene(const BatteryPictureCase& c) {
     // The axis, from 0 to 100%.
     items.push_back(line({plot.left, plot.bottom()}, {plot.right(), plot.bottom()}, black, 1));
     for (int percent = 0; percent <= 100; percent += 10) {
-        items.push_back(line({layout.x(percent), plot.bottom()}, {layout.x(percent), plot.bottom() + tickLength}, black, 1));
+        items.push_back(line({layout.x(percent), plot.bottom()}, {layout.x(percent), plot.bottom() + tickLength}, black,
+                             1));
         items.push_back(text({layout.x(percent) - 30, plot.bottom() + tickLength, 60, tickLabelHeight}, 11, black,
                              percentLabelText(std::to_string(percent))));
     }
-    items.push_back(text({pictureMargin, plot.bottom() + tickLength + tickLabelHeight, pictureWidth - 2 * pictureMargin, 16},
-                         11, black,
-                         profileLegendText));
+    items.push_back(text({pictureMargin, plot.bottom() + tickLength + tickLabelHeight, pictureWidth - 2 * pictureMargin,
+                          16},
+                         11, black, profileLegendText));
 
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
         const BatteryPictureRow& row = c.rows[i];
@@ -538,7 +554,8 @@ PictureScene batteryPictureScene(const BatteryPictureCase& c) {
         dot.strokeWidth = row.deficit ? 1.5 : 2;
         items.push_back(dot);
         if (row.deficit) {
-            items.push_back(text({profileMarkLeft, y - half, pictureWidth - pictureMargin - profileMarkLeft, layout.rowHeight},
+            items.push_back(text({profileMarkLeft, y - half, pictureWidth - pictureMargin - profileMarkLeft,
+                                  layout.rowHeight},
                                  11, black, profileDeficitText, SceneText::Align::Left, true));
         }
     }

@@ -94,7 +94,7 @@ PictureScene pairPictureScene(const PairPictureCase& c);
 struct BatteryPlotLayout {
     SceneBox plot;
     double rowHeight = 0;
-    double x(double percent) const;             // the axis's place of a percentage
+    double x(double percent) const;           // the axis's place of a percentage
     double rowCentre(std::size_t row) const;  // the middle of a test's row
 };
 BatteryPlotLayout batteryPlotLayout(std::size_t rows);

@@ -57,9 +57,7 @@ PictureCase pictureCaseFor(const CaseInputs& inputs, const CaseResult& result, s
 }
 
 ScoreDistribution::ScoreDistribution(const PictureCase& c)
-    : mean_(c.mean),
-      scale_(c.sd * std::sqrt((static_cast<double>(c.n) + 1) / c.n)),
-      df_(c.n - 1) {}
+    : mean_(c.mean), scale_(c.sd * std::sqrt((static_cast<double>(c.n) + 1) / c.n)), df_(c.n - 1) {}
 
 double ScoreDistribution::relativeDensity(double score) const {
     const double t = (score - mean_) / scale_;
@@ -180,7 +178,8 @@ PictureTexts pictureTextsFor(const PictureCase& c, const ScoreAxis& axis) {
     texts.shaded = shadedShareText(formatRegional(c.percentBelow, 2, separator));
     texts.interval = percentIntervalText(formatRegional(c.percentLower, 2, separator),
                                          formatRegional(c.percentUpper, 2, separator));
-    texts.difference = standardizedDifferenceText(formatRegional(c.z, 2, separator), formatRegional(c.zLower, 2, separator),
+    texts.difference = standardizedDifferenceText(formatRegional(c.z, 2, separator),
+                                                  formatRegional(c.zLower, 2, separator),
                                                   formatRegional(c.zUpper, 2, separator));
     if (axis.cut()) {
         const auto [low, high] = axis.cutScores();

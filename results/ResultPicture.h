@@ -83,8 +83,8 @@ public:
 
 private:
     struct Piece {
-        double from, to;      // scores
-        double left, right;   // fractions
+        double from, to;     // scores
+        double left, right;  // fractions
     };
     double mean_, sd_, score_, halfWidth_ = 0;
     std::vector<Piece> pieces_;

@@ -28,7 +28,13 @@ struct SeriesRun {
 inline SeriesRun score(const std::string& input, BatchOptions options = {}) {
     std::istringstream in(input);
     SeriesRun run;
-    run.summary = scoreSeries(in, [&](const std::string& bytes) { run.output += bytes; return true; }, options);
+    run.summary = scoreSeries(
+        in,
+        [&](const std::string& bytes) {
+            run.output += bytes;
+            return true;
+        },
+        options);
     return run;
 }
 

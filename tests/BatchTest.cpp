@@ -42,7 +42,8 @@ std::string significant(double value, char decimal) {
 }
 
 // What the analysis gives for a case, formatted as the batch formats it.
-std::vector<std::string> expectedOutput(double mean, double sd, std::int32_t n, double score, char decimal, bool report) {
+std::vector<std::string> expectedOutput(double mean, double sd, std::int32_t n, double score, char decimal,
+                                        bool report) {
     const SingleCaseResult r = singleCaseTest(mean, sd, n, score);
     const AbnormalityLimits l = confidenceLimits(mean, sd, n, score);
     const double root = std::sqrt(static_cast<double>(n));
@@ -57,12 +58,17 @@ std::vector<std::string> expectedOutput(double mean, double sd, std::int32_t n, 
     // Raw limits come from the non-centralities through the normal tail; the
     // report's own limits come through its rounded Simpson rule.
     const auto percent = [&](double delta) { return 50 * std::erfc(-delta / root / std::sqrt(2.0)); };
-    return {number(r.tValue, 3),          std::to_string(n - 1),         number(r.oneTailedP, 3),
-            number(r.twoTailedP, 3),      number(r.percentBelow, 2),
+    return {number(r.tValue, 3),
+            std::to_string(n - 1),
+            number(r.oneTailedP, 3),
+            number(r.twoTailedP, 3),
+            number(r.percentBelow, 2),
             number(report ? l.lower : percent(l.lowerNoncentrality), 2),
             number(report ? l.upper : percent(l.upperNoncentrality), 2),
-            number((score - mean) / sd, 2), number(l.lowerNoncentrality / root, 2),
-            number(l.upperNoncentrality / root, 2), ""};
+            number((score - mean) / sd, 2),
+            number(l.lowerNoncentrality / root, 2),
+            number(l.upperNoncentrality / root, 2),
+            ""};
 }
 
 std::vector<std::string> tail(const std::vector<std::string>& record, std::size_t from) {
@@ -112,7 +118,11 @@ void expectScoredAs(const std::vector<std::string>& results, double mean, double
 }
 
 TEST(BatchRun, EachDialectScoredAsTheAnalysisScoresIt) {
-    struct Case { const char* name; std::string input; char delimiter, decimal; };
+    struct Case {
+        const char* name;
+        std::string input;
+        char delimiter, decimal;
+    };
     const Case cases[] = {
         {"comma and point", "id,mean,sd,n,score\nA,50,10,20,65\nB,100.5,15.25,8,70\n", ',', '.'},
         {"semicolon and comma, Italian names, CR LF, BOM",
@@ -131,10 +141,10 @@ TEST(BatchRun, EachDialectScoredAsTheAnalysisScoresIt) {
             EXPECT_EQ(run.summary.failed, 0);
             const auto records = recordsOf(run.output, c.delimiter);
             ASSERT_EQ(records.size(), 3u);
-            EXPECT_EQ(tail(records[0], 5), std::vector<std::string>({"t", "df", "p_one_tailed", "p_two_tailed",
-                                                                      "percent_below", "percent_below_lower",
-                                                                      "percent_below_upper", "z_cc", "z_cc_lower",
-                                                                      "z_cc_upper", "error"}));
+            EXPECT_EQ(tail(records[0], 5),
+                      std::vector<std::string>({"t", "df", "p_one_tailed", "p_two_tailed", "percent_below",
+                                                "percent_below_lower", "percent_below_upper", "z_cc", "z_cc_lower",
+                                                "z_cc_upper", "error"}));
             EXPECT_EQ(cell(records, 1, "id"), "A");
             expectScoredAs(tail(records[1], 5), 50, 10, 20, 65, c.decimal, report);
             expectScoredAs(tail(records[2], 5), 100.5, 15.25, 8, 70, c.decimal, report);
@@ -152,8 +162,8 @@ TEST(BatchRun, ReportDigitsPrintLikeTheReport) {
     ASSERT_EQ(records.size(), 2u);
     // The report of this case reads t = 1.430, 0.093, 0.186, 90.68%, 71.24% and 99.19%.
     EXPECT_EQ(tail(records[1], 4), expectedOutput(50, 10, 10, 65, '.', true));
-    EXPECT_EQ(tail(records[1], 4), std::vector<std::string>({"1.430", "9", "0.093", "0.186", "90.68", "71.24",
-                                                             "99.19", "1.50", "0.56", "2.40", ""}));
+    EXPECT_EQ(tail(records[1], 4), std::vector<std::string>({"1.430", "9", "0.093", "0.186", "90.68", "71.24", "99.19",
+                                                             "1.50", "0.56", "2.40", ""}));
 }
 
 TEST(BatchRun, SharesOfASeriesMergeIntoTheWholeRun) {
@@ -162,8 +172,9 @@ TEST(BatchRun, SharesOfASeriesMergeIntoTheWholeRun) {
     std::string input = "id,mean,sd,n,score\n";
     for (int k = 0; k < 40; ++k) {
         input += k % 7 == 3 ? "\"row\n" + std::to_string(k) + "\",50,10,20,x\n"
-                : k % 11 == 5 ? ",,,,\n"
-                              : "r" + std::to_string(k) + ",50," + std::to_string(5 + k) + ",20," + std::to_string(k) + "\n";
+                 : k % 11 == 5
+                     ? ",,,,\n"
+                     : "r" + std::to_string(k) + ",50," + std::to_string(5 + k) + ",20," + std::to_string(k) + "\n";
     }
     input += "\"unclosed,50,10,20,65\n";
     const SeriesRun whole = score(input);
@@ -177,7 +188,12 @@ TEST(BatchRun, SharesOfASeriesMergeIntoTheWholeRun) {
             options.share = share;
             std::istringstream in(input);
             const BatchSummary summary = scoreSeries(
-                in, [&](const std::string& piece) { pieces[share].push_back(piece); return true; }, options);
+                in,
+                [&](const std::string& piece) {
+                    pieces[share].push_back(piece);
+                    return true;
+                },
+                options);
             EXPECT_EQ(summary.rows, whole.summary.rows);
             failed += summary.failed;
             blank += summary.blank;
@@ -233,7 +249,10 @@ TEST(BatchRun, BadRowsKeepTheirColumnsAndSayWhyWhileTheRunGoesOn) {
     EXPECT_EQ(run.summary.failed, 9);
     const auto records = recordsOf(run.output, ',');
     ASSERT_EQ(records.size(), 12u);
-    struct Expect { const char* id; const char* error; };
+    struct Expect {
+        const char* id;
+        const char* error;
+    };
     const Expect expected[] = {
         {"ok1", ""},
         {"text", "riga 3: score: non è un numero: \"6 5\""},
@@ -258,16 +277,20 @@ TEST(BatchRun, BadRowsKeepTheirColumnsAndSayWhyWhileTheRunGoesOn) {
         EXPECT_EQ(record[15].empty(), std::string(expected[i].error).empty());
         EXPECT_EQ(record[5].empty(), !record[15].empty()) << "results only where there is no error";
     }
-    EXPECT_EQ(cell(records, 2, "score"), "6 5");  // the refused value stays as it was
+    EXPECT_EQ(cell(records, 2, "score"), "6 5");                       // the refused value stays as it was
     EXPECT_EQ(records.at(8).at(columnOf(records, "error") + 1), "9");  // the extra field follows the error column
 }
 
 TEST(BatchRun, InputsThatCannotBeScoredAtAll) {
-    struct Case { std::string input; const char* message; };
+    struct Case {
+        std::string input;
+        const char* message;
+    };
     const Case cases[] = {
         {"", "manca la riga di intestazione"},
-        {"id,mean,sd\n1,2,3\n", "mancano le colonne della numerosità, del punteggio: l'intestazione letta (riga 1) "
-                                 "è \"id,mean,sd\""},
+        {"id,mean,sd\n1,2,3\n",
+         "mancano le colonne della numerosità, del punteggio: l'intestazione letta (riga 1) "
+         "è \"id,mean,sd\""},
         {std::string("mean,sd,n,score\n50,10,\0,65\n", 27), "il file non è un file di testo"},
     };
     for (const Case& c : cases) EXPECT_EQ(refusal(c.input).rfind(c.message, 0), 0u) << refusal(c.input);
@@ -277,7 +300,7 @@ TEST(CsvDialect, SeparatorsFoundFromTheFirstLines) {
     EXPECT_EQ(detectDelimiter("a,b,c\n1,2,3\n", true), ',');
     EXPECT_EQ(detectDelimiter("a;b;c\n1,5;2;3\n", true), ';');  // decimal commas do not split evenly
     EXPECT_EQ(detectDelimiter("a\tb\n1,5\t2\n", true), '\t');
-    EXPECT_EQ(detectDelimiter("\"x,y\";b\n1;2\n", true), ';');   // a comma inside quotes is no separator
+    EXPECT_EQ(detectDelimiter("\"x,y\";b\n1;2\n", true), ';');  // a comma inside quotes is no separator
 }
 
 
@@ -296,7 +319,8 @@ TEST_F(BatchCommand, ExitStatusTellsWhetherEveryRowWasScored) {
     EXPECT_NE(read(folder / "out.csv").find("riga 3: sd:"), std::string::npos);
     const Result one = command({"--mean", "50", "--sd", "10", "--n", "20", "--score", "65", "--report-digits"});
     EXPECT_EQ(one.status, 0);
-    EXPECT_EQ(one.out.substr(one.out.find('\n') + 1), "50,10,20,65,1.464,19,0.080,0.160,92.02,80.11,98.37,1.50,0.85,2.14,\n");
+    EXPECT_EQ(one.out.substr(one.out.find('\n') + 1),
+              "50,10,20,65,1.464,19,0.080,0.160,92.02,80.11,98.37,1.50,0.85,2.14,\n");
     const Result refused = command({"--mean", "50", "--sd", "0", "--n", "20", "--score", "65"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.out.find(",sd: la deviazione standard deve avere un valore positivo\n"), std::string::npos)
@@ -409,7 +433,8 @@ std::string progressSeen(bool terminal, const std::filesystem::path& folder) {
     std::string seen;
     if (terminal) {
         char buffer[4096];
-        for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) seen.append(buffer, static_cast<std::size_t>(n));
+        for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+            seen.append(buffer, static_cast<std::size_t>(n));
         ::close(master);
     }
     int status = 0;
@@ -510,7 +535,9 @@ TEST(BatchRun, AnItalianExportIsScoredValueForValueAndLosesNothing) {
     EXPECT_EQ(cell(records, 5, "error"), "riga 6: la riga ha 7 campi e l'intestazione 6");
     EXPECT_EQ(cell(records, 5, "t"), "") << "a row wider than its header is never scored";
     EXPECT_EQ(records.at(5).at(columnOf(records, "error") + 1), "campo oltre l'intestazione");
-    EXPECT_EQ(cell(records, 6, "Media"), "\xE2\x88\x92" "3,5");
+    EXPECT_EQ(cell(records, 6, "Media"),
+              "\xE2\x88\x92"
+              "3,5");
     expectScoredAs(results(6), -3.5, 1.2, 15, -1.25, ',');
     EXPECT_EQ(cell(records, 7, "Punteggio"), "-");
     EXPECT_EQ(cell(records, 7, "error"), "riga 8: Punteggio: valore mancante");
@@ -541,9 +568,14 @@ TEST(BatchRun, AnOfficeSuiteExportIsScoredAsTyped) {
 }
 
 TEST(CsvDialect, TheSeparatorSurvivesRealFirstLines) {
-    struct Case { const char* name; std::string sample; std::optional<char> expected; };
+    struct Case {
+        const char* name;
+        std::string sample;
+        std::optional<char> expected;
+    };
     const Case cases[] = {
-        {"a quoted line break in the first row", "id;note;mean;sd;n;score\n1;\"a\nb;c\";50;10;20;65\n2;x;50;10;20;65\n", ';'},
+        {"a quoted line break in the first row", "id;note;mean;sd;n;score\n1;\"a\nb;c\";50;10;20;65\n2;x;50;10;20;65\n",
+         ';'},
         {"a short row early", "id\tmean\tsd\tn\tscore\n1\t50\n2\t50\t10\t20\t65\n3\t50\t10\t20\t65\n", '\t'},
         {"decimal commas beside semicolons", "mean;sd;n;score\n50,5;10,2;20;65,5\n", ';'},
         {"commas only", "mean,sd,n,score\n50.5,10,20,65\n", ','},
@@ -579,8 +611,9 @@ TEST(BatchRun, RawValuesAgreeWithTheReferenceToTenDigits) {
         ASSERT_EQ(records.size(), 2u);
         ASSERT_EQ(cell(records, 1, "error"), "");
         const double root = std::sqrt(static_cast<double>(c.n));
-        const double expected[] = {c.t, static_cast<double>(c.df), c.oneTailed, c.twoTailed, c.percent, c.lower,
-                                   c.upper, (c.score - c.mean) / c.sd, c.deltaL / root, c.deltaU / root};
+        const double expected[] = {
+            c.t,     static_cast<double>(c.df), c.oneTailed,     c.twoTailed,    c.percent, c.lower,
+            c.upper, (c.score - c.mean) / c.sd, c.deltaL / root, c.deltaU / root};
         for (std::size_t k = 0; k < std::size(expected); ++k) {
             const double value = number(cell(records, 1, resultColumns[k].name), '.');
             EXPECT_NEAR(value, expected[k], 1e-9 * std::fabs(expected[k]) + 1e-15) << resultColumns[k].name;
@@ -620,13 +653,15 @@ TEST(BatchRun, ErrorsNameTheSpreadsheetRowAndTheFilesColumn) {
 TEST(BatchRun, AQuoteNeverClosedEndsWithItsLineAndTheRestIsScored) {
     // The quote opened in the third row never closes: the row ends with its
     // line, says so, and the rows after it are scored as usual.
-    const SeriesRun run = score("id,mean,sd,n,score\r\n1,50,10,20,65\r\n\"b,50,10,20,65\r\n3,50,10,20,65\r\n"
-                                "4,50,10,20,35\r\n");
+    const SeriesRun run = score(
+        "id,mean,sd,n,score\r\n1,50,10,20,65\r\n\"b,50,10,20,65\r\n3,50,10,20,65\r\n"
+        "4,50,10,20,35\r\n");
     const auto records = recordsOf(run.output, ',');
     ASSERT_EQ(records.size(), 5u);
     EXPECT_EQ(cell(records, 2, "id"), "b,50,10,20,65");  // its text kept whole in its first column
-    EXPECT_EQ(cell(records, 2, "error"), "riga 3: una virgoletta aperta non è mai chiusa: la riga finisce con la sua linea del "
-                              "file, invece di unire in una cella 2 linee seguenti");
+    EXPECT_EQ(cell(records, 2, "error"),
+              "riga 3: una virgoletta aperta non è mai chiusa: la riga finisce con la sua linea del "
+              "file, invece di unire in una cella 2 linee seguenti");
     EXPECT_EQ(cell(records, 3, "id"), "3");
     EXPECT_EQ(cell(records, 3, "error"), "");
     EXPECT_EQ(cell(records, 4, "id"), "4");
@@ -759,7 +794,10 @@ TEST_F(BatchCommand, HelpAndArgumentErrorsSpeakItalian) {
         EXPECT_EQ(help.out.find(english), std::string::npos) << english;
     }
     const std::string good = write("good.csv", "mean,sd,n,score\n50,10,20,65\n");
-    struct Case { std::vector<std::string> arguments; const char* message; };
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
     const Case cases[] = {
         {{good, "--unknown"}, "vardolen-batch: argomento non previsto: --unknown"},
         {{good, "--threads", "0"}, "vardolen-batch: --threads: serve un numero intero da 1 a 1024, non \"0\""},

@@ -48,10 +48,9 @@ CorrelationMatrix equal(std::size_t m, double rho) {
     return matrix;
 }
 
-const CorrelationMatrix six{6,
-                            {1.0,  0.45,  0.30, -0.20, 0.10,  0.00,  0.45, 1.0,  0.50, -0.10, 0.20,  0.15,
-                             0.30, 0.50,  1.0,  -0.30, 0.05,  0.25,  -0.20, -0.10, -0.30, 1.0, -0.40, 0.10,
-                             0.10, 0.20,  0.05, -0.40, 1.0,   0.35,  0.00, 0.15,  0.25,  0.10, 0.35,  1.0}};
+const CorrelationMatrix six{6, {1.0,  0.45, 0.30, -0.20, 0.10, 0.00, 0.45,  1.0,   0.50,  -0.10, 0.20,  0.15,
+                                0.30, 0.50, 1.0,  -0.30, 0.05, 0.25, -0.20, -0.10, -0.30, 1.0,   -0.40, 0.10,
+                                0.10, 0.20, 0.05, -0.40, 1.0,  0.35, 0.00,  0.15,  0.25,  0.10,  0.35,  1.0}};
 
 // One factor with a loading of its own for each test: r_ij = l_i l_j.
 CorrelationMatrix oneFactor(const std::vector<double>& loadings) {
@@ -130,8 +129,8 @@ TEST(BatteryAbnormality, TheSimulationIsWithinItsErrorAndTheSameOnEveryRun) {
         {"factor20",
          norms({40, 25, 60, 18, 100, 45, 30, 200, 75, 50, 120, 22, 35, 150, 80, 64, 28, 90, 110, 55},
                "llllllllllllllhhlhll"),
-         oneFactor({0.75, 0.7, 0.65, 0.6, 0.55, 0.5, 0.45, 0.8, 0.7, 0.65, 0.6, 0.5, 0.45, 0.4, -0.7, -0.65, 0.6,
-                    -0.55, 0.5, 0.4})},
+         oneFactor({0.75, 0.7, 0.65, 0.6, 0.55, 0.5,   0.45, 0.8,   0.7, 0.65,
+                    0.6,  0.5, 0.45, 0.4, -0.7, -0.65, 0.6,  -0.55, 0.5, 0.4})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,8 +147,7 @@ TEST(BatteryAbnormality, TheSimulationIsWithinItsErrorAndTheSameOnEveryRun) {
         EXPECT_EQ(simulatedDeficitCounts(c.norms, c.matrix).atLeast, counts.atLeast);
     }
     // deficitCounts takes the simulation for the six tests.
-    EXPECT_EQ(deficitCounts(norms({20, 35, 50, 28, 60, 15}, "llhlll"), six).method,
-              DeficitCounts::Method::Simulation);
+    EXPECT_EQ(deficitCounts(norms({20, 35, 50, 28, 60, 15}, "llhlll"), six).method, DeficitCounts::Method::Simulation);
 }
 
 TEST(BatteryAbnormality, WithoutAMatrixTheTestsAreIndependent) {

@@ -76,7 +76,12 @@ TEST(Battery, EachTestIsTheSingleTestAnalysisToTheByte) {
     std::string output;
     BatteryRunNotes notes;
     const BatchSummary summary = scoreBattery(
-        patients, set, [&](const std::string& bytes) { output += bytes; return true; }, BatchOptions{}, notes);
+        patients, set,
+        [&](const std::string& bytes) {
+            output += bytes;
+            return true;
+        },
+        BatchOptions{}, notes);
     EXPECT_EQ(notes.unknownColumns, std::vector<std::string>({"nome", "Memoriaa"}));
     const auto records = recordsOf(output, ';');
     // A line per patient and test given, in the file's order.
@@ -86,13 +91,20 @@ TEST(Battery, EachTestIsTheSingleTestAnalysisToTheByte) {
     EXPECT_EQ(records[0].back(), "error");
     EXPECT_EQ(summary.rows, 7);
     EXPECT_EQ(summary.failed, 2);
-    struct Line { const char* id; const char* test; const char* deficit; const char* error; };
+    struct Line {
+        const char* id;
+        const char* test;
+        const char* deficit;
+        const char* error;
+    };
     const Line lines[] = {
         {"A01", "Memoria di prosa", "sì", ""},
         {"A01", "Tempo di lettura", "sì", ""},  // 180 s where high is the deficit
         {"A01", "Vocabolario", "no", ""},
-        {"A01", "Fluenza", "", "riga 2: le norme del test \"Fluenza\" non sono utilizzabili (riga 6 del file delle norme)"},
-        {"A02", "Memoria di prosa", "", "riga 3: il gruppo \"10 anni\" non è nelle norme del test \"Memoria di prosa\""},
+        {"A01", "Fluenza", "",
+         "riga 2: le norme del test \"Fluenza\" non sono utilizzabili (riga 6 del file delle norme)"},
+        {"A02", "Memoria di prosa", "",
+         "riga 3: il gruppo \"10 anni\" non è nelle norme del test \"Memoria di prosa\""},
         {"A03", "Memoria di prosa", "no", ""},
         {"A03", "Tempo di lettura", "no", ""},
     };
@@ -135,8 +147,13 @@ TEST(Battery, WithCorrelationsEachPatientHasAProfileLine) {
     std::istringstream patients(batteryFixture("pazienti.csv"));
     std::string output;
     BatteryRunNotes notes;
-    scoreBattery(patients, set, [&](const std::string& bytes) { output += bytes; return true; }, BatchOptions{}, notes,
-                 &correlations);
+    scoreBattery(
+        patients, set,
+        [&](const std::string& bytes) {
+            output += bytes;
+            return true;
+        },
+        BatchOptions{}, notes, &correlations);
     const auto records = recordsOf(output, ';');
     ASSERT_EQ(records.size(), 11u);
     const std::vector<std::string> tail(records[0].end() - 6, records[0].end());
@@ -167,7 +184,10 @@ TEST(Battery, WithCorrelationsEachPatientHasAProfileLine) {
 }
 
 TEST(Battery, CorrelationsThatCannotHoldAreRefusedNamingTheTests) {
-    struct Case { std::string file; const char* words; };
+    struct Case {
+        std::string file;
+        const char* words;
+    };
     const Case cases[] = {
         {";A;B;C\nA;1;;\nB;0.9;1;\nC;0.9;-0.9;1\n", "queste correlazioni non possono valere tutte insieme"},
         {";A;B\nA;1;\nB;1.2;1\n", "la correlazione tra \"A\" e \"B\" deve essere compresa tra -1 e 1"},
@@ -186,7 +206,8 @@ TEST(Battery, CorrelationsThatCannotHoldAreRefusedNamingTheTests) {
         {"gruppo;;A;B\n;A;1;\n;B;0.3;0.4\n", "nelle righe senza gruppo: la correlazione di \"B\" con sé stesso"},
         {"gruppo;test;A;B\n8 anni;A;1;\n8 anni;B;0.3;1\n9 anni;A;1;0.2\n",
          "nel gruppo \"9 anni\": c'è la correlazione tra \"A\" e \"B\", ma manca la riga del test \"B\""},
-        {"gruppo;test;A;B\n8 anni;A;1;\n8 anni;B;;1\n", "nel gruppo \"8 anni\": manca la correlazione tra \"B\" e \"A\""},
+        {"gruppo;test;A;B\n8 anni;A;1;\n8 anni;B;;1\n",
+         "nel gruppo \"8 anni\": manca la correlazione tra \"B\" e \"A\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.words);
@@ -212,7 +233,13 @@ TEST(Battery, ARowWiderThanItsHeaderIsNeverRead) {
     std::istringstream patients("id,B\nP1,45,5\nP2,45\n");
     std::string output;
     BatteryRunNotes notes;
-    scoreBattery(patients, set, [&](const std::string& bytes) { output += bytes; return true; }, BatchOptions{}, notes);
+    scoreBattery(
+        patients, set,
+        [&](const std::string& bytes) {
+            output += bytes;
+            return true;
+        },
+        BatchOptions{}, notes);
     const auto records = recordsOf(output, ',');
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[1].back().rfind("riga 2: la riga ha più campi dell'intestazione", 0), 0u) << records[1].back();
@@ -238,8 +265,9 @@ TEST(Battery, EachGroupItsOwnCorrelations) {
     // Rows without a group: the matrix of every group without its own. A
     // group may leave out a test (no row, no value in its column). A title
     // above the table and a note below it are passed over.
-    std::istringstream mixed("\"Correlazioni, manuale\"\ntest,gruppo,A,B,C\nA,,1,,\nB,,0.2,1,\nC,,0.1,0.3,1\n"
-                             "A,9 anni,1,,\nC,9 anni,0.5,,1\nFonte: manuale di prova,,,,\n");
+    std::istringstream mixed(
+        "\"Correlazioni, manuale\"\ntest,gruppo,A,B,C\nA,,1,,\nB,,0.2,1,\nC,,0.1,0.3,1\n"
+        "A,9 anni,1,,\nC,9 anni,0.5,,1\nFonte: manuale di prova,,,,\n");
     const CorrelationSet withDefault = readCorrelationSet(mixed, '.', std::nullopt);
     ASSERT_EQ(withDefault.matrices.size(), 2u);
     EXPECT_EQ(correlationsForGroup(withDefault, "8 anni"), &withDefault.matrices[0]);
@@ -258,8 +286,13 @@ TEST(Battery, EachPatientsProfileTakesItsGroupsCorrelations) {
     std::istringstream patients(batteryFixture("pazienti.csv"));
     std::string output;
     BatteryRunNotes notes;
-    scoreBattery(patients, norms, [&](const std::string& bytes) { output += bytes; return true; }, BatchOptions{},
-                 notes, set);
+    scoreBattery(
+        patients, norms,
+        [&](const std::string& bytes) {
+            output += bytes;
+            return true;
+        },
+        BatchOptions{}, notes, set);
     const auto records = recordsOf(output, ';');
     ASSERT_EQ(records.size(), 11u);
     // A03 is 9: its two tests correlate -0.5 there (-0.35 at 8).
@@ -275,8 +308,13 @@ TEST(Battery, EachPatientsProfileTakesItsGroupsCorrelations) {
     // no matrix for every group: the profile says so.
     std::istringstream other("codice;gruppo;Vocabolario\nB01;10 anni;1000\nB02;;1000\n");
     output.clear();
-    scoreBattery(other, norms, [&](const std::string& bytes) { output += bytes; return true; }, BatchOptions{},
-                 notes, set);
+    scoreBattery(
+        other, norms,
+        [&](const std::string& bytes) {
+            output += bytes;
+            return true;
+        },
+        BatchOptions{}, notes, set);
     const auto lines = recordsOf(output, ';');
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[1].back(), "");

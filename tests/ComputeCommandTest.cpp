@@ -19,7 +19,7 @@
 namespace {
 
 WorksheetValues worksheetWith(const std::string& mean, const std::string& sd, const std::string& n,
-                          const std::string& score) {
+                              const std::string& score) {
     WorksheetValues values;
     values.fields = {mean, sd, n, score, "", "", "", ""};
     // The worksheet's own captions: the reports and warnings below are
@@ -46,8 +46,8 @@ void expectOnlyRefused(const WorksheetOutcome& outcome) {
 }
 
 TEST(ComputeCommand, AcceptedFieldsReachTheDataFileTheReportAndThePicture) {
-    const WorksheetOutcome outcome =
-        computeWorksheet(worksheetWith("50.5", "10", "10.", "-65"), singleCaseConfiguration(), ".");
+    const WorksheetOutcome outcome = computeWorksheet(worksheetWith("50.5", "10", "10.", "-65"),
+                                                      singleCaseConfiguration(), ".");
     EXPECT_FALSE(outcome.refusal.has_value());
     EXPECT_EQ(outcome.dataFileContent, std::optional<std::string>("50.5 10 10. -65     "));
     EXPECT_TRUE(outcome.warnings.empty());
@@ -63,20 +63,27 @@ TEST(ComputeCommand, AcceptedFieldsReachTheDataFileTheReportAndThePicture) {
 }
 
 TEST(ComputeCommand, TheFirstFieldRefusedStopsTheComputeWithItsWarning) {
-    struct Case { std::vector<std::string> fields; int rejected; const char* message; };
+    struct Case {
+        std::vector<std::string> fields;
+        int rejected;
+        const char* message;
+    };
     const Case cases[] = {
         {{"", "", "", ""}, 0, "(  Media del campione di controllo :  )\r\rI dati non sono stati inseriti"},
         {{"50", "0", "10", "65"}, 1, "Le deviazioni standard devono avere un valore positivo."},
         {{"50", "10", "2", "65"}, 2, "deve essere un numero intero maggiore di 2."},
         {{"50", "10", "10.5", "65"}, 2, "deve essere un numero intero maggiore di 2."},
         {{"50", "10", "10", ""}, 3, "(  Punteggio del soggetto :  )\r\rI dati non sono stati inseriti"},
-        {{"50", "10", "1O", "65"}, 2, "(  Numerosità del campione di controllo:  1O  )\r\rInserire solo dati numerici."},
+        {{"50", "10", "1O", "65"},
+         2,
+         "(  Numerosità del campione di controllo:  1O  )\r\rInserire solo dati numerici."},
         {{"50", "-1", "2", ""}, 1, "Le deviazioni standard"},  // later faults wait for the first one
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields[0] + " " + c.fields[1] + " " + c.fields[2] + " " + c.fields[3]);
-        const WorksheetOutcome outcome = computeWorksheet(
-            worksheetWith(c.fields[0], c.fields[1], c.fields[2], c.fields[3]), singleCaseConfiguration(), ".");
+        const WorksheetOutcome outcome = computeWorksheet(worksheetWith(c.fields[0], c.fields[1], c.fields[2],
+                                                                        c.fields[3]),
+                                                          singleCaseConfiguration(), ".");
         ASSERT_TRUE(outcome.refusal.has_value());
         EXPECT_EQ(outcome.refusal->field, c.rejected);
         EXPECT_NE(outcome.refusal->warning.find(c.message), std::string::npos) << outcome.refusal->warning;
@@ -85,7 +92,8 @@ TEST(ComputeCommand, TheFirstFieldRefusedStopsTheComputeWithItsWarning) {
         expectOnlyRefused(outcome);
     }
     // The warning's number takes the separator given.
-    const WorksheetOutcome comma = computeWorksheet(worksheetWith("50", "-1.5", "10", "65"), singleCaseConfiguration(), ",");
+    const WorksheetOutcome comma = computeWorksheet(worksheetWith("50", "-1.5", "10", "65"), singleCaseConfiguration(),
+                                                    ",");
     ASSERT_TRUE(comma.refusal.has_value());
     EXPECT_NE(comma.refusal->warning.find("  -1,500  )"), std::string::npos) << comma.refusal->warning;
 }
@@ -110,8 +118,9 @@ TEST(ComputeCommand, OnlyTheFieldsInUseAreRead) {
     const WorksheetOutcome outcome = computeWorksheet(worksheet, withFields(8), ".");
     ASSERT_TRUE(outcome.refusal.has_value());
     EXPECT_EQ(outcome.refusal->field, 7);
-    EXPECT_EQ(outcome.refusal->warning, "Errore di input\r(  Input 8 :  2.000  )\r"
-                                        "Il calore per la numerosità del campione deve essere un numero intero maggiore di 2.");
+    EXPECT_EQ(outcome.refusal->warning,
+              "Errore di input\r(  Input 8 :  2.000  )\r"
+              "Il calore per la numerosità del campione deve essere un numero intero maggiore di 2.");
     expectOnlyRefused(outcome);
 }
 
@@ -128,8 +137,8 @@ TEST(ComputeCommand, TheReportIsTheWindowsAndAfterOthersStartsWithTheirSeparator
 TEST(ComputeCommand, WhatStopsTheAnalysisIsToldAfterTheSampleIsStored) {
     // A score ten thousand million SDs away takes the limits' search past
     // the library's range.
-    const WorksheetOutcome outcome =
-        computeWorksheet(worksheetWith("0", ".00001", "3", "999999"), singleCaseConfiguration(), ",");
+    const WorksheetOutcome outcome = computeWorksheet(worksheetWith("0", ".00001", "3", "999999"),
+                                                      singleCaseConfiguration(), ",");
     EXPECT_FALSE(outcome.refusal.has_value());
     EXPECT_EQ(outcome.dataFileContent, std::optional<std::string>("0 .00001 3 999999     "));
     EXPECT_EQ(outcome.error, std::optional<std::string>("Parametro non valido: deve essere minore di 2147483647"));
@@ -190,7 +199,8 @@ TEST(ComputeCommand, LeavingTheMatrixStageOrAnOrderAboveTwentyDoesNothingElse) {
     EXPECT_EQ(stages, 1);  // refused before the stage
     ASSERT_TRUE(refused.refusal.has_value());
     EXPECT_EQ(refused.refusal->field, 7);
-    EXPECT_EQ(refused.refusal->warning, "Errore di input\r(  Input 8 :  21  )\rL'ordine della matrice non può superare 20.");
+    EXPECT_EQ(refused.refusal->warning,
+              "Errore di input\r(  Input 8 :  21  )\rL'ordine della matrice non può superare 20.");
     EXPECT_FALSE(refused.refusal->problem.has_value());
     expectOnlyRefused(refused);
 }
@@ -226,7 +236,13 @@ TEST(GridCellText, EmptyOutsideTheCellsHeld) {
 
 TEST(MatrixCells, ARuleForEachCell) {
     using Verdict = MatrixCellReading::Verdict;
-    struct Case { const char* text; int row, column; bool confirmed; Verdict verdict; double value; };
+    struct Case {
+        const char* text;
+        int row, column;
+        bool confirmed;
+        Verdict verdict;
+        double value;
+    };
     const Case cases[] = {
         {"0.5", 2, 1, false, Verdict::Accepted, 0.5},
         {"-0.999", 3, 1, false, Verdict::Accepted, -0.999},

@@ -36,12 +36,18 @@ TEST(ConfidenceLimits, LargeNormativeSample) {
 }
 
 TEST(ConfidenceLimits, ExtremeInputsEndWithSaturatedLimitsOrAClearError) {
-    struct Case { double mean, sd; std::int32_t n; double score; const char* lower; const char* upper; };
+    struct Case {
+        double mean, sd;
+        std::int32_t n;
+        double score;
+        const char* lower;
+        const char* upper;
+    };
     const Case cases[] = {
-        {0, 0.001, 999999, 3, "100.00", "100.00"},     // d = 3e6: beyond the series
+        {0, 0.001, 999999, 3, "100.00", "100.00"},  // d = 3e6: beyond the series
         {0, 0.001, 999999, -3, "0.00", "0.00"},
-        {0, 1, 999999, 3.5, "99.98", "99.98"},         // delta near 3500: 99.9762763, 99.9771895
-        {0, 0.001, 3, 100, "100.00", "100.00"},        // nu = 2, d = 1.7e5
+        {0, 1, 999999, 3.5, "99.98", "99.98"},   // delta near 3500: 99.9762763, 99.9771895
+        {0, 0.001, 3, 100, "100.00", "100.00"},  // nu = 2, d = 1.7e5
         {0, 0.01, 3, 1, "100.00", "100.00"},
     };
     for (const auto& c : cases) {
@@ -62,7 +68,9 @@ TEST(ConfidenceLimits, ExtremeInputsEndWithSaturatedLimitsOrAClearError) {
 // up to 10000, left them near 4e-10 relative; the mixture, with the C
 // library's log-gamma, to 1e-12.
 TEST(FindNoncentrality, LargeNoncentralitiesToTheReferenceRoots) {
-    struct Case { long double n, d, lower, upper; };
+    struct Case {
+        long double n, d, lower, upper;
+    };
     const Case cases[] = {
         // mean 0, SD 0.001, N 3, score 50: the lower root once landed on the switch
         {3, 86602.54037844386L, 13779.8243433220088221L, 166332.7866424183905708L},
@@ -154,9 +162,11 @@ TEST(FindNoncentrality, CentralQuantileGivesZero) {
 }
 
 TEST(FindNoncentrality, PutsDAtTheRequestedQuantile) {
-    struct Case { long double df, d, p; };
-    const Case cases[] = {{9, 4.7434L, 0.975L}, {9, 4.7434L, 0.025L}, {2, -3.4641L, 0.975L},
-                          {249, -31.5L, 0.5L}, {1999, 134.1L, 0.025L}, {0.5L, 2, 0.3L}};
+    struct Case {
+        long double df, d, p;
+    };
+    const Case cases[] = {{9, 4.7434L, 0.975L}, {9, 4.7434L, 0.025L},   {2, -3.4641L, 0.975L},
+                          {249, -31.5L, 0.5L},  {1999, 134.1L, 0.025L}, {0.5L, 2, 0.3L}};
     for (const auto& c : cases) {
         const long double delta = findNoncentrality(c.df, c.d, c.p);
         NonCentralTDistribution distribution(c.df, delta);
@@ -170,7 +180,9 @@ TEST(FindNoncentrality, ProbabilityZeroOrOneEndsWhereTheCdfReachesIt) {
     // ends at a finite one where the Cdf has reached 0 or 1 in extended
     // precision (about 509 and -31 here; in double, where it reaches them
     // sooner, about 36 and -8), well inside the library's range.
-    struct Case { long double p, lowest, highest; };
+    struct Case {
+        long double p, lowest, highest;
+    };
     for (const Case c : {Case{0, byForm(100, 30), 10000}, Case{1, -1000, byForm(-10, -5)}}) {
         const long double delta = findNoncentrality(9, 2, c.p);
         EXPECT_GT(delta, c.lowest) << static_cast<double>(c.p);
@@ -218,7 +230,7 @@ TEST(NormalProbability, AtZeroRunsAllStagesAndCountsTheIntegral) {
     EXPECT_EQ(normalProbability(0, &exhausted), 0.5);
     EXPECT_EQ(exhausted, 1);
     EXPECT_NEAR(normalProbability(1, &exhausted), 0.841344746, 1e-9);
-    EXPECT_EQ(exhausted, 1);  // a converged integral is not counted
+    EXPECT_EQ(exhausted, 1);               // a converged integral is not counted
     EXPECT_EQ(normalProbability(0), 0.5);  // nobody asked: nothing counted, nothing said
 }
 
@@ -233,13 +245,15 @@ TEST(NormalProbability, ThreadsComputingAtOnceGetTheirOwnValues) {
     for (int k = 0; k < 2; ++k) {
         threads.emplace_back([&, k] {
             for (int repeat = 0; repeat < 5; ++repeat) {
-                for (std::size_t i = 0; i < xs.size(); ++i) results[k][i] = normalProbability(xs[(i + 37 * k) % xs.size()]);
+                for (std::size_t i = 0; i < xs.size(); ++i)
+                    results[k][i] = normalProbability(xs[(i + 37 * k) % xs.size()]);
             }
         });
     }
     for (auto& thread : threads) thread.join();
     for (int k = 0; k < 2; ++k) {
-        for (std::size_t i = 0; i < xs.size(); ++i) ASSERT_EQ(results[k][i], serial[(i + 37 * k) % xs.size()]) << k << " " << i;
+        for (std::size_t i = 0; i < xs.size(); ++i)
+            ASSERT_EQ(results[k][i], serial[(i + 37 * k) % xs.size()]) << k << " " << i;
     }
 }
 

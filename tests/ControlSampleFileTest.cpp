@@ -49,10 +49,20 @@ TEST_F(DataFile, SavesTheEightFieldTextsEachFollowedByABlank) {
 // (pasted) text is kept as the number the worksheet took from it, so that no
 // value after it shifts.
 TEST_F(DataFile, SavesNumbersAsTypedAndOtherTextsAsTheirValue) {
-    struct Case { std::string text, stored; };
+    struct Case {
+        std::string text, stored;
+    };
     const Case cases[] = {
-        {"100.50", "100.50"}, {".00005", ".00005"}, {"-.5", "-.5"},   {"5.", "5."},    {".", "."},
-        {"1 000", "1000"},    {" 12", "12"},        {"- 5", "-5"},    {"-", "-0"},     {"à", "0"},
+        {"100.50", "100.50"},
+        {".00005", ".00005"},
+        {"-.5", "-.5"},
+        {"5.", "5."},
+        {".", "."},
+        {"1 000", "1000"},
+        {" 12", "12"},
+        {"- 5", "-5"},
+        {"-", "-0"},
+        {"à", "0"},
         {"0." + std::string(70, '0') + "1", "1e-71"},  // longer than the reader's 64 characters
         {"3.14159265358979", "3.14159265358979"},
     };
@@ -90,19 +100,25 @@ TEST_F(DataFile, ReadsTheSavedFieldsBack) {
 }
 
 TEST_F(DataFile, ReadingTable) {
-    struct Case { std::string bytes; std::string f1, f2, f3; };
+    struct Case {
+        std::string bytes;
+        std::string f1, f2, f3;
+    };
     const Case cases[] = {
         {"100.50 2.50 .5", "100.5", "2.5", "0.5"},
         {".12345 0.00005 -0.0001", ".12345", ".00005", "-.0001"},  // six characters, not seven or 5e-05
         {"1234567 3.14159265358979 1e-7", "1234567", "3.14159265358979", ".0000001"},
-        {".e5 1e-400 -1e-99999", "0", "0", "-0"},   // no digit before the exponent; underflow
+        {".e5 1e-400 -1e-99999", "0", "0", "-0"},  // no digit before the exponent; underflow
         {"5e-05 1E+2 0.000", ".00005", "100", "0"},
-        {"12", "12", "0", "0"},                    // short file: missing values are 0
-        {"", "0", "0", "0"},                       // empty file
-        {"12\t15\r\n20\n", "12", "15", "20"},      // any code up to 32 separates
+        {"12", "12", "0", "0"},                // short file: missing values are 0
+        {"", "0", "0", "0"},                   // empty file
+        {"12\t15\r\n20\n", "12", "15", "20"},  // any code up to 32 separates
         {"5. . -.5", "5", "0", "-0.5"},
         {"+4 1e2 -2.5E-1", "4", "100", "-0.25"},
-        {"\x01" "7\x1f" "8 9", "7", "8", "9"},
+        {"\x01"
+         "7\x1f"
+         "8 9",
+         "7", "8", "9"},
     };
     for (const auto& c : cases) {
         put(c.bytes);
@@ -178,7 +194,8 @@ TEST_F(DataFile, AFailedSaveRaisesAndLeavesTheOldFileWhole) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error raised, 2: the error does not name the file, 3: could not drop root";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: no error raised, 2: the error does not name the file, 3: could not drop root";
     EXPECT_EQ(bytes(), "100 15 20 85     ");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
@@ -297,8 +314,8 @@ TEST_F(DataFile, ADataFolderInAReadOnlyHomeIsNamedWithTheReason) {
         try {
             writeDataFile(dataFilePath(data, "vardolen.txt"), dataFileContent(values, {}));
         } catch (const InOutError& e) {
-            const std::string expected =
-                "Impossibile creare la cartella dei dati del campione di controllo " + data + ": Permesso negato";
+            const std::string expected = "Impossibile creare la cartella dei dati del campione di controllo " + data +
+                                         ": Permesso negato";
             ::_exit(e.what() == expected ? 0 : 5);
         }
         ::_exit(1);

@@ -22,15 +22,22 @@ public:
 
 TEST(Quantile, EndsOfTheUnitIntervalReturnTheSupportWithoutEvaluating) {
     CountingNormal normal;
-    struct Case { long double p, expected; };
-    const Case cases[] = {{0, -largestMagnitude}, {1e-13L, -largestMagnitude}, {1, largestMagnitude}, {1 - 1e-13L, largestMagnitude}};
+    struct Case {
+        long double p, expected;
+    };
+    const Case cases[] = {
+        {0, -largestMagnitude}, {1e-13L, -largestMagnitude}, {1, largestMagnitude}, {1 - 1e-13L, largestMagnitude}};
     for (const auto& c : cases) EXPECT_EQ(normal.quantile(c.p), c.expected);
     EXPECT_EQ(normal.calls, 0);
 }
 
 TEST(Quantile, ProbabilitiesOutsideTheUnitIntervalRaise) {
     NormalDistribution normal(0, 1);
-    struct Case { long double p; int id; const char* text; };
+    struct Case {
+        long double p;
+        int id;
+        const char* text;
+    };
     const Case cases[] = {{-0.1L, 1302, "Argomento non valido: deve essere maggiore o uguale a 0"},
                           {1.5L, 1315, "Probabilità non valida: deve essere minore o uguale a 1"}};
     for (const auto& c : cases) expectArgumentError([&] { normal.quantile(c.p); }, c.id, c.text);
@@ -81,8 +88,14 @@ TEST(SetParameters, StoresAllThreeValuesButChecksOnlyThoseInUse) {
 
 TEST(SetParameters, BoundsAreExclusiveAndARefusalKeepsTheOldParameters) {
     NormalDistribution normal(1, 2);
-    struct Case { long double mean, variance; int id; };
-    const Case cases[] = {{0, 0, 1305}, {0, -1, 1305}, {largestMagnitude, 1, 1303}, {-largestMagnitude, 1, 1301},
+    struct Case {
+        long double mean, variance;
+        int id;
+    };
+    const Case cases[] = {{0, 0, 1305},
+                          {0, -1, 1305},
+                          {largestMagnitude, 1, 1303},
+                          {-largestMagnitude, 1, 1301},
                           {0, largestMagnitude, 1303}};
     for (const auto& c : cases) expectArgumentError([&] { normal.setParameters(c.mean, c.variance, 0); }, c.id);
     EXPECT_EQ(normal.mu, 1);
@@ -117,10 +130,13 @@ public:
 // those the library has always raised.
 TEST(SetParameters, EachPlaceRaisesItsOwnRule) {
     ThreeParameters distribution;
-    struct Case { long double p1, p2, p3; int rule, id; };
+    struct Case {
+        long double p1, p2, p3;
+        int rule, id;
+    };
     const Case cases[] = {
-        {0, 1, 1, argumentRule::firstAbove, 1301},     {1, 0, 1, argumentRule::secondAbove, 1305},
-        {1, 1, 0, argumentRule::thirdAbove, 1309},     {10, 1, 1, argumentRule::parameterBelow, 1303},
+        {0, 1, 1, argumentRule::firstAbove, 1301},      {1, 0, 1, argumentRule::secondAbove, 1305},
+        {1, 1, 0, argumentRule::thirdAbove, 1309},      {10, 1, 1, argumentRule::parameterBelow, 1303},
         {1, 10, 1, argumentRule::parameterBelow, 1303}, {1, 1, 10, argumentRule::thirdBelow, 1311},
         {1, 1, 2.5L, argumentRule::thirdWhole, 1312},
     };

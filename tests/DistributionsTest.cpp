@@ -39,7 +39,8 @@ TEST(NormalDistribution, CdfRefusesMoreThanAbout65536StandardDeviations) {
 
 TEST(NormalDistribution, VarianceMustBePositive) {
     for (long double variance : {0.0L, -1.0L}) {
-        expectArgumentError([&] { NormalDistribution normal(0, variance); }, 1305, "Secondo parametro non valido: deve essere maggiore di 0");
+        expectArgumentError([&] { NormalDistribution normal(0, variance); }, 1305,
+                            "Secondo parametro non valido: deve essere maggiore di 0");
     }
 }
 
@@ -103,14 +104,13 @@ TEST(StudentT, MomentsExistFromOneAndTwoDegreesOfFreedom) {
 }
 
 TEST(StudentT, CdfAndQuantile) {
-    struct Case { long double df, x, cdf; };
+    struct Case {
+        long double df, x, cdf;
+    };
     // Values computed independently at 30 digits (mpmath, regularized beta).
     const Case cases[] = {
-        {2, 1, 0.78867513459481288225L},
-        {2, -2, 0.091751709536136983634L},
-        {4, 1, 0.8130495168499705575L},
-        {7.5L, -0.3L, 0.38616132928438904731L},
-        {10, 2.228138851986274L, 0.975L},
+        {2, 1, 0.78867513459481288225L},        {2, -2, 0.091751709536136983634L}, {4, 1, 0.8130495168499705575L},
+        {7.5L, -0.3L, 0.38616132928438904731L}, {10, 2.228138851986274L, 0.975L},
     };
     for (const auto& c : cases) {
         StudentTDistribution t(c.df);
@@ -128,7 +128,8 @@ TEST(StudentT, AboveAThousandDegreesOfFreedomTheCdfIsNormal) {
 
 TEST(StudentT, NonPositiveDegreesOfFreedomRaiseFromTheGammaPart) {
     for (long double df : {0.0L, -3.0L}) {
-        expectArgumentError([&] { StudentTDistribution t(df); }, 1301, "Primo parametro non valido: deve essere maggiore di 0");
+        expectArgumentError([&] { StudentTDistribution t(df); }, 1301,
+                            "Primo parametro non valido: deve essere maggiore di 0");
     }
 }
 

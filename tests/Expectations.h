@@ -16,8 +16,8 @@
 // A recorded message as gtest shows it in a failure: its kind and its text,
 // the carriage returns of message boxes written as \r.
 inline void PrintTo(const MessageRecorder::Message& message, std::ostream* out) {
-    static const char* const kinds[] = {"Warning", "Information", "Confirmation", "Error",       "Beep",
-                                        "SaveDialog", "OpenDialog", "Print",     "PrintPicture"};
+    static const char* const kinds[] = {"Warning",    "Information", "Confirmation", "Error",       "Beep",
+                                        "SaveDialog", "OpenDialog",  "Print",        "PrintPicture"};
     *out << kinds[static_cast<int>(message.kind)] << " \"";
     for (char c : message.text) {
         if (c == '\r') {
@@ -45,4 +45,3 @@ inline void expectArgumentError(const std::function<void()>& action, int id, con
         ADD_FAILURE() << "expected ArgumentError " << id << ", got: " << e.what();
     }
 }
-

@@ -15,15 +15,19 @@ TEST(FieldChecks, OnlyDigitsPointMinusAndEditingKeysGoIntoANumber) {
     for (char32_t key : {U'0', U'5', U'9', U'-', U'.', char32_t{8}, char32_t{9}, char32_t{13}}) {
         EXPECT_TRUE(isNumericKey(key)) << static_cast<unsigned>(key);
     }
-    for (char32_t key : {U'a', U',', U' ', char32_t{22}, char32_t{27}, U'+', U'e', U'à', char32_t{0x20AC}, U'/', U':'}) {
+    for (char32_t key :
+         {U'a', U',', U' ', char32_t{22}, char32_t{27}, U'+', U'e', U'à', char32_t{0x20AC}, U'/', U':'}) {
         EXPECT_FALSE(isNumericKey(key)) << static_cast<unsigned>(key);
     }
 }
 
 TEST(FieldChecks, TheLengthLimitKeepsSixCharacters) {
-    struct Case { std::string text, kept; };
-    const Case cases[] = {{"1234567", "123456"}, {"99999999999", "999999"}, {"-1.2345", "-1.234"},
-                          {"àèìòùàè", "àèìòùà"}, {"", ""}, {"12", "12"}};
+    struct Case {
+        std::string text, kept;
+    };
+    const Case cases[] = {
+        {"1234567", "123456"}, {"99999999999", "999999"}, {"-1.2345", "-1.234"}, {"àèìòùàè", "àèìòùà"}, {"", ""},
+        {"12", "12"}};
     for (const auto& c : cases) EXPECT_EQ(limitFieldLength(c.text), c.kept);
 }
 
@@ -37,15 +41,34 @@ TEST(TenToThe, PowersInThirtyTwoBits) {
 }
 
 TEST(ScanNumber, Grammar) {
-    struct Case { std::string text; double value; bool ok; };
+    struct Case {
+        std::string text;
+        double value;
+        bool ok;
+    };
     const Case cases[] = {
-        {"12.5", 12.5, true},   {"-3", -3, true},      {"-.5", -0.5, true},   {"5.", 5, true},
-        {"1 000", 1000, true},  {"007", 7, true},      {".", 0, true},        {"-", 0, true},
-        {"   ", 0, true},       {"- 5", -5, true},     {" -5", 0, false},     {"5-", 0, false},
-        {"1.2.3", 1.2, false},  {"12a4", 0, false},    {"1,5", 0, false},     {"1e5", 0, false},
-        {"0.00001", 0.00001, true}, {"3.14159", 3.14159, true}, {"+5", 0, false},
-        {"0.123456789012", 0.123456789012, true},      // beyond the ninth fraction digit
-        {"1\t2", 0, false},     {"1à", 0, false},
+        {"12.5", 12.5, true},
+        {"-3", -3, true},
+        {"-.5", -0.5, true},
+        {"5.", 5, true},
+        {"1 000", 1000, true},
+        {"007", 7, true},
+        {".", 0, true},
+        {"-", 0, true},
+        {"   ", 0, true},
+        {"- 5", -5, true},
+        {" -5", 0, false},
+        {"5-", 0, false},
+        {"1.2.3", 1.2, false},
+        {"12a4", 0, false},
+        {"1,5", 0, false},
+        {"1e5", 0, false},
+        {"0.00001", 0.00001, true},
+        {"3.14159", 3.14159, true},
+        {"+5", 0, false},
+        {"0.123456789012", 0.123456789012, true},  // beyond the ninth fraction digit
+        {"1\t2", 0, false},
+        {"1à", 0, false},
     };
     for (const auto& c : cases) {
         const ScanResult scan = scanNumber(c.text);

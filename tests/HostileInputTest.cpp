@@ -30,14 +30,20 @@ namespace fs = std::filesystem;
 // Text pasted into a field does not pass the key filter; every field text
 // must give a number or the field's message, never an infinite value.
 TEST(HostileText, PastedFieldTexts) {
-    struct Case { std::string text; bool number; double value; };
+    struct Case {
+        std::string text;
+        bool number;
+        double value;
+    };
     const Case cases[] = {
-        {std::string(400, '9'), false, 0},                          // more than a double holds
-        {"0.12345678901234567890", true, 0.12345678901234567890},   // twenty fraction digits
-        {"１２", false, 0},                                          // not Latin-1
+        {std::string(400, '9'), false, 0},                         // more than a double holds
+        {"0.12345678901234567890", true, 0.12345678901234567890},  // twenty fraction digits
+        {"１２", false, 0},                                        // not Latin-1
         {"5€", false, 0},
         {"Numerosità", false, 0},
-        {std::string("1\x01" "2"), false, 0},                       // control characters
+        {std::string("1\x01"
+                     "2"),
+         false, 0},  // control characters
         {std::string("12\0", 3), false, 0},
         {"\t5", false, 0},
         {std::string(400, ' ') + "7", true, 7},
@@ -74,10 +80,12 @@ TEST(HostileDataFile, AMegabyteOfDigitsGivesFiniteValues) {
 }
 
 TEST(HostileDataFile, SizesTooLargeForTheGridAreRefusedBeforeAllocating) {
-    struct Case { std::string bytes; };
+    struct Case {
+        std::string bytes;
+    };
     // The last two are empty grids of a huge width or height (a fuzzer's find).
-    for (const Case& c : {Case{std::string(1 << 20, '7')}, Case{"999999 999999"}, Case{"-1 5"},
-                          Case{"12225050 0"}, Case{"0 2000000000"}}) {
+    for (const Case& c : {Case{std::string(1 << 20, '7')}, Case{"999999 999999"}, Case{"-1 5"}, Case{"12225050 0"},
+                          Case{"0 2000000000"}}) {
         WorksheetValues values;
         const LoadOutcome outcome = loadDataBytes(c.bytes, DataFileLayout{2, true, false}, values);
         EXPECT_FALSE(outcome.loaded);

@@ -26,7 +26,10 @@ std::string worksheetWarning(const std::array<std::string, 4>& texts, const std:
 }
 
 TEST(InputProblemText, TheWorksheetQuotesTheCaptionAndWhatWasTyped) {
-    struct Case { std::array<std::string, 4> texts; std::string warning; };
+    struct Case {
+        std::array<std::string, 4> texts;
+        std::string warning;
+    };
     const Case cases[] = {
         {{"", "10", "20", "65"},
          "Errore di input\r\r(  Media del campione di controllo :  )\r\rI dati non sono stati inseriti in questo campo."},
@@ -67,7 +70,11 @@ TEST(InputProblemText, TheWorksheetsNumbersTakeTheSeparatorGiven) {
 
 TEST(InputProblemText, TheShortReasonsNameWhatIsWrong) {
     using Kind = CaseInputProblem::Kind;
-    struct Case { Kind kind; std::string text; std::string reason; };
+    struct Case {
+        Kind kind;
+        std::string text;
+        std::string reason;
+    };
     const Case cases[] = {
         {Kind::Missing, "", "valore mancante"},
         {Kind::NotANumber, "6 5", "non è un numero: \"6 5\""},
@@ -81,7 +88,10 @@ TEST(InputProblemText, TheShortReasonsNameWhatIsWrong) {
 }
 
 TEST(ErrorText, TheCoresErrorsReadInItalianWithTheSeparatorGiven) {
-    struct Case { std::exception_ptr error; std::string text; };
+    struct Case {
+        std::exception_ptr error;
+        std::string text;
+    };
     const Case cases[] = {
         {std::make_exception_ptr(ArgumentError(1303, 2147483647.0L)),
          "Parametro non valido: deve essere minore di 2147483647"},
@@ -90,7 +100,8 @@ TEST(ErrorText, TheCoresErrorsReadInItalianWithTheSeparatorGiven) {
         {std::make_exception_ptr(ArgumentError(1362)), "La distribuzione non ha media"},
         {std::make_exception_ptr(MathError(MathError::Kind::Overflow)),
          "Superamento della capacità numerica in virgola mobile"},
-        {std::make_exception_ptr(MathError(MathError::Kind::InvalidOperation)), "Operazione in virgola mobile non valida"},
+        {std::make_exception_ptr(MathError(MathError::Kind::InvalidOperation)),
+         "Operazione in virgola mobile non valida"},
         {std::make_exception_ptr(NoncentralitySearchError(NoncentralitySearchError::Stage::Bracket, 100)),
          "La ricerca della non centralità non trova un intervallo dopo 100 passi"},
         {std::make_exception_ptr(NoncentralitySearchError(NoncentralitySearchError::Stage::Convergence, 400)),

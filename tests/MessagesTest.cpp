@@ -48,8 +48,9 @@ TEST(Messages, DialogsAndPrintingGoToTheSinkToo) {
     EXPECT_EQ(sink.chooseSaveFile("results.txt", textFileFilters()), std::optional<std::string>("/tmp/a.txt"));
     EXPECT_FALSE(sink.chooseOpenFile("a.txt").has_value());  // the script has run out
     sink.print("hello", "Courier New", 8);
-    const std::vector<MessageRecorder::Message> expected = {
-        {Kind::SaveDialog, "results.txt"}, {Kind::OpenDialog, "a.txt"}, {Kind::Print, "hello"}};
+    const std::vector<MessageRecorder::Message> expected = {{Kind::SaveDialog, "results.txt"},
+                                                            {Kind::OpenDialog, "a.txt"},
+                                                            {Kind::Print, "hello"}};
     EXPECT_EQ(recorder.messages, expected);
 }
 

@@ -26,7 +26,7 @@ double D(long double x) { return static_cast<double>(x); }
 // normal variable Z (mpmath, the peak bracketed by breakpoints); the two agree
 // to 1e-10.
 const std::map<std::string, long double> densityCorrections = {
-    {"4 -37.6164 20.3887", 1.56244801989688e-320L},  // table: 1.7352506757686e-320
+    {"4 -37.6164 20.3887", 1.56244801989688e-320L},   // table: 1.7352506757686e-320
     {"24.439 18.2203 3.904", 3.83899123174121e-33L},  // table: 4.4668524971277753e-33
     {"4 12.2588 -7.4941", 2.46284861506701e-41L},     // table: 2.46284935270224e-41
 };
@@ -56,8 +56,9 @@ TEST_P(NonCentralTReference, CdfAndDensity) {
     EXPECT_NEAR(D(distribution.density(point.t) / expected), 1, 1e-7);
 }
 
-INSTANTIATE_TEST_SUITE_P(Grid, NonCentralTReference, ::testing::ValuesIn(readNctReference()),
-                         [](const auto& info) { return std::to_string(info.index) + "_" + rowName(key(info.param.text)); });
+INSTANTIATE_TEST_SUITE_P(Grid, NonCentralTReference, ::testing::ValuesIn(readNctReference()), [](const auto& info) {
+    return std::to_string(info.index) + "_" + rowName(key(info.param.text));
+});
 
 TEST(NonCentralT, TheReferenceGridIsWholeAndEachCorrectionMatchesARow) {
     const auto points = readNctReference();
@@ -79,7 +80,9 @@ TEST(NonCentralT, DensityStaysPositiveWhereTheSeriesCancels) {
 // variable), for large samples, where the start terms' gamma-function
 // factors overflow extended reals unless combined in logarithms.
 TEST(NonCentralT, LargeSamplesAndLargeNoncentralities) {
-    struct Case { long double nu, delta, t, cdf, density; };
+    struct Case {
+        long double nu, delta, t, cdf, density;
+    };
     const Case cases[] = {
         {9999, 300, 295, 0.015332525587658890345L, 0.016849114161713228353L},
         {9999, 300, 300, 0.4983761211873152392L, 0.17009967055183341706L},
@@ -102,14 +105,13 @@ TEST(NonCentralT, LargeSamplesAndLargeNoncentralities) {
 }
 
 TEST(NonCentralT, KnownValues) {
-    struct Case { long double nu, delta, t, cdf, density; };
+    struct Case {
+        long double nu, delta, t, cdf, density;
+    };
     // Density < 0 means: not given.
     const Case cases[] = {
-        {10, 1, 1.5L, 0.669517, 0.324744},
-        {6, 1.3L, 0, 0.096800, 0.164406},
-        {5, 2, -1, 0.002316, -1},
-        {3, -1.5L, 2, 0.997119, -1},
-        {12, 6.5L, 5, 0.130450, -1},
+        {10, 1, 1.5L, 0.669517, 0.324744}, {6, 1.3L, 0, 0.096800, 0.164406}, {5, 2, -1, 0.002316, -1},
+        {3, -1.5L, 2, 0.997119, -1},       {12, 6.5L, 5, 0.130450, -1},
     };
     for (const auto& c : cases) {
         NonCentralTDistribution distribution(c.nu, c.delta);
@@ -126,7 +128,8 @@ TEST(NonCentralT, AtZeroTheCdfIsPhiOfMinusDeltaAndTheDensityIsClosedForm) {
             NonCentralTDistribution distribution(nu, delta);
             EXPECT_NEAR(D(distribution.cdf(0)), 0.5 * std::erfc(D(delta) / std::sqrt(2.0)), 2e-10);
             const double density = std::exp(-D(delta * delta) / 2 + std::lgamma(D(nu + 1) / 2) -
-                                             std::lgamma(D(nu) / 2)) / std::sqrt(D(nu) * M_PI);
+                                            std::lgamma(D(nu) / 2)) /
+                                   std::sqrt(D(nu) * M_PI);
             EXPECT_NEAR(D(distribution.density(0)), density, 1e-9);
         }
     }
@@ -139,7 +142,9 @@ TEST(NonCentralT, AtZeroTheCdfIsPhiOfMinusDeltaAndTheDensityIsClosedForm) {
 // nu, and each side is its own rule's value. Student's t and the normal at
 // 40 digits (tests/reference/central_switch.py).
 TEST(NonCentralT, BesideDeltaZeroTheSeriesMeetsTheCentralT) {
-    struct Case { long double nu, t, student, normal; };
+    struct Case {
+        long double nu, t, student, normal;
+    };
     const Case cases[] = {
         {1000, -2.5L, 0.0062892839005453984049L, 0.006209665325776135167L},
         {1000, 1.96L, 0.97486340752212564286L, 0.97500210485177956586L},
@@ -159,7 +164,8 @@ TEST(NonCentralT, BesideDeltaZeroTheSeriesMeetsTheCentralT) {
         for (long double delta : {6e-12L, -6e-12L, 1e-9L}) {
             // The series to its bound, 5e-12; the Cdf moves with delta by
             // about the density, at most 0.4.
-            EXPECT_NEAR(D(NonCentralTDistribution(c.nu, delta).cdf(c.t)), D(c.student), 5e-12 + 0.4 * std::fabs(D(delta)));
+            EXPECT_NEAR(D(NonCentralTDistribution(c.nu, delta).cdf(c.t)), D(c.student),
+                        5e-12 + 0.4 * std::fabs(D(delta)));
         }
     }
 }
@@ -186,12 +192,12 @@ TEST(NonCentralT, ReflectionOnTheSignOfDelta) {
 // the first four. The series' weights carry logGamma's error (near 1e-10
 // relative here); the last, beyond the series, is the mixture's.
 TEST(NonCentralT, TheUpperTailKeepsItsDigitsFarOut) {
-    struct Case { long double nu, delta, t, upper, tolerance; };
+    struct Case {
+        long double nu, delta, t, upper, tolerance;
+    };
     const Case cases[] = {
-        {7, 0.4L, 9, 0.0000591063083846090972L, 5e-10},
-        {5, 3, 40, 0.000015869551919623369717L, 5e-10},
-        {2, 10, 1000, 0.00010099469869241374421L, 5e-10},
-        {30, 5, 25, 1.0900432154838847455e-12L, 5e-10},
+        {7, 0.4L, 9, 0.0000591063083846090972L, 5e-10},        {5, 3, 40, 0.000015869551919623369717L, 5e-10},
+        {2, 10, 1000, 0.00010099469869241374421L, 5e-10},      {30, 5, 25, 1.0900432154838847455e-12L, 5e-10},
         {3, 20000, 2000000, 1.3818522370160899643e-6L, 1e-13},
     };
     for (const auto& c : cases) {
@@ -215,9 +221,11 @@ TEST(NonCentralT, TheUpperTailKeepsItsDigitsFarOut) {
 // the series (both signs of t and delta, so also the upper tail's sums) and
 // beyond it on the mixture.
 TEST(NonCentralT, TheSlopeAndCurvatureAreTheCdfsDerivativesInDelta) {
-    struct Case { long double nu, delta, t; };
-    const Case cases[] = {{9, 4.7L, 6}, {9, -4.7L, -3}, {19, 30, 28}, {3, 2, -1}, {7, -0.4L, 9},
-                          {199, -20, -21}, {5, 2000, 2100}, {5, -2000, -1900}};
+    struct Case {
+        long double nu, delta, t;
+    };
+    const Case cases[] = {{9, 4.7L, 6},  {9, -4.7L, -3},  {19, 30, 28},    {3, 2, -1},
+                          {7, -0.4L, 9}, {199, -20, -21}, {5, 2000, 2100}, {5, -2000, -1900}};
     for (const auto& c : cases) {
         SCOPED_TRACE(D(c.nu));
         SCOPED_TRACE(D(c.delta));
@@ -287,7 +295,8 @@ TEST(NonCentralT, AsDeltaTendsToZeroAboveAThousandDegreesOfFreedom) {
     for (long double t : {-2.5L, -1.6L, 0.7L, 1.96L}) {
         NonCentralTDistribution zero(1001, 0), tiny(1001, 1e-9L), negative(1001, -1e-9L);
         EXPECT_EQ(zero.cdf(t), normal.cdf(t));
-        const long double trueT = t >= 0 ? 1 - studentTUpperTailExtended(1001, D(t)) : studentTUpperTailExtended(1001, D(-t));
+        const long double trueT = t >= 0 ? 1 - studentTUpperTailExtended(1001, D(t))
+                                         : studentTUpperTailExtended(1001, D(-t));
         EXPECT_NEAR(D(tiny.cdf(t)), D(trueT), 1e-9) << D(t);
         EXPECT_NEAR(D(negative.cdf(t)), D(trueT), 1e-9) << D(t);
         step = std::max(step, std::fabs(zero.cdf(t) - tiny.cdf(t)));
@@ -357,8 +366,12 @@ TEST(NonCentralT, Moments) {
 
 TEST(NonCentralT, ParametersOutOfRangeRaiseAndKeepThePreviousOnes) {
     NonCentralTDistribution distribution(5, 2);
-    struct Case { long double nu, delta; int id; };
-    const Case cases[] = {{0, 1, 1301}, {largestMagnitude, 1, 1303}, {5, largestMagnitude, 1303}, {5, -largestMagnitude, 1305}};
+    struct Case {
+        long double nu, delta;
+        int id;
+    };
+    const Case cases[] = {
+        {0, 1, 1301}, {largestMagnitude, 1, 1303}, {5, largestMagnitude, 1303}, {5, -largestMagnitude, 1305}};
     for (const auto& c : cases) expectArgumentError([&] { distribution.setParameters(c.nu, c.delta, 0); }, c.id);
     EXPECT_EQ(distribution.nu(), 5);
     EXPECT_EQ(distribution.delta(), 2);
@@ -366,7 +379,9 @@ TEST(NonCentralT, ParametersOutOfRangeRaiseAndKeepThePreviousOnes) {
 }
 
 TEST(NonCentralT, QuantileInvertsTheCdf) {
-    struct Case { long double nu, delta; };
+    struct Case {
+        long double nu, delta;
+    };
     const Case cases[] = {{2, 0.5L}, {9, 4.7L}, {9, -4.7L}, {249, 30}, {3, 21}, {1999, 135}, {1.5L, 3}};
     for (const auto& c : cases) {
         NonCentralTDistribution distribution(c.nu, c.delta);

@@ -50,7 +50,9 @@ TEST(NumberText, EachGrammarReadsOrRefusesAsFilesWriteNumbers) {
         {"1,100", bad, ok, ok, 1.1},
         {"1,2,3", bad, bad, bad, 0},
         {"-3,5", bad, ok, ok, -3.5},
-        {"\xE2\x88\x92" "3,5", bad, ok, ok, -3.5},  // the Unicode minus
+        {"\xE2\x88\x92"
+         "3,5",
+         bad, ok, ok, -3.5},  // the Unicode minus
         {"+7", ok, ok, ok, 7},
         {"--7", bad, bad, bad, 0},
         {"7-", bad, bad, bad, 0},

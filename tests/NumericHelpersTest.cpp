@@ -23,16 +23,22 @@ TEST(SameValue, IsAnAbsoluteStrictTestAtFiveTimesTenToTheMinusTwelve) {
 }
 
 TEST(IsWhole, AcceptsValuesWithinToleranceOfAnIntegerBelowTheBound) {
-    struct Case { long double x; bool whole; };
+    struct Case {
+        long double x;
+        bool whole;
+    };
     const Case cases[] = {
-        {3.000000000001L, true}, {2147483647.0L, false}, {-2147483646.0L, true},
-        {2.5L, false},           {0, true},              {-0.4999999L, false},
+        {3.000000000001L, true}, {2147483647.0L, false}, {-2147483646.0L, true}, {2.5L, false}, {0, true},
+        {-0.4999999L, false},
     };
     for (const auto& c : cases) EXPECT_EQ(isWhole(c.x), c.whole) << static_cast<double>(c.x);
 }
 
 TEST(FloatText, PrintsUpToTwelveDecimalsWithoutTrailingZeros) {
-    struct Case { long double x; const char* text; };
+    struct Case {
+        long double x;
+        const char* text;
+    };
     const Case cases[] = {
         {0, "0"},
         {0.5L, "0.5"},
@@ -62,12 +68,16 @@ TEST(FloatText, KeepsThePointWhateverTheCLibrarysLocale) {
 }
 
 TEST(CheckArgument, RaisesWithTheIdentifierAndTheBound) {
-    struct Case { int id; long double value, bound; bool raises; };
+    struct Case {
+        int id;
+        long double value, bound;
+        bool raises;
+    };
     const Case cases[] = {
-        {1302, -0.001L, 0, true}, {1302, 0, 0, false},   {1301, 0, 0, true},     {1301, 1e-30L, 0, false},
-        {1303, 5, 5, true},       {1303, 4.9L, 5, false}, {1315, 1.5L, 1, true},  {1315, 1, 1, false},
-        {1305, -1, 0, true},      {1309, 0, 0, true},     {1307, 3, 2, true},     {1311, 3, 2, true},
-        {1306, -1, 0, true},      {1310, 0, 0, false},    {1304, -5, 99, false},  {1300, -5, 99, false},
+        {1302, -0.001L, 0, true}, {1302, 0, 0, false},    {1301, 0, 0, true},    {1301, 1e-30L, 0, false},
+        {1303, 5, 5, true},       {1303, 4.9L, 5, false}, {1315, 1.5L, 1, true}, {1315, 1, 1, false},
+        {1305, -1, 0, true},      {1309, 0, 0, true},     {1307, 3, 2, true},    {1311, 3, 2, true},
+        {1306, -1, 0, true},      {1310, 0, 0, false},    {1304, -5, 99, false}, {1300, -5, 99, false},
         {1361, 1e12L, 0, false},  {42, 1, 2, false},
     };
     for (const auto& c : cases) {
@@ -97,30 +107,27 @@ TEST(Require, RaisesTheIdentifierTextWhenFalse) {
 }
 
 TEST(Powers, FollowTheirRules) {
-    struct Case { long double value, expected; };
+    struct Case {
+        long double value, expected;
+    };
     const Case cases[] = {
-        {intPow(2, -3), 0.125L},
-        {intPow(0, 0), 1},
-        {intPow(-2, 3), -8},
-        {intPow(1, -2147483647 - 1), 1},
-        {intPow(3, 13), 1594323},
-        {realPow(0, 0), 1},
-        {realPow(0, 2.5L), 0},
-        {realPow(-2, 3), -8},
-        {realPow(2, -2), 0.25L},
-        {realPow(2, 0.5L), std::sqrt(2.0L)},
+        {intPow(2, -3), 0.125L},    {intPow(0, 0), 1},
+        {intPow(-2, 3), -8},        {intPow(1, -2147483647 - 1), 1},
+        {intPow(3, 13), 1594323},   {realPow(0, 0), 1},
+        {realPow(0, 2.5L), 0},      {realPow(-2, 3), -8},
+        {realPow(2, -2), 0.25L},    {realPow(2, 0.5L), std::sqrt(2.0L)},
         {realPow(27, 1.0L / 3), 3},
     };
     for (const auto& c : cases) EXPECT_NEAR(static_cast<double>(c.value), static_cast<double>(c.expected), 1e-15);
 }
 
 TEST(Powers, FaultsRaiseMathErrors) {
-    EXPECT_THROW(realPow(-8, 1.0L / 3), MathError);      // logarithm of a negative number
-    EXPECT_THROW(intPow(0, -1), MathError);               // division by zero
-    EXPECT_THROW(realPow(0, -0.5L), MathError);           // logarithm of zero
-    EXPECT_THROW(intPow(10, 100000), MathError);          // overflow
-    EXPECT_THROW(intPow(10, -100000), MathError);         // 10^100000 overflows before 1/r
-    EXPECT_EQ(intPow(1e-10L, 1000), 0);                    // underflow is silent
+    EXPECT_THROW(realPow(-8, 1.0L / 3), MathError);  // logarithm of a negative number
+    EXPECT_THROW(intPow(0, -1), MathError);          // division by zero
+    EXPECT_THROW(realPow(0, -0.5L), MathError);      // logarithm of zero
+    EXPECT_THROW(intPow(10, 100000), MathError);     // overflow
+    EXPECT_THROW(intPow(10, -100000), MathError);    // 10^100000 overflows before 1/r
+    EXPECT_EQ(intPow(1e-10L, 1000), 0);              // underflow is silent
     EXPECT_EQ(realPow(1e-10L, 1000.5L), 0);
 }
 
@@ -137,9 +144,17 @@ TEST(Powers, FaultIsNamedAndLeavesNoFlagBehind) {
 }
 
 TEST(FloorToInteger, RoundsTowardsMinusInfinity) {
-    struct Case { long double x; std::int32_t floor; };
-    const Case cases[] = {{-2.5L, -3}, {2.5L, 2}, {-3, -3}, {0.999L, 0}, {-0.001L, -1},
-                          {2147483647.5L, 2147483647}, {-2147483648.0L, -2147483647 - 1}};
+    struct Case {
+        long double x;
+        std::int32_t floor;
+    };
+    const Case cases[] = {{-2.5L, -3},
+                          {2.5L, 2},
+                          {-3, -3},
+                          {0.999L, 0},
+                          {-0.001L, -1},
+                          {2147483647.5L, 2147483647},
+                          {-2147483648.0L, -2147483647 - 1}};
     for (const auto& c : cases) EXPECT_EQ(floorToInteger(c.x), c.floor) << static_cast<double>(c.x);
 }
 
@@ -150,13 +165,20 @@ TEST(FloorToInteger, OutsideThe32BitRangeRaisesInsteadOfWrapping) {
 }
 
 TEST(LogGamma, MatchesKnownValuesToTheSeriesAccuracy) {
-    struct Case { long double x, lnGamma; };
+    struct Case {
+        long double x, lnGamma;
+    };
     const Case cases[] = {
-        {1, 0}, {2, 0}, {0.5L, 0.5723649429247001L}, {10, 12.801827480081469L},
-        {0.01L, 4.599479878042022L}, {1000.5L, 5908.674175848678L},
+        {1, 0},
+        {2, 0},
+        {0.5L, 0.5723649429247001L},
+        {10, 12.801827480081469L},
+        {0.01L, 4.599479878042022L},
+        {1000.5L, 5908.674175848678L},
     };
     for (const auto& c : cases) {
-        EXPECT_NEAR(static_cast<double>(logGamma(c.x)), static_cast<double>(c.lnGamma), 2e-10) << static_cast<double>(c.x);
+        EXPECT_NEAR(static_cast<double>(logGamma(c.x)), static_cast<double>(c.lnGamma), 2e-10)
+            << static_cast<double>(c.x);
     }
 }
 
@@ -166,11 +188,13 @@ TEST(LogGamma, AtZeroOrANegativeWholeNumberRaises) {
 }
 
 TEST(IncompleteGamma, MatchesClosedFormsOnBothSidesOfTheSwitch) {
-    struct Case { long double x, a, p; };
+    struct Case {
+        long double x, a, p;
+    };
     const Case cases[] = {
         {0, 3, 0},
-        {2, 1, 1 - std::exp(-2.0L)},              // continued fraction (2 >= 1 + 1)
-        {0.5L, 1, 1 - std::exp(-0.5L)},           // series
+        {2, 1, 1 - std::exp(-2.0L)},     // continued fraction (2 >= 1 + 1)
+        {0.5L, 1, 1 - std::exp(-0.5L)},  // series
         {1, 2, 1 - 2 * std::exp(-1.0L)},
         {2, 0.5L, std::erf(std::sqrt(2.0L))},
         {30, 0.5L, std::erf(std::sqrt(30.0L))},
@@ -186,7 +210,9 @@ TEST(IncompleteGamma, MatchesClosedFormsOnBothSidesOfTheSwitch) {
 TEST(IncompleteGamma, TheSeriesRunsToConvergenceForLargeShapes) {
     // Reference values from mpmath at 30 digits. Near x = a the series needs
     // more than a hundred terms from a of about 100.
-    struct Case { long double x, a, p; };
+    struct Case {
+        long double x, a, p;
+    };
     const Case cases[] = {
         {499, 499, 0.505953102383913845183L},
         {449.1L, 499, 0.0107834229157468351811L},
@@ -214,20 +240,29 @@ TEST(IterationCap, TheStepPastTheCapRaisesAClearError) {
 }
 
 TEST(IncompleteGamma, RefusesArgumentsOutsideItsDomain) {
-    struct Case { long double x, a; int id; };
+    struct Case {
+        long double x, a;
+        int id;
+    };
     const Case cases[] = {{-1, 1, 1302}, {1, 0, 1301}, {3e9L, 1, 1361}, {1, 3e9L, 1361}};
     for (const auto& c : cases) expectArgumentError([&] { incompleteGamma(c.x, c.a); }, c.id);
-    expectArgumentError([] { incompleteGamma(-1, 1); }, 1302, "Argomento non valido: deve essere maggiore o uguale a 0");
+    expectArgumentError([] { incompleteGamma(-1, 1); }, 1302,
+                        "Argomento non valido: deve essere maggiore o uguale a 0");
 }
 
 TEST(IncompleteBeta, MatchesClosedFormsAndEnds) {
-    struct Case { long double x, a, b, value; };
+    struct Case {
+        long double x, a, b, value;
+    };
     const Case cases[] = {
-        {0, 2, 3, 0}, {-0.5L, 2, 3, 0}, {1, 2, 3, 1}, {1.5L, 2, 3, 1},
+        {0, 2, 3, 0},
+        {-0.5L, 2, 3, 0},
+        {1, 2, 3, 1},
+        {1.5L, 2, 3, 1},
         {0.5L, 2, 2, 0.5L},
         {0.3L, 1, 1, 0.3L},
-        {0.2L, 2, 1, 0.04L},                                   // x^a
-        {0.9L, 1, 3, 1 - 0.001L},                              // 1 - (1-x)^b, mirrored branch
+        {0.2L, 2, 1, 0.04L},       // x^a
+        {0.9L, 1, 3, 1 - 0.001L},  // 1 - (1-x)^b, mirrored branch
         {0.25L, 0.5L, 0.5L, 2 / std::numbers::pi_v<long double> * std::asin(0.5L)},
     };
     for (const auto& c : cases) {
@@ -261,7 +296,9 @@ TEST(IncompleteBeta, AFractionThatDoesNotConvergeRaises) {
 // prefactors' logarithms, formed from ln Gamma of such shapes (2e10, rounded
 // to about 4e-9), once left these 1e-8 relative wrong.
 TEST(IncompleteGamma, LargeShapesKeepTheirDigits) {
-    struct Case { long double a, x, p, q; };
+    struct Case {
+        long double a, x, p, q;
+    };
     const Case cases[] = {
         {1e9L, 1000030000, 0.82860941259815861375L, 0.17139058740184138625L},
         {2.1e9L, 2099950000, 0.13761645721697659982L, 0.86238354278302340018L},
@@ -286,7 +323,8 @@ TEST(IncompleteGamma, TheComplementKeepsASmallUpperTail) {
     for (long double x : {27.0L, 200.0L, 800.0L}) {
         const long double q = std::erfc(std::sqrt(x));
         if (!extendedCore && x > 700) continue;  // 1e-349: below a double's range
-        EXPECT_NEAR(static_cast<double>(incompleteGammaComplement(x, 0.5L) / q - 1), 0, 1e-10) << static_cast<double>(x);
+        EXPECT_NEAR(static_cast<double>(incompleteGammaComplement(x, 0.5L) / q - 1), 0, 1e-10)
+            << static_cast<double>(x);
         EXPECT_NEAR(static_cast<double>(incompleteGammaAccurate(x, 0.5L, true) / q - 1), 0, byForm(1e-15, 5e-14))
             << static_cast<double>(x);
     }
@@ -304,7 +342,9 @@ TEST(AccurateLogGamma, IsTheCLibrarysAndLeavesSignGamAlone) {
 // Same source. y = 1 - x is given where x would round it: with the shape
 // 1e9, ln x = ln(1 - y) is multiplied by 1e9.
 TEST(IncompleteBeta, LargeShapesKeepTheirDigits) {
-    struct Case { long double y, a, b, value; };
+    struct Case {
+        long double y, a, b, value;
+    };
     const Case cases[] = {
         {1e-9L, 1e9L, 0.5L, 0.15729920699839669344L},
         {0.5001L, 1e7L, 1e7L, 0.18554668535931581675L},
@@ -355,7 +395,8 @@ TEST(WideFunctions, ByPartsAgreeWithTheExtendedOnes) {
     }
     EXPECT_EQ(portable::expByParts(-20000), 0);
     for (long double u : {-3.0L, 0.5L, 5.0L, 25.9L, 26.0L, 30.0L, 100.0L, 106.0L}) {
-        EXPECT_NEAR(static_cast<double>(portable::erfcByParts(u) / std::erfc(u) - 1), 0, 2e-13) << static_cast<double>(u);
+        EXPECT_NEAR(static_cast<double>(portable::erfcByParts(u) / std::erfc(u) - 1), 0, 2e-13)
+            << static_cast<double>(u);
         EXPECT_NEAR(static_cast<double>(erfcWide(u) / std::erfc(u) - 1), 0, 2e-13) << static_cast<double>(u);
     }
     // 50 digits (mpmath): beyond 26, e^(-u^2) by parts keeps the digits.
@@ -375,7 +416,7 @@ TEST(WideFunctions, TheLogarithmBySeriesAndTheWideIncompleteBetaAreTheHosts) {
         for (long double m : {1.0L, 0.70710678118654752L, 1.41421356237309505L, 0.999999999L, 1.3L}) {
             const long double x = v * m;
             worst = std::max(worst, static_cast<double>(std::fabs(portable::logByParts(x) - std::log(x)) /
-                                                         std::max(1.0L, std::fabs(std::log(x)))));
+                                                        std::max(1.0L, std::fabs(std::log(x)))));
         }
     }
     EXPECT_LT(worst, 3e-19);
@@ -386,9 +427,11 @@ TEST(WideFunctions, TheLogarithmBySeriesAndTheWideIncompleteBetaAreTheHosts) {
     EXPECT_NEAR(static_cast<double>(portable::logByParts(nearOne) / std::log(nearOne) - 1), 0, 1e-15);
     // Student t tails at N from 300 to 2e6 (a = N/2, b = 1/2) and the
     // shapes of the non-central t's betas, both sides of the switch.
-    const struct { long double x, a, b; } cases[] = {
-        {0.9L, 150, 0.5L},  {0.99L, 2500, 0.5L},   {0.999999L, 999999, 0.5L}, {1e-3L, 0.5L, 4000},
-        {0.3L, 12.5L, 40},  {0.8L, 1000.5L, 200}, {0.999L, 0.5L, 150},
+    const struct {
+        long double x, a, b;
+    } cases[] = {
+        {0.9L, 150, 0.5L}, {0.99L, 2500, 0.5L},  {0.999999L, 999999, 0.5L}, {1e-3L, 0.5L, 4000},
+        {0.3L, 12.5L, 40}, {0.8L, 1000.5L, 200}, {0.999L, 0.5L, 150},
     };
     // The double core's incompleteBeta takes Stirling's series from shape
     // 1e4, where the host's form keeps logGamma's series and its 2e-10: the

@@ -52,19 +52,25 @@ TEST_F(PairCommand, TheFirstFieldRefusedIsNamedWithItsCaptionAndNothingIsAccepte
         const char* warning;
     };
     const Case cases[] = {
-        {{"20", "50", "10", "100", "15", "1", "25", "98"}, PairR,
+        {{"20", "50", "10", "100", "15", "1", "25", "98"},
+         PairR,
          "Errore di input\r(  Correlazione tra X e Y nei controlli :  1.000  )\r"
          "La correlazione deve essere compresa tra -1 e 1 (esclusi)."},
-        {{"20", "50", "10", "100", "15", "-1", "25", "98"}, PairR, "(  Correlazione tra X e Y nei controlli :  -1.000  )"},
+        {{"20", "50", "10", "100", "15", "-1", "25", "98"},
+         PairR,
+         "(  Correlazione tra X e Y nei controlli :  -1.000  )"},
         {{"20", "50", "10", "100", "15", "1.5", "25", "98"}, PairR, "compresa tra -1 e 1"},
-        {{"2", "50", "10", "100", "15", ".6", "25", "98"}, PairN,
+        {{"2", "50", "10", "100", "15", ".6", "25", "98"},
+         PairN,
          "Errore di input\r(  Numerosità del campione di controllo :  2.000  )\r"
          "Il calore per la numerosità del campione deve essere un numero intero maggiore di 2."},
         {{"10.5", "50", "10", "100", "15", ".6", "25", "98"}, PairN, "numero intero maggiore di 2."},
-        {{"20", "50", "0", "100", "15", ".6", "25", "98"}, PairSdX,
+        {{"20", "50", "0", "100", "15", ".6", "25", "98"},
+         PairSdX,
          "(  Deviazione standard del test X nei controlli :  0.000  )\rLe deviazioni standard"},
         {{"20", "50", "10", "100", "-15", ".6", "25", "98"}, PairSdY, "Le deviazioni standard"},
-        {{"20", "50", "10", "100", "15", ".6", "25", ""}, PairScoreY,
+        {{"20", "50", "10", "100", "15", ".6", "25", ""},
+         PairScoreY,
          "(  Punteggio del soggetto al test Y :  )\r\rI dati non sono stati inseriti"},
         {{"20", "5O", "10", "100", "15", ".6", "25", "98"}, PairMeanX, "Inserire solo dati numerici."},
         // Later faults wait for the first one, in the fields' order.
@@ -84,8 +90,8 @@ TEST_F(PairCommand, TheFirstFieldRefusedIsNamedWithItsCaptionAndNothingIsAccepte
 }
 
 TEST_F(PairCommand, AcceptedFieldsAndDirectionsBecomeTheComparisonsValuesAndItsDataFile) {
-    const WorksheetOutcome outcome =
-        computed(pairWorksheet({"20", "400.50", "80", "-5", "10", "-.35", "800", "-.5"}, {true, false}));
+    const WorksheetOutcome outcome = computed(pairWorksheet({"20", "400.50", "80", "-5", "10", "-.35", "800", "-.5"},
+                                                            {true, false}));
     EXPECT_FALSE(outcome.refusal.has_value());
     EXPECT_EQ(outcome.dataFileContent, std::optional<std::string>("20 400.50 80 -5 10 -.35 1 0 "));
     ASSERT_TRUE(outcome.picture.has_value());
@@ -111,22 +117,14 @@ TEST_F(PairCommand, TheReportNamesEveryFieldByItsCaptionAndEndsWithTheVerdict) {
     const WorksheetOutcome outcome = computed(worksheet, ",");
     ASSERT_GT(outcome.reportLines.size(), 16u);
     const std::vector<std::string> head(outcome.reportLines.begin(), outcome.reportLines.begin() + 16);
-    EXPECT_EQ(head, std::vector<std::string>({"",
-                                              "Confronto tra due test: la differenza tra i punteggi è anormale?",
-                                              "",
-                                              " Note: paziente A, 9 anni",
-                                              " ",
-                                              " INPUTS:",
-                                              " Numerosità del campione di controllo = 20",
-                                              " Media del test X nei controlli = 50",
-                                              " Deviazione standard del test X nei controlli = 10",
-                                              " Media del test Y nei controlli = 100",
-                                              " Deviazione standard del test Y nei controlli = 15",
-                                              " Correlazione tra X e Y nei controlli = .6",
-                                              " Punteggio del soggetto al test X = 25",
-                                              " Punteggio del soggetto al test Y = 98",
-                                              " Deficit nel test X se il punteggio è basso, nel test Y se è basso",
-                                              ""}));
+    EXPECT_EQ(head, std::vector<std::string>(
+                        {"", "Confronto tra due test: la differenza tra i punteggi è anormale?", "",
+                         " Note: paziente A, 9 anni", " ", " INPUTS:", " Numerosità del campione di controllo = 20",
+                         " Media del test X nei controlli = 50", " Deviazione standard del test X nei controlli = 10",
+                         " Media del test Y nei controlli = 100", " Deviazione standard del test Y nei controlli = 15",
+                         " Correlazione tra X e Y nei controlli = .6", " Punteggio del soggetto al test X = 25",
+                         " Punteggio del soggetto al test Y = 98",
+                         " Deficit nel test X se il punteggio è basso, nel test Y se è basso", ""}));
     // The reference's values (tests/reference/pair_exact.txt), as the
     // report rounds them.
     const std::string text = reportText(outcome.reportLines);
@@ -161,7 +159,8 @@ protected:
 
 TEST_F(PairDataFile, KeepsTheSixValuesOfTheSampleAsTypedAndTheDirectionsNotTheScores) {
     EXPECT_EQ(pairDataFileContent(pairWorksheet(classical), {}), "20 50 10 100 15 .6 0 0 ");
-    EXPECT_EQ(pairDataFileContent(pairWorksheet({"20", "400.50", "80", "-5", "10", "-.35", "800", "-.5"}), {true, false}),
+    EXPECT_EQ(pairDataFileContent(pairWorksheet({"20", "400.50", "80", "-5", "10", "-.35", "800", "-.5"}),
+                                  {true, false}),
               "20 400.50 80 -5 10 -.35 1 0 ");
     EXPECT_EQ(pairDataFileContent(pairWorksheet(classical), {false, true}), "20 50 10 100 15 .6 0 1 ");
 }

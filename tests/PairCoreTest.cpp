@@ -19,8 +19,8 @@ namespace {
 
 // Relative agreement, with an absolute floor for values near 0.
 void expectNear(long double value, long double want, long double relative, const char* what) {
-    EXPECT_LE(std::fabs(value - want), relative * std::max(std::fabs(want), 1e-300L)) << what << ": " << value
-                                                                                       << " against " << want;
+    EXPECT_LE(std::fabs(value - want), relative * std::max(std::fabs(want), 1e-300L))
+        << what << ": " << value << " against " << want;
 }
 
 }  // namespace
@@ -106,7 +106,9 @@ TEST(PairCore, TheChecksNameEveryRefusedValue) {
     const Case cases[] = {
         {{"20", "50", "10", "60", "12", "0.5", "30", "55"}, {}},
         {{"2", "50", "0", "60", "12", "1", "30", ""},
-         {{Kind::Missing, PairScoreY}, {Kind::NotASize, PairN}, {Kind::NotPositive, PairSdX},
+         {{Kind::Missing, PairScoreY},
+          {Kind::NotASize, PairN},
+          {Kind::NotPositive, PairSdX},
           {Kind::NotACorrelation, PairR}}},
         {{"20.5", "50", "10", "60", "-3", "-1", "30", "55"},
          {{Kind::NotASize, PairN}, {Kind::NotPositive, PairSdY}, {Kind::NotACorrelation, PairR}}},
@@ -124,7 +126,8 @@ TEST(PairCore, TheChecksNameEveryRefusedValue) {
     ASSERT_EQ(first.problems.size(), 1u);
     EXPECT_EQ(first.problems[0].kind, Kind::NotACorrelation);
     // Typed by hand, a value that reads two ways is asked about.
-    const PairCheck typed = checkPairInputs({"20", "1.100", "150", "60", "12", "0,5", "990", "55"}, DecimalMark::Either);
+    const PairCheck typed = checkPairInputs({"20", "1.100", "150", "60", "12", "0,5", "990", "55"},
+                                            DecimalMark::Either);
     ASSERT_EQ(typed.problems.size(), 1u);
     EXPECT_EQ(typed.problems[0].kind, Kind::AmbiguousMark);
 }

@@ -20,9 +20,14 @@ namespace {
 
 PairPictureCase pictureOf(const PairInputs& inputs, std::vector<std::string> comment = {},
                           const std::string& separator = ".") {
-    const std::vector<ReportField> fields = {
-        {"n", std::to_string(inputs.n)}, {"mx", "50"}, {"sx", "10"}, {"my", "100"},
-        {"sy", "15"},                    {"r", ".6"},  {"x", "25"},  {"y", "98"}};
+    const std::vector<ReportField> fields = {{"n", std::to_string(inputs.n)},
+                                             {"mx", "50"},
+                                             {"sx", "10"},
+                                             {"my", "100"},
+                                             {"sy", "15"},
+                                             {"r", ".6"},
+                                             {"x", "25"},
+                                             {"y", "98"}};
     return pairPictureCaseFor(scorePair(inputs), std::move(comment), fields, separator);
 }
 
@@ -79,7 +84,8 @@ TEST(PairPicture, AMarkLiesBelowTheThresholdExactlyWhenTheReportFindsADeficit) {
     for (const PairInputs& inputs : cases) {
         const PairResult result = scorePair(inputs);
         const PairPictureCase c = pictureOf(inputs);
-        SCOPED_TRACE(std::to_string(inputs.n) + " " + std::to_string(inputs.scoreX) + " " + std::to_string(inputs.scoreY));
+        SCOPED_TRACE(std::to_string(inputs.n) + " " + std::to_string(inputs.scoreX) + " " +
+                     std::to_string(inputs.scoreY));
         const double threshold = deficitThreshold(inputs.n);
         EXPECT_EQ(c.zX < threshold, result.x.deficit);
         EXPECT_EQ(c.zY < threshold, result.y.deficit);
@@ -91,7 +97,8 @@ TEST(PairPicture, AMarkLiesBelowTheThresholdExactlyWhenTheReportFindsADeficit) {
 TEST(PairPicture, MarksAndTheThresholdStandWhereTheAxisPutsThemAndWithinIt) {
     for (const PairInputs& inputs : cases) {
         const PairPictureCase c = pictureOf(inputs);
-        SCOPED_TRACE(std::to_string(inputs.n) + " " + std::to_string(inputs.scoreX) + " " + std::to_string(inputs.scoreY));
+        SCOPED_TRACE(std::to_string(inputs.n) + " " + std::to_string(inputs.scoreX) + " " +
+                     std::to_string(inputs.scoreY));
         const PairAxis axis(c);
         const SceneBox plot = pairPlotBox();
         const auto x = [&](double z) { return plot.left + axis.fraction(z) * plot.width; };
@@ -139,7 +146,8 @@ TEST(PairPicture, TheVerdictAndTheTestAreTheReportsWordsAndNumbers) {
         for (const std::string& line : report.lines) {
             if (line.rfind(" Esito: ", 0) == 0) inVerdict = true;
             if (inVerdict && line.empty()) break;
-            if (inVerdict) reportVerdict += (reportVerdict.empty() ? "" : " ") + line.substr(line.find_first_not_of(' '));
+            if (inVerdict)
+                reportVerdict += (reportVerdict.empty() ? "" : " ") + line.substr(line.find_first_not_of(' '));
         }
         // The picture's reasons are its last lines, from "Esito:" on.
         std::string pictureVerdict;
@@ -152,8 +160,9 @@ TEST(PairPicture, TheVerdictAndTheTestAreTheReportsWordsAndNumbers) {
     }
     // The first reference case's test as the report rounds it.
     const PictureScene scene = pairPictureScene(pictureOf(cases[0], {}, ","));
-    EXPECT_TRUE(hasText(scene, "Test della differenza standardizzata rivisto: t = -2,461, gradi di libertà = 19, "
-                               "probabilità a due code = 0,024"));
+    EXPECT_TRUE(hasText(scene,
+                        "Test della differenza standardizzata rivisto: t = -2,461, gradi di libertà = 19, "
+                        "probabilità a due code = 0,024"));
     EXPECT_TRUE(hasText(scene, "Ampiezza dell'effetto (z_DCC) = -2,65"));
     EXPECT_TRUE(hasText(scene, "X: z = -2,50, deficit (p = 0,012)"));
     EXPECT_TRUE(hasText(scene, "Y: z = -0,13, nessun deficit (p = 0,449)"));

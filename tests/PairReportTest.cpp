@@ -30,16 +30,19 @@ TEST(PairReport, TheVerdictSaysWhichConditionHeldOrFailed) {
         const char* verdict;
     };
     const Case cases[] = {
-        {{20, 50, 10, 100, 15, 0.6, 25, 98}, "dissociazione classica: il test X mostra un deficit, il test Y no, e la "
-                                             "differenza tra i due test è significativa"},
+        {{20, 50, 10, 100, 15, 0.6, 25, 98},
+         "dissociazione classica: il test X mostra un deficit, il test Y no, e la "
+         "differenza tra i due test è significativa"},
         {{20, 50, 10, 50, 10, 0.5, 0, 28}, "dissociazione forte: entrambi i test mostrano un deficit e la differenza"},
-        {{5, 50, 10, 50, 10, 0.0, 20, 48}, "nessuna dissociazione: il test X mostra un deficit, ma la differenza tra i "
-                                           "due test è non significativa"},
+        {{5, 50, 10, 50, 10, 0.0, 20, 48},
+         "nessuna dissociazione: il test X mostra un deficit, ma la differenza tra i "
+         "due test è non significativa"},
         {{20, 50, 10, 50, 10, 0.5, 48, 51}, "nessuna dissociazione: nessuno dei due test mostra un deficit"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.verdict);
-        EXPECT_EQ(verdictText(scorePair(c.inputs), ".").rfind(c.verdict, 0), 0u) << verdictText(scorePair(c.inputs), ".");
+        EXPECT_EQ(verdictText(scorePair(c.inputs), ".").rfind(c.verdict, 0), 0u)
+            << verdictText(scorePair(c.inputs), ".");
     }
 }
 
@@ -55,11 +58,11 @@ TEST(PairReport, TheDifferenceIsNamedAsTested) {
 TEST(PairReport, NumbersTakeTheSeparatorGiven) {
     const std::string report = reportOf({20, 50, 10, 100, 15, 0.6, 25, 98}, ",");
     // The reference's values (tests/reference/pair_exact.txt), rounded.
-    for (const char* line : {"Test X da solo (deficit se il punteggio è basso): t = -2,440, gradi di libertà = 19",
-                             "tra i controlli = 0,012: deficit (sotto 0,05)",
-                             "differenza X - Y: t = -1,864, gradi di libertà = 19",
-                             "t = -2,461, gradi di libertà = 19, probabilità a due code = 0,024",
-                             "ampiezza dell'effetto (z_DCC) = -2,65", " Esito: dissociazione classica"}) {
+    for (const char* line :
+         {"Test X da solo (deficit se il punteggio è basso): t = -2,440, gradi di libertà = 19",
+          "tra i controlli = 0,012: deficit (sotto 0,05)", "differenza X - Y: t = -1,864, gradi di libertà = 19",
+          "t = -2,461, gradi di libertà = 19, probabilità a due code = 0,024", "ampiezza dell'effetto (z_DCC) = -2,65",
+          " Esito: dissociazione classica"}) {
         EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
     }
     for (std::size_t start = 0, end; (end = report.find('\n', start)) != std::string::npos; start = end + 1) {

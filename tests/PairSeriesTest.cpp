@@ -39,11 +39,14 @@ TEST(PairSeries, AnItalianFileIsScoredAsTheReferenceHasIt) {
     const std::vector<PairReferenceRow> reference = readPairReference();
     ASSERT_EQ(reference.size(), 10u);
     // Italian names, decimal commas, ";" and which score is the deficit.
-    std::string input = "\xEF\xBB\xBF" "codice;n;media_x;ds_x;media_y;ds_y;r;punteggio_x;punteggio_y;deficit_se_x;"
-                        "deficit_se_y\r\n";
+    std::string input =
+        "\xEF\xBB\xBF"
+        "codice;n;media_x;ds_x;media_y;ds_y;r;punteggio_x;punteggio_y;deficit_se_x;"
+        "deficit_se_y\r\n";
     for (std::size_t i = 0; i < reference.size(); ++i) {
         input += "P" + std::to_string(i + 1);
-        for (std::size_t k = 0; k < 10; ++k) input += ";" + (k < 8 ? withComma(reference[i].inputTexts[k]) : reference[i].inputTexts[k]);
+        for (std::size_t k = 0; k < 10; ++k)
+            input += ";" + (k < 8 ? withComma(reference[i].inputTexts[k]) : reference[i].inputTexts[k]);
         input += "\r\n";
     }
     const SeriesRun run = score(input);
@@ -55,16 +58,26 @@ TEST(PairSeries, AnItalianFileIsScoredAsTheReferenceHasIt) {
     EXPECT_EQ(std::vector<std::string>(records[0].begin() + 11, records[0].end() - 1), names);
     EXPECT_EQ(records[0].back(), "error");
     // Reference columns (pair_reference.py's order) and the output's.
-    const std::pair<std::size_t, const char*> compared[] = {
-        {0, "t_x"}, {1, "p_x"}, {2, "t_y"}, {3, "p_y"}, {4, "udt_t"}, {5, "udt_p_one_tailed"},
-        {6, "udt_percent_below"}, {9, "udt_percent_below_lower"}, {10, "udt_percent_below_upper"},
-        {11, "udt_effect"}, {12, "udt_effect_lower"}, {13, "udt_effect_upper"}, {14, "rsdt_t"},
-        {15, "rsdt_p_two_tailed"}, {16, "z_dcc"}};
+    const std::pair<std::size_t, const char*> compared[] = {{0, "t_x"},
+                                                            {1, "p_x"},
+                                                            {2, "t_y"},
+                                                            {3, "p_y"},
+                                                            {4, "udt_t"},
+                                                            {5, "udt_p_one_tailed"},
+                                                            {6, "udt_percent_below"},
+                                                            {9, "udt_percent_below_lower"},
+                                                            {10, "udt_percent_below_upper"},
+                                                            {11, "udt_effect"},
+                                                            {12, "udt_effect_lower"},
+                                                            {13, "udt_effect_upper"},
+                                                            {14, "rsdt_t"},
+                                                            {15, "rsdt_p_two_tailed"},
+                                                            {16, "z_dcc"}};
     const auto column = [&](const char* name) {
         return 11 + static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
     };
-    const char* verdicts[] = {"classica", "nessuna", "nessuna", "classica", "classica",
-                              "classica", "classica", "forte",   "nessuna", "nessuna"};
+    const char* verdicts[] = {"classica", "nessuna",  "nessuna", "classica", "classica",
+                              "classica", "classica", "forte",   "nessuna",  "nessuna"};
     const char* deficits[] = {"x", "x", "", "x", "x", "x", "x", "entrambi", "", "y"};
     for (std::size_t i = 0; i < reference.size(); ++i) {
         SCOPED_TRACE(i + 1);

@@ -21,9 +21,30 @@ namespace {
 // Doubles of every magnitude, with the awkward ones: subnormals, powers of
 // two and ten, halves that printf must round to even, the largest.
 std::vector<double> sampleDoubles() {
-    std::vector<double> values = {0.0, -0.0, 1, -1, 0.5, 0.125, 2.5, 0.005, 1.005, 2.675, 1e22, 1e23, 5e-324,
-                                  2.2250738585072014e-308, 1.7976931348623157e308, 9007199254740993.0,
-                                  0.1, 0.2, 0.3, 123456.789, 1e-7, 99.995, 12.345, 50.5};
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1,
+                                  -1,
+                                  0.5,
+                                  0.125,
+                                  2.5,
+                                  0.005,
+                                  1.005,
+                                  2.675,
+                                  1e22,
+                                  1e23,
+                                  5e-324,
+                                  2.2250738585072014e-308,
+                                  1.7976931348623157e308,
+                                  9007199254740993.0,
+                                  0.1,
+                                  0.2,
+                                  0.3,
+                                  123456.789,
+                                  1e-7,
+                                  99.995,
+                                  12.345,
+                                  50.5};
     for (int e = -30; e <= 30; ++e) values.push_back(std::ldexp(1.0, e)), values.push_back(std::pow(10.0, e));
     std::mt19937_64 random(20261216);
     for (int k = 0; k < 20000; ++k) {
@@ -41,9 +62,11 @@ TEST(PortableForms, PrintfAndStrtodWriteAndReadAsCharconvDoes) {
     std::vector<std::string> differences;
     for (const double value : sampleDoubles()) {
         const auto same = [&](const std::string& host, const std::string& page, const char* what) {
-            if (host != page) differences.push_back(std::string(what) + " of " + generalText(value, 17) + ": " + host + " / " + page);
+            if (host != page)
+                differences.push_back(std::string(what) + " of " + generalText(value, 17) + ": " + host + " / " + page);
         };
-        for (int decimals : {0, 2, 3, 12}) same(fixedText(value, decimals), portable::fixedText(value, decimals), "fixed");
+        for (int decimals : {0, 2, 3, 12})
+            same(fixedText(value, decimals), portable::fixedText(value, decimals), "fixed");
         same(generalText(value, 10), portable::generalText(value, 10), "general");
         same(shortestScientificText(value), portable::shortestScientificText(value), "scientific");
         same(shortestFixedText(value), portable::shortestFixedText(value), "shortest fixed");
@@ -59,9 +82,10 @@ TEST(PortableForms, PrintfAndStrtodWriteAndReadAsCharconvDoes) {
 }
 
 TEST(PortableForms, ReadingTakesTheSameTextsAsCharconv) {
-    for (const char* text : {"0", "-0", "12.5", ".5", "5.", "-.5", ".", "-", "", "1e", "1e+", "1e5", "1E-5", "+1",
-                             " 1", "1 ", "0x10", "inf", "nan", "1e309", "-1e309", "1e-400", "2e-324", "4.9e-324",
-                             "1e-310", "0e999", "0.000", "00012", "1.2.3", "1e5e5", "12,5"}) {
+    for (const char* text :
+         {"0",      "-0",       "12.5",   ".5",    "5.",    "-.5",   ".",     "-",     "",      "1e",     "1e+",
+          "1e5",    "1E-5",     "+1",     " 1",    "1 ",    "0x10",  "inf",   "nan",   "1e309", "-1e309", "1e-400",
+          "2e-324", "4.9e-324", "1e-310", "0e999", "0.000", "00012", "1.2.3", "1e5e5", "12,5"}) {
         double host = 7, page = 7;
         const DecimalReading hostReading = readDecimal(text, host);
         const DecimalReading pageReading = portable::readDecimal(text, page);

@@ -75,8 +75,8 @@ std::vector<SingleCaseCase> readSingleCaseReference() {
         std::istringstream in(line);
         SingleCaseCase c;
         std::string bar;
-        if (in >> c.mean >> c.sd >> c.n >> c.score >> bar >> c.t >> c.df >> c.oneTailed >> c.twoTailed >>
-            c.percent >> c.lower >> c.upper >> c.deltaL >> c.deltaU) {
+        if (in >> c.mean >> c.sd >> c.n >> c.score >> bar >> c.t >> c.df >> c.oneTailed >> c.twoTailed >> c.percent >>
+            c.lower >> c.upper >> c.deltaL >> c.deltaU) {
             c.text = line;
             cases.push_back(c);
         }

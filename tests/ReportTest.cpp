@@ -14,11 +14,13 @@
 
 namespace {
 
-ReportContent singleCase(const std::string& mean, const std::string& sd, const std::string& n, const std::string& score) {
+ReportContent singleCase(const std::string& mean, const std::string& sd, const std::string& n,
+                         const std::string& score) {
     ReportContent content;
     content.title = reportTitle;
     // The worksheet's own captions: the report's lines below are written out.
-    content.fields = {{fieldCaptions[0], mean}, {fieldCaptions[1], sd}, {fieldCaptions[2], n}, {fieldCaptions[3], score}};
+    content.fields = {
+        {fieldCaptions[0], mean}, {fieldCaptions[1], sd}, {fieldCaptions[2], n}, {fieldCaptions[3], score}};
     const double m = std::stod(mean), s = std::stod(sd), x = std::stod(score);
     const auto size = static_cast<std::int32_t>(std::stod(n));
     content.result = singleCaseTest(m, s, size, x);
@@ -27,7 +29,9 @@ ReportContent singleCase(const std::string& mean, const std::string& sd, const s
 }
 
 TEST(LabelValueLine, NamesTheValueByTheCaptionBeforeItsColon) {
-    struct Case { std::string caption, value, line; };
+    struct Case {
+        std::string caption, value, line;
+    };
     const Case cases[] = {
         {"Media del campione di controllo :", "50", " Media del campione di controllo = 50"},
         {"Numerosità del campione di controllo:", "10", " Numerosità del campione di controllo= 10"},
@@ -79,7 +83,7 @@ TEST(Report, NumbersTakeTheSeparatorGivenAndFieldTextsStayAsTyped) {
     writeReport(memo, singleCase("50.5", "10", "10", "65"), ",");
     EXPECT_EQ(memo.lines[4], " Media del campione di controllo = 50.5");
     EXPECT_EQ(memo.lines[12], " quello del campione di controllo, t = 1,383");  // 1.3825208
-    EXPECT_EQ(memo.lines[17], " minore del soggetto =  89,99%");  // 89.99248
+    EXPECT_EQ(memo.lines[17], " minore del soggetto =  89,99%");                // 89.99248
     EXPECT_EQ(memo.lines[18].substr(0, 55), " Limite inferiore dell'Intervallo di Fiducia del 95% = ");
     EXPECT_NE(memo.lines[18].find(','), std::string::npos);
 }

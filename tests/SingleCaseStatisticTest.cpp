@@ -51,8 +51,13 @@ TEST(StudentTProbability, ClosedFormsForOneAndTwoDegreesOfFreedom) {
 TEST(StudentTProbability, IsOneHalfAtZeroAndMatchesStudentsDistribution) {
     for (int n : {1, 2, 3, 10, 11, 999}) EXPECT_NEAR(studentTProbability(n, 0), 0.5, 1e-15) << n;
     // 30-digit values (mpmath, regularized beta).
-    struct Case { int n; double x, p; };
-    const Case cases[] = {{4, 1, 0.8130495168499705575}, {10, 2.228138851986274, 0.975}, {2, -2, 0.091751709536136983634}};
+    struct Case {
+        int n;
+        double x, p;
+    };
+    const Case cases[] = {{4, 1, 0.8130495168499705575},
+                          {10, 2.228138851986274, 0.975},
+                          {2, -2, 0.091751709536136983634}};
     for (const auto& c : cases) EXPECT_NEAR(studentTProbability(c.n, c.x), c.p, 1e-11) << c.n;
     EXPECT_NEAR(studentTProbability(9, 1.43019388386839), 1 - 0.0932232547363112, 1e-11);
 }
@@ -60,14 +65,22 @@ TEST(StudentTProbability, IsOneHalfAtZeroAndMatchesStudentsDistribution) {
 // The tail beyond t, far out where one less a probability near 1 has no
 // digits left. 40-digit values (mpmath, regularized incomplete beta).
 TEST(StudentTUpperTail, KeepsItsDigitsDeepInTheTail) {
-    struct Case { std::int32_t n; double t, tail; };
+    struct Case {
+        std::int32_t n;
+        double t, tail;
+    };
     const Case cases[] = {
-        {1, 1e6, 3.1830988618368456824e-7},       {2, 1e3, 4.9999925000124999781e-7},
-        {3, 0.5, 0.32572398242407549722},         {4, 30, 3.6764280488306610623e-6},
+        {1, 1e6, 3.1830988618368456824e-7},
+        {2, 1e3, 4.9999925000124999781e-7},
+        {3, 0.5, 0.32572398242407549722},
+        {4, 30, 3.6764280488306610623e-6},
         {9, 1.43019388386839, 0.093223254736311005898},
-        {986, 30.4, 4.7313942769396025409e-144},  {986, 8, 1.7371359932905569515e-15},
-        {999998, 3, 0.0013499312707773772593},    {2147483646, 0.5, 0.30853753875160302033},
-        {2147483646, 8, 6.2209636327136520357e-16}, {2147483646, 1e-6, 0.49999960105771964508},
+        {986, 30.4, 4.7313942769396025409e-144},
+        {986, 8, 1.7371359932905569515e-15},
+        {999998, 3, 0.0013499312707773772593},
+        {2147483646, 0.5, 0.30853753875160302033},
+        {2147483646, 8, 6.2209636327136520357e-16},
+        {2147483646, 1e-6, 0.49999960105771964508},
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(studentTUpperTail(c.n, c.t), c.tail, 1e-8 * c.tail) << c.n << " " << c.t;
@@ -83,14 +96,19 @@ TEST(StudentTUpperTail, KeepsItsDigitsDeepInTheTail) {
 // 1e-8 relative wrong, and the tenth digit of vardolen-batch's p with it.
 // 40-digit values (tests/reference/numeric_edges.py; Boost.Math agrees).
 TEST(StudentTUpperTail, LargeSamplesKeepTenDigits) {
-    struct Case { std::int32_t n; double t; long double tail; };
+    struct Case {
+        std::int32_t n;
+        double t;
+        long double tail;
+    };
     const Case cases[] = {
-        {2147483646, 1.5, 0.066807201342362499902L},   {1000000000, 3, 0.0013498980648689578339L},
-        {123456788, 0.5, 0.30853753917156958265L},     {2147483646, 6, 9.8658780206404938089e-10L},
+        {2147483646, 1.5, 0.066807201342362499902L}, {1000000000, 3, 0.0013498980648689578339L},
+        {123456788, 0.5, 0.30853753917156958265L},   {2147483646, 6, 9.8658780206404938089e-10L},
         {20000000, 2, 0.022750138697050181634L},
     };
     for (const auto& c : cases) {
-        EXPECT_NEAR(static_cast<double>(studentTUpperTailExtended(c.n, c.t) / c.tail - 1), 0, 1e-11) << c.n << " " << c.t;
+        EXPECT_NEAR(static_cast<double>(studentTUpperTailExtended(c.n, c.t) / c.tail - 1), 0, 1e-11)
+            << c.n << " " << c.t;
     }
     // The case of the batch: mean 0, SD 1, N 2147483647, score -1.5 prints
     // 0.06680720139 (it printed 0.06680720067).
@@ -104,8 +122,8 @@ TEST(StudentTUpperTail, LargeSamplesKeepTenDigits) {
 // degrees of freedom once gave a probability one rounding step above 1, so
 // that one less it printed "-0.000".
 TEST(SingleCaseTest, ProbabilitiesNeverPrintAMinusSignOrPassTheirBounds) {
-    const std::int32_t sizes[] = {3,     4,      5,      6,       11,      30,       101,       987,
-                                  1000,  4096,   65536,  99999,   999999,  1000000,  123456789, 2147483647};
+    const std::int32_t sizes[] = {3,    4,    5,     6,     11,     30,      101,       987,
+                                  1000, 4096, 65536, 99999, 999999, 1000000, 123456789, 2147483647};
     std::vector<double> scores;
     for (double z = -60; z <= 60; z += 0.37) scores.push_back(50 + 10 * z);
     for (double z : {1e3, 1e5, 1e8, 1e12}) {
@@ -149,7 +167,11 @@ TEST(StudentTProbability, NoDegreesOfFreedomRaises) {
 // exponential is the extended tail. With x itself underflowing (t = 1e300 in
 // double) ln x comes from logarithms.
 TEST(StudentTUpperTail, ItsLogarithmHoldsTailsBelowADouble) {
-    struct Case { std::int32_t n; double t; long double lnTail, tail; };
+    struct Case {
+        std::int32_t n;
+        double t;
+        long double lnTail, tail;
+    };
     const Case cases[] = {
         {2, 1e300, -1382.244202976987355825L, 4.999999999999999475e-601L},
         {4, 1e10, -91.00479143109371766939L, 2.9999999999999999998e-40L},

@@ -66,8 +66,9 @@ TEST(DecimalMark, ChosenOnlyWhenTheFileDecidesIt) {
          "\"100.500\" (riga 2, colonna \"mean\")"},
         // One cell typed with a point among decimal commas.
         {"a file that contradicts itself", "id;mean;sd;n;score\nA;1.100;150;20;990\nB;50,5;10;20;65\nC;27.5;3;20;30\n",
-         0, "il file usa due separatori decimali: \"50,5\" (riga 3, colonna \"mean\") ha la virgola, \"27.5\" (riga 4, "
-            "colonna \"mean\") il punto; e \"1.100\" (riga 2, colonna \"mean\") si legge in due modi"},
+         0,
+         "il file usa due separatori decimali: \"50,5\" (riga 3, colonna \"mean\") ha la virgola, \"27.5\" (riga 4, "
+         "colonna \"mean\") il punto; e \"1.100\" (riga 2, colonna \"mean\") si legge in due modi"},
         // Not in the case's columns: no evidence.
         {"other columns tell nothing", "note;mean;sd;n;score\n1.100;1.100;150;20;990\n", 0, "colonna \"mean\""},
     };
@@ -121,8 +122,7 @@ TEST_F(BatchCommand, AnUndecidedFileStopsBeforeWritingAnything) {
     EXPECT_EQ(piped.out, "");
     const Result decided = command({input, "--decimale", "virgola"});
     EXPECT_EQ(decided.status, 0) << decided.err;
-    EXPECT_NE(decided.out.find("A,1.100,150,29,990,\"" + tText(1100, 150, 29, 990, ',') + "\",28,"),
-              std::string::npos)
+    EXPECT_NE(decided.out.find("A,1.100,150,29,990,\"" + tText(1100, 150, 29, 990, ',') + "\",28,"), std::string::npos)
         << decided.out;
 }
 
@@ -148,7 +148,7 @@ TEST(Headers, AsPeopleWriteThem) {
 TEST(Headers, FoldedNames) {
     const std::pair<const char*, const char*> cases[] = {
         {"D.S.", "ds"}, {"Numerosità", "numerosita"}, {"  Media controlli ", "mediacontrolli"},
-        {"N.", "n"},    {"Dev. Std", "devstd"},         {"ÀÉÎÕÜ ç", "aeiouc"},
+        {"N.", "n"},    {"Dev. Std", "devstd"},       {"ÀÉÎÕÜ ç", "aeiouc"},
     };
     for (const auto& [name, folded] : cases) EXPECT_EQ(foldedHeaderName(name), folded) << name;
     EXPECT_EQ(columnOfLetters("A"), 0u);
@@ -187,8 +187,9 @@ TEST(Rows, EveryProblemInWordsACliniciansCanActOn) {
     EXPECT_EQ(cell(records, 1, "error"), "riga 2: score: non è un numero: \"assente\"");
     EXPECT_EQ(cell(records, 2, "error"), "riga 3: score: valore mancante");
     EXPECT_EQ(cell(records, 3, "error"), "");  // a row of blanks is a blank row
-    EXPECT_EQ(cell(records, 4, "error"), "riga 5: il punteggio è troppo lontano dalla media per una DS così piccola: il "
-                              "calcolo supera i limiti numerici");
+    EXPECT_EQ(cell(records, 4, "error"),
+              "riga 5: il punteggio è troppo lontano dalla media per una DS così piccola: il "
+              "calcolo supera i limiti numerici");
     EXPECT_EQ(cell(records, 5, "error"), "riga 6: i valori sono troppo grandi: il calcolo supera i limiti numerici");
     EXPECT_EQ(run.summary.blank, 1);
     EXPECT_EQ(run.summary.failed, 4);
@@ -244,7 +245,11 @@ TEST(Rows, AUtf16ExportIsText) {
         utf16 += static_cast<char>(code >> 8);
     }
     const SeriesRun run = score(utf16);
-    EXPECT_EQ(run.output.rfind("\xEF\xBB\xBF" "città\tmean\t", 0), 0u) << run.output;
+    EXPECT_EQ(run.output.rfind("\xEF\xBB\xBF"
+                               "città\tmean\t",
+                               0),
+              0u)
+        << run.output;
     EXPECT_EQ(cell(recordsOf(run.output, '\t'), 1, "t"), tText(50, 10, 20, 65, '.'));
 }
 
@@ -283,8 +288,8 @@ TEST(Workbooks, TheirCsvExportsAskAndThenAgree) {
     // numbers says nothing of its decimal mark, whichever the separator.
     const SeriesRun fromWorkbook = score(workbookFixture("reaction_times.xlsx"));
     const auto expected = recordsOf(fromWorkbook.output, ';');
-    for (const auto& [name, delimiter] : {std::pair{"reaction_times_semicolon.csv", ';'},
-                                          std::pair{"reaction_times_comma.csv", ','}}) {
+    for (const auto& [name, delimiter] :
+         {std::pair{"reaction_times_semicolon.csv", ';'}, std::pair{"reaction_times_comma.csv", ','}}) {
         SCOPED_TRACE(name);
         std::ifstream in(std::string(BATCH_FIXTURES) + "/" + name, std::ios::binary);
         const std::string text(std::istreambuf_iterator<char>(in), {});

@@ -114,7 +114,8 @@ ZipContents contentsOf(const std::string& bytes) {
         contents.dataOffsets.push_back(unzGetCurrentFileZStreamPos64(zip));
         std::string content;
         char buffer[4096];
-        for (int count; (count = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0;) content.append(buffer, static_cast<std::size_t>(count));
+        for (int count; (count = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0;)
+            content.append(buffer, static_cast<std::size_t>(count));
         EXPECT_EQ(unzCloseCurrentFile(zip), UNZ_OK);
         contents.parts.emplace_back(name, content);
     }
@@ -147,14 +148,14 @@ ErrorKind errorOf(const std::function<void()>& call) {
 
 // --- An .ods written here: content.xml's tables around its rows. ---
 
-const char* const odsNamespaces =
-    R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
-    R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" )"
-    R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0")";
+const char* const odsNamespaces = R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+                                  R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" )"
+                                  R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0")";
 
 std::string odsContent(const std::string& tables) {
     return std::string(R"(<?xml version="1.0" encoding="UTF-8"?><office:document-content )") + odsNamespaces +
-           "><office:body><office:spreadsheet>" + tables + "</office:spreadsheet></office:body></office:document-content>";
+           "><office:body><office:spreadsheet>" + tables +
+           "</office:spreadsheet></office:body></office:document-content>";
 }
 
 std::string odsTable(const std::string& name, const std::string& rows) {
@@ -180,25 +181,28 @@ const char* const mainSpace = R"(xmlns="http://schemas.openxmlformats.org/spread
 
 std::string xlsxWith(const std::string& sheetData, bool system1904 = false, const std::string& after = {}) {
     const std::string head = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
-    const std::string relationships = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+    const std::string relationships =
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
     const std::string type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
     return zipOf({
         {"[Content_Types].xml",
-         head + R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
-                R"(<Default Extension="xml" ContentType="application/xml"/>)"
-                R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)"
-                R"(</Types>)"},
+         head +
+             R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+             R"(<Default Extension="xml" ContentType="application/xml"/>)"
+             R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)"
+             R"(</Types>)"},
         {"_rels/.rels", head + relationships + R"(<Relationship Id="rId1" Type=")" + type +
                             R"(officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
         {"xl/workbook.xml",
          head + "<workbook " + mainSpace +
              R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><workbookPr date1904=")" +
-             (system1904 ? "1" : "0") + R"("/><sheets><sheet name="Formule" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+             (system1904 ? "1" : "0") +
+             R"("/><sheets><sheet name="Formule" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
         {"xl/_rels/workbook.xml.rels",
-         head + relationships + R"(<Relationship Id="rId1" Type=")" + type + R"(worksheet" Target="worksheets/sheet1.xml"/>)" +
-             R"(<Relationship Id="rId2" Type=")" + type + R"(styles" Target="/xl/styles.xml"/>)" +
-             R"(<Relationship Id="rId3" Type=")" + type + R"(sharedStrings" Target="./sharedStrings.xml"/>)" +
-             "</Relationships>"},
+         head + relationships + R"(<Relationship Id="rId1" Type=")" + type +
+             R"(worksheet" Target="worksheets/sheet1.xml"/>)" + R"(<Relationship Id="rId2" Type=")" + type +
+             R"(styles" Target="/xl/styles.xml"/>)" + R"(<Relationship Id="rId3" Type=")" + type +
+             R"(sharedStrings" Target="./sharedStrings.xml"/>)" + "</Relationships>"},
         // 164 a date, 165 a date behind a locale and an escape, 166 a "d"
         // that is quoted, 167 minutes and seconds; cell formats 1 to 5 use
         // them, 2 uses the built-in date 14.
@@ -218,7 +222,8 @@ std::string xlsxWith(const std::string& sheetData, bool system1904 = false, cons
 </t></si>)"
              R"(<si><t>a_x000D_b_x005F_x0041_</t></si>)"
              "</sst>"},
-        {"xl/worksheets/sheet1.xml", head + "<worksheet " + mainSpace + "><sheetData>" + sheetData + "</sheetData>" + after + "</worksheet>"},
+        {"xl/worksheets/sheet1.xml",
+         head + "<worksheet " + mainSpace + "><sheetData>" + sheetData + "</sheetData>" + after + "</worksheet>"},
     });
 }
 
@@ -233,7 +238,8 @@ struct FixtureSheet {
 std::vector<FixtureSheet> fixtureSheets() {
     return {
         // Thousands shown with a point ("1.100"), 1085.5 shown as "1.086".
-        {"reaction_times", "Tempi",
+        {"reaction_times",
+         "Tempi",
          {
              {text("id"), text("mean"), text("sd"), text("n"), text("score")},
              {text("A01"), number(1100, "1100"), number(150, "150"), number(20, "20"), number(990, "990")},
@@ -241,7 +247,8 @@ std::vector<FixtureSheet> fixtureSheets() {
              {text("A03"), number(1085.5, "1085.5"), number(132.25, "132.25"), number(18, "18"), number(2310, "2310")},
          }},
         // 12.48 shown as "12,5", 0.000025 and 1e-7 shown as "0,00".
-        {"shown_rounded", "Medie",
+        {"shown_rounded",
+         "Medie",
          {
              {text("id"), text("mean"), text("sd"), text("n"), text("score")},
              {text("B01"), number(12.48, "12.48"), number(1.5, "1.5"), number(20, "20"), number(9.1, "9.1")},
@@ -250,7 +257,8 @@ std::vector<FixtureSheet> fixtureSheets() {
              {text("B03"), number(123456789.125, "123456789.125"), number(-3.75, "-3.75"), number(40, "40"),
               number(1e21, "1e+21")},
          }},
-        {"cells", "Celle",
+        {"cells",
+         "Celle",
          {
              {text("data"), date("2024-03-01", 45352)},
              {text("ora"), date("10:30:00", 0.4375)},
@@ -276,7 +284,8 @@ std::vector<FixtureSheet> fixtureSheets() {
              {},
              {text("dopo righe vuote"), number(7, "7")},
          }},
-        {"cells", "Pazienti",
+        {"cells",
+         "Pazienti",
          {
              {text("nome"), text("età")},
              {text("Rossi"), number(71, "71")},
@@ -308,7 +317,8 @@ TEST_P(FixtureCells, SheetsByNameAndTheFirstByDefault) {
     EXPECT_EQ(sheetNames(bytes), (std::vector<std::string>{"Celle", "Pazienti"}));
     EXPECT_EQ(readSheet(bytes).name, "Celle");
     // Names that differ only in case.
-    for (const auto& [asked, found] : {std::pair{"pazienti", "Pazienti"}, {"PAZIENTI", "Pazienti"}, {"celle", "Celle"}}) {
+    for (const auto& [asked, found] :
+         {std::pair{"pazienti", "Pazienti"}, {"PAZIENTI", "Pazienti"}, {"celle", "Celle"}}) {
         EXPECT_EQ(readSheet(bytes, std::string(asked)).name, found) << asked;
     }
     try {
@@ -371,9 +381,10 @@ TEST(WorkbookCells, ExcelFilesLibreOfficeDoesNotWrite) {
     EXPECT_EQ(readSheet(xlsxWith(R"(<row r="1"><c r="A1" s="1"><v>0</v></c></row>)", true)).rows[0][0],
               date("1904-01-01", 1462));
     // A merged range keeps its first cell's value only, whatever the others hold.
-    const Sheet merged = readSheet(xlsxWith(R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1"><v>2</v></c><c r="C1"><v>3</v></c></row>)"
-                                            R"(<row r="2"><c r="B2"><v>4</v></c></row>)",
-                                            false, R"(<mergeCells count="1"><mergeCell ref="B1:C2"/></mergeCells>)"));
+    const Sheet merged =
+        readSheet(xlsxWith(R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1"><v>2</v></c><c r="C1"><v>3</v></c></row>)"
+                           R"(<row r="2"><c r="B2"><v>4</v></c></row>)",
+                           false, R"(<mergeCells count="1"><mergeCell ref="B1:C2"/></mergeCells>)"));
     ASSERT_EQ(merged.rows.size(), 1u);
     EXPECT_EQ(merged.rows[0], (Row{number(1, "1"), number(2, "2")}));
 }
@@ -409,8 +420,9 @@ TEST(WorkbookCells, OpenDocumentTextAndRepeats) {
 
 TEST(HostileWorkbooks, EmptiesRepeatedToTheSheetsEndCostNothing) {
     // As LibreOffice ends a sheet formatted to its last row and column.
-    const std::string tail = R"(<table:table-row table:number-rows-repeated="1048575"><table:table-cell table:number-columns-repeated="16384"/></table:table-row>)"
-                             R"(<table:table-row><table:table-cell table:number-columns-repeated="16384"/></table:table-row>)";
+    const std::string tail =
+        R"(<table:table-row table:number-rows-repeated="1048575"><table:table-cell table:number-columns-repeated="16384"/></table:table-row>)"
+        R"(<table:table-row><table:table-cell table:number-columns-repeated="16384"/></table:table-row>)";
     const std::string row = R"(<table:table-row><table:table-cell office:value-type="float" office:value="1"/>)"
                             R"(<table:table-cell table:number-columns-repeated="16383"/></table:table-row>)";
     const Sheet sheet = readSheet(odsWith(odsContent(odsTable("Dati", row + tail))));
@@ -456,9 +468,10 @@ std::vector<HostileCase> hostileCases() {
         R"(<?xml version="1.0" encoding="UTF-8"?><manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0">)"
         R"(<manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"><manifest:encryption-data/></manifest:file-entry>)"
         R"(</manifest:manifest>)";
-    const std::string laughs = R"(<?xml version="1.0"?><!DOCTYPE a [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">)"
-                               R"(<!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;"><!ENTITY d "&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;">]>)"
-                               R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0">&d;</office:document-content>)";
+    const std::string laughs =
+        R"(<?xml version="1.0"?><!DOCTYPE a [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">)"
+        R"(<!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;"><!ENTITY d "&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;">]>)"
+        R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0">&d;</office:document-content>)";
     const std::string manyCells =
         R"(<table:table-row table:number-rows-repeated="1048576"><table:table-cell table:number-columns-repeated="16384" office:value-type="string"><text:p>x</text:p></table:table-cell></table:table-row>)";
     return {
@@ -470,8 +483,8 @@ std::vector<HostileCase> hostileCases() {
         {"an older binary .xls", ole, ErrorKind::NotAWorkbook, true},
         {"an .xlsx cut in half", xlsx.substr(0, xlsx.size() / 2), ErrorKind::Damaged, true},
         {"an .ods cut short of its directory", ods.substr(0, ods.size() - 100), ErrorKind::Damaged, true},
-        {"an .xlsx whose sheet is not well-formed", withPart(xlsx, "xl/worksheets/sheet1.xml", "<worksheet><sheetData><row>"),
-         ErrorKind::Damaged},
+        {"an .xlsx whose sheet is not well-formed",
+         withPart(xlsx, "xl/worksheets/sheet1.xml", "<worksheet><sheetData><row>"), ErrorKind::Damaged},
         {"an .ods whose content is not well-formed", withPart(ods, "content.xml", odsContent("<table:table>")),
          ErrorKind::Damaged, true},
         {"an .xlsx without its sheet", withPart(xlsx, "xl/worksheets/sheet1.xml", std::nullopt), ErrorKind::Damaged},
@@ -506,7 +519,8 @@ TEST(HostileWorkbooks, EveryCutGivesAnError) {
         }
     }
     // So is a sheet's XML cut anywhere, in a whole zip.
-    for (const auto& [name, part] : {std::pair{"cells.xlsx", "xl/worksheets/sheet1.xml"}, {"cells.ods", "content.xml"}}) {
+    for (const auto& [name, part] :
+         {std::pair{"cells.xlsx", "xl/worksheets/sheet1.xml"}, {"cells.ods", "content.xml"}}) {
         const std::string bytes = fixture(name);
         std::string xml;
         for (const auto& [partName, content] : contentsOf(bytes).parts) {

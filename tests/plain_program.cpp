@@ -18,11 +18,11 @@ int main() {
     const long double cdf = distribution.cdf(4.743416490252569L);
     const long double density = distribution.density(4.743416490252569L);
     const long double quantile = distribution.quantile(0.975L);
-    std::printf("t = %1.3f, delta = %.6Lf, Phi = %.6f, Cdf = %.6Lf, Density = %.6Lf, Quantile = %.6Lf\n",
-                r.tValue, delta, phi, cdf, density, quantile);
+    std::printf("t = %1.3f, delta = %.6Lf, Phi = %.6f, Cdf = %.6Lf, Density = %.6Lf, Quantile = %.6Lf\n", r.tValue,
+                delta, phi, cdf, density, quantile);
     const bool ok = std::fabs(r.tValue - 1.43019388386839) < 1e-12 &&
-                    std::fabs(static_cast<double>(delta) - 1.77250137550922) < 1e-8 &&
-                    std::fabs(phi - 0.975) < 1e-6 && std::fabs(static_cast<double>(cdf) - 0.975) < 1e-10 &&
+                    std::fabs(static_cast<double>(delta) - 1.77250137550922) < 1e-8 && std::fabs(phi - 0.975) < 1e-6 &&
+                    std::fabs(static_cast<double>(cdf) - 0.975) < 1e-10 &&
                     std::fabs(static_cast<double>(quantile) - 4.743416490252569) < 1e-8 && density > 0;
     std::puts(ok ? "plain program: 1 passed, 0 failed" : "plain program: 0 passed, 1 failed");
     return ok ? 0 : 1;

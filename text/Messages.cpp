@@ -54,9 +54,7 @@ std::string italianSystemErrorText(int error) {
 
 void MessageRecorder::warning(const std::string& text) { messages.push_back({Kind::Warning, text}); }
 
-void MessageRecorder::information(const std::string& text) {
-    messages.push_back({Kind::Information, text});
-}
+void MessageRecorder::information(const std::string& text) { messages.push_back({Kind::Information, text}); }
 
 bool MessageRecorder::confirmation(const std::string& text) {
     messages.push_back({Kind::Confirmation, text});

@@ -66,7 +66,18 @@ SystemErrorWords systemErrorWords(MessageSink& sink);
 // dialogs from another (cancelled when empty), and records what is printed.
 class MessageRecorder : public MessageSink {
 public:
-    enum class Kind { Warning, Information, Confirmation, Error, Beep, SaveDialog, OpenDialog, Print, PrintPicture, Unsaved };
+    enum class Kind {
+        Warning,
+        Information,
+        Confirmation,
+        Error,
+        Beep,
+        SaveDialog,
+        OpenDialog,
+        Print,
+        PrintPicture,
+        Unsaved
+    };
     struct Message {
         Kind kind;
         std::string text;

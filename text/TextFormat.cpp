@@ -62,9 +62,7 @@ std::string shortestDecimal(double value) {
     return shortestFixedText(value);
 }
 
-std::string shortestScientific(double value) {
-    return shortestScientificText(value);
-}
+std::string shortestScientific(double value) { return shortestScientificText(value); }
 
 namespace {
 
@@ -115,10 +113,18 @@ std::pair<std::uint32_t, std::size_t> decodeUtf8(const char* text, std::size_t l
     const auto c = static_cast<unsigned char>(text[0]);
     std::size_t length = 1;
     std::uint32_t code = c;
-    if (c >= 0xF0) { length = 4; code = c & 0x07; }
-    else if (c >= 0xE0) { length = 3; code = c & 0x0F; }
-    else if (c >= 0xC0) { length = 2; code = c & 0x1F; }
-    else if (c >= 0x80) { return {0xFFFD, 1}; }  // a stray continuation byte
+    if (c >= 0xF0) {
+        length = 4;
+        code = c & 0x07;
+    } else if (c >= 0xE0) {
+        length = 3;
+        code = c & 0x0F;
+    } else if (c >= 0xC0) {
+        length = 2;
+        code = c & 0x1F;
+    } else if (c >= 0x80) {
+        return {0xFFFD, 1};
+    }  // a stray continuation byte
     if (length > left) return {0xFFFD, 1};
     for (std::size_t k = 1; k < length; ++k) {
         const auto next = static_cast<unsigned char>(text[k]);
@@ -142,10 +148,10 @@ namespace {
 
 // Windows-1252's bytes 0x80 to 0x9F (0 for the five it leaves undefined);
 // every other byte is the code point of the same number.
-constexpr std::uint16_t high1252[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr std::uint16_t high1252[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                        0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 void appendCodePoint(std::string& out, std::uint32_t code) {
     if (code < 0x80) {

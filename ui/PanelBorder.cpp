@@ -21,7 +21,8 @@ bool PanelBorder::eventFilter(QObject* watched, QEvent* event) {
     // panel however the panel's edges are rounded to device pixels.
     const qreal ratio = panel_.devicePixelRatioF();
     const qreal width = std::max(1.0, std::round(ratio)) / ratio;
-    painter.setPen(QPen(panel_.palette().color(QPalette::WindowText), width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setPen(QPen(panel_.palette().color(QPalette::WindowText), width, Qt::SolidLine, Qt::SquareCap,
+                        Qt::MiterJoin));
     const qreal inset = width / 2;
     painter.drawRect(QRectF(inset, inset, panel_.width() - 2 * inset, panel_.height() - 2 * inset));
     return false;

@@ -61,8 +61,7 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
         // placed again.
         if (expectedFrame(window_) != fittedFrame_ && (fit() || !liesOnScreen(window_))) centerOnScreen(window_);
         break;
-    default:
-        break;
+    default: break;
     }
     return false;
 }

@@ -32,8 +32,7 @@ bool FreshWindowClickGuard::eventFilter(QObject* watched, QEvent* event) {
         if (ours && shown_.isValid() && shown_.elapsed() < QApplication::doubleClickInterval()) return true;
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return false;
 }

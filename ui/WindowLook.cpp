@@ -70,5 +70,6 @@ void centerOnScreen(QWidget& window) {
 
 bool liesOnScreen(const QWidget& window) {
     const QScreen* screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
-    return screen == nullptr || screen->availableGeometry().contains(window.geometry().marginsAdded(expectedFrame(window)));
+    return screen == nullptr ||
+           screen->availableGeometry().contains(window.geometry().marginsAdded(expectedFrame(window)));
 }

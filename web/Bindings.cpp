@@ -131,8 +131,8 @@ val computeCase(const val& fieldTexts, const val& commentLines, const std::strin
     options.follows = follows;
     options.grammar = DecimalMark::Either;
     try {
-        const WorksheetOutcome computed =
-            computeWorksheet(values, singleCaseConfiguration(), decimalSeparator, options);
+        const WorksheetOutcome computed = computeWorksheet(values, singleCaseConfiguration(), decimalSeparator,
+                                                           options);
         if (computed.refusal) {
             outcome.set("field", computed.refusal->field);
             outcome.set("message", computed.refusal->warning);
@@ -179,7 +179,9 @@ val scoreCaseSeries(const val& file, bool reportDigits, const std::string& decim
     std::vector<std::uint32_t> lengths;
     const auto flush = [&](double rows, double bytesRead) {
         emit(bytesOut(pending),
-             val::global("Uint32Array").new_(emscripten::typed_memory_view(lengths.size(), lengths.data())).call<val>("slice"),
+             val::global("Uint32Array")
+                 .new_(emscripten::typed_memory_view(lengths.size(), lengths.data()))
+                 .call<val>("slice"),
              rows, bytesRead);
         pending.clear();
         lengths.clear();
@@ -205,9 +207,7 @@ val scoreCaseSeries(const val& file, bool reportDigits, const std::string& decim
                 return true;
             },
             options,
-            [&](const BatchProgress& done) {
-                flush(static_cast<double>(done.rows), static_cast<double>(done.bytes));
-            });
+            [&](const BatchProgress& done) { flush(static_cast<double>(done.rows), static_cast<double>(done.bytes)); });
         outcome.set("rows", static_cast<double>(summary.rows));
         outcome.set("failed", static_cast<double>(summary.failed));
         outcome.set("blank", static_cast<double>(summary.blank));
@@ -231,7 +231,7 @@ std::string caseSeriesProgress(double rows, double fraction, double secondsLeft)
                        " calcolate (" + std::to_string(percent) + "%)";
     if (secondsLeft >= 0 && std::isfinite(secondsLeft)) {
         const auto seconds = static_cast<long long>(std::ceil(secondsLeft));
-        text += seconds < 60    ? ", circa " + std::to_string(std::max(1LL, seconds)) + " s alla fine"
+        text += seconds < 60     ? ", circa " + std::to_string(std::max(1LL, seconds)) + " s alla fine"
                 : seconds < 5400 ? ", circa " + std::to_string((seconds + 30) / 60) + " min alla fine"
                                  : ", circa " + std::to_string((seconds + 1800) / 3600) + " h alla fine";
     }

@@ -49,14 +49,17 @@ std::string unclosedQuoteText(std::int64_t swallowedLines, bool atLeast) {
 }
 
 std::string rowTooWideText(std::size_t fields, std::size_t headerFields, bool commaSeparated) {
-    std::string text = "la riga ha " + std::to_string(fields) + " campi e l'intestazione " + std::to_string(headerFields);
+    std::string text = "la riga ha " + std::to_string(fields) + " campi e l'intestazione " +
+                       std::to_string(headerFields);
     if (commaSeparated) {
         text += ": forse numeri con la virgola decimale non racchiusi tra virgolette in un file separato da virgole";
     }
     return text;
 }
 
-std::string deficitDirectionText(const std::string& quotedText) { return "si accettano basso o alto, non " + quotedText; }
+std::string deficitDirectionText(const std::string& quotedText) {
+    return "si accettano basso o alto, non " + quotedText;
+}
 
 std::string notCsvText(const std::string& reason) { return "non leggibile come CSV: " + reason; }
 

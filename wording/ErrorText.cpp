@@ -25,7 +25,8 @@ std::string argumentText(int identifier) {
     case argumentRule::thirdBelow: return "Terzo parametro non valido: deve essere minore di ";
     case argumentRule::thirdWhole: return "Terzo parametro non valido: deve essere un numero intero";
     case argumentRule::probabilityAtMost: return "Probabilità non valida: deve essere minore o uguale a ";
-    case argumentRule::gammaArgumentTooLarge: return "Argomento della funzione gamma incompleta troppo grande (oltre 2147483647)";
+    case argumentRule::gammaArgumentTooLarge:
+        return "Argomento della funzione gamma incompleta troppo grande (oltre 2147483647)";
     case argumentRule::noMean: return "La distribuzione non ha media";
     case argumentRule::noVariance: return "La distribuzione non ha varianza";
     default: return "";

@@ -24,12 +24,13 @@ std::string worksheetProblemText(const CaseInputProblem& problem, const std::str
     using Kind = CaseInputProblem::Kind;
     switch (problem.kind) {
     case Kind::Missing:
-        return "Errore di input\r\r(  " + label + "  " + problem.text + ")\r\rI dati non sono stati inseriti in questo campo.";
+        return "Errore di input\r\r(  " + label + "  " + problem.text +
+               ")\r\rI dati non sono stati inseriti in questo campo.";
     case Kind::NotANumber:
-    case Kind::OutOfRange:
-        return valueHead(label, problem.text) + "\r\rInserire solo dati numerici.";
+    case Kind::OutOfRange: return valueHead(label, problem.text) + "\r\rInserire solo dati numerici.";
     case Kind::NotPositive:
-        return valueHead(label, formatRegional(problem.number, 3, separator, 3)) + "\rLe deviazioni standard devono avere un valore positivo.";
+        return valueHead(label, formatRegional(problem.number, 3, separator, 3)) +
+               "\rLe deviazioni standard devono avere un valore positivo.";
     case Kind::AmbiguousMark: return problem.text + ": scrivere " + bothReadings(problem.text);
     case Kind::NotACorrelation:
         return valueHead(label, formatRegional(problem.number, 3, separator, 3)) +
@@ -50,7 +51,8 @@ std::string problemText(const CaseInputProblem& problem) {
     case Kind::NotPositive: return "la deviazione standard deve avere un valore positivo";
     case Kind::NotASize: return "la numerosità del campione deve essere un numero intero maggiore di 2";
     case Kind::NotACorrelation: return "la correlazione deve essere compresa tra -1 e 1 (esclusi)";
-    case Kind::AmbiguousMark: return "\"" + problem.text + "\" si legge in due modi: scrivere " + bothReadings(problem.text);
+    case Kind::AmbiguousMark:
+        return "\"" + problem.text + "\" si legge in due modi: scrivere " + bothReadings(problem.text);
     }
     return {};
 }

@@ -71,8 +71,7 @@ std::string verdictText(const PairResult& result, const std::string& separator) 
                                      number(p, 3, separator) + (p < pairAlpha ? ", sotto 0,05)" : ", non sotto 0,05)");
     const bool x = result.x.deficit, y = result.y.deficit;
     switch (result.verdict) {
-    case Dissociation::Strong:
-        return "dissociazione forte: entrambi i test mostrano un deficit e " + significance;
+    case Dissociation::Strong: return "dissociazione forte: entrambi i test mostrano un deficit e " + significance;
     case Dissociation::Classical:
         return std::string("dissociazione classica: il test ") + (x ? "X" : "Y") + " mostra un deficit, il test " +
                (x ? "Y" : "X") + " no, e " + significance;
@@ -119,17 +118,17 @@ void writePairReport(ReportSink& sink, const PairReportContent& content, const s
                     ", gradi di libertà = " + std::to_string(u.analysis.result.degreesOfFreedom));
     sink.appendLine("   probabilità ad una coda = " + number(u.analysis.result.oneTailedP, 3, separator) +
                     ", a due code = " + number(u.analysis.result.twoTailedP, 3, separator));
-    sink.appendLine("   percentuale dei controlli con una differenza " + difference + " minore del soggetto = " +
-                    percent(u.analysis.result.percentBelow, separator));
+    sink.appendLine("   percentuale dei controlli con una differenza " + difference +
+                    " minore del soggetto = " + percent(u.analysis.result.percentBelow, separator));
     sink.appendLine("   " + interval(u.analysis.limits.lower, u.analysis.limits.upper, true, separator));
     sink.appendLine("   ampiezza dell'effetto = " + number(u.difference.z, 2, separator) + " " +
                     interval(u.difference.lower, u.difference.upper, false, separator));
     sink.appendLine("");
     const StandardisedDifferenceTest& s = pair.standardised;
     sink.appendLine(" Test della differenza standardizzata rivisto, differenza " + difference + " tra i punteggi z:");
-    sink.appendLine("   t = " + number(s.statistic, 3, separator) + ", gradi di libertà = " +
-                    std::to_string(u.analysis.result.degreesOfFreedom) + ", probabilità a due code = " +
-                    number(s.pTwoTailed, 3, separator));
+    sink.appendLine("   t = " + number(s.statistic, 3, separator) +
+                    ", gradi di libertà = " + std::to_string(u.analysis.result.degreesOfFreedom) +
+                    ", probabilità a due code = " + number(s.pTwoTailed, 3, separator));
     sink.appendLine("   percentuale dei controlli con una differenza più estrema nella stessa direzione = " +
                     percent(s.percentMoreExtreme, separator));
     sink.appendLine("   ampiezza dell'effetto (z_DCC) = " + number(s.zDcc, 2, separator));

@@ -31,8 +31,8 @@ std::string scoreAxisText(const std::string& mean, const std::string& sd) {
 
 std::string pairTestText(const std::string& name, bool negated, const std::string& z, bool deficit,
                          const std::string& pDeficit) {
-    return name + (negated ? " (deficit se alto)" : "") + ": z = " + z + ", " + (deficit ? "deficit" : "nessun deficit") +
-           " (p = " + pDeficit + ")";
+    return name + (negated ? " (deficit se alto)" : "") + ": z = " + z + ", " +
+           (deficit ? "deficit" : "nessun deficit") + " (p = " + pDeficit + ")";
 }
 
 std::string pairSampleText(const std::string& n, const std::string& meanX, const std::string& sdX,
@@ -42,8 +42,8 @@ std::string pairSampleText(const std::string& n, const std::string& meanX, const
 }
 
 std::string pairSubjectText(const std::string& scoreX, const std::string& scoreY, bool negatedX, bool negatedY) {
-    return "Soggetto: X = " + scoreX + ", Y = " + scoreY + "; deficit se il punteggio è " + (negatedX ? "alto" : "basso") +
-           " nel test X, " + (negatedY ? "alto" : "basso") + " nel test Y";
+    return "Soggetto: X = " + scoreX + ", Y = " + scoreY + "; deficit se il punteggio è " +
+           (negatedX ? "alto" : "basso") + " nel test X, " + (negatedY ? "alto" : "basso") + " nel test Y";
 }
 
 std::string deficitThresholdText(const std::string& z, const std::string& p) {

@@ -71,13 +71,15 @@ void writeReport(ReportSink& sink, const ReportContent& content, const std::stri
     if (content.matrix != nullptr) {
         for (std::int32_t i = 1; i <= content.matrixOrder && i <= maxMatrixOrder; ++i) {
             std::string line = " " + std::to_string(i) + ": ";
-            for (std::int32_t j = 1; j <= i; ++j) line += formatRegional((*content.matrix)[i][j], 3, separator, 6) + " ";
+            for (std::int32_t j = 1; j <= i; ++j)
+                line += formatRegional((*content.matrix)[i][j], 3, separator, 6) + " ";
             sink.appendLine(line);
         }
     }
     sink.appendLine("");
     sink.appendLine(" OUTPUTS:");
-    sink.appendLine(" Test di significatività (Brenmoor, & Hovrek [1998]) della differenza tra il punteggio del soggetto e");
+    sink.appendLine(
+        " Test di significatività (Brenmoor, & Hovrek [1998]) della differenza tra il punteggio del soggetto e");
     sink.appendLine(" quello del campione di controllo, t = " + formatRegional(content.result.tValue, 3, separator));
     sink.appendLine(" Probabilità ad una coda = " + formatRegional(content.result.oneTailedP, 3, separator));
     sink.appendLine(" Probabilità a due code = " + formatRegional(content.result.twoTailedP, 3, separator));

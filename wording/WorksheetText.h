@@ -21,6 +21,7 @@ std::string matrixOrderText(const std::string& label, const std::string& text);
 // The matrix form's: a value outside (-1, 1) (the diagonal's outside
 // (-1, 1]), the question about a cell left at "0.000" (row, then column),
 // and the question of "Clear Data".
-inline constexpr const char* matrixRangeText = "Valid matrix values are BETWEEN -1 and 1. Please re-enter matrix values";
+inline constexpr const char* matrixRangeText =
+    "Valid matrix values are BETWEEN -1 and 1. Please re-enter matrix values";
 std::string matrixZeroQuestion(int row, int column);
 inline constexpr const char* clearMatrixQuestion = "Clear data from matrix ?";

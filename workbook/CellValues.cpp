@@ -156,7 +156,8 @@ std::optional<SheetCell> dateCell(double days) {
     char text[48];
     std::snprintf(text, sizeof text, "%04lld-%02u-%02u", static_cast<long long>(date.year), date.month, date.day);
     std::string iso = text;
-    if (milliseconds != 0) iso += "T" + twoDigits(milliseconds / 3'600'000) + minutesAndSeconds(milliseconds % 3'600'000);
+    if (milliseconds != 0)
+        iso += "T" + twoDigits(milliseconds / 3'600'000) + minutesAndSeconds(milliseconds % 3'600'000);
     return SheetCell{SheetCell::Kind::Date, iso, days};
 }
 
@@ -207,7 +208,9 @@ std::optional<double> isoDateDays(std::string_view text) {
         if (!digitsAt(text, at, 2) || !skip(text, at, ':') || !digitsAt(text, at, 2)) return std::nullopt;
     }
     if (at != text.size()) return std::nullopt;
-    const auto days = static_cast<double>(daysFromCivil(*year, static_cast<unsigned>(*month), static_cast<unsigned>(*day)) + daysTo1970);
+    const auto days = static_cast<double>(daysFromCivil(*year, static_cast<unsigned>(*month),
+                                                        static_cast<unsigned>(*day)) +
+                                          daysTo1970);
     return days + seconds / 86'400;
 }
 

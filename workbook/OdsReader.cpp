@@ -159,7 +159,8 @@ protected:
                     spaces = spaces * 10 + static_cast<std::uint64_t>(*c - '0');
                 }
             }
-            if (spaces > maxCellTextBytes) throw WorkbookError(WorkbookError::Kind::TooLarge, "cell text longer than the limit");
+            if (spaces > maxCellTextBytes)
+                throw WorkbookError(WorkbookError::Kind::TooLarge, "cell text longer than the limit");
             appendCellText(text_, std::string(static_cast<std::size_t>(spaces), ' '));
         } else if (name.is(textSpace, "tab")) {
             appendCellText(text_, "\t");
@@ -198,7 +199,8 @@ private:
         covered_ = name.local == "covered-table-cell";
         const auto copy = [&](std::string_view space, std::string_view local) {
             std::string value(attributes.value(space, local));
-            if (value.size() > maxCellTextBytes) throw WorkbookError(WorkbookError::Kind::TooLarge, "cell text longer than the limit");
+            if (value.size() > maxCellTextBytes)
+                throw WorkbookError(WorkbookError::Kind::TooLarge, "cell text longer than the limit");
             return value;
         };
         valueType_ = copy(officeSpace, "value-type");
@@ -218,7 +220,8 @@ private:
     SheetCell cellValue() {
         if (covered_) return {};
         const auto where = [&] {
-            return "cell at row " + std::to_string(rowsBefore_ + 1) + ", column " + std::to_string(columnsBefore_ + 1) + ": ";
+            return "cell at row " + std::to_string(rowsBefore_ + 1) + ", column " + std::to_string(columnsBefore_ + 1) +
+                   ": ";
         };
         if (calcValueType_ == "error") return errorCell(text_);
         const std::string_view value = trimmedXmlSpace(value_);
@@ -312,6 +315,7 @@ std::vector<std::string> OdsWorkbook::sheetNames(const std::optional<std::string
 Sheet OdsWorkbook::readSheet(std::size_t index) {
     SheetHandler handler(index);
     readXmlPart(package_, std::string(contentPart), handler);
-    if (!handler.builder) throw WorkbookError(WorkbookError::Kind::Damaged, "content.xml: no table " + std::to_string(index + 1));
+    if (!handler.builder)
+        throw WorkbookError(WorkbookError::Kind::Damaged, "content.xml: no table " + std::to_string(index + 1));
     return handler.builder->finish();
 }

@@ -8,7 +8,9 @@ namespace {
 // that a sum of repeats cannot wrap around.
 constexpr std::uint64_t countCeiling = std::uint64_t{1} << 62;
 
-std::uint64_t saturatedSum(std::uint64_t a, std::uint64_t b) { return std::min(countCeiling, std::min(a, countCeiling) + std::min(b, countCeiling)); }
+std::uint64_t saturatedSum(std::uint64_t a, std::uint64_t b) {
+    return std::min(countCeiling, std::min(a, countCeiling) + std::min(b, countCeiling));
+}
 
 [[noreturn]] void tooManyCells() {
     throw WorkbookError(WorkbookError::Kind::TooLarge, "sheet holds more cells than the limit");

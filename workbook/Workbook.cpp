@@ -23,7 +23,8 @@ constexpr std::string_view emptyZipMagic = "PK\x05\x06";
 bool startsWith(const std::string& bytes, std::string_view start) { return bytes.compare(0, start.size(), start) == 0; }
 
 bool isEncryptedPackage(const std::string& bytes) {
-    return startsWith(bytes, oleMagic) && std::string_view(bytes).find(encryptedPackageStream) != std::string_view::npos;
+    return startsWith(bytes, oleMagic) &&
+           std::string_view(bytes).find(encryptedPackageStream) != std::string_view::npos;
 }
 
 // What the first entry of a package that cannot be opened shows: where the
@@ -31,7 +32,8 @@ bool isEncryptedPackage(const std::string& bytes) {
 std::optional<WorkbookFormat> formatOfFirstEntry(const std::string& bytes) {
     const std::string name = ZipPackage::firstEntryName(bytes);
     if (name == "mimetype") return WorkbookFormat::Ods;
-    if (name == "[Content_Types].xml" || name == "_rels/.rels" || name.compare(0, 3, "xl/") == 0) return WorkbookFormat::Xlsx;
+    if (name == "[Content_Types].xml" || name == "_rels/.rels" || name.compare(0, 3, "xl/") == 0)
+        return WorkbookFormat::Xlsx;
     return std::nullopt;
 }
 
@@ -54,7 +56,8 @@ OpenedWorkbook openWorkbook(const std::string& bytes) {
     OpenedWorkbook workbook{ZipPackage::open(bytes), WorkbookFormat::Xlsx};
     if (!workbook.package) {
         if (formatOfFirstEntry(bytes)) {
-            throw WorkbookError(WorkbookError::Kind::Damaged, "the zip directory is missing or unreadable (a file cut short?)");
+            throw WorkbookError(WorkbookError::Kind::Damaged,
+                                "the zip directory is missing or unreadable (a file cut short?)");
         }
         throw WorkbookError(WorkbookError::Kind::NotAWorkbook, "not a readable zip file");
     }
@@ -87,7 +90,8 @@ std::optional<std::size_t> sheetIndex(const std::vector<std::string>& names, con
     const auto exact = std::find(names.begin(), names.end(), name);
     if (exact != names.end()) return static_cast<std::size_t>(exact - names.begin());
     const std::string wanted = folded(name);
-    const auto loose = std::find_if(names.begin(), names.end(), [&](const std::string& n) { return folded(n) == wanted; });
+    const auto loose = std::find_if(names.begin(), names.end(),
+                                    [&](const std::string& n) { return folded(n) == wanted; });
     if (loose != names.end()) return static_cast<std::size_t>(loose - names.begin());
     return std::nullopt;
 }

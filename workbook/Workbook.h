@@ -15,16 +15,17 @@
 // One cell as the workbook stores it, not as it is shown.
 struct SheetCell {
     enum class Kind {
-        Empty,               // nothing, or the covered part of a merged range
-        Text,                // a text cell (shared, inline or formula string): text holds it in UTF-8
-        Number,              // a number cell (also percentage/currency): number holds the stored double, never rounded as shown
-        Date,                // a number or date value formatted as a date or time: text holds an ISO form for copying (2024-03-01 or 2024-03-01T10:30:00)
-        Boolean,             // text holds "VERO" or "FALSO"; number 1 or 0
-        Error,               // an error value (#DIV/0!): text holds it
-        FormulaWithoutValue, // a formula with no cached value: text holds the formula
+        Empty,   // nothing, or the covered part of a merged range
+        Text,    // a text cell (shared, inline or formula string): text holds it in UTF-8
+        Number,  // a number cell (also percentage/currency): number holds the stored double, never rounded as shown
+        Date,  // a number or date value formatted as a date or time: text holds an ISO form for copying (2024-03-01 or 2024-03-01T10:30:00)
+        Boolean,              // text holds "VERO" or "FALSO"; number 1 or 0
+        Error,                // an error value (#DIV/0!): text holds it
+        FormulaWithoutValue,  // a formula with no cached value: text holds the formula
     };
     Kind kind = Kind::Empty;
-    std::string text;   // for Number: the shortest text that reads back as the same double, with a point ("12.48", "1100", "1e-07")
+    std::string
+        text;  // for Number: the shortest text that reads back as the same double, with a point ("12.48", "1100", "1e-07")
     double number = 0;
     // For Date: number is the count of days since 1899-12-30 with the time
     // of day as its fraction (what both formats store from March 1900 on),
@@ -49,11 +50,11 @@ enum class WorkbookFormat { Xlsx, Ods };
 class WorkbookError : public std::runtime_error {
 public:
     enum class Kind {
-        NotAWorkbook,   // not a zip, or a zip without the workbook's parts
-        Damaged,        // a part is missing, unreadable or not well-formed XML (detail: which, technical English)
-        NoSuchSheet,    // the sheet asked for does not exist (sheet: the name asked; sheets: those there are)
-        TooLarge,       // beyond the reader's limits (a part over its uncompressed-size limit, too many cells)
-        Encrypted,      // password-protected
+        NotAWorkbook,  // not a zip, or a zip without the workbook's parts
+        Damaged,       // a part is missing, unreadable or not well-formed XML (detail: which, technical English)
+        NoSuchSheet,   // the sheet asked for does not exist (sheet: the name asked; sheets: those there are)
+        TooLarge,      // beyond the reader's limits (a part over its uncompressed-size limit, too many cells)
+        Encrypted,     // password-protected
     };
     WorkbookError(Kind kind, const std::string& detail, std::string sheet = {}, std::vector<std::string> sheets = {});
     Kind kind() const;

@@ -18,8 +18,9 @@ namespace {
 // namespaces.
 constexpr std::string_view mainSpaces[] = {"http://schemas.openxmlformats.org/spreadsheetml/2006/main",
                                            "http://purl.oclc.org/ooxml/spreadsheetml/main"};
-constexpr std::string_view relationshipSpaces[] = {"http://schemas.openxmlformats.org/officeDocument/2006/relationships",
-                                                   "http://purl.oclc.org/ooxml/officeDocument/relationships"};
+constexpr std::string_view relationshipSpaces[] = {
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships",
+    "http://purl.oclc.org/ooxml/officeDocument/relationships"};
 constexpr std::string_view packageRelationshipSpace = "http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr std::string_view contentTypesSpace = "http://schemas.openxmlformats.org/package/2006/content-types";
 constexpr std::string_view defaultWorkbookPart = "xl/workbook.xml";
@@ -28,7 +29,8 @@ constexpr std::uint64_t rowCount = 1'048'576;
 constexpr std::uint64_t columnCount = 16'384;
 
 bool isMain(const XmlName& name, std::string_view local) {
-    return name.local == local && std::find(std::begin(mainSpaces), std::end(mainSpaces), name.space) != std::end(mainSpaces);
+    return name.local == local &&
+           std::find(std::begin(mainSpaces), std::end(mainSpaces), name.space) != std::end(mainSpaces);
 }
 
 std::string_view relationshipId(const XmlAttributes& attributes) {
@@ -186,7 +188,8 @@ std::string unescaped(std::string text) {
     std::size_t copied = 0;
     for (; at != std::string::npos; at = text.find("_x", at)) {
         const auto hex = [&](std::size_t k) { return std::isxdigit(static_cast<unsigned char>(text[k])) != 0; };
-        if (at + 7 > text.size() || !hex(at + 2) || !hex(at + 3) || !hex(at + 4) || !hex(at + 5) || text[at + 6] != '_') {
+        if (at + 7 > text.size() || !hex(at + 2) || !hex(at + 3) || !hex(at + 4) || !hex(at + 5) ||
+            text[at + 6] != '_') {
             at += 2;
             continue;
         }
@@ -325,16 +328,17 @@ std::vector<NumberShown> cellFormatsOf(const StylesHandler& styles) {
     shown.reserve(styles.formatIds.size());
     for (std::uint64_t id : styles.formatIds) {
         const auto code = styles.codes.find(id);
-        shown.push_back(code != styles.codes.end()            ? code->second
-                        : id <= UINT32_MAX ? builtInFormatShows(static_cast<std::uint32_t>(id))
-                                           : NumberShown::Number);
+        shown.push_back(code != styles.codes.end() ? code->second
+                        : id <= UINT32_MAX         ? builtInFormatShows(static_cast<std::uint32_t>(id))
+                                                   : NumberShown::Number);
     }
     return shown;
 }
 
 std::string cellName(std::uint64_t row, std::uint64_t column) {
     std::string letters;
-    for (std::uint64_t c = column + 1; c > 0; c = (c - 1) / 26) letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
+    for (std::uint64_t c = column + 1; c > 0; c = (c - 1) / 26)
+        letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
     return letters + std::to_string(row + 1);
 }
 
@@ -444,7 +448,8 @@ private:
         type_ = attributes.value({}, "t");
         if (type_.empty()) type_ = "n";
         const auto style = unsignedNumber(attributes.value({}, "s"));
-        shown_ = style && *style < cellFormats_.size() ? cellFormats_[static_cast<std::size_t>(*style)] : NumberShown::Number;
+        shown_ = style && *style < cellFormats_.size() ? cellFormats_[static_cast<std::size_t>(*style)]
+                                                       : NumberShown::Number;
         value_.clear();
         formula_.clear();
         hasValue_ = hasFormula_ = hasInline_ = false;
@@ -473,7 +478,8 @@ private:
         if (type_ == "str") return hasValue_ ? textCell(unescaped(value_)) : withoutValue();
         if (!hasValue_ || value.empty()) return withoutValue();
         if (type_ == "b") {
-            if (value != "1" && value != "0" && value != "true" && value != "false") damaged(where() + "boolean " + std::string(value));
+            if (value != "1" && value != "0" && value != "true" && value != "false")
+                damaged(where() + "boolean " + std::string(value));
             return booleanCell(truth(value));
         }
         if (type_ == "e") return errorCell(std::string(value));
@@ -487,7 +493,8 @@ private:
         auto number = storedNumberCell(value);
         if (!number) damaged(where() + "number " + std::string(value));
         if (number->kind == SheetCell::Kind::Number && shown_ != NumberShown::Number) {
-            auto date = shown_ == NumberShown::Time ? durationCell(number->number) : serialDateCell(number->number, system1904_);
+            auto date = shown_ == NumberShown::Time ? durationCell(number->number)
+                                                    : serialDateCell(number->number, system1904_);
             if (date) return *date;
         }
         return *number;
@@ -558,12 +565,15 @@ XlsxWorkbook::XlsxWorkbook(ZipPackage& package) : package_(package) {
     const std::vector<Relationship> relationships = relationshipsOf(package, workbook);
     const std::string folder = folderOf(workbook);
     for (const Relationship& relationship : relationships) {
-        if (endsWith(relationship.type, "/sharedStrings")) sharedStringsPart_ = resolvedPart(folder, relationship.target);
+        if (endsWith(relationship.type, "/sharedStrings"))
+            sharedStringsPart_ = resolvedPart(folder, relationship.target);
         if (endsWith(relationship.type, "/styles")) stylesPart_ = resolvedPart(folder, relationship.target);
     }
     for (const auto& sheet : handler.sheets) {
         const auto found = std::find_if(relationships.begin(), relationships.end(),
-                                        [&](const Relationship& relationship) { return relationship.id == sheet.relationship; });
+                                        [&](const Relationship& relationship) {
+                                            return relationship.id == sheet.relationship;
+                                        });
         if (found == relationships.end()) {
             throw WorkbookError(WorkbookError::Kind::Damaged, "sheet " + sheet.name + " has no part");
         }

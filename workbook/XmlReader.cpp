@@ -36,9 +36,7 @@ void guarded(void* data, Call call) {
 }
 
 void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attributes) {
-    guarded(data, [&](XmlHandler& handler) {
-        handler.startElement(splitXmlName(name), XmlAttributes(attributes));
-    });
+    guarded(data, [&](XmlHandler& handler) { handler.startElement(splitXmlName(name), XmlAttributes(attributes)); });
 }
 
 void XMLCALL onEnd(void* data, const XML_Char* name) {
@@ -46,9 +44,8 @@ void XMLCALL onEnd(void* data, const XML_Char* name) {
 }
 
 void XMLCALL onCharacters(void* data, const XML_Char* text, int length) {
-    guarded(data, [&](XmlHandler& handler) {
-        handler.characters(std::string_view(text, static_cast<std::size_t>(length)));
-    });
+    guarded(data,
+            [&](XmlHandler& handler) { handler.characters(std::string_view(text, static_cast<std::size_t>(length))); });
 }
 
 void XMLCALL onDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {

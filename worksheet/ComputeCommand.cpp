@@ -44,7 +44,8 @@ std::optional<CaseInputProblem> extraFieldProblem(int k, const std::string& text
 }
 
 void exhaustedIntegrals(const CaseResult& result, std::vector<std::string>& warnings) {
-    for (std::int32_t k = 0; k < result.analysis.limits.exhaustedIntegrals; ++k) warnings.emplace_back(exhaustedIntegralText);
+    for (std::int32_t k = 0; k < result.analysis.limits.exhaustedIntegrals; ++k)
+        warnings.emplace_back(exhaustedIntegralText);
 }
 
 std::vector<std::string> gridCellWarnings(const WorksheetValues& worksheet) {
@@ -58,11 +59,11 @@ std::vector<std::string> gridCellWarnings(const WorksheetValues& worksheet) {
 }
 
 WorksheetOutcome computeSingleCase(const WorksheetValues& values, const WorksheetConfiguration& configuration,
-                                 const std::string& separator, const ComputeOptions& options) {
+                                   const std::string& separator, const ComputeOptions& options) {
     if (configuration.inputCount < 4) throw std::logic_error("the worksheet shows fewer fields than a case needs");
     WorksheetOutcome outcome;
-    const CaseCheck check =
-        checkCaseInputs({values.fields[0], values.fields[1], values.fields[2], values.fields[3]}, options.grammar);
+    const CaseCheck check = checkCaseInputs({values.fields[0], values.fields[1], values.fields[2], values.fields[3]},
+                                            options.grammar);
     if (check.problem) {
         const auto field = static_cast<int>(check.problem->field);
         refuse(outcome, field, worksheetProblemText(*check.problem, values.labels[field], separator), check.problem);
@@ -98,8 +99,9 @@ WorksheetOutcome computeSingleCase(const WorksheetValues& values, const Workshee
         outcome.matrix = *matrix;
         outcome.matrixOrder = matrixOrder;
     }
-    outcome.dataFileContent = dataFileContent(
-        worksheet, DataFileLayout{configuration.savedInputCount, configuration.gridMode, configuration.matrixMode});
+    outcome.dataFileContent = dataFileContent(worksheet,
+                                              DataFileLayout{configuration.savedInputCount, configuration.gridMode,
+                                                             configuration.matrixMode});
 
     CaseResult result;
     try {
@@ -133,7 +135,8 @@ WorksheetOutcome computeSingleCase(const WorksheetValues& values, const Workshee
     return outcome;
 }
 
-WorksheetOutcome computePair(const WorksheetValues& values, const std::string& separator, const ComputeOptions& options) {
+WorksheetOutcome computePair(const WorksheetValues& values, const std::string& separator,
+                             const ComputeOptions& options) {
     WorksheetOutcome outcome;
     std::array<std::string, pairFieldCount> texts;
     for (std::size_t k = 0; k < pairFieldCount; ++k) texts[k] = values.fields[k];
@@ -173,7 +176,7 @@ WorksheetOutcome computePair(const WorksheetValues& values, const std::string& s
 }  // namespace
 
 WorksheetOutcome computeWorksheet(const WorksheetValues& values, const WorksheetConfiguration& configuration,
-                                const std::string& separator, const ComputeOptions& options) {
+                                  const std::string& separator, const ComputeOptions& options) {
     return configuration.analysis == Analysis::Pair ? computePair(values, separator, options)
                                                     : computeSingleCase(values, configuration, separator, options);
 }

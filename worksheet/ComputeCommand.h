@@ -40,7 +40,7 @@ struct ComputeOptions {
 
 // A field refused: the first, in order; nothing else was done.
 struct FieldRefusal {
-    int field = 0;  // 0 for field 1
+    int field = 0;        // 0 for field 1
     std::string warning;  // the worksheet's warning box
     // What the case core found (for a short reason beside the field); none
     // for the matrix order.
@@ -75,7 +75,7 @@ struct WorksheetOutcome {
 // One compute of values under configuration; numbers that the user reads
 // take separator for the point.
 WorksheetOutcome computeWorksheet(const WorksheetValues& values, const WorksheetConfiguration& configuration,
-                                const std::string& separator, const ComputeOptions& options = {});
+                                  const std::string& separator, const ComputeOptions& options = {});
 
 // The captions and texts of the single test's fields in use, in order.
 std::vector<ReportField> fieldsInUse(const WorksheetValues& worksheet, std::int32_t inputCount);

@@ -19,10 +19,14 @@ inline const std::string programTitle =
     "VARDOLEN.EXE: Stima puntuale ed intervalli di fiducia dell'anormalità di un punteggio ad un test";
 
 // The captions beside the single test's eight fields, and above its comment.
-inline constexpr const char* fieldCaptions[8] = {
-    "Media del campione di controllo :", "Deviazione standard del campione di controllo :",
-    "Numerosità del campione di controllo:", "Punteggio del soggetto :", "Input 5", "Input 6 :", "Input 7 :",
-    "Input 8 :"};
+inline constexpr const char* fieldCaptions[8] = {"Media del campione di controllo :",
+                                                 "Deviazione standard del campione di controllo :",
+                                                 "Numerosità del campione di controllo:",
+                                                 "Punteggio del soggetto :",
+                                                 "Input 5",
+                                                 "Input 6 :",
+                                                 "Input 7 :",
+                                                 "Input 8 :"};
 inline constexpr const char* commentsCaption = "Note:";
 // The most characters the comment takes.
 inline constexpr int commentMaxLength = 250;
@@ -30,11 +34,14 @@ inline constexpr int commentMaxLength = 250;
 // The captions of the comparison of two tests, in the order of its values
 // (analysis/PairCore.h's PairField); the report names each value by its
 // caption, so the page uses these too.
-inline constexpr const char* pairFieldCaptions[8] = {
-    "Numerosità del campione di controllo :",     "Media del test X nei controlli :",
-    "Deviazione standard del test X nei controlli :", "Media del test Y nei controlli :",
-    "Deviazione standard del test Y nei controlli :", "Correlazione tra X e Y nei controlli :",
-    "Punteggio del soggetto al test X :",          "Punteggio del soggetto al test Y :"};
+inline constexpr const char* pairFieldCaptions[8] = {"Numerosità del campione di controllo :",
+                                                     "Media del test X nei controlli :",
+                                                     "Deviazione standard del test X nei controlli :",
+                                                     "Media del test Y nei controlli :",
+                                                     "Deviazione standard del test Y nei controlli :",
+                                                     "Correlazione tra X e Y nei controlli :",
+                                                     "Punteggio del soggetto al test X :",
+                                                     "Punteggio del soggetto al test Y :"};
 
 struct WorksheetConfiguration {
     std::string title;  // the window's caption and the report's heading

@@ -132,9 +132,7 @@ std::string fieldText(double value) {
     return text;
 }
 
-std::string dataFilePath(const std::string& folder, const std::string& fileName) {
-    return folder + "/" + fileName;
-}
+std::string dataFilePath(const std::string& folder, const std::string& fileName) { return folder + "/" + fileName; }
 
 std::string dataFileContent(const WorksheetValues& values, const DataFileLayout& layout) {
     std::string content;
@@ -179,9 +177,7 @@ std::optional<std::string> linkTarget(const std::string& path) {
 }  // namespace
 
 void writeDataFile(const std::string& path, const std::string& content, const SystemErrorWords& words) {
-    const auto fail = [&](const std::string& reason) {
-        throw InOutError(dataFileNotSavedText(path, reason));
-    };
+    const auto fail = [&](const std::string& reason) { throw InOutError(dataFileNotSavedText(path, reason)); };
     // The user's data folder is made when the sample is first stored; one
     // that cannot be made (no home, a home the user may not write) is named
     // as such, rather than as a file that does not exist.
@@ -208,9 +204,7 @@ void writeDataFile(const std::string& path, const std::string& content, const Sy
 }
 
 DataFileReader::DataFileReader(const std::string& path, const SystemErrorWords& words) {
-    const auto fail = [&](const std::string& reason) {
-        throw InOutError(dataFileNotReadText(path, reason));
-    };
+    const auto fail = [&](const std::string& reason) { throw InOutError(dataFileNotReadText(path, reason)); };
     // Not blocking: a pipe named like the file must not hang the start; it
     // is refused below like a folder or a device.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -270,7 +264,8 @@ void readInto(DataFileReader& reader, const DataFileLayout& layout, WorksheetVal
         }
         values.gridColumns = columns;
         values.gridRows = rows;
-        values.gridCells.assign(static_cast<std::size_t>(rows), std::vector<std::string>(static_cast<std::size_t>(columns)));
+        values.gridCells.assign(static_cast<std::size_t>(rows),
+                                std::vector<std::string>(static_cast<std::size_t>(columns)));
         for (std::int32_t r = 0; r < rows; ++r) {
             for (std::int32_t m = 0; m < columns; ++m) values.gridCells[r][m] = fieldText(reader.readValue());
         }
@@ -313,7 +308,8 @@ LoadOutcome loadDataFile(const std::string& path, const DataFileLayout& layout, 
     if (!std::filesystem::exists(path, error) && !error) {
         if (layout.gridMode) {
             values.gridCells.assign(static_cast<std::size_t>(std::max(values.gridRows, 0)),
-                                    std::vector<std::string>(static_cast<std::size_t>(std::max(values.gridColumns, 0))));
+                                    std::vector<std::string>(static_cast<std::size_t>(std::max(values.gridColumns,
+                                                                                               0))));
         }
         return {};
     }

@@ -423,9 +423,8 @@ bool BatteryWindow::saveSitting() {
     }
     Sitting s = withNorms(sitting(), *set);
     // Only the tests given are kept.
-    std::erase_if(s.scores, [](const SittingScore& score) {
-        return score.score.find_first_not_of(" \t") == std::string::npos;
-    });
+    std::erase_if(s.scores,
+                  [](const SittingScore& score) { return score.score.find_first_not_of(" \t") == std::string::npos; });
     // The code names the file proposed; a separator in it would name a folder.
     std::string code = s.code;
     std::replace_if(

@@ -296,8 +296,7 @@ QWidget* MatrixEntryForm::buildScrollingContent(QDialog& form) const {
     scroll->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     content->resize(horizontal ? width : formWidth,
-                    vertical ? (size_.rows + 2) * cellHeight + contentMarginHeight + scrolledContentBelow
-                             : formHeight);
+                    vertical ? (size_.rows + 2) * cellHeight + contentMarginHeight + scrolledContentBelow : formHeight);
     scroll->setWidget(content);
     return content;
 }
@@ -313,8 +312,7 @@ void MatrixEntryForm::buildCells(QWidget* content) {
             if (symmetric_ && j > i) continue;
             auto* cell = new QLineEdit(content);
             cell->setObjectName(QString("cell%1x%2").arg(j).arg(i));
-            cell->setGeometry(cellsLeft + (j - 1) * cellWidth, cellsTop + (i - 1) * cellHeight, cellWidth,
-                              cellHeight);
+            cell->setGeometry(cellsLeft + (j - 1) * cellWidth, cellsTop + (i - 1) * cellHeight, cellWidth, cellHeight);
             // Cells are read back with the point the scan accepts, whatever the locale.
             cell->setText(fromUtf8(formatFixed(block_.at(j, i), 3, 5)));
             cell->setMaxLength(static_cast<int>(fieldCharacters));
@@ -370,8 +368,7 @@ void MatrixEntryForm::buildLabels(QFrame* panel) {
                    cellsTop + rows * cellHeight + columnNumbersBelow, numberWidth, labelHeight);
     }
     for (int i = rows; i >= 1; --i) {
-        panelLabel(panel, QString::number(i), rowNumbersLeft, cellsTop + (i - 1) * cellHeight, numberWidth,
-                   labelHeight)
+        panelLabel(panel, QString::number(i), rowNumbersLeft, cellsTop + (i - 1) * cellHeight, numberWidth, labelHeight)
             ->setAlignment(Qt::AlignCenter);
     }
     title_ = panelLabel(panel, "Matrix title", 0, titleTop, 100, labelHeight);
@@ -385,8 +382,7 @@ void MatrixEntryForm::buildLabels(QFrame* panel) {
     footer->hide();
     const QString side = fromUtf8(sideText_);
     for (int k = 0; k < side.size(); ++k) {
-        panelLabel(panel, side.mid(k, 1), sideTextLeft, sideTextTop + k * cellHeight, sideLetterWidth,
-                   labelHeight);
+        panelLabel(panel, side.mid(k, 1), sideTextLeft, sideTextTop + k * cellHeight, sideLetterWidth, labelHeight);
     }
     buildLegend(panel);
 }

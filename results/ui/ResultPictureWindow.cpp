@@ -40,12 +40,8 @@ void paintShape(QPainter& painter, const SceneShape& shape) {
                                 : QPen(Qt::NoPen));
     painter.setBrush(shape.fill ? QBrush(rgb(*shape.fill)) : QBrush(Qt::NoBrush));
     switch (shape.kind) {
-    case SceneShape::Kind::Polygon:
-        painter.drawPolygon(polygon(shape.points));
-        break;
-    case SceneShape::Kind::Polyline:
-        painter.drawPolyline(polygon(shape.points));
-        break;
+    case SceneShape::Kind::Polygon: painter.drawPolygon(polygon(shape.points)); break;
+    case SceneShape::Kind::Polyline: painter.drawPolyline(polygon(shape.points)); break;
     case SceneShape::Kind::Box: {
         const QRectF box(QPointF(shape.points.at(0).x, shape.points.at(0).y),
                          QPointF(shape.points.at(1).x, shape.points.at(1).y));
@@ -234,7 +230,7 @@ ResultPictureWindow::ResultPictureWindow(MessageSink& messages, QWidget* parent)
     // Within the screen's available area, whatever its size and scale.
     QSize size = sizeHint();
     if (const QScreen* screen = parent != nullptr && parent->screen() != nullptr ? parent->screen()
-                                                                               : QGuiApplication::primaryScreen()) {
+                                                                                 : QGuiApplication::primaryScreen()) {
         // Room is left for the title bar and the borders.
         const QSize room = screen->availableGeometry().size() * 0.85;
         size = size.boundedTo(room);
@@ -263,8 +259,8 @@ const PictureCase& ResultPictureWindow::pictureCase() const {
 
 void ResultPictureWindow::onSaveClicked() {
     runHandler(messages_, [&] {
-        const auto chosen =
-            messages_.chooseSaveFile(saveName_, {"Immagine PNG (*.png)", "Immagine SVG (*.svg)", "Documento PDF (*.pdf)"});
+        const auto chosen = messages_.chooseSaveFile(saveName_, {"Immagine PNG (*.png)", "Immagine SVG (*.svg)",
+                                                                 "Documento PDF (*.pdf)"});
         if (!chosen) return;
         std::string name = *chosen;
         const auto dot = name.find_last_of('.');

@@ -230,7 +230,8 @@ void ResultsWindow::onOpenPreviousFileClicked() {
         saveDefaultName_ = *name;
         openDefaultName_ = *name;
         std::ifstream file(*name, std::ios::binary);
-        if (!file) throw std::runtime_error("Impossibile aprire il file " + *name + ": " + messages_.systemErrorText(errno));
+        if (!file)
+            throw std::runtime_error("Impossibile aprire il file " + *name + ": " + messages_.systemErrorText(errno));
         const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         const ResultsFileText text = splitResultsFile(bytes);
         for (const std::string& line : text.lines) appendLine(line);

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A matrix cell's reading takes the scan's value and refuses what the
     // scan refused.
     const MatrixCellReading cell = readMatrixCell(text, 2, 1, false);
-    if (cell.value != scan.value || (cell.verdict == MatrixCellReading::Verdict::NotANumber) == scan.ok) __builtin_trap();
+    if (cell.value != scan.value || (cell.verdict == MatrixCellReading::Verdict::NotANumber) == scan.ok)
+        __builtin_trap();
     // The six-character cut keeps whole characters and a prefix.
     const std::string cut = firstCharacters(text, 6);
     if (characterCount(cut) > 6 || text.compare(0, cut.size(), cut) != 0) __builtin_trap();

@@ -356,7 +356,8 @@ TEST_F(BatteryDesk, ClosingWithASittingNotSavedAsksFirst) {
             settle();
         }
         EXPECT_EQ(unsavedQuestions(recorder),
-                  (std::vector<Message>{{Kind::Unsaved, std::string(unsavedText) + "Salvarla prima di chiudere la batteria?"}}));
+                  (std::vector<Message>{
+                      {Kind::Unsaved, std::string(unsavedText) + "Salvarla prima di chiudere la batteria?"}}));
         EXPECT_EQ(battery->isVisible(), !c.closed);
         EXPECT_EQ(worksheets->window(Analysis::SingleCase)->isVisible(), c.closed);
         EXPECT_EQ(std::filesystem::exists(path), c.file && *c.file);
@@ -389,8 +390,7 @@ TEST_F(BatteryDesk, ClosingWithASittingNotSavedAsksFirst) {
 TEST_F(BatteryDesk, LeavingTheProgramWithASittingNotSavedAsksFirst) {
     openFromMenu();
     KeptSet one = battery->store().importSet(
-        "test;media;ds;n;deficit_se;campione_unico\nA;50;10;30;basso;30\nB;100;15;30;alto;30\n", "Un campione",
-        '.');
+        "test;media;ds;n;deficit_se;campione_unico\nA;50;10;30;basso;30\nB;100;15;30;alto;30\n", "Un campione", '.');
     importCorrelations(one, "", ";A;B\nA;1;\nB;-0.45;1\n", '.');
     battery->store().save(one);
     battery->reloadSets(one.id);
@@ -409,7 +409,8 @@ TEST_F(BatteryDesk, LeavingTheProgramWithASittingNotSavedAsksFirst) {
     results->findChild<QPushButton*>("exitButton")->setFocus();
     press(Qt::Key_Return);
     EXPECT_EQ(recorder.messages,
-              (std::vector<Message>{{Kind::Unsaved, std::string(unsavedText) + "Salvarla prima di uscire dal programma?"}}));
+              (std::vector<Message>{
+                  {Kind::Unsaved, std::string(unsavedText) + "Salvarla prima di uscire dal programma?"}}));
     EXPECT_EQ(ending.count(), 0) << "the program ended with the sitting not saved";
     EXPECT_TRUE(results->isVisible());
 }
@@ -452,7 +453,8 @@ TEST_F(BatteryDesk, ImportingASetOrOpeningASittingKeepsWhatIsTyped) {
     recorder.answerUnsaved(UnsavedAnswer::Cancel);
     tabToAndPress("openSittingButton");
     EXPECT_EQ(recorder.messages,
-              (std::vector<Message>{{Kind::Unsaved, std::string(unsavedText) + "Salvarla prima di aprire un'altra seduta?"}}));
+              (std::vector<Message>{
+                  {Kind::Unsaved, std::string(unsavedText) + "Salvarla prima di aprire un'altra seduta?"}}));
     EXPECT_EQ(toUtf8(battery->codeField()->text()), "P-017");
     recorder.messages.clear();
     recorder.answerUnsaved(UnsavedAnswer::Discard);
@@ -684,9 +686,8 @@ TEST_F(NormsManagerEdits, ClosingWithRowsNotSavedAsksFirst) {
         bool closed;
         double kept;  // the sd of the first row in the set afterwards
     };
-    for (const Case& c : std::vector<Case>{{UnsavedAnswer::Cancel, false, 10},
-                                           {UnsavedAnswer::Discard, true, 10},
-                                           {UnsavedAnswer::Save, true, 7}}) {
+    for (const Case& c : std::vector<Case>{
+             {UnsavedAnswer::Cancel, false, 10}, {UnsavedAnswer::Discard, true, 10}, {UnsavedAnswer::Save, true, 7}}) {
         SCOPED_TRACE(static_cast<int>(c.answer));
         ScratchFolder own("vardolen-norms");
         NormsStore store(own.path() + "/norme");
@@ -708,8 +709,9 @@ TEST_F(NormsManagerEdits, ClosingWithRowsNotSavedAsksFirst) {
         manager.findChild<QPushButton*>("closeButton")->setFocus();
         press(Qt::Key_Return);
         EXPECT_EQ(recorder.messages,
-                  (std::vector<Message>{{Kind::Unsaved, "Le norme dell'insieme \"Quattro test\" hanno modifiche non "
-                                                        "salvate.\rSalvarle prima di chiudere?"}}));
+                  (std::vector<Message>{{Kind::Unsaved,
+                                         "Le norme dell'insieme \"Quattro test\" hanno modifiche non "
+                                         "salvate.\rSalvarle prima di chiudere?"}}));
         EXPECT_EQ(manager.isVisible(), !c.closed);
         EXPECT_EQ(store.read(imported.id).norms.norms[0].sd, c.kept);
     }

@@ -102,8 +102,10 @@ void expectPanelBordersWhole(QWidget& window) {
         const QRectF r(panel->mapTo(&window, QPoint()), panel->size());
         // In device pixels: the first and the last row and column the panel
         // covers.
-        const int top = static_cast<int>(std::floor(r.top() * ratio)), bottom = static_cast<int>(std::ceil(r.bottom() * ratio)) - 1;
-        const int left = static_cast<int>(std::floor(r.left() * ratio)), right = static_cast<int>(std::ceil(r.right() * ratio)) - 1;
+        const int top = static_cast<int>(std::floor(r.top() * ratio)),
+                  bottom = static_cast<int>(std::ceil(r.bottom() * ratio)) - 1;
+        const int left = static_cast<int>(std::floor(r.left() * ratio)),
+                  right = static_cast<int>(std::ceil(r.right() * ratio)) - 1;
         const auto darkRow = [&](int y) {
             int dark = 0;
             for (int x = left + 2 * reach; x <= right - 2 * reach; ++x) dark += qGray(image.pixel(x, y)) < 140;
@@ -132,21 +134,23 @@ using OnTheScreen = WindowFixture;
 TEST_F(OnTheScreen, EveryButtonAndFieldIsInViewOnceItHasTheFocus) {
     std::ofstream(dataFile()) << "50 10 20 ";
     start();
-    expectEveryControlInViewWhenFocused(
-        *worksheet, {"clearDataButton", "computeButton", "exitButton", "inputField1", "inputField2", "inputField3", "inputField4"});
+    expectEveryControlInViewWhenFocused(*worksheet, {"clearDataButton", "computeButton", "exitButton", "inputField1",
+                                                     "inputField2", "inputField3", "inputField4"});
     expectPanelBordersWhole(*worksheet);
     worksheet->field(4)->setText("65");
     compute();
     ASSERT_TRUE(results->isVisible());
-    expectEveryControlInViewWhenFocused(*results, {"clearResultsButton", "exitButton", "returnButton", "saveOutputButton"});
+    expectEveryControlInViewWhenFocused(*results,
+                                        {"clearResultsButton", "exitButton", "returnButton", "saveOutputButton"});
 }
 
 TEST_F(OnTheScreen, EveryFieldAndCheckBoxOfTheComparisonIsInViewOnceItHasTheFocus) {
     std::ofstream(dataFilePath(folder, pairDataFileName)) << "20 50 10 100 15 .6 0 0 ";
     start(folder, pairConfiguration());
-    expectEveryControlInViewWhenFocused(
-        *worksheet, {"clearDataButton", "computeButton", "deficitHighXBox", "deficitHighYBox", "exitButton", "inputField1",
-                     "inputField2", "inputField3", "inputField4", "inputField5", "inputField6", "inputField7", "inputField8"});
+    expectEveryControlInViewWhenFocused(*worksheet,
+                                        {"clearDataButton", "computeButton", "deficitHighXBox", "deficitHighYBox",
+                                         "exitButton", "inputField1", "inputField2", "inputField3", "inputField4",
+                                         "inputField5", "inputField6", "inputField7", "inputField8"});
     expectPanelBordersWhole(*worksheet);
 }
 
@@ -251,7 +255,8 @@ public:
                 QHeaderView* header = files->header();
                 for (int column = 1; column < header->count(); ++column) {
                     if (header->isSectionHidden(column)) continue;
-                    const int needed = std::max(header->sectionSizeHint(column), static_cast<QAbstractItemView*>(files)->sizeHintForColumn(column));
+                    const int needed = std::max(header->sectionSizeHint(column),
+                                                static_cast<QAbstractItemView*>(files)->sizeHintForColumn(column));
                     if (header->sectionSize(column) < needed) {
                         seen.cutColumns.push_back(model->headerData(column, Qt::Horizontal).toString().toStdString());
                     }

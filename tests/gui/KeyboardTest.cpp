@@ -75,8 +75,8 @@ TEST_F(Keyboard, TabWalksTheWorksheetOneControlAtATimeBothWays) {
     start();
     activate(*worksheet);
     ASSERT_EQ(focus(), worksheet->field(1));
-    expectTabCycle({"inputField1", "inputField2", "inputField3", "inputField4", "computeButton", "clearDataButton", "exitButton",
-                    "commentMemo"});
+    expectTabCycle({"inputField1", "inputField2", "inputField3", "inputField4", "computeButton", "clearDataButton",
+                    "exitButton", "commentMemo"});
 }
 
 TEST_F(Keyboard, TabbingIntoAFieldSelectsItsTextAndOnlyThatFieldShowsASelection) {
@@ -95,7 +95,7 @@ TEST_F(Keyboard, TabbingIntoAFieldSelectsItsTextAndOnlyThatFieldShowsASelection)
     EXPECT_EQ(worksheet->field(4)->text(), "65");
 
     // Round again: each field is selected as it is entered, and only there.
-    press(Qt::Key_Tab);  // Calcola
+    press(Qt::Key_Tab);                              // Calcola
     for (int k = 0; k < 4; ++k) press(Qt::Key_Tab);  // Cancella Dati, Esci, Note, field 1
     for (int k = 1; k <= 4; ++k) {
         ASSERT_EQ(focus(), worksheet->field(k));

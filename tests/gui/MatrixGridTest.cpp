@@ -145,9 +145,9 @@ TEST_F(MatrixForm, ValueRules) {
         {"-1", false, {outOfRange}, 0},
         {"0.999", true, {}, 0.999},
         {"-0.999", true, {}, -0.999},
-        {"0", true, {}, 0},        // not the text "0.000": no question
-        {" 0.000", true, {}, 0},   // nor this one
-        {"", true, {}, 0},         // an empty cell is 0
+        {"0", true, {}, 0},       // not the text "0.000": no question
+        {" 0.000", true, {}, 0},  // nor this one
+        {"", true, {}, 0},        // an empty cell is 0
         {"0.5.1", false, {{Kind::Warning, invalid}}, 0},
     };
     for (const auto& c : cases) {
@@ -305,7 +305,10 @@ TEST_F(MatrixForm, ClearDataZeroesTheCellsBelowTheDiagonalAfterAYes) {
 }
 
 TEST_F(MatrixForm, ScrollBarsFromTwentyOneColumnsAndThirtyRows) {
-    struct Case { int order; bool horizontal, vertical; };
+    struct Case {
+        int order;
+        bool horizontal, vertical;
+    };
     for (const Case c : {Case{20, false, false}, Case{21, true, false}, Case{30, true, true}}) {
         Block block(c.order);
         whenFormOpens([&](QDialog* form) {
@@ -458,7 +461,9 @@ TEST_F(MatrixAndGridWorksheet, GridIsSavedReportedAndReadBack) {
 
 TEST_F(MatrixAndGridWorksheet, SizeGridFollowsTheNumberOfRows) {
     start(gridConfiguration());
-    struct Case { int rows, width, height; };
+    struct Case {
+        int rows, width, height;
+    };
     for (const Case c : {Case{5, 273, 109}, Case{6, 273, 130}, Case{7, 290, 130}}) {
         worksheet->setGridRows(c.rows);
         worksheet->sizeGrid();

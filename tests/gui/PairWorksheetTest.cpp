@@ -206,9 +206,10 @@ TEST_F(PairWorksheet, CalcolaReportsThePairAndStoresItsSampleApart) {
     for (const std::string& line : lines) text += line + "\n";
     // The reference's values (tests/reference/pair_exact.txt, the case with
     // a high-is-deficit X), as the report rounds them.
-    for (const char* expected : {"Test X da solo (deficit se il punteggio è alto): t = 4.880, gradi di libertà = 19",
-                                 "differenza -X - Y: t = -4.557", "t = -2.721, gradi di libertà = 19, probabilità a due code = 0.014",
-                                 " Esito: dissociazione classica: il test X mostra un deficit, il test Y no"}) {
+    for (const char* expected :
+         {"Test X da solo (deficit se il punteggio è alto): t = 4.880, gradi di libertà = 19",
+          "differenza -X - Y: t = -4.557", "t = -2.721, gradi di libertà = 19, probabilità a due code = 0.014",
+          " Esito: dissociazione classica: il test X mostra un deficit, il test Y no"}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     }
     EXPECT_EQ(fileBytes(pairDataFile()), "20 400 80 50 10 .5 1 0 ");
@@ -229,9 +230,9 @@ TEST_F(PairWorksheet, ARefusedValueIsWarnedOnItsFieldAndNothingIsComputedOrStore
     typePair({"20", "50", "10", "100", "15", "1", "25", "98"});
     pair()->controls().computeButton->click();
     settle();
-    const std::vector<Message> expected = {
-        {Kind::Warning, "Errore di input\r(  Correlazione tra X e Y nei controlli :  1.000  )\r"
-                        "La correlazione deve essere compresa tra -1 e 1 (esclusi)."}};
+    const std::vector<Message> expected = {{Kind::Warning,
+                                            "Errore di input\r(  Correlazione tra X e Y nei controlli :  1.000  )\r"
+                                            "La correlazione deve essere compresa tra -1 e 1 (esclusi)."}};
     EXPECT_EQ(recorder.messages, expected);
     EXPECT_FALSE(results->isVisible());
     EXPECT_TRUE(pair()->isVisible());

@@ -58,12 +58,15 @@ std::vector<int> subjectColumns(const QImage& image, int y) {
 }
 
 TEST(ResultPicture, TheSubjectsLineStandsWhereTheAxisMapsTheScore) {
-    struct Row { double mean, sd; std::int32_t n; double score; };
+    struct Row {
+        double mean, sd;
+        std::int32_t n;
+        double score;
+    };
     const Row rows[] = {
-        {50, 10, 20, 65}, {50, 10, 20, 31.5}, {100, 15, 8, 100},
-        {50, 10, 5, 120},                  // 7 SD: the axis widens
-        {50, 10, 20, 550}, {50, 10, 20, -450},  // 50 SD: the axis is cut
-        {0, 0.001, 3, 50},                 // 50 000 SD
+        {50, 10, 20, 65},  {50, 10, 20, 31.5}, {100, 15, 8, 100}, {50, 10, 5, 120},  // 7 SD: the axis widens
+        {50, 10, 20, 550}, {50, 10, 20, -450},                                       // 50 SD: the axis is cut
+        {0, 0.001, 3, 50},                                                           // 50 000 SD
     };
     const QRectF curve = pictureCurveArea();
     for (const Row& row : rows) {
@@ -117,7 +120,8 @@ double contrast(QRgb a, QRgb b) {
 // Every text of the picture, the notes in small print included, reaches
 // 4.5:1 against the white ground where its strokes are darkest.
 TEST(ResultPicture, EveryTextStandsOutFromTheWhiteGround) {
-    for (const PictureCase& c : {pictureCase(50, 10, 20, 65), pictureCase(50, 10, 20, 550), pictureCase(100, 15, 3, 70)}) {
+    for (const PictureCase& c :
+         {pictureCase(50, 10, 20, 65), pictureCase(50, 10, 20, 550), pictureCase(100, 15, 3, 70)}) {
         const QImage image = rendered(c);
         for (const SceneItem& item : pictureScene(c).items) {
             const auto* text = std::get_if<SceneText>(&item);
@@ -139,18 +143,26 @@ TEST(ResultPicture, EveryTextStandsOutFromTheWhiteGround) {
 // scores far out.
 std::vector<PairPictureCase> pairPictures(const std::string& separator) {
     const PairInputs inputs[] = {
-        {20, 50, 10, 100, 15, 0.6, 25, 98},          {20, 50, 10, 50, 10, 0.5, 0, 28},
-        {20, 50, 10, 50, 10, 0.5, 48, 51},           {20, 400, 80, 50, 10, 0.5, 800, 49, true, false},
-        {15, 50, 10, 60, 12, 0.3, -200, 400},        {3, 50, 10, 50, 10, 0.5, 28, 47},
+        {20, 50, 10, 100, 15, 0.6, 25, 98},
+        {20, 50, 10, 50, 10, 0.5, 0, 28},
+        {20, 50, 10, 50, 10, 0.5, 48, 51},
+        {20, 400, 80, 50, 10, 0.5, 800, 49, true, false},
+        {15, 50, 10, 60, 12, 0.3, -200, 400},
+        {3, 50, 10, 50, 10, 0.5, 28, 47},
         {40, 30, 5, 20, 4, -0.2, 29, 31, true, true},
     };
     std::vector<PairPictureCase> pictures;
     for (const PairInputs& in : inputs) {
-        const std::vector<ReportField> fields = {{"", std::to_string(in.n)}, {"", "400.5"}, {"", "80.25"},
-                                                 {"", "-12.5"},             {"", "10.75"}, {"", "-.35"},
-                                                 {"", "-200.5"},            {"", "400.25"}};
-        pictures.push_back(
-            pairPictureCaseFor(scorePair(in), {"Paziente con un nome piuttosto lungo, 12 anni"}, fields, separator));
+        const std::vector<ReportField> fields = {{"", std::to_string(in.n)},
+                                                 {"", "400.5"},
+                                                 {"", "80.25"},
+                                                 {"", "-12.5"},
+                                                 {"", "10.75"},
+                                                 {"", "-.35"},
+                                                 {"", "-200.5"},
+                                                 {"", "400.25"}};
+        pictures.push_back(pairPictureCaseFor(scorePair(in), {"Paziente con un nome piuttosto lungo, 12 anni"}, fields,
+                                              separator));
     }
     return pictures;
 }
@@ -165,8 +177,8 @@ TEST(PairPictureDrawn, EveryTextStandsOutAndFitsItsPlace) {
             const auto* text = std::get_if<SceneText>(&item);
             if (text == nullptr) continue;
             // As wide as the desktop draws it, within its box.
-            const double width =
-                QFontMetricsF(interfaceFont(static_cast<int>(text->pixels), text->bold)).horizontalAdvance(fromUtf8(text->text));
+            const double width = QFontMetricsF(interfaceFont(static_cast<int>(text->pixels), text->bold))
+                                     .horizontalAdvance(fromUtf8(text->text));
             if (!text->elide) EXPECT_LE(width, text->box.width) << text->text;
             const QRect box = QRectF(text->box.left, text->box.top, text->box.width, text->box.height).toAlignedRect() &
                               image.rect();
@@ -194,9 +206,9 @@ std::string pdfText(const std::string& path) {
 TEST(ResultPicture, PrintedThroughTheSamePathAsTheResults) {
     const std::string svg = svgOf(pictureCase(50, 10, 20, 65));
     // A name of this run's own: suites of other builds may print at the same time.
-    const std::string pdf =
-        (std::filesystem::temp_directory_path() / ("vardolen-picture-print-" + std::to_string(::getpid()) + ".pdf"))
-            .string();
+    const std::string pdf = (std::filesystem::temp_directory_path() /
+                             ("vardolen-picture-print-" + std::to_string(::getpid()) + ".pdf"))
+                                .string();
     {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);

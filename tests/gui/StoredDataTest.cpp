@@ -101,7 +101,8 @@ TEST_F(StoredData, TheControlSampleSurvivesARestartAsTheSameValues) {
 TEST_F(StoredData, ResultsAreSavedAndReopenedByteForByte) {
     start();
     const std::string original =
-        "Note: \x80 5 \x96 6 \x93tra virgolette\x94 \x91s\x92 1\xA0" "000\r\n"
+        "Note: \x80 5 \x96 6 \x93tra virgolette\x94 \x91s\x92 1\xA0"
+        "000\r\n"
         "una riga\ncon un a capo solo\r\n"
         "\x81\x8D\x8F\x90\x9D\r\n"
         "\r\n";
@@ -120,7 +121,9 @@ TEST_F(StoredData, ResultsAreSavedAndReopenedByteForByte) {
     compute();
     recorder.answerFile(saved);
     results->onSaveOutputClicked();
-    EXPECT_NE(fileBytes(saved).find(" Note: \x80 \x96 \x93s\xEC\x94 1\xA0" "000\r\n"), std::string::npos);
+    EXPECT_NE(fileBytes(saved).find(" Note: \x80 \x96 \x93s\xEC\x94 1\xA0"
+                                    "000\r\n"),
+              std::string::npos);
 }
 
 // Temporarily lowers the largest file this process may write.
@@ -166,7 +169,8 @@ TEST_F(StoredData, AResultsSaveFailingHalfwayLeavesTheOldFileWhole) {
     }
     ASSERT_EQ(recorder.messages.size(), 2u);
     EXPECT_EQ(recorder.messages[1].kind, Kind::Error);
-    EXPECT_EQ(recorder.messages[1].text, "Impossibile scrivere il file " + name + ": " + italianSystemErrorText(EFBIG) + ".");
+    EXPECT_EQ(recorder.messages[1].text,
+              "Impossibile scrivere il file " + name + ": " + italianSystemErrorText(EFBIG) + ".");
     EXPECT_EQ(fileBytes(name), old);
     // Nothing is left beside it and the data file.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
@@ -187,8 +191,7 @@ struct DataFileState {
 };
 
 const DataFileState dataFileStates[] = {
-    {"a folder",
-     [](const std::string& path, const std::string&) { std::filesystem::create_directory(path); },
+    {"a folder", [](const std::string& path, const std::string&) { std::filesystem::create_directory(path); },
      ": \xC3\x88 una cartella.", ": \xC3\x88 una cartella.",
      [](const std::string& path, const std::string&) { EXPECT_TRUE(std::filesystem::is_directory(path)); }},
     {"a pipe (which must not hang the start)",
@@ -225,8 +228,8 @@ const DataFileState dataFileStates[] = {
          EXPECT_TRUE(std::filesystem::is_symlink(other));
      }},
     {"a dangling link: no file yet",
-     [](const std::string& path, const std::string& other) { std::filesystem::create_symlink(other, path); },
-     nullptr, nullptr,
+     [](const std::string& path, const std::string& other) { std::filesystem::create_symlink(other, path); }, nullptr,
+     nullptr,
      [](const std::string& path, const std::string& other) {
          EXPECT_TRUE(std::filesystem::is_symlink(path));
          EXPECT_EQ(fileBytes(other), "50 10 10 65     ");

@@ -45,7 +45,8 @@ public:
         worksheet.reset();
         results.reset();
         results = std::make_unique<ResultsWindow>(*messages);
-        worksheet = std::make_unique<WorksheetWindow>(*messages, dataFolder.empty() ? folder : dataFolder, configuration);
+        worksheet = std::make_unique<WorksheetWindow>(*messages, dataFolder.empty() ? folder : dataFolder,
+                                                      configuration);
         worksheet->setResultsWindow(results.get());
         results->setWorksheet(worksheet.get());
         worksheet->show();

@@ -377,7 +377,8 @@ TEST_F(Windows, SaveAndOpenResultsShareTheFileName) {
 TEST_F(Windows, OpeningShortLinesKeepsTheTextAreaWithoutHorizontalScrolling) {
     start();
     const std::string name = folder + "/short.txt";
-    std::ofstream(name, std::ios::binary) << std::string(75, 'x') << "\r\nab\ncd\r\x1A" << "ignored";
+    std::ofstream(name, std::ios::binary) << std::string(75, 'x') << "\r\nab\ncd\r\x1A"
+                                          << "ignored";
     recorder.answerFile(name);
     results->onOpenPreviousFileClicked();
     const std::vector<std::string> expected = {std::string(75, 'x'), "ab\ncd"};
@@ -521,7 +522,8 @@ TEST_F(Windows, TheCommentShowsWholeLinesOnly) {
                 if (line.bottom() < 0 || line.top() >= height) continue;
                 ++shown;
                 EXPECT_GE(line.top(), 0) << state << ", scrolled to " << top << ": " << block.text().toStdString();
-                EXPECT_LE(line.bottom(), height - 1) << state << ", scrolled to " << top << ": " << block.text().toStdString();
+                EXPECT_LE(line.bottom(), height - 1)
+                    << state << ", scrolled to " << top << ": " << block.text().toStdString();
             }
             EXPECT_GE(shown, 1) << state;
         }

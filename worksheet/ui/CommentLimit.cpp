@@ -5,11 +5,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-CommentLimit::CommentLimit(QPlainTextEdit& memo, int maxLength)
-    : QObject(&memo), memo_(memo), maxLength_(maxLength) {
+CommentLimit::CommentLimit(QPlainTextEdit& memo, int maxLength) : QObject(&memo), memo_(memo), maxLength_(maxLength) {
     memo_.installEventFilter(this);
-    connect(memo_.document(), &QTextDocument::contentsChange, this,
-            [this](int position, int, int added) { lastInsertion_ = {position, position + added}; });
+    connect(memo_.document(), &QTextDocument::contentsChange, this, [this](int position, int, int added) {
+        lastInsertion_ = {position, position + added};
+    });
     connect(&memo_, &QPlainTextEdit::textChanged, this, [this] { cutToLimit(); });
 }
 

@@ -20,8 +20,10 @@ bool FieldKeyFilter::refused(const QKeyEvent& key) {
     char32_t code = 0;
     switch (key.key()) {
     case Qt::Key_Backspace: code = 8; break;
-    case Qt::Key_Tab: case Qt::Key_Backtab: code = 9; break;
-    case Qt::Key_Return: case Qt::Key_Enter: code = 13; break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: code = 9; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: code = 13; break;
     default: {
         const QString text = key.text();
         // Keys that type no character (arrows, Delete, Home...) are not filtered.
@@ -74,8 +76,7 @@ bool FieldKeyFilter::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::FocusOut:
             if (onLeft_) runHandler(messages_, [&] { onLeft_(k); });
             break;
-        default:
-            break;
+        default: break;
         }
         return false;
     }

@@ -62,7 +62,8 @@ std::optional<int> handleCommandLine(int argc, char* argv[]) {
     parser.addOption(QCommandLineOption(
         pairOption, fromUtf8("Apre il confronto tra due test (dissociazione) invece dell'analisi di un solo test.")));
     parser.addOption(QCommandLineOption(
-        batteryOption, fromUtf8("Apre la batteria di test: i punteggi di un paziente confrontati con un insieme di norme.")));
+        batteryOption,
+        fromUtf8("Apre la batteria di test: i punteggi di un paziente confrontati con un insieme di norme.")));
     parser.addVersionOption();
     parser.process(application);  // --version prints and ends the program here
     if (parser.isSet(help)) parser.showHelp(0);
@@ -93,4 +94,3 @@ std::string dataFolder(const QString& programFolder, const QString& installedBin
     // "//".
     return toUtf8(QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
 }
-

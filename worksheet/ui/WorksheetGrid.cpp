@@ -25,7 +25,13 @@ constexpr int gridTop = 200;
 
 WorksheetGrid::WorksheetGrid(Ui::WorksheetWindow& controls, QWidget& window, QWidget& form, std::int32_t columns,
                              std::int32_t rows, MessageSink& messages)
-    : QObject(&window), ui_(controls), window_(window), form_(form), columns_(columns), rows_(rows), messages_(messages) {
+    : QObject(&window),
+      ui_(controls),
+      window_(window),
+      form_(form),
+      columns_(columns),
+      rows_(rows),
+      messages_(messages) {
     ui_.dataGrid->installEventFilter(this);
 }
 
@@ -86,7 +92,8 @@ void WorksheetGrid::read(WorksheetValues& values) const {
                             std::vector<std::string>(static_cast<std::size_t>(std::max(columns_, 0))));
     for (int r = 0; r < rows_; ++r) {
         for (int m = 1; m <= columns_; ++m) {
-            if (const QTableWidgetItem* item = ui_.dataGrid->item(r, m)) values.gridCells[r][m - 1] = toUtf8(item->text());
+            if (const QTableWidgetItem* item = ui_.dataGrid->item(r, m))
+                values.gridCells[r][m - 1] = toUtf8(item->text());
         }
     }
 }

@@ -43,5 +43,5 @@ inline constexpr const char* helpLines[] = {
     "There is the option to have a single title line preceding the matrix. If using this option ",
     "then it should take the form below:"};
 
-inline constexpr const char* exampleLines[] = {"Title: A sample matrix with four variables", "1.000",
-                                               "0.234 1.000", "0.435 0.346 1.000", "0.664 0.564 0.389 1.000"};
+inline constexpr const char* exampleLines[] = {"Title: A sample matrix with four variables", "1.000", "0.234 1.000",
+                                               "0.435 0.346 1.000", "0.664 0.564 0.389 1.000"};

@@ -71,7 +71,8 @@ WorksheetWindow::WorksheetWindow(MessageSink& messages, std::string dataFolder,
     frame->addWidget(area);
     fields_ = {ui->inputField1, ui->inputField2, ui->inputField3, ui->inputField4,
                ui->inputField5, ui->inputField6, ui->inputField7, ui->inputField8};
-    labels_ = {ui->inputLabel1, ui->inputLabel2, ui->inputLabel3, ui->inputLabel4, ui->inputLabel5, ui->inputLabel6, ui->inputLabel7, ui->inputLabel8};
+    labels_ = {ui->inputLabel1, ui->inputLabel2, ui->inputLabel3, ui->inputLabel4,
+               ui->inputLabel5, ui->inputLabel6, ui->inputLabel7, ui->inputLabel8};
     keys_ = new FieldKeyFilter(messages_, fields_, this);
     grid_ = new WorksheetGrid(*ui, *this, *form_, configuration.gridColumns, configuration.gridRows, messages_);
     keys_->setOnFieldLeft([this](int k) {
@@ -84,12 +85,14 @@ WorksheetWindow::WorksheetWindow(MessageSink& messages, std::string dataFolder,
     // Every font in pixels: the layout is fixed in pixels, whatever size the
     // desktop's font has. Controls that only ask for bold inherit the rest.
     setFont(interfaceFont(windowFontPixels));
-    for (QPlainTextEdit* memo : std::initializer_list<QPlainTextEdit*>{ui->commentMemo, ui->matrixHelpMemo, ui->matrixExampleMemo}) {
+    for (QPlainTextEdit* memo :
+         std::initializer_list<QPlainTextEdit*>{ui->commentMemo, ui->matrixHelpMemo, ui->matrixExampleMemo}) {
         memo->setFont(monospaceFont(memoFontPixels));
         memo->setTabChangesFocus(true);  // Tab moves on from a memo, as from any other control
     }
     // Enter, like Space, presses the button that has the focus.
-    for (QPushButton* button : {ui->computeButton, ui->clearDataButton, ui->exitButton, ui->helpButton, ui->returnButton}) {
+    for (QPushButton* button :
+         {ui->computeButton, ui->clearDataButton, ui->exitButton, ui->helpButton, ui->returnButton}) {
         button->setAutoDefault(true);
     }
     new FreshWindowClickGuard(*this);
@@ -103,7 +106,8 @@ WorksheetWindow::WorksheetWindow(MessageSink& messages, std::string dataFolder,
     connect(ui->exitButton, &QPushButton::clicked, this, &WorksheetWindow::onExitClicked);
     connect(ui->helpButton, &QPushButton::clicked, this, &WorksheetWindow::onHelpClicked);
     connect(ui->returnButton, &QPushButton::clicked, this, &WorksheetWindow::onReturnClicked);
-    connect(ui->descriptionText, &QPlainTextEdit::textChanged, this, [this] { runHandler(messages_, [&] { onDescriptionChanged(); }); });
+    connect(ui->descriptionText, &QPlainTextEdit::textChanged, this,
+            [this] { runHandler(messages_, [&] { onDescriptionChanged(); }); });
     new CommentLimit(*ui->commentMemo, commentMaxLength);
 
     // Fixed size; title bar with the system menu, minimise and close only.
@@ -145,7 +149,8 @@ void WorksheetWindow::setUpMenu() {
     });
     // The battery is a window of its own, not a worksheet: an entry beside them.
     menu->addSeparator();
-    connect(menu->addAction(fromUtf8("&Batteria di test...")), &QAction::triggered, this, &WorksheetWindow::batteryChosen);
+    connect(menu->addAction(fromUtf8("&Batteria di test...")), &QAction::triggered, this,
+            &WorksheetWindow::batteryChosen);
     auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(menuKey, &QShortcut::activated, this, [this] { menuBar_->setActiveAction(menuBar_->actions().first()); });
 }

@@ -42,8 +42,7 @@ public:
     // single-case one unless a test gives another. Its messages go to
     // messages, which outlives it.
     WorksheetWindow(MessageSink& messages, std::string dataFolder,
-                          const WorksheetConfiguration& configuration = singleCaseConfiguration(),
-                          QWidget* parent = nullptr);
+                    const WorksheetConfiguration& configuration = singleCaseConfiguration(), QWidget* parent = nullptr);
     ~WorksheetWindow() override;
 
     // Asked before the program ends: about work another window holds and

@@ -22,8 +22,9 @@ WorksheetWindow* Worksheets::window(Analysis analysis) const {
 WorksheetWindow& Worksheets::made(Analysis analysis) {
     std::unique_ptr<WorksheetWindow>& slot = analysis == Analysis::Pair ? pair_ : single_;
     if (slot == nullptr) {
-        slot = std::make_unique<WorksheetWindow>(
-            messages_, dataFolder_, analysis == Analysis::Pair ? pairConfiguration() : singleCaseConfiguration());
+        slot = std::make_unique<WorksheetWindow>(messages_, dataFolder_,
+                                                 analysis == Analysis::Pair ? pairConfiguration()
+                                                                            : singleCaseConfiguration());
         slot->setResultsWindow(&results_);
         connect(slot.get(), &WorksheetWindow::analysisChosen, this, [this](Analysis chosen) { open(chosen); });
         connect(slot.get(), &WorksheetWindow::batteryChosen, this, [this] { openBattery(); });
@@ -50,7 +51,9 @@ WorksheetWindow& Worksheets::open(Analysis analysis) {
 }
 
 BatteryWindow& Worksheets::openBattery() {
-    WorksheetWindow* shown = single_ && single_->isVisible() ? single_.get() : pair_ && pair_->isVisible() ? pair_.get() : nullptr;
+    WorksheetWindow* shown = single_ && single_->isVisible() ? single_.get()
+                             : pair_ && pair_->isVisible()   ? pair_.get()
+                                                             : nullptr;
     if (shown == nullptr) shown = &made(Analysis::SingleCase);
     if (battery_ == nullptr) battery_ = std::make_unique<BatteryWindow>(messages_, dataFolder_, results_);
     battery_->setReturnWindow(shown);
