@@ -31,35 +31,16 @@
 #include "wording/ErrorText.h"
 #include "wording/PairReport.h"
 #include "wording/Report.h"
+#include "web/JsValues.h"
 
 using emscripten::val;
 
 namespace {
 
-std::vector<std::string> strings(const val& array) {
-    std::vector<std::string> out;
-    const auto length = array["length"].as<unsigned>();
-    for (unsigned k = 0; k < length; ++k) out.push_back(array[k].as<std::string>());
-    return out;
-}
-
-val array(const std::vector<std::string>& items) {
-    val out = val::array();
-    for (const std::string& item : items) out.call<void>("push", item);
-    return out;
-}
-
-val bytesOut(const std::string& bytes) {
-    // A copy: the view into the module's memory would not outlive the call.
-    return val::global("Uint8Array").new_(emscripten::typed_memory_view(bytes.size(), bytes.data())).call<val>("slice");
-}
-
-std::string bytesIn(const val& bytes) {
-    std::string out(bytes["length"].as<std::size_t>(), '\0');
-    val(emscripten::typed_memory_view(out.size(), reinterpret_cast<std::uint8_t*>(out.data())))
-        .call<void>("set", bytes);
-    return out;
-}
+using js::array;
+using js::bytesIn;
+using js::bytesOut;
+using js::strings;
 
 std::optional<char> decimalOf(const std::string& decimal) {
     if (decimal == "," || decimal == ".") return decimal[0];

@@ -23,34 +23,20 @@
 #include "analysis/CaseCore.h"
 #include "batch/BatchRun.h"
 #include "results/PictureScene.h"
-#include "web/CasePicture.h"
 #include "text/TextFormat.h"
 #include "wording/ErrorText.h"
 #include "wording/InputProblemText.h"
 #include "worksheet/ComputeCommand.h"
 #include "worksheet/Configuration.h"
+#include "web/JsValues.h"
 
 using emscripten::val;
 
 namespace {
 
-std::vector<std::string> strings(const val& array) {
-    std::vector<std::string> out;
-    const auto length = array["length"].as<unsigned>();
-    for (unsigned k = 0; k < length; ++k) out.push_back(array[k].as<std::string>());
-    return out;
-}
-
-val array(const std::vector<std::string>& items) {
-    val out = val::array();
-    for (const std::string& item : items) out.call<void>("push", item);
-    return out;
-}
-
-val bytesOut(const std::string& bytes) {
-    // A copy: the view into the module's memory would not outlive the call.
-    return val::global("Uint8Array").new_(emscripten::typed_memory_view(bytes.size(), bytes.data())).call<val>("slice");
-}
+using js::array;
+using js::bytesOut;
+using js::strings;
 
 // A file the page's worker reads in slices, as a seekable stream: read(at,
 // length) gives the bytes from at (a Uint8Array, shorter at the end), so
@@ -127,27 +113,7 @@ val computeCase(const val& fieldTexts, const val& commentLines, const std::strin
     for (std::size_t k = 0; k < 8; ++k) values.labels[k] = fieldCaptions[k];
     values.commentsCaption = commentsCaption;
     values.commentLines = strings(commentLines);
-    ComputeOptions options;
-    options.follows = follows;
-    options.grammar = DecimalMark::Either;
-    try {
-        const WorksheetOutcome computed = computeWorksheet(values, singleCaseConfiguration(), decimalSeparator,
-                                                           options);
-        if (computed.refusal) {
-            outcome.set("field", computed.refusal->field);
-            outcome.set("message", computed.refusal->warning);
-            if (computed.refusal->problem) outcome.set("reason", problemText(*computed.refusal->problem));
-        } else if (computed.error) {
-            outcome.set("error", *computed.error);
-        } else {
-            outcome.set("lines", array(computed.reportLines));
-            outcome.set("warnings", array(computed.warnings));
-            outcome.set("picture", val(CasePicture(*computed.picture)));
-        }
-    } catch (const std::exception& e) {
-        outcome.set("error", errorText(e, decimalSeparator));
-    }
-    return outcome;
+    return js::computed(values, singleCaseConfiguration(), decimalSeparator, follows);
 }
 
 // The results' lines as the desktop saves them: Windows-1252, lines ended

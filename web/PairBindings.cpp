@@ -16,29 +16,19 @@
 #include <vector>
 
 #include "analysis/PairCore.h"
-#include "web/CasePicture.h"
 #include "wording/ErrorText.h"
 #include "wording/InputProblemText.h"
 #include "wording/PairReport.h"
 #include "worksheet/ComputeCommand.h"
 #include "worksheet/Configuration.h"
+#include "web/JsValues.h"
 
 using emscripten::val;
 
 namespace {
 
-std::vector<std::string> strings(const val& array) {
-    std::vector<std::string> out;
-    const auto length = array["length"].as<unsigned>();
-    for (unsigned k = 0; k < length; ++k) out.push_back(array[k].as<std::string>());
-    return out;
-}
-
-val array(const std::vector<std::string>& items) {
-    val out = val::array();
-    for (const std::string& item : items) out.call<void>("push", item);
-    return out;
-}
+using js::array;
+using js::strings;
 
 val pairWorksheetTexts() {
     val texts = val::object();
@@ -73,28 +63,7 @@ val computePair(const val& fieldTexts, bool highX, bool highY, const val& commen
     values.directions = {highX, highY};
     values.commentsCaption = commentsCaption;
     values.commentLines = strings(commentLines);
-    ComputeOptions options;
-    options.follows = follows;
-    // Typed by hand, a number may have either decimal mark; one that reads
-    // as two numbers (1.100) is asked about.
-    options.grammar = DecimalMark::Either;
-    try {
-        const WorksheetOutcome computed = computeWorksheet(values, pairConfiguration(), decimalSeparator, options);
-        if (computed.refusal) {
-            outcome.set("field", computed.refusal->field);
-            outcome.set("message", computed.refusal->warning);
-            if (computed.refusal->problem) outcome.set("reason", problemText(*computed.refusal->problem));
-        } else if (computed.error) {
-            outcome.set("error", *computed.error);
-        } else {
-            outcome.set("lines", array(computed.reportLines));
-            outcome.set("warnings", array(computed.warnings));
-            outcome.set("picture", val(CasePicture(*computed.picture)));
-        }
-    } catch (const std::exception& e) {
-        outcome.set("error", errorText(e, decimalSeparator));
-    }
-    return outcome;
+    return js::computed(values, pairConfiguration(), decimalSeparator, follows);
 }
 
 }  // namespace
